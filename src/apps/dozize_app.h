@@ -1,0 +1,42 @@
+#pragma once
+// "DoZize": the video channel. Posts promo videos, lists them, expires them.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "apps.h"
+#include "video_record.h"
+
+namespace qc {
+
+struct Apps;
+
+struct DoZizeApp : App {
+    DoZizeApp(Main* m, Apps* registry);
+    ~DoZizeApp() override;
+
+    void check_events(const Event& event) override;
+    void update_screen() override;
+    void check_vid_oldness();
+    void check_stocks();
+    void update_vid_list();
+    void post_video();
+    void check_typing(const Event& event);
+    void calc_video_influence(const VideoRecord& record);
+
+    VideoMap video_dict;
+    std::vector<std::unique_ptr<ImageBox>> video_imgs;
+    long long active_vid = 0;
+    bool posting = false;
+    bool typing = false;
+    std::vector<std::string> brands;
+    std::vector<std::unique_ptr<TextBox>> brands_textbox;
+    TextBox* choice_1 = nullptr;
+    std::string choice_2;
+    std::unique_ptr<LikeSubHackApp> hack;
+    StockApp* stock_app = nullptr;
+    std::unique_ptr<ImageBox> post_button, submit_button;
+    std::unique_ptr<TextBox> brand_choice, video_text_choice, video_text_input, stat_counter, error_msg;
+};
+
+}  // namespace qc

@@ -1,0 +1,164 @@
+#include "box_gui.h"
+
+#include <SDL_image.h>
+#include <sys/stat.h>
+
+#include <utility>
+
+#include "main.h"
+
+namespace qc {
+
+namespace {
+constexpr const char* kFontPath = "fonts/porky_font.ttf";
+
+SDL_Color sdl_color(const Color& c) {
+    return SDL_Color{static_cast<Uint8>(c[0]), static_cast<Uint8>(c[1]), static_cast<Uint8>(c[2]), 255};
+}
+
+// Drops the last UTF-8 character, never half of one.
+void pop_utf8(std::string& s) {
+    if (s.empty()) return;
+    size_t i = s.size() - 1;
+    while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) --i;
+    s.erase(i);
+}
+}  // namespace
+
+bool rect_contains(const SDL_Rect& r, SDL_Point p) {
+    return r.w > 0 && r.h > 0 && p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h;
+}
+
+Box::Box(Main* m, int w, int h, int x, int y) : screen(m->screen), width(w), height(h), rect{x, y, w, h} {}
+
+// ---------------------------------------------------------------- TextBox
+
+TextBox::TextBox(Main* m, std::string text, int w, int h, Color bg, Color fg, int x, int y, int ft_size,
+                 bool transp, std::string orient, Linked linked)
+    : Box(m, w, h, x, y),
+      msg(std::move(text)),
+      button_color(bg),
+      text_color(fg),
+      transparent(transp),
+      orientation(std::move(orient)),
+      app(linked) {
+    font = TTF_OpenFont(kFontPath, ft_size - 10);
+    if (!font) throw GameError(std::string(kFontPath) + ": cannot be opened (" + TTF_GetError() + ")");
+    prep_msg(msg);
+}
+
+TextBox::~TextBox() {
+    if (font) TTF_CloseFont(font);
+}
+
+SurfacePtr TextBox::render(const std::string& text) const {
+    const SDL_Color fg = sdl_color(text_color);
+    const SDL_Color bg = sdl_color(button_color);
+    // SDL_ttf cannot make a surface wider than it allows; then the text is shown
+    // as far as it fits (the text itself is kept whole by its owner).
+    std::string shown = text;
+    while (!shown.empty()) {
+        SDL_Surface* s = transparent ? TTF_RenderUTF8_Blended(font, shown.c_str(), fg)
+                                     : TTF_RenderUTF8_Shaded(font, shown.c_str(), fg, bg);
+        if (s) return SurfacePtr(s);
+        const size_t keep = shown.size() / 2;
+        while (shown.size() > keep) pop_utf8(shown);
+    }
+    return nullptr;
+}
+
+void TextBox::prep_msg(const std::string& text) {
+    if (!rendered_ || text != rendered_text_ || text_color != rendered_fg_ ||
+        (!transparent && button_color != rendered_bg_)) {
+        msg_image = text.empty() ? nullptr : render(text);
+        rendered_text_ = text;
+        rendered_fg_ = text_color;
+        rendered_bg_ = button_color;
+        rendered_ = true;
+    }
+    const int w = msg_image ? msg_image->w : 0;
+    const int h = msg_image ? msg_image->h : TTF_FontHeight(font);
+    if (orientation == "left") {
+        msg_image_rect = {rect.x, rect.y, w, h};
+    } else if (orientation == "right") {
+        msg_image_rect = {rect.x + rect.w - w, rect.y, w, h};
+    } else {
+        const int cx = rect.x + rect.w / 2;
+        const int cy = rect.y + rect.h / 2;
+        msg_image_rect = {cx - w / 2, cy - h / 2, w, h};
+    }
+}
+
+void TextBox::draw_box() {
+    if (rect.w > 0 && rect.h > 0) {
+        SDL_Rect r = rect;
+        SDL_FillRect(screen, &r, SDL_MapRGB(screen->format, static_cast<Uint8>(button_color[0]),
+                                            static_cast<Uint8>(button_color[1]),
+                                            static_cast<Uint8>(button_color[2])));
+    }
+    if (msg_image) {
+        SDL_Rect dst = msg_image_rect;
+        SDL_BlitSurface(msg_image.get(), nullptr, screen, &dst);
+    }
+}
+
+// ---------------------------------------------------------------- ImageBox
+
+SurfacePtr load_scaled_picture(const std::string& path, int w, int h, const SDL_PixelFormat* screen_format) {
+    SurfacePtr raw(IMG_Load(path.c_str()));
+    if (!raw) throw GameError(path + ": cannot be read as a picture (" + IMG_GetError() + ")");
+    SurfacePtr argb(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    if (!argb) throw GameError(path + ": cannot be converted (" + SDL_GetError() + ")");
+    SurfacePtr scaled(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!scaled) throw GameError(path + ": cannot be scaled (" + SDL_GetError() + ")");
+    SDL_SetSurfaceBlendMode(argb.get(), SDL_BLENDMODE_NONE);
+    if (w > 0 && h > 0) {
+        SDL_Rect dst{0, 0, w, h};
+        SDL_BlitScaled(argb.get(), nullptr, scaled.get(), &dst);  // nearest neighbour
+    }
+    // A picture without any transparency is copied, not blended: much cheaper to draw.
+    bool opaque = true;
+    for (int row = 0; row < h && opaque; ++row) {
+        const auto* px = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(scaled->pixels) + row * scaled->pitch);
+        for (int col = 0; col < w; ++col)
+            if ((px[col] >> 24) != 0xFF) {
+                opaque = false;
+                break;
+            }
+    }
+    if (opaque && screen_format) {
+        SurfacePtr fast(SDL_ConvertSurface(scaled.get(), screen_format, 0));
+        if (fast) {
+            SDL_SetSurfaceBlendMode(fast.get(), SDL_BLENDMODE_NONE);
+            return fast;
+        }
+    }
+    SDL_SetSurfaceBlendMode(scaled.get(), SDL_BLENDMODE_BLEND);
+    return scaled;
+}
+
+ImageBox::ImageBox(Main* m, std::string path, int w, int h, int px, int py, Linked linked)
+    : Box(m, w, h, px, py), x(px), y(py), image_str(std::move(path)), app(linked) {
+    reload_img();
+}
+
+void ImageBox::reload_img() {
+    struct stat st {};
+    const bool have_stat = ::stat(image_str.c_str(), &st) == 0;
+    if (have_stat && image && image_str == loaded_path_ && st.st_size == loaded_size_ &&
+        st.st_ino == loaded_ino_ && st.st_mtim.tv_sec == loaded_mtime_.tv_sec &&
+        st.st_mtim.tv_nsec == loaded_mtime_.tv_nsec)
+        return;
+    image = load_scaled_picture(image_str, width, height, screen ? screen->format : nullptr);
+    loaded_path_ = image_str;
+    loaded_size_ = have_stat ? st.st_size : -1;
+    loaded_ino_ = have_stat ? st.st_ino : 0;
+    loaded_mtime_ = have_stat ? st.st_mtim : timespec{};
+}
+
+void ImageBox::draw_image() {
+    SDL_Rect dst{x, y, width, height};
+    SDL_BlitSurface(image.get(), nullptr, screen, &dst);
+}
+
+}  // namespace qc

@@ -1,0 +1,88 @@
+#pragma once
+// Text and image boxes: everything the game shows besides plain fills.
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <sys/types.h>
+
+#include <array>
+#include <string>
+#include <variant>
+
+#include "platform.h"
+
+namespace qc {
+
+struct Main;
+struct App;
+struct Stock;
+
+using Color = std::array<int, 3>;
+
+// A widget's linked object, read back by the screen that owns the widget.
+using Linked = std::variant<std::monostate, App*, Stock*>;
+
+// left <= px < left + w and top <= py < top + h; an empty rectangle holds nothing.
+bool rect_contains(const SDL_Rect& r, SDL_Point p);
+
+struct Box {
+    Box(Main* m, int width, int height, int x, int y);
+    SDL_Surface* screen;
+    int width, height;
+    SDL_Rect rect;
+};
+
+struct TextBox : Box {
+    TextBox(Main* m, std::string msg, int width, int height, Color bg, Color text, int x, int y,
+            int ft_size, bool transparent = false, std::string orientation = "center",
+            Linked app = {});
+    ~TextBox();
+    TextBox(const TextBox&) = delete;
+    TextBox& operator=(const TextBox&) = delete;
+
+    void prep_msg(const std::string& text);
+    void draw_box();
+    // The text that msg_image shows (what the player sees).
+    const std::string& shown_text() const { return rendered_text_; }
+
+    std::string msg;
+    Color button_color;
+    Color text_color;
+    TTF_Font* font = nullptr;
+    bool transparent;
+    std::string orientation;
+    Linked app;
+    SurfacePtr msg_image;  // null for an empty text
+    SDL_Rect msg_image_rect{0, 0, 0, 0};
+
+private:
+    SurfacePtr render(const std::string& text) const;
+    // What msg_image shows, so an unchanged text is not rendered again.
+    std::string rendered_text_;
+    Color rendered_fg_{-1, -1, -1}, rendered_bg_{-1, -1, -1};
+    bool rendered_ = false;
+};
+
+struct ImageBox : Box {
+    ImageBox(Main* m, std::string image_str, int width, int height, int x, int y, Linked app = {});
+
+    void reload_img();
+    void draw_image();
+
+    int x, y;
+    std::string image_str;
+    Linked app;
+    SurfacePtr image;
+
+private:
+    // Identity of the file behind `image`: it is read again only when it changed.
+    std::string loaded_path_;
+    struct timespec loaded_mtime_{};
+    off_t loaded_size_ = -1;
+    ino_t loaded_ino_ = 0;
+};
+
+// Reads a PNG (any channels) and scales it to w x h without smoothing, in a
+// format that draws fast on the window surface. Throws GameError naming the file.
+SurfacePtr load_scaled_picture(const std::string& path, int w, int h, const SDL_PixelFormat* screen_format);
+
+}  // namespace qc

@@ -1,0 +1,174 @@
+#include "json_form.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "platform.h"
+
+namespace qc {
+
+std::string format_real(double v) {
+    if (!std::isfinite(v)) throw GameError("cannot write the non-finite number " + std::to_string(v));
+    // Shortest round-trip digits, then laid out the way the saves always were:
+    // plain decimals for exponents -4..15, "1e+16" style beyond.
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+    std::string sci(buf, res.ptr);
+    const auto e_pos = sci.find('e');
+    const int exp10 = std::stoi(sci.substr(e_pos + 1));
+    std::string mantissa = sci.substr(0, e_pos);
+    const bool negative = mantissa[0] == '-';
+    if (negative) mantissa.erase(0, 1);
+    std::string digits;
+    for (char c : mantissa)
+        if (c != '.') digits += c;
+
+    std::string out = negative ? "-" : "";
+    const int decpt = exp10 + 1;  // digits before the decimal point
+    if (decpt > 16 || decpt <= -4) {
+        out += digits.substr(0, 1);
+        if (digits.size() > 1) out += "." + digits.substr(1);
+        char exp_buf[16];
+        std::snprintf(exp_buf, sizeof exp_buf, "e%c%02d", exp10 < 0 ? '-' : '+', std::abs(exp10));
+        out += exp_buf;
+    } else if (decpt <= 0) {
+        out += "0." + std::string(static_cast<size_t>(-decpt), '0') + digits;
+    } else if (static_cast<size_t>(decpt) >= digits.size()) {
+        out += digits + std::string(decpt - digits.size(), '0') + ".0";
+    } else {
+        out += digits.substr(0, decpt) + "." + digits.substr(decpt);
+    }
+    return out;
+}
+
+namespace {
+
+void append_string(std::string& out, const std::string& s) {
+    out += '"';
+    size_t i = 0;
+    auto put_u = [&out](unsigned cp) {
+        char b[8];
+        std::snprintf(b, sizeof b, "\\u%04x", cp);
+        out += b;
+    };
+    while (i < s.size()) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            switch (c) {
+                case '"': out += "\\\""; break;
+                case '\\': out += "\\\\"; break;
+                case '\n': out += "\\n"; break;
+                case '\r': out += "\\r"; break;
+                case '\t': out += "\\t"; break;
+                case '\b': out += "\\b"; break;
+                case '\f': out += "\\f"; break;
+                default:
+                    if (c < 0x20) put_u(c);
+                    else out += static_cast<char>(c);
+            }
+            ++i;
+            continue;
+        }
+        // Decode one UTF-8 sequence; invalid bytes become U+FFFD.
+        unsigned cp = 0xFFFD;
+        size_t len = 1;
+        if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; len = 2; }
+        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; len = 3; }
+        else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; len = 4; }
+        else len = 0;
+        bool ok = len > 0 && i + len <= s.size();
+        for (size_t k = 1; ok && k < len; ++k) {
+            const unsigned char cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc & 0xC0) != 0x80) ok = false;
+            else cp = (cp << 6) | (cc & 0x3F);
+        }
+        if (!ok) { cp = 0xFFFD; len = 1; }
+        i += len;
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            put_u(0xD800 + (cp >> 10));
+            put_u(0xDC00 + (cp & 0x3FF));
+        } else {
+            put_u(cp);
+        }
+    }
+    out += '"';
+}
+
+}  // namespace
+
+void append_json(std::string& out, const Json& value) {
+    switch (value.type()) {
+        case Json::value_t::null: out += "null"; break;
+        case Json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; break;
+        case Json::value_t::number_integer: {
+            char b[24];
+            auto r = std::to_chars(b, b + sizeof b, value.get<long long>());
+            out.append(b, r.ptr);
+            break;
+        }
+        case Json::value_t::number_unsigned: {
+            char b[24];
+            auto r = std::to_chars(b, b + sizeof b, value.get<unsigned long long>());
+            out.append(b, r.ptr);
+            break;
+        }
+        case Json::value_t::number_float: out += format_real(value.get<double>()); break;
+        case Json::value_t::string: append_string(out, value.get_ref<const std::string&>()); break;
+        case Json::value_t::array: {
+            out += '[';
+            bool first = true;
+            for (const auto& e : value) {
+                if (!first) out += ", ";
+                first = false;
+                append_json(out, e);
+            }
+            out += ']';
+            break;
+        }
+        case Json::value_t::object: {
+            out += '{';
+            bool first = true;
+            for (const auto& [k, v] : value.items()) {
+                if (!first) out += ", ";
+                first = false;
+                append_string(out, k);
+                out += ": ";
+                append_json(out, v);
+            }
+            out += '}';
+            break;
+        }
+        default: throw GameError("cannot write a JSON value of this kind");
+    }
+}
+
+std::string to_json(const Json& value) {
+    std::string out;
+    append_json(out, value);
+    return out;
+}
+
+Json num_to_json(const Num& n) { return n.real ? Json(n.d) : Json(n.i); }
+
+Num json_to_num(const Json& v, const std::string& what) {
+    if (v.is_number_integer()) return Num(v.get<long long>());
+    if (v.is_number_float()) {
+        const double d = v.get<double>();
+        if (!std::isfinite(d)) throw GameError(what + " is not a finite number");
+        return Num(d);
+    }
+    throw GameError(what + " is not a number");
+}
+
+Json read_json_file(const std::string& path) {
+    const std::string text = read_file(path);
+    try {
+        return Json::parse(text);
+    } catch (const nlohmann::json::exception& e) {
+        throw GameError(path + ": not valid JSON (" + e.what() + ")");
+    }
+}
+
+}  // namespace qc

@@ -1,0 +1,266 @@
+#include "platform.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace qc {
+
+// ---------------------------------------------------------------- files
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw GameError(path + ": cannot be read (" + std::strerror(errno) + ")");
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) throw GameError(path + ": read failed");
+    return ss.str();
+}
+
+namespace {
+
+std::string errno_text() { return std::strerror(errno); }
+
+bool write_all(int fd, std::string_view data) {
+    const char* p = data.data();
+    size_t left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+void write_file_atomic(const std::string& path, std::string_view data, bool durable) {
+    const std::filesystem::path target(path);
+    std::filesystem::path folder = target.parent_path();
+    if (folder.empty()) folder = ".";
+    std::string tmp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+
+    const int fd = ::mkstemp(tmp.data());
+    if (fd < 0) throw GameError(path + ": cannot be saved (" + errno_text() + ")");
+    auto fail = [&](const std::string& step) {
+        const std::string why = errno_text();
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        throw GameError(path + ": cannot be saved, " + step + " failed (" + why + ")");
+    };
+    if (::fchmod(fd, 0644) != 0) fail("setting permissions");
+    if (!write_all(fd, data)) fail("writing");
+    if (durable && ::fsync(fd) != 0) fail("flushing to disk");
+    if (::close(fd) != 0) {
+        const std::string why = errno_text();
+        ::unlink(tmp.c_str());
+        throw GameError(path + ": cannot be saved, closing failed (" + why + ")");
+    }
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        const std::string why = errno_text();
+        ::unlink(tmp.c_str());
+        throw GameError(path + ": cannot be saved, replacing failed (" + why + ")");
+    }
+    if (durable) {
+        // The rename itself must reach the disk, or a crash could bring the old file back.
+        const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+        if (dfd >= 0) {
+            ::fsync(dfd);
+            ::close(dfd);
+        }
+    }
+}
+
+bool remove_file(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+std::string working_directory() {
+    std::error_code ec;
+    auto p = std::filesystem::current_path(ec);
+    if (ec) throw GameError("cannot read the working directory (" + ec.message() + ")");
+    return p.string();
+}
+
+// ---------------------------------------------------------------- time
+
+double SystemClock::now() {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+int SystemClock::day_of_month() {
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return local.tm_mday;
+}
+
+void SystemClock::sleep_ms(int ms) { SDL_Delay(static_cast<Uint32>(ms)); }
+
+namespace {
+SystemClock system_clock_instance;
+Clock* current_clock = &system_clock_instance;
+SeededRandom default_random(std::random_device{}());
+Random* current_random = &default_random;
+}  // namespace
+
+Clock& clock() { return *current_clock; }
+void use_clock(Clock* c) { current_clock = c ? c : &system_clock_instance; }
+
+// ---------------------------------------------------------------- randomness
+
+long long SeededRandom::uniform(long long lo, long long hi) {
+    return std::uniform_int_distribution<long long>(lo, hi)(engine);
+}
+
+double SeededRandom::real01() { return std::uniform_real_distribution<double>(0.0, 1.0)(engine); }
+
+Random& random() { return *current_random; }
+void use_random(Random* r) { current_random = r ? r : &default_random; }
+
+size_t weighted_pick(std::span<const double> weights) {
+    double total = 0;
+    for (double w : weights) total += w;
+    const double x = random().real01() * total;
+    double acc = 0;
+    for (size_t k = 0; k < weights.size(); ++k) {
+        acc += weights[k];
+        if (x < acc) return k;
+    }
+    // Rounding can leave x at the very top: the last choice with weight takes it.
+    for (size_t k = weights.size(); k-- > 0;)
+        if (weights[k] > 0) return k;
+    return 0;
+}
+
+// ---------------------------------------------------------------- input
+
+bool poll_event(Event& out) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        out = Event{};
+        switch (e.type) {
+            case SDL_QUIT:
+                out.kind = EventKind::Quit;
+                return true;
+            case SDL_WINDOWEVENT:
+                out.window_id = e.window.windowID;
+                out.kind = e.window.event == SDL_WINDOWEVENT_CLOSE ? EventKind::Quit : EventKind::Other;
+                return true;
+            case SDL_KEYDOWN: {
+                out.kind = EventKind::KeyDown;
+                out.key = e.key.keysym.sym;
+                out.window_id = e.key.windowID;
+                // SDL delivers the typed characters as a separate event right after the key.
+                SDL_Event next;
+                SDL_PumpEvents();
+                if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+                    next.type == SDL_TEXTINPUT) {
+                    SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+                    out.text = next.text.text;
+                }
+                return true;
+            }
+            case SDL_TEXTINPUT:
+                // Text with no key press before it (an input method): still typed text.
+                out.kind = EventKind::KeyDown;
+                out.text = e.text.text;
+                out.window_id = e.text.windowID;
+                return true;
+            case SDL_MOUSEBUTTONDOWN:
+                out.kind = EventKind::MouseDown;
+                out.button = e.button.button;
+                out.window_id = e.button.windowID;
+                return true;
+            default:
+                out.kind = EventKind::Other;
+                return true;
+        }
+    }
+    return false;
+}
+
+SDL_Point mouse_position() {
+    SDL_Point p{0, 0};
+    SDL_GetMouseState(&p.x, &p.y);
+    return p;
+}
+
+// ---------------------------------------------------------------- browser
+
+std::string percent_encode_path(std::string_view path) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : path) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                           c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
+        if (plain) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::string help_page_url(const std::string& cwd) {
+    return "file://" + percent_encode_path(cwd + "/images/help.html");
+}
+
+void open_url(const std::string& url) {
+    // SDL runs the opener with the URL as one argument, without a shell.
+    SDL_OpenURL(url.c_str());
+}
+
+// ---------------------------------------------------------------- SDL
+
+namespace {
+int sdl_sessions = 0;  // SDL_Quit is not counted: only the last session may call it
+}
+
+SdlSession::SdlSession() {
+    if (sdl_sessions++ > 0) return;
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        sdl_sessions = 0;
+        throw GameError(std::string("cannot start the display: ") + SDL_GetError());
+    }
+    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
+        SDL_Quit();
+        sdl_sessions = 0;
+        throw GameError(std::string("cannot start PNG support: ") + IMG_GetError());
+    }
+    if (TTF_Init() != 0) {
+        IMG_Quit();
+        SDL_Quit();
+        sdl_sessions = 0;
+        throw GameError(std::string("cannot start font support: ") + TTF_GetError());
+    }
+}
+
+SdlSession::~SdlSession() {
+    if (--sdl_sessions > 0) return;
+    TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+}
+
+}  // namespace qc

@@ -1,0 +1,98 @@
+#pragma once
+// The small layer between the game and the machine: errors, files, time,
+// randomness, input events and the browser. Time and randomness are seams
+// that tests replace.
+#include <SDL.h>
+
+#include <memory>
+#include <random>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace qc {
+
+// A problem the game cannot go on from (bad save file, missing picture).
+// The message names the file and the problem.
+struct GameError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// ---- files ----
+std::string read_file(const std::string& path);
+// Replaces `path` atomically: temporary file in the same folder, flush, fsync,
+// rename, fsync of the folder. On any failure the old file is left as it was
+// and GameError is thrown. `durable` false skips the fsyncs (for files that
+// are rewritten many times a second anyway).
+void write_file_atomic(const std::string& path, std::string_view data, bool durable = true);
+bool remove_file(const std::string& path);
+std::string working_directory();
+
+// ---- time ----
+struct Clock {
+    virtual ~Clock() = default;
+    virtual double now() = 0;           // wall clock, seconds since the epoch
+    virtual int day_of_month() = 0;     // 1..31, local calendar
+    virtual void sleep_ms(int ms) = 0;  // the main loop's pause
+};
+struct SystemClock final : Clock {
+    double now() override;
+    int day_of_month() override;
+    void sleep_ms(int ms) override;
+};
+Clock& clock();
+void use_clock(Clock* c);  // nullptr restores the system clock
+
+// ---- randomness ----
+struct Random {
+    virtual ~Random() = default;
+    virtual long long uniform(long long lo, long long hi) = 0;  // closed range
+    virtual double real01() = 0;                                // [0, 1)
+};
+struct SeededRandom final : Random {
+    explicit SeededRandom(unsigned long long seed) : engine(seed) {}
+    long long uniform(long long lo, long long hi) override;
+    double real01() override;
+    std::mt19937_64 engine;
+};
+Random& random();
+void use_random(Random* r);  // nullptr restores the default source
+// Index of a weighted pick with relative weights.
+size_t weighted_pick(std::span<const double> weights);
+
+// ---- input ----
+enum class EventKind { Quit, KeyDown, MouseDown, Other };
+struct Event {
+    EventKind kind = EventKind::Other;
+    SDL_Keycode key = SDLK_UNKNOWN;  // key presses
+    std::string text;                // characters the key press types
+    int button = 0;                  // mouse presses: 1 is the left button
+    Uint32 window_id = 0;
+};
+// Takes the next pending event. A key press is joined with the text-input
+// event SDL sends right after it.
+bool poll_event(Event& out);
+// The pointer position, read when the event is handled.
+SDL_Point mouse_position();
+
+// ---- browser ----
+std::string percent_encode_path(std::string_view path);
+std::string help_page_url(const std::string& cwd);
+void open_url(const std::string& url);
+
+// ---- SDL surfaces ----
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+// SDL, SDL_image and SDL_ttf started for the lifetime of this object.
+struct SdlSession {
+    SdlSession();
+    ~SdlSession();
+    SdlSession(const SdlSession&) = delete;
+    SdlSession& operator=(const SdlSession&) = delete;
+};
+
+}  // namespace qc

@@ -1,0 +1,166 @@
+#include "settings.h"
+
+#include <climits>
+#include <cstdio>
+
+#include "apps/dozize_app.h"
+#include "game.h"
+#include "main.h"
+#include "platform.h"
+
+namespace qc {
+
+namespace {
+
+constexpr const char* kStatNames[kStatCount] = {
+    "quibbets", "t_bear_fed", "pps", "likes", "subscribers", "views", "quibbets_per_click",
+    "bear_feed_cost", "level", "level_up", "sub_cost", "stock", "stock_buy_price", "daily_keywords",
+    "last_date", "golden_quibbets", "ppc_cost", "like_give", "like_cost"};
+
+bool is_whole(const Json& v) {
+    return v.is_number_integer() && !(v.is_number_unsigned() && v.get<unsigned long long>() > LLONG_MAX);
+}
+
+}  // namespace
+
+void check_stats_list(const Json& list, const std::string& path) {
+    for (int k = 0; k < kStatCount; ++k) {
+        const Json& v = list[static_cast<size_t>(k)];
+        const std::string what = path + ": entry " + std::to_string(k) + " (" + kStatNames[k] + ")";
+        if (k == 0) {
+            json_to_num(v, what);
+        } else if (k == 11) {
+            if (!v.is_string()) throw GameError(what + " is not a text");
+        } else if (k == 13) {
+            if (!v.is_boolean()) throw GameError(what + " is not true or false");
+        } else if (!is_whole(v)) {
+            throw GameError(what + " is not a whole number");
+        }
+    }
+    // The bear's picture is named by its level: only levels 0..10 have one.
+    const long long level = list[8].get<long long>();
+    if (level < 0 || level > 10) throw GameError(path + ": entry 8 (level) is not between 0 and 10");
+}
+
+Settings::Settings(Main* main) : m(main) {
+    stats = read_json_file(kUserFile);
+    if (!stats.is_array()) throw GameError(std::string(kUserFile) + ": not a JSON list of statistics");
+    if (stats.size() < static_cast<size_t>(kStatCount)) {
+        // A short list is the one tolerated fault: start from the defaults.
+        stats = default_list();
+    } else {
+        check_stats_list(stats, kUserFile);
+    }
+    load_stats();
+
+    const Json apps = read_json_file(kPurchasedFile);
+    if (!apps.is_array()) throw GameError(std::string(kPurchasedFile) + ": not a JSON list of app names");
+    for (const auto& name : apps) {
+        if (!name.is_string()) throw GameError(std::string(kPurchasedFile) + ": an entry is not a text");
+        purchased_apps.push_back(name.get<std::string>());
+    }
+}
+
+void Settings::load_stats() {
+    const Json& s = stats;
+    quibbets = json_to_num(s[0], "quibbets");
+    t_bear_fed = s[1].get<long long>();
+    pps = s[2].get<long long>();
+    likes = s[3].get<long long>();
+    subscribers = s[4].get<long long>();
+    views = s[5].get<long long>();
+    quibbets_per_click = s[6].get<long long>();
+    bear_feed_cost = s[7].get<long long>();
+    level = s[8].get<long long>();
+    level_up = s[9].get<long long>();
+    sub_cost = s[10].get<long long>();
+    stock = s[11].get<std::string>();
+    stock_buy_price = s[12].get<long long>();
+    daily_keywords = s[13].get<bool>();
+    last_date = s[14].get<long long>();
+    golden_quibbets = s[15].get<long long>();
+    ppc_cost = s[16].get<long long>();
+    like_give = s[17].get<long long>();
+    like_cost = s[18].get<long long>();
+}
+
+Json Settings::default_list() const {
+    return Json::array({0, 0, 0, 0, 0, 0, 1, 25, 0, 10, 500, "", 0, false, clock().day_of_month(), 0, 1, 5, 10});
+}
+
+Json Settings::reset_list() const {
+    return Json::array({0, 0, 0, 0, 0, 0, 1, 25, 0, 10, 1000, "", 0, false, clock().day_of_month(),
+                        golden_quibbets, 1, 5, 10});
+}
+
+Json Settings::current_list() const {
+    return Json::array({num_to_json(quibbets), t_bear_fed, pps, likes, subscribers, views, quibbets_per_click,
+                        bear_feed_cost, level, level_up, sub_cost, stock, stock_buy_price, daily_keywords,
+                        clock().day_of_month(), golden_quibbets, ppc_cost, like_give, like_cost});
+}
+
+VideoMap* Settings::video_dict() const {
+    if (!m || !m->game) return nullptr;
+    return &m->game->apps->me_toob->video_dict;
+}
+
+bool Settings::write(const std::string& path, const std::string& text) {
+    try {
+        write_file_atomic(path, text);
+        return true;
+    } catch (const GameError& e) {
+        if (m) m->report_error(e.what());
+        else std::fprintf(stderr, "quibbet-clicker: %s\n", e.what());
+        return false;
+    }
+}
+
+bool Settings::save_stats() {
+    stats = current_list();
+    bool ok = write(kUserFile, to_json(stats));
+    Json apps = Json::array();
+    for (const auto& a : purchased_apps) apps.push_back(a);
+    ok = write(kPurchasedFile, to_json(apps)) && ok;
+    const VideoMap* videos = video_dict();
+    ok = write(kVideosFile, videos ? to_json(video_map_to_json(*videos)) : "{}") && ok;
+    return ok;
+}
+
+bool Settings::reset_stats() {
+    if (m && m->screen) SDL_FillRect(m->screen, nullptr, SDL_MapRGB(m->screen->format, 0, 0, 0));
+    purchased_apps.clear();
+    // The list written is the list loaded: even when the disk refuses it, the
+    // new round starts from it rather than replaying the finished one.
+    stats = reset_list();
+    bool ok = write(kUserFile, to_json(stats));
+    ok = write(kPurchasedFile, "[]") && ok;
+    ok = write(kVideosFile, "{}") && ok;
+    for (const char* name : {"abibos", "crapple", "pingles", "poopsi"})
+        ok = write(std::string("data/stocks/") + name + ".json", "[[0], [0]]") && ok;
+    load_stats();
+    return ok;
+}
+
+void Settings::update_pps_value() {
+    pps = subscribers >= 50 ? subscribers * 10 : subscribers * 5;
+    pps += level * 5;
+}
+
+void Settings::get_like_view(long long option) {
+    if (option == 0) quibbets += like_give;
+    else if (option == 2) quibbets += 100;
+    else quibbets += 10;
+}
+
+void Settings::update_like_sub() {
+    VideoMap* videos = video_dict();
+    if (!videos) return;
+    for (auto& [id, rec] : *videos) {
+        subscribers += rec.new_subscribers;
+        likes += rec.new_likes;
+        rec.new_subscribers = 0;
+        rec.new_likes = 0;
+    }
+}
+
+}  // namespace qc

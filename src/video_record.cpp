@@ -1,0 +1,72 @@
+#include "video_record.h"
+
+#include <climits>
+#include <cmath>
+
+#include "platform.h"
+
+namespace qc {
+
+VideoRecord* find_video(VideoMap& map, const std::string& post_id) {
+    for (auto& [id, rec] : map)
+        if (id == post_id) return &rec;
+    return nullptr;
+}
+
+bool is_post_id(const std::string& s) {
+    if (s.size() != 6) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+std::string post_picture_path(const std::string& post_id) { return "images/posts/" + post_id + ".png"; }
+
+Json video_map_to_json(const VideoMap& map) {
+    Json out = Json::object();
+    for (const auto& [id, r] : map) {
+        out[id] = Json::array({r.save_path, r.new_subscribers, r.new_likes, r.points, r.views,
+                               Json::array({r.range[0], r.range[1], r.range[2], r.range[3]}), r.posted,
+                               r.brand});
+    }
+    return out;
+}
+
+namespace {
+
+long long whole(const Json& v, const std::string& what) {
+    if (!v.is_number_integer() || (v.is_number_unsigned() && v.get<unsigned long long>() > LLONG_MAX))
+        throw GameError(what + " is not a whole number");
+    return v.get<long long>();
+}
+
+}  // namespace
+
+VideoMap video_map_from_json(const Json& j, const std::string& path) {
+    if (!j.is_object()) throw GameError(path + ": not a JSON object of videos");
+    VideoMap map;
+    for (const auto& [id, rec] : j.items()) {
+        const std::string where = path + ": video \"" + id + "\"";
+        if (!is_post_id(id)) throw GameError(where + ": the post id is not six decimal digits");
+        if (!rec.is_array() || rec.size() != 8) throw GameError(where + ": not a list of eight entries");
+        VideoRecord r;
+        if (!rec[0].is_string()) throw GameError(where + ": entry 0 is not a text");
+        r.save_path = rec[0].get<std::string>();
+        r.new_subscribers = whole(rec[1], where + ": entry 1");
+        r.new_likes = whole(rec[2], where + ": entry 2");
+        r.points = whole(rec[3], where + ": entry 3");
+        r.views = whole(rec[4], where + ": entry 4");
+        if (!rec[5].is_array() || rec[5].size() != 4)
+            throw GameError(where + ": entry 5 is not a list of four whole numbers");
+        for (size_t k = 0; k < 4; ++k) r.range[k] = whole(rec[5][k], where + ": entry 5");
+        if (!rec[6].is_number()) throw GameError(where + ": entry 6 is not a number");
+        r.posted = rec[6].get<double>();
+        if (!std::isfinite(r.posted)) throw GameError(where + ": entry 6 is not a finite number");
+        if (!rec[7].is_string()) throw GameError(where + ": entry 7 is not a text");
+        r.brand = rec[7].get<std::string>();
+        map.emplace_back(id, std::move(r));
+    }
+    return map;
+}
+
+}  // namespace qc

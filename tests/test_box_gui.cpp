@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "box_gui.h"
+#include "main.h"
+#include "test_support.h"
+
+namespace qc {
+namespace {
+
+class BoxTest : public ::testing::Test {
+protected:
+    test::Seams seams;
+    test::GameDir dir;
+    Main m;
+};
+
+TEST_F(BoxTest, HitTestsExcludeTheRightAndBottomEdges) {
+    const SDL_Rect r{10, 20, 30, 40};
+    struct Case { SDL_Point p; bool in; };
+    for (auto c : {Case{{10, 20}, true}, Case{{39, 59}, true}, Case{{9, 20}, false}, Case{{10, 19}, false},
+                   Case{{40, 20}, false}, Case{{10, 60}, false}})
+        EXPECT_EQ(rect_contains(r, c.p), c.in) << c.p.x << "," << c.p.y;
+    EXPECT_FALSE(rect_contains(SDL_Rect{5, 5, 0, 10}, SDL_Point{5, 5}));
+    EXPECT_FALSE(rect_contains(SDL_Rect{5, 5, 10, 0}, SDL_Point{5, 5}));
+}
+
+TEST_F(BoxTest, TextIsPlacedByOrientation) {
+    TextBox left(&m, "Quibbets", 0, 0, {0, 0, 0}, {255, 255, 255}, 0, 0, 40, false, "left");
+    ASSERT_TRUE(left.msg_image);
+    const int w = left.msg_image->w, h = left.msg_image->h;
+    EXPECT_EQ(left.msg_image_rect.x, 0);
+    EXPECT_EQ(left.msg_image_rect.y, 0);
+    EXPECT_EQ(left.msg_image_rect.w, w);
+    EXPECT_EQ(h, TTF_FontHeight(left.font));
+    EXPECT_FALSE(rect_contains(left.rect, {0, 0}));
+
+    TextBox right(&m, "Quibbets", 0, 0, {0, 0, 0}, {0, 0, 0}, 400, 570, 30, true, "right");
+    EXPECT_EQ(right.msg_image_rect.x + right.msg_image_rect.w, 400);
+    EXPECT_EQ(right.msg_image_rect.y, 570);
+
+    TextBox centre(&m, "Quibbets", 0, 0, {0, 0, 0}, {0, 0, 0}, 600, 300, 40, true);
+    const int cw = centre.msg_image_rect.w, ch = centre.msg_image_rect.h;
+    EXPECT_EQ(centre.msg_image_rect.x, 600 - cw / 2);
+    EXPECT_EQ(centre.msg_image_rect.y, 300 - ch / 2);
+
+    TextBox boxed(&m, "ab", 120, 27, {0, 0, 0}, {255, 255, 255}, 450, 80, 30, false, "center");
+    EXPECT_EQ(boxed.msg_image_rect.x, 450 + 60 - boxed.msg_image_rect.w / 2);
+}
+
+TEST_F(BoxTest, TheFontOpensTenBelowTheGivenSize) {
+    TextBox big(&m, "Xg", 0, 0, {0, 0, 0}, {0, 0, 0}, 0, 0, 40, true, "left");
+    TTF_Font* f30 = TTF_OpenFont("fonts/porky_font.ttf", 30);
+    ASSERT_TRUE(f30);
+    EXPECT_EQ(TTF_FontHeight(big.font), TTF_FontHeight(f30));
+    TTF_CloseFont(f30);
+}
+
+TEST_F(BoxTest, EmptyAndHugeTextsNeverFail) {
+    TextBox box(&m, "", 50, 20, {10, 200, 30}, {0, 0, 0}, 100, 100, 30, false, "left");
+    EXPECT_EQ(box.msg_image_rect.w, 0);
+    EXPECT_EQ(box.msg_image_rect.h, TTF_FontHeight(box.font));
+    EXPECT_FALSE(rect_contains(box.msg_image_rect, {100, 100}));
+    box.draw_box();
+    EXPECT_EQ(test::pixel(m.screen, 110, 110), (std::array<int, 3>{10, 200, 30})) << "background still filled";
+
+    const std::string huge(100000, 'W');
+    box.prep_msg(huge);
+    EXPECT_GT(box.msg_image_rect.w, 0);
+    box.draw_box();
+    box.prep_msg("\xF0\x9F\x90\xBB\xE2\x9C\x93 \xE6\xBC\xA2\xE5\xAD\x97");  // glyphs the font lacks
+    box.draw_box();
+    EXPECT_EQ(box.msg, "");
+}
+
+TEST_F(BoxTest, ColoursTakeEffectAsOwnersExpect) {
+    TextBox box(&m, "Hi", 40, 30, {0, 0, 255}, {255, 255, 255}, 10, 10, 30, false, "left");
+    box.prep_msg("Hello");
+    EXPECT_EQ(box.msg, "Hi");
+    box.button_color = {255, 0, 0};
+    box.draw_box();
+    // The box fill follows at once; the text's own background only after prep_msg.
+    EXPECT_EQ(test::pixel(m.screen, 49, 39), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(test::pixel(m.screen, box.msg_image_rect.x, box.msg_image_rect.y), (std::array<int, 3>{0, 0, 255}));
+    box.prep_msg("Hello");
+    box.draw_box();
+    EXPECT_EQ(test::pixel(m.screen, box.msg_image_rect.x, box.msg_image_rect.y), (std::array<int, 3>{255, 0, 0}));
+}
+
+TEST_F(BoxTest, ImagesAreScaledToTheirBoxAndReloadedWhenChanged) {
+    ImageBox img(&m, "images/paper_texture.png", 40, 40, 5, 6);
+    EXPECT_EQ(img.image->w, 40);
+    EXPECT_EQ(img.image->h, 40);
+    img.image_str = "images/golden_quibbet.png";
+    img.reload_img();
+    EXPECT_EQ(img.image->w, 40);
+    SDL_FillRect(m.screen, nullptr, 0);
+    img.draw_image();
+    // The golden snack sits in the middle of its picture; the corner stays clear.
+    EXPECT_NE(test::pixel(m.screen, 25, 26), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_THROW(ImageBox(&m, "images/nope.png", 4, 4, 0, 0), GameError);
+}
+
+}  // namespace
+}  // namespace qc

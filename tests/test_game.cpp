@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "apps/dozize_app.h"
+#include "apps/like_sub_hack_app.h"
+#include "apps/stock_app.h"
+#include "game.h"
+#include "main.h"
+#include "test_support.h"
+
+namespace qc {
+namespace {
+
+using test::push_click;
+
+class GameTest : public ::testing::Test {
+protected:
+    test::Seams seams;
+    test::GameDir dir;
+    Main m;
+    Game& game = *m.game;
+    Settings& s = m.stgs;
+
+    // One pass as the main loop runs it.
+    void pass() { m.pass(); }
+    std::string error_text() const { return game.error_msg ? game.error_msg->shown_text() : ""; }
+};
+
+TEST(QuibbetsCount, WholeOrMillionForm) {
+    const std::pair<Num, const char*> cases[] = {
+        {Num(2.5), "2 quibbets"},
+        {Num(3.5), "4 quibbets"},
+        {Num(999999.5), "1000000 quibbets"},
+        {Num(-12.5), "-12 quibbets"},
+        {Num(1000000), "1000000 quibbets"},
+        {Num(1500000.0), "1500000 quibbets"},
+        {Num(1234500.0), "1234500 quibbets"},
+        {Num(1234567.0), "1.235mil. quibbets"},
+        {Num(1000001), "1.0mil. quibbets"},
+        {Num(12345600.0), "12.346mil. quibbets"},
+        {Num(5000), "5000 quibbets"},
+    };
+    for (const auto& [q, want] : cases) EXPECT_EQ(quibbets_count_text(q), want) << q.value();
+}
+
+TEST_F(GameTest, FreshStartShowsZeroCountersAndLockedMenu) {
+    pass();
+    EXPECT_EQ(game.quibbet_counter->shown_text(), "0 quibbets");
+    EXPECT_EQ(game.pps_counter->shown_text(), "0 pps");
+    EXPECT_EQ(game.bear_fed_counter->shown_text(), "Bear has been fed 0 times");
+    EXPECT_EQ(game.bear_lvl_counter->shown_text(), "Level 0 Bear");
+    EXPECT_EQ(game.bear_feed_cost_count->shown_text(), "Bear needs 25 quibbets");
+    EXPECT_EQ(game.quibbets_stock->shown_text(), "0 from stocks");
+    EXPECT_EQ(game.level_locks[0]->shown_text(), "lvl 0");
+    EXPECT_EQ(game.level_locks[1]->shown_text(), "lvl 2");
+    EXPECT_EQ(game.level_locks[2]->shown_text(), "lvl 5");
+    // The left pane's colour shows between the pictures' transparent parts.
+    EXPECT_EQ(test::pixel(m.screen, 399, 3), (std::array<int, 3>{255, 248, 247}));
+}
+
+struct ClickCase {
+    const char* name;
+    int x, y, button;
+    double quibbets_gain;
+    long long fed;
+    bool channel_bought;
+};
+
+TEST_F(GameTest, ClicksHitTheirAreasUpToTheEdges) {
+    const ClickCase cases[] = {
+        {"quibbet top-left", 0, 0, 1, 1, 0, false},
+        {"quibbet bottom-right", 399, 299, 1, 1, 0, false},
+        {"bear top-left", 0, 300, 1, -25, 1, false},
+        {"bear bottom-right", 399, 599, 1, -25, 1, false},
+        {"right of the quibbet", 400, 150, 1, 0, 0, false},
+        {"right button on the quibbet", 100, 100, 3, 0, 0, false},
+        {"middle button on the bear", 100, 400, 2, 0, 0, false},
+        {"channel icon top-left", 490, 90, 1, -20, 0, true},
+        {"channel icon bottom-right", 609, 209, 1, -20, 0, true},
+        {"left of the channel icon", 489, 150, 1, 0, 0, false},
+        {"below the channel icon", 550, 210, 1, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        test::GameDir fresh;
+        Main main;
+        main.stgs.quibbets = 100;
+        push_click(main.window, c.x, c.y, c.button);
+        main.pass();
+        const double gain = main.stgs.quibbets.value() - 100;
+        EXPECT_EQ(gain, c.quibbets_gain) << c.name;
+        EXPECT_EQ(main.stgs.t_bear_fed, c.fed) << c.name;
+        EXPECT_EQ(main.game->apps->me_toob->purchased, c.channel_bought) << c.name;
+    }
+}
+
+TEST_F(GameTest, TheWheelDoesNothing) {
+    s.quibbets = 100;
+    SDL_WarpMouseInWindow(m.window, 100, 100);
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = 1;
+    SDL_PushEvent(&e);
+    pass();
+    EXPECT_EQ(s.quibbets, Num(100.0));
+}
+
+TEST_F(GameTest, FeedingCostsAndLevels) {
+    s.quibbets = 1'000'000;
+    std::vector<long long> costs;
+    for (int n = 1; n <= 110; ++n) {
+        costs.push_back(s.bear_feed_cost);
+        const long long ppc_before = s.quibbets_per_click;
+        const long long level_before = s.level;
+        game.feed_bear();
+        game.check_level_up();
+        if (n % 10 == 0) {
+            EXPECT_EQ(s.level, level_before + 1) << "feeding " << n;
+            EXPECT_EQ(s.quibbets_per_click, ppc_before + s.level) << "feeding " << n;
+            EXPECT_EQ(s.level_up, 10 * (s.level + 1)) << "feeding " << n;
+            EXPECT_EQ(game.bear_button->image_str, "images/bear" + std::to_string(s.level) + ".png");
+        } else {
+            EXPECT_EQ(s.level, level_before) << "feeding " << n;
+        }
+    }
+    EXPECT_EQ(std::vector<long long>(costs.begin(), costs.begin() + 10),
+              (std::vector<long long>{25, 26, 27, 28, 29, 30, 32, 34, 36, 38}));
+    EXPECT_EQ(costs[99], 9963);
+    EXPECT_EQ(costs[109], 18992);
+    long long total = 0;
+    for (long long c : costs) total += c;
+    EXPECT_EQ(total, 304347);
+    EXPECT_EQ(s.level, 10);
+    EXPECT_EQ(s.quibbets_per_click, 56);
+    EXPECT_FALSE(s.game_running);
+}
+
+TEST_F(GameTest, TheLastFeedingEndsTheRoundAfterItsFrame) {
+    s.t_bear_fed = 109;
+    s.bear_feed_cost = 18992;
+    s.quibbets = 20000;
+    game.apps->stocks->purchased = true;
+    game.apps->stocks->active = true;
+    push_click(m.window, 200, 450);
+    pass();
+    EXPECT_FALSE(s.game_running);
+    EXPECT_FALSE(game.apps->stocks->active);
+    EXPECT_EQ(game.bear_fed_counter->shown_text(), "Bear has been fed 110 times") << "the pass drew its frame";
+}
+
+TEST_F(GameTest, BuyingTellsWhatIsMissingQuibbetsFirst) {
+    struct BuyCase {
+        const char* name;
+        double quibbets;
+        long long level;
+        int icon_x;
+        const char* message;
+    };
+    const BuyCase cases[] = {
+        {"half to even", 19.5, 0, 550, "You need 0 quibbets to buy DoZize."},
+        {"quibbets before level", 100, 0, 900, "You need 9900 quibbets to buy Stock Market."},
+        {"level", 1500, 1, 720, "You need to be at level 2 to buy Sub and Like Hack."},
+    };
+    for (const auto& c : cases) {
+        test::GameDir fresh;
+        Main main;
+        main.stgs.quibbets = c.quibbets;
+        main.stgs.level = c.level;
+        push_click(main.window, c.icon_x, 150);
+        main.pass();
+        ASSERT_TRUE(main.game->error_msg) << c.name;
+        EXPECT_EQ(main.game->error_msg->shown_text(), c.message) << c.name;
+        EXPECT_EQ(main.stgs.quibbets.value(), c.quibbets) << c.name << ": nothing taken";
+    }
+    s.quibbets = 1500;
+    s.level = 2;
+    push_click(m.window, 720, 150);
+    pass();
+    EXPECT_EQ(s.quibbets.value(), 0.0);
+    EXPECT_EQ(s.purchased_apps, std::vector<std::string>{"Sub and Like Hack"});
+    EXPECT_TRUE(game.apps->hack->active);
+    EXPECT_FALSE(game.active);
+}
+
+TEST_F(GameTest, FeedingWithTooFewQuibbetsRoundsHalfToEven) {
+    s.quibbets = 24.6;
+    push_click(m.window, 200, 450);
+    pass();
+    EXPECT_EQ(s.t_bear_fed, 0);
+    EXPECT_EQ(error_text(), "You need 0 more quibbets to do that.");
+}
+
+TEST_F(GameTest, ABoughtAppOpensFreeAndF11GoesToIt) {
+    game.apps->me_toob->purchased = true;
+    push_click(m.window, 550, 150);
+    pass();
+    EXPECT_TRUE(game.apps->me_toob->active);
+    EXPECT_EQ(s.quibbets.value(), 0.0);
+    test::push_key(SDLK_F11);
+    EXPECT_NO_THROW(pass()) << "F11 with an app open does not end the game";
+    // The quibbet still answers while an app is open.
+    push_click(m.window, 100, 100);
+    pass();
+    EXPECT_EQ(s.quibbets.value(), 1.0);
+    // The back arrow closes the app; the menu returns with the next event.
+    push_click(m.window, 420, 35);
+    pass();
+    EXPECT_FALSE(game.apps->me_toob->active);
+    EXPECT_FALSE(game.active);
+    test::push_mouse_motion();
+    pass();
+    EXPECT_TRUE(game.active);
+}
+
+// Frames in which the error message was drawn, counted over `frames` frames.
+int drawn_frames(Game& game, Main& m, int frames) {
+    int drawn = 0;
+    for (int k = 0; k < frames; ++k) {
+        const int before = game.error;
+        m.pass();
+        if (game.error == before + 1) ++drawn;
+    }
+    return drawn;
+}
+
+TEST_F(GameTest, AnErrorShowsForNineFramesSharingItsCount) {
+    game.display_error("first");
+    EXPECT_EQ(drawn_frames(game, m, 20), 9);
+    EXPECT_FALSE(game.error_msg_active);
+
+    game.display_error("first");
+    EXPECT_EQ(drawn_frames(game, m, 3), 3);
+    game.display_error("second");
+    EXPECT_EQ(drawn_frames(game, m, 20), 6);
+    EXPECT_EQ(error_text(), "second");
+}
+
+TEST_F(GameTest, HelpOpensThePageOnlyFromTheMenu) {
+    // The opener is asynchronous; a fake one records what it was given.
+    const auto bin = dir.path() / "bin";
+    std::filesystem::create_directory(bin);
+    {
+        std::ofstream script(bin / "xdg-open");
+        script << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"" << (dir.path() / "opened").string() << "\"\n";
+    }
+    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    const std::string old_path = std::getenv("PATH");
+    setenv("PATH", (bin.string() + ":" + old_path).c_str(), 1);
+    const SDL_Rect help = game.help_btn->msg_image_rect;
+    push_click(m.window, help.x + 2, help.y + 2);
+    pass();
+    for (int k = 0; k < 200 && !dir.exists("opened"); ++k) SDL_Delay(10);
+    setenv("PATH", old_path.c_str(), 1);
+    ASSERT_TRUE(dir.exists("opened"));
+    SDL_Delay(20);
+    EXPECT_EQ(dir.read("opened"), "1\n" + help_page_url(dir.path().string()) + "\n");
+}
+
+TEST(HelpPage, FolderNamesBecomeOneHarmlessUrl) {
+    EXPECT_EQ(help_page_url("/home/a b/it's $(touch x)"),
+              "file:///home/a%20b/it%27s%20%24%28touch%20x%29/images/help.html");
+    EXPECT_EQ(help_page_url("/tmp/plain-dir_1.0~x"), "file:///tmp/plain-dir_1.0~x/images/help.html");
+}
+
+}  // namespace
+}  // namespace qc

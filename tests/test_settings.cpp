@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+#include "platform.h"
+#include "settings.h"
+#include "test_support.h"
+
+namespace qc {
+namespace {
+
+using test::GameDir;
+using test::Seams;
+
+constexpr const char* k19 = R"([12.5, 3, 0, 4, 5, 6, 2, 28, 0, 10, 700, "poopsi", 150, true, 9, 1, 3, 6, 15])";
+
+std::string with_entries(int n) {
+    Json j = Json::parse(k19);
+    while (static_cast<int>(j.size()) > n) j.erase(j.size() - 1);
+    while (static_cast<int>(j.size()) < n) j.push_back(7);
+    return j.dump();
+}
+
+class SettingsTest : public ::testing::Test {
+protected:
+    Seams seams;
+    GameDir dir;
+};
+
+TEST_F(SettingsTest, ShortListsStartFromTheDefaults) {
+    for (int n : {0, 18}) {
+        dir.write("data/users/user.json", with_entries(n));
+        Settings s(nullptr);
+        EXPECT_EQ(s.quibbets, Num(0)) << n;
+        EXPECT_EQ(s.sub_cost, 500) << n;
+        EXPECT_EQ(s.golden_quibbets, 0) << n;
+        EXPECT_EQ(s.last_date, 13) << n;
+        EXPECT_EQ(s.quibbets_per_click, 1) << n;
+        EXPECT_EQ(dir.read("data/users/user.json"), with_entries(n)) << "not rewritten before a save";
+    }
+}
+
+TEST_F(SettingsTest, LoadsTheFirstNineteenEntries) {
+    for (int n : {19, 20}) {
+        dir.write("data/users/user.json", with_entries(n));
+        Settings s(nullptr);
+        EXPECT_TRUE(s.quibbets.real);
+        EXPECT_EQ(s.quibbets.value(), 12.5);
+        EXPECT_EQ(s.t_bear_fed, 3);
+        EXPECT_EQ(s.stock, "poopsi");
+        EXPECT_TRUE(s.daily_keywords);
+        EXPECT_EQ(s.last_date, 9);
+        EXPECT_EQ(s.like_cost, 15);
+        s.save_stats();
+        EXPECT_EQ(Json::parse(dir.read("data/users/user.json")).size(), 19u) << n;
+    }
+}
+
+TEST_F(SettingsTest, SaveWritesTheDayOfSavingButKeepsLastDate) {
+    dir.write("data/users/user.json", k19);
+    dir.write("data/users/purchased_apps.json", R"(["DoZize", "Sub and Like Hack"])");
+    Settings s(nullptr);
+    seams.clock.day = 5;
+    s.quibbets = 512.5;
+    ASSERT_TRUE(s.save_stats());
+    EXPECT_EQ(dir.read("data/users/user.json"),
+              R"([512.5, 3, 0, 4, 5, 6, 2, 28, 0, 10, 700, "poopsi", 150, true, 5, 1, 3, 6, 15])");
+    EXPECT_EQ(s.last_date, 9);
+    s.load_stats();
+    EXPECT_EQ(s.last_date, 5);
+    EXPECT_EQ(dir.read("data/users/purchased_apps.json"), R"(["DoZize", "Sub and Like Hack"])");
+    EXPECT_EQ(dir.read("data/videos.json"), "{}");
+}
+
+TEST_F(SettingsTest, ResetWritesAFreshRoundKeepingTheGoldenCount) {
+    dir.write("data/users/user.json", k19);
+    dir.write("data/users/purchased_apps.json", R"(["DoZize"])");
+    dir.write("data/stocks/poopsi.json", "[[0, 150], [0, 1]]");
+    Settings s(nullptr);
+    s.golden_quibbets = 2;
+    ASSERT_TRUE(s.reset_stats());
+    EXPECT_EQ(dir.read("data/users/user.json"), "[0, 0, 0, 0, 0, 0, 1, 25, 0, 10, 1000, \"\", 0, false, 13, 2, 1, 5, 10]");
+    EXPECT_EQ(dir.read("data/users/purchased_apps.json"), "[]");
+    EXPECT_EQ(dir.read("data/videos.json"), "{}");
+    for (const char* name : {"abibos", "crapple", "pingles", "poopsi"})
+        EXPECT_EQ(dir.read(std::string("data/stocks/") + name + ".json"), "[[0], [0]]");
+    EXPECT_EQ(s.sub_cost, 1000);
+    EXPECT_FALSE(s.quibbets.real);
+    EXPECT_TRUE(s.purchased_apps.empty());
+}
+
+TEST_F(SettingsTest, PpsAndRewards) {
+    Settings s(nullptr);
+    struct PpsCase { long long subs, level, pps; };
+    for (auto c : {PpsCase{49, 0, 245}, PpsCase{50, 0, 500}, PpsCase{49, 10, 295}, PpsCase{50, 10, 550},
+                   PpsCase{0, 0, 0}}) {
+        s.subscribers = c.subs;
+        s.level = c.level;
+        s.update_pps_value();
+        EXPECT_EQ(s.pps, c.pps) << c.subs << " subscribers, level " << c.level;
+    }
+    struct RewardCase { long long option; double gain; };
+    s.like_give = 7;
+    for (auto c : {RewardCase{0, 7}, RewardCase{1, 10}, RewardCase{2, 100}, RewardCase{3, 10}, RewardCase{-1, 10}}) {
+        const double before = s.quibbets.value();
+        s.get_like_view(c.option);
+        EXPECT_EQ(s.quibbets.value() - before, c.gain) << "option " << c.option;
+    }
+}
+
+struct BadFile {
+    const char* name;
+    const char* file;
+    const char* content;  // nullptr: the file is missing
+    const char* problem;
+};
+
+TEST_F(SettingsTest, BadSaveFilesEndTheStartAndStayUntouched) {
+    const BadFile cases[] = {
+        {"missing", "data/users/user.json", nullptr, "cannot be read"},
+        {"not JSON", "data/users/user.json", "[0, 1,", "not valid JSON"},
+        {"not a list", "data/users/user.json", "{\"a\": 1}", "not a JSON list"},
+        {"text for a number", "data/users/user.json",
+         R"([0, "3", 0, 0, 0, 0, 1, 25, 0, 10, 500, "", 0, false, 1, 0, 1, 5, 10])", "entry 1"},
+        {"real for a whole number", "data/users/user.json",
+         R"([0, 0, 0, 0, 0, 0, 1.5, 25, 0, 10, 500, "", 0, false, 1, 0, 1, 5, 10])", "entry 6"},
+        {"number for the stock", "data/users/user.json",
+         R"([0, 0, 0, 0, 0, 0, 1, 25, 0, 10, 500, 7, 0, false, 1, 0, 1, 5, 10])", "entry 11"},
+        {"overflowing quibbets", "data/users/user.json",
+         R"([1e999, 0, 0, 0, 0, 0, 1, 25, 0, 10, 500, "", 0, false, 1, 0, 1, 5, 10])", "entry 0"},
+        {"level out of range", "data/users/user.json",
+         R"([0, 0, 0, 0, 0, 0, 1, 25, 11, 10, 500, "", 0, false, 1, 0, 1, 5, 10])", "level"},
+        {"apps not a list", "data/users/purchased_apps.json", "\"DoZize\"", "not a JSON list"},
+        {"app name not a text", "data/users/purchased_apps.json", "[1]", "not a text"},
+    };
+    for (const auto& c : cases) {
+        GameDir fresh;
+        if (c.content) fresh.write(c.file, c.content);
+        else std::filesystem::remove(fresh.path() / c.file);
+        try {
+            Settings s(nullptr);
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const GameError& e) {
+            const std::string msg = e.what();
+            EXPECT_NE(msg.find(c.file), std::string::npos) << c.name << ": " << msg;
+            EXPECT_NE(msg.find(c.problem), std::string::npos) << c.name << ": " << msg;
+        }
+        if (c.content) {
+            EXPECT_EQ(fresh.read(c.file), c.content) << c.name;
+        }
+    }
+}
+
+TEST_F(SettingsTest, AFailedWriteLeavesTheOldFile) {
+    dir.write("data/users/user.json", k19);
+    Settings s(nullptr);
+    s.quibbets = 99;
+    // A read-only folder refuses the temporary file: nothing may be half-written.
+    const auto users = (dir.path() / "data/users").string();
+    ASSERT_EQ(::chmod(users.c_str(), 0555), 0);
+    const bool root_ignores_modes = ::access(users.c_str(), W_OK) == 0;
+    if (!root_ignores_modes) {
+        EXPECT_FALSE(s.save_stats());
+        EXPECT_EQ(dir.read("data/users/user.json"), k19);
+    }
+    ::chmod(users.c_str(), 0755);
+    // A target that is a folder makes the final rename fail instead.
+    std::filesystem::remove(dir.path() / "data/videos.json");
+    std::filesystem::create_directory(dir.path() / "data/videos.json");
+    EXPECT_THROW(write_file_atomic("data/videos.json", "{}"), GameError);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "data/videos.json"));
+    for (const auto& e : std::filesystem::directory_iterator(dir.path() / "data"))
+        EXPECT_EQ(e.path().filename().string().rfind(".videos.json", 0), std::string::npos) << "temporary file left";
+}
+
+}  // namespace
+}  // namespace qc

@@ -1,0 +1,117 @@
+#include "test_support.h"
+
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace qc::test {
+
+GameDir::GameDir() {
+    std::string tmpl = (fs::temp_directory_path() / "qc-test-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+    dir_ = tmpl;
+    fs::create_directories(dir_ / "data/users");
+    fs::create_directories(dir_ / "data/stocks");
+    fs::create_directories(dir_ / "images/posts");
+    const fs::path assets = QC_ASSET_DIR;
+    for (const auto& entry : fs::directory_iterator(assets / "images"))
+        fs::create_symlink(entry.path(), dir_ / "images" / entry.path().filename());
+    fs::create_directory_symlink(assets / "fonts", dir_ / "fonts");
+    write("data/users/user.json", "[]");
+    write("data/users/purchased_apps.json", "[]");
+    write("data/videos.json", "{}");
+    write("data/keywords.json", "[\"poop\", \"bear\"]");
+    for (const char* s : {"pingles", "poopsi", "abibos", "crapple"})
+        write(std::string("data/stocks/") + s + ".json", "[[0], [0]]");
+    old_cwd_ = fs::current_path();
+    fs::current_path(dir_);
+}
+
+GameDir::~GameDir() {
+    std::error_code ec;
+    fs::current_path(old_cwd_, ec);
+    fs::remove_all(dir_, ec);
+}
+
+void GameDir::write(const std::string& relative, const std::string& content) const {
+    std::ofstream(dir_ / relative, std::ios::binary) << content;
+}
+
+std::string GameDir::read(const std::string& relative) const {
+    std::ifstream in(dir_ / relative, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+bool GameDir::exists(const std::string& relative) const { return fs::exists(dir_ / relative); }
+
+long long ScriptedRandom::uniform(long long lo, long long hi) {
+    if (wholes.empty()) return fallback.uniform(lo, hi);
+    const long long v = wholes.front();
+    wholes.pop_front();
+    EXPECT_GE(v, lo) << "scripted value outside the asked range";
+    EXPECT_LE(v, hi) << "scripted value outside the asked range";
+    return v;
+}
+
+double ScriptedRandom::real01() {
+    if (reals.empty()) return fallback.real01();
+    const double v = reals.front();
+    reals.pop_front();
+    return v;
+}
+
+void push_click(SDL_Window* window, int x, int y, int button) {
+    // Under the dummy driver only a warp moves the pointer.
+    SDL_WarpMouseInWindow(window, x, y);
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = static_cast<Uint8>(button);
+    e.button.x = x;
+    e.button.y = y;
+    e.button.windowID = SDL_GetWindowID(window);
+    SDL_PushEvent(&e);
+}
+
+void push_key(SDL_Keycode key, const std::string& text) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+    if (!text.empty()) {
+        SDL_Event t{};
+        t.type = SDL_TEXTINPUT;
+        std::snprintf(t.text.text, sizeof t.text.text, "%s", text.c_str());
+        SDL_PushEvent(&t);
+    }
+}
+
+void push_quit() {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+}
+
+void push_mouse_motion() {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    SDL_PushEvent(&e);
+}
+
+std::array<int, 3> pixel(SDL_Surface* s, int x, int y) {
+    SDL_LockSurface(s);
+    const auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+    Uint32 v = 0;
+    std::memcpy(&v, row + x * s->format->BytesPerPixel, s->format->BytesPerPixel);
+    SDL_UnlockSurface(s);
+    Uint8 r, g, b;
+    SDL_GetRGB(v, s->format, &r, &g, &b);
+    return {r, g, b};
+}
+
+}  // namespace qc::test

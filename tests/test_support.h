@@ -1,0 +1,69 @@
+#pragma once
+// Shared fixtures: a throw-away game folder, a fake clock, a scripted random
+// source and real SDL events pushed into the queue.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform.h"
+
+namespace qc::test {
+
+// A game folder in /tmp with the default data files and the staged pictures
+// and font; the test runs inside it.
+class GameDir {
+public:
+    GameDir();
+    ~GameDir();
+    GameDir(const GameDir&) = delete;
+    GameDir& operator=(const GameDir&) = delete;
+
+    void write(const std::string& relative, const std::string& content) const;
+    std::string read(const std::string& relative) const;
+    bool exists(const std::string& relative) const;
+    const std::filesystem::path& path() const { return dir_; }
+
+private:
+    std::filesystem::path dir_;
+    std::filesystem::path old_cwd_;
+};
+
+struct FakeClock final : Clock {
+    double t = 1'800'000'000.0;
+    int day = 13;
+    double now() override { return t; }
+    int day_of_month() override { return day; }
+    void sleep_ms(int ms) override { t += ms / 1000.0; }
+};
+
+// Returns scripted whole numbers (clamped into the asked range is a test bug,
+// so it fails instead) and reals; falls back to a seeded source when empty.
+struct ScriptedRandom final : Random {
+    std::deque<long long> wholes;
+    std::deque<double> reals;
+    SeededRandom fallback{12345};
+    long long uniform(long long lo, long long hi) override;
+    double real01() override;
+};
+
+// Installs a fake clock and a seeded random source for the test's lifetime.
+struct Seams {
+    Seams() { use_clock(&clock); use_random(&rng); }
+    ~Seams() { use_clock(nullptr); use_random(nullptr); }
+    FakeClock clock;
+    ScriptedRandom rng;
+};
+
+void push_click(SDL_Window* window, int x, int y, int button = 1);
+void push_key(SDL_Keycode key, const std::string& text = "");
+void push_quit();
+void push_mouse_motion();
+
+// The colour of one pixel of a surface, as r, g, b.
+std::array<int, 3> pixel(SDL_Surface* s, int x, int y);
+
+}  // namespace qc::test
