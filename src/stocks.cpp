@@ -19,7 +19,12 @@ Stock::~Stock() = default;
 std::string Stock::file_path() const { return "data/stocks/" + name + ".json"; }
 std::string Stock::calc_chance() { return fate; }
 std::pair<Num, Num> Stock::get_percs() const { return {chance_rise, chance_fall}; }
-void Stock::influence_stock(Num increase) { chance_rise += increase; }
+void Stock::influence_stock(Num increase) {
+    chance_rise += increase;
+    if (chance_rise > Num(90)) chance_rise = Num(90);
+    chance_fall = Num(100) - (chance_rise + chance_stay);
+    if (chance_fall < Num(0)) chance_fall = Num(0);
+}
 void Stock::simulate(int) {}
 void Stock::show_graph() { active = false; }
 void Stock::reset() {}
