@@ -11,7 +11,11 @@ namespace qc {
 
 struct Apps;
 
+inline constexpr double kVideoLifetime = 600.0;  // seconds
+
 struct DoZizeApp : App {
+    // Reads data/videos.json (strictly: GameError naming it on any fault) and
+    // every video picture (GameError naming a missing one).
     DoZizeApp(Main* m, Apps* registry);
     ~DoZizeApp() override;
 
