@@ -1,0 +1,488 @@
+// The channel app driven as the player drives it: clicks and keys through
+// the main loop's passes, on a headless window.
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "apps/dozize_app.h"
+#include "apps/like_sub_hack_app.h"
+#include "apps/stock_app.h"
+#include "game.h"
+#include "main.h"
+#include "test_support.h"
+
+namespace qc {
+namespace {
+
+namespace fs = std::filesystem;
+using Rgb = std::array<int, 3>;
+
+constexpr SDL_Point kCreate{1130, 42};
+constexpr SDL_Point kTextField{640, 312};
+constexpr SDL_Point kSubmit{480, 372};
+constexpr SDL_Point kBack{425, 40};
+constexpr SDL_Point kAbibos{740, 150};
+constexpr SDL_Point kVideoSpot{700, 200};  // inside the shown picture, clear of every label
+constexpr const char* kTenVideos = "You can't have more than 10 videos at once!";
+
+struct Stored {
+    std::string id;
+    std::string brand;
+    double age;  // seconds before the fake clock's now
+    Rgb colour;
+    long long new_subscribers = 0;
+};
+
+class ChannelTest : public ::testing::Test {
+protected:
+    test::Seams seams;
+    std::unique_ptr<test::GameDir> dir = std::make_unique<test::GameDir>();
+    std::unique_ptr<Main> m;
+    DoZizeApp* ch = nullptr;
+    Settings* s = nullptr;
+
+    // A clean game folder for the next case of a table.
+    void fresh_folder() {
+        m.reset();
+        dir.reset();
+        dir = std::make_unique<test::GameDir>();
+    }
+
+    // Starts the game with the channel bought and open.
+    void start() {
+        m = std::make_unique<Main>();
+        ch = m->game->apps->me_toob.get();
+        s = &m->stgs;
+        ch->purchased = true;
+        ch->active = true;
+        m->game->active = false;
+    }
+
+    void write_picture(const std::string& rel, Rgb c) const {
+        SurfacePtr p(SDL_CreateRGBSurfaceWithFormat(0, 5, 5, 24, SDL_PIXELFORMAT_RGB24));
+        SDL_FillRect(p.get(), nullptr, SDL_MapRGB(p->format, Uint8(c[0]), Uint8(c[1]), Uint8(c[2])));
+        ASSERT_EQ(IMG_SavePNG(p.get(), (dir->path() / rel).c_str()), 0);
+    }
+
+    // Writes data/videos.json and the pictures for a game not started yet.
+    void store(const std::vector<Stored>& videos) const {
+        VideoMap map;
+        for (const auto& v : videos) {
+            VideoRecord r;
+            r.save_path = post_picture_path(v.id);
+            r.new_subscribers = v.new_subscribers;
+            r.points = 6;
+            r.range = {0, 6, 6, 12};
+            r.posted = seams.clock.t - v.age;
+            r.brand = v.brand;
+            map.emplace_back(v.id, r);
+            write_picture(post_picture_path(v.id), v.colour);
+        }
+        dir->write("data/videos.json", to_json(video_map_to_json(map)));
+    }
+
+    void pass() { m->pass(); }
+    void click(SDL_Point p) {
+        test::push_click(m->window, p.x, p.y);
+        pass();
+    }
+    void type(const std::string& text) {
+        for (char c : text) test::push_key(static_cast<SDL_Keycode>(c), std::string(1, c));
+        pass();
+    }
+    void key(SDL_Keycode k) {
+        test::push_key(k);
+        pass();
+    }
+    Rgb at(SDL_Point p) const { return test::pixel(m->screen, p.x, p.y); }
+    std::vector<std::string> ids() const {
+        std::vector<std::string> out;
+        for (const auto& [id, r] : ch->video_dict) out.push_back(id);
+        return out;
+    }
+    std::string game_error() const { return m->game->error_msg ? m->game->error_msg->shown_text() : ""; }
+    Stock& stock(const std::string& name) const {
+        for (auto& st : m->game->apps->stocks->stocks)
+            if (st->name == name) return *st;
+        throw std::runtime_error("no stock " + name);
+    }
+    std::vector<std::string> post_files() const {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(dir->path() / "images/posts")) out.push_back(e.path().filename());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
+
+// ---------------------------------------------------------------- posting
+
+TEST_F(ChannelTest, PostingTakesExactlyTheFee) {
+    struct Case {
+        double quibbets;
+        bool posts;
+    };
+    for (const Case c : {Case{10.0, true}, Case{9.99, false}}) {
+        fresh_folder();
+        start();
+        s->quibbets = c.quibbets;
+        seams.rng.wholes = {10, 200, 30, 0, 4, 2, 0, 4, 2};
+        click(kCreate);
+        click(kTextField);
+        type("poop LOL");
+        click(kAbibos);
+        click(kTextField);
+        click(kSubmit);
+        const std::string what = "quibbets " + std::to_string(c.quibbets);
+        if (!c.posts) {
+            EXPECT_EQ(s->quibbets.value(), 9.99) << what;
+            EXPECT_TRUE(ch->video_dict.empty());
+            EXPECT_TRUE(post_files().empty());
+            EXPECT_TRUE(ch->posting) << "the form stays open";
+            EXPECT_EQ(ch->choice_2, "poop LOL") << "the text stays";
+            EXPECT_EQ(dir->read("data/videos.json"), "{}");
+            continue;
+        }
+        EXPECT_EQ(s->quibbets.value(), 0.0) << what;
+        ASSERT_EQ(ids(), std::vector<std::string>{"042042"});
+        const VideoRecord& r = ch->video_dict[0].second;
+        EXPECT_EQ(r.save_path, "images/posts/042042.png");
+        EXPECT_EQ(r.points, 1);  // "poop" at level 0
+        EXPECT_EQ(r.range, (std::array<long long, 4>{0, 1, 1, 2}));
+        EXPECT_NEAR(r.posted, seams.clock.t - 0.1, 1e-6) << "posted before the pass's wait";
+        EXPECT_EQ(r.brand, "abibos");
+        EXPECT_EQ(std::make_tuple(r.new_subscribers, r.new_likes, r.views), std::make_tuple(0LL, 0LL, 0LL));
+        EXPECT_FALSE(ch->posting);
+        EXPECT_EQ(ch->choice_2, "");
+        EXPECT_EQ(ch->active_vid, 0);
+        // Saved with the post: the map, and the statistics without the fee.
+        EXPECT_EQ(dir->read("data/videos.json"), to_json(video_map_to_json(ch->video_dict)));
+        EXPECT_EQ(read_json_file("data/users/user.json")[0], 0);
+        SurfacePtr picture(IMG_Load("images/posts/042042.png"));
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(std::make_pair(picture->w, picture->h), std::make_pair(500, 500));
+    }
+}
+
+TEST_F(ChannelTest, PostingLineShowsWhatIsMissing) {
+    start();
+    s->quibbets = 10.5;
+    click(kCreate);
+    // Enough quibbets first: the line is then never drawn, so it keeps its empty creation text.
+    const std::pair<double, const char*> cases[] = {
+        {10.5, ""}, {10.0, ""},
+        {9.5, "You need 0 more quibbets!"}, {9.99, "You need 0 more quibbets!"},
+        {9.0, "You need 1 more quibbets!"}, {0.0, "You need 10 more quibbets!"},
+        {-3.5, "You need 14 more quibbets!"},
+    };
+    for (const auto& [q, line] : cases) {
+        s->quibbets = q;
+        pass();
+        EXPECT_EQ(ch->error_msg->shown_text(), line) << q;
+    }
+    click(kSubmit);
+    EXPECT_TRUE(ch->video_dict.empty());
+    s->quibbets = 10;
+    click(kSubmit);
+    EXPECT_EQ(ch->video_dict.size(), 1u) << "posting goes through once the quibbets are there";
+}
+
+TEST_F(ChannelTest, EmptyTextPostsAtLevelScore) {
+    start();
+    s->quibbets = 50;
+    s->level = 3;
+    ch->posting = true;
+    ch->post_video();
+    ASSERT_EQ(ch->video_dict.size(), 1u);
+    EXPECT_EQ(ch->video_dict[0].second.points, 6);
+    EXPECT_EQ(ch->video_dict[0].second.brand, "pingles") << "the first brand is chosen at start";
+    EXPECT_EQ(s->quibbets.value(), 40);
+}
+
+TEST_F(ChannelTest, DrawnIdOfALivingVideoIsDrawnAgain) {
+    store({{"123456", "poopsi", 10, {1, 2, 3}}});
+    start();
+    const std::string old_picture = dir->read("images/posts/123456.png");
+    const std::string old_file = dir->read("data/videos.json");
+    s->quibbets = 10;
+    seams.rng.wholes = {10, 200, 30, 1, 2, 3, 4, 5, 6, 6, 5, 4, 3, 2, 1};
+    click(kCreate);
+    click(kSubmit);
+    EXPECT_TRUE(seams.rng.wholes.empty());
+    EXPECT_EQ(ids(), (std::vector<std::string>{"123456", "654321"}));
+    EXPECT_EQ(ch->video_dict[0].second.brand, "poopsi") << "the living video keeps its record";
+    EXPECT_EQ(dir->read("images/posts/123456.png"), old_picture) << "and its picture";
+    EXPECT_EQ(ch->active_vid, 1);
+    EXPECT_NE(dir->read("data/videos.json"), old_file);
+}
+
+TEST_F(ChannelTest, FailedPictureRefundsAndKeepsTheForm) {
+    start();
+    fs::remove(dir->path() / "images/pingles.png");
+    s->quibbets = 12;
+    click(kCreate);
+    click(kTextField);
+    type("bear");
+    click(kSubmit);
+    EXPECT_EQ(s->quibbets.value(), 12);
+    EXPECT_TRUE(ch->video_dict.empty());
+    EXPECT_TRUE(ch->posting);
+    EXPECT_EQ(ch->choice_2, "bear");
+    EXPECT_NE(game_error().find("images/pingles.png"), std::string::npos) << game_error();
+}
+
+TEST_F(ChannelTest, SecondVideoOfABrandPushesItsStock) {
+    store({{"111111", "poopsi", 10, {1, 2, 3}}});
+    start();
+    EXPECT_EQ(to_text(stock("poopsi").chance_rise), "52.5");
+    s->quibbets = 10;
+    click(kCreate);
+    const SDL_Point poopsi{640, 150};
+    click(poopsi);
+    click(kSubmit);
+    ASSERT_EQ(ch->video_dict.size(), 2u);
+    for (int frame = 0; frame < 2; ++frame) {  // straight after the post, and after the next frame's re-count
+        EXPECT_EQ(to_text(stock("poopsi").chance_rise), "55.0");
+        EXPECT_EQ(to_text(stock("poopsi").chance_fall), "35.0");
+        for (const char* other : {"pingles", "abibos", "crapple"}) {
+            EXPECT_EQ(to_text(stock(other).chance_rise), "50") << other;
+            EXPECT_EQ(to_text(stock(other).chance_fall), "40") << other;
+        }
+        pass();
+    }
+}
+
+TEST_F(ChannelTest, TenVideosCloseTheFormWithAMessage) {
+    std::vector<Stored> ten;
+    for (int k = 0; k < 10; ++k) ten.push_back({"10000" + std::to_string(k), "abibos", 10.0 + k, {9, 9, 9}});
+    store(ten);
+    start();
+    click(kCreate);
+    EXPECT_FALSE(ch->posting);
+    EXPECT_EQ(game_error(), kTenVideos);
+    EXPECT_EQ(ch->video_dict.size(), 10u);
+}
+
+// ---------------------------------------------------------------- keys and clicks
+
+TEST_F(ChannelTest, ArrowsWrapAroundThreeVideos) {
+    const Rgb colour[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+    for (const SDL_Keycode k : {SDLK_LEFT, SDLK_RIGHT}) {
+        fresh_folder();
+        store({{"000001", "pingles", 30, colour[0]}, {"000002", "pingles", 20, colour[1]},
+               {"000003", "pingles", 10, colour[2]}});
+        start();
+        pass();
+        ASSERT_EQ(ch->active_vid, 2) << "the newest is shown first";
+        EXPECT_EQ(at(kVideoSpot), colour[2]);
+        const std::vector<long long> want = k == SDLK_LEFT ? std::vector<long long>{0, 1, 2}
+                                                           : std::vector<long long>{1, 0, 2};
+        for (long long expected : want) {
+            key(k);
+            EXPECT_EQ(ch->active_vid, expected) << (k == SDLK_LEFT ? "Left" : "Right");
+            EXPECT_EQ(at(kVideoSpot), colour[expected]);
+        }
+    }
+}
+
+TEST_F(ChannelTest, ArrowsWithoutVideosDrawNothing) {
+    start();
+    for (SDL_Keycode k : {SDLK_LEFT, SDLK_LEFT, SDLK_RIGHT, SDLK_RIGHT, SDLK_RIGHT}) key(k);
+    EXPECT_EQ(ch->video_dict.size(), 0u);
+    s->quibbets = 10;
+    click(kCreate);
+    click(kSubmit);
+    EXPECT_EQ(ch->active_vid, 0) << "a post points the list at the newest again";
+}
+
+TEST_F(ChannelTest, EscapeWhileTypingClosesButKeepsTyping) {
+    start();
+    click(kCreate);
+    click(kTextField);
+    type("hi");
+    key(SDLK_ESCAPE);
+    EXPECT_FALSE(ch->active);
+    EXPECT_FALSE(ch->posting);
+    EXPECT_TRUE(ch->typing);
+    EXPECT_EQ(ch->choice_2, "hi");
+    // Opened again from the menu, keys still go to the text.
+    ch->active = true;
+    type("!");
+    EXPECT_EQ(ch->choice_2, "hi!");
+}
+
+TEST_F(ChannelTest, BackspaceRemovesWholeCharacters) {
+    start();
+    ch->typing = true;
+    const std::pair<std::string, std::string> cases[] = {
+        {"ab", "a"}, {"aé", "a"}, {"a😀", "a"}, {"日本", "日"}, {"", ""},
+    };
+    Event backspace{EventKind::KeyDown, SDLK_BACKSPACE, "", 0, 0};
+    for (const auto& [before, after] : cases) {
+        ch->choice_2 = before;
+        ch->check_typing(backspace);
+        EXPECT_EQ(ch->choice_2, after) << before;
+    }
+    ch->typing = false;
+    ch->choice_2 = "ab";
+    ch->check_typing(backspace);
+    ch->check_typing(Event{EventKind::KeyDown, SDLK_x, "x", 0, 0});
+    EXPECT_EQ(ch->choice_2, "ab") << "the field takes keys only while typing";
+}
+
+TEST_F(ChannelTest, ClicksOnTheForm) {
+    start();
+    click(kAbibos);
+    EXPECT_EQ(ch->choice_1, ch->brands_textbox[0].get()) << "brand labels answer only in posting mode";
+    click(kCreate);
+    EXPECT_TRUE(ch->posting);
+    click(kAbibos);
+    EXPECT_EQ(ch->choice_1, ch->brands_textbox[2].get());
+    EXPECT_EQ(ch->brands_textbox[2]->text_color, (Color{200, 6, 16}));
+    EXPECT_EQ(ch->brands_textbox[0]->text_color, (Color{0, 0, 0}));
+    click(kTextField);
+    EXPECT_TRUE(ch->typing);
+    EXPECT_EQ(at({735, 322}), (Rgb{255, 0, 0})) << "the field shows it is typing";
+    click(kCreate);  // the button answers in posting mode too, and leaves the field
+    EXPECT_TRUE(ch->posting);
+    EXPECT_FALSE(ch->typing);
+    EXPECT_EQ(at({735, 322}), (Rgb{200, 6, 16}));
+    click(kBack);
+    EXPECT_FALSE(ch->active);
+    EXPECT_FALSE(ch->posting);
+    EXPECT_EQ(ch->choice_1, ch->brands_textbox[2].get()) << "the choice survives closing";
+}
+
+TEST_F(ChannelTest, LongAndForeignTextsAreKeptWhole) {
+    start();
+    s->quibbets = 10;
+    click(kCreate);
+    click(kTextField);
+    const std::string text = std::string(30000, 'W') + " 日本語 😀";
+    ch->choice_2 = text;
+    pass();
+    EXPECT_EQ(ch->video_text_input->shown_text(), text);
+    click(kSubmit);
+    ASSERT_EQ(ch->video_dict.size(), 1u);
+    EXPECT_TRUE(fs::exists(dir->path() / ch->video_dict[0].second.save_path));
+}
+
+TEST_F(ChannelTest, FrameMovesPendingSubscribersAndShowsTotals) {
+    store({{"123456", "crapple", 10, {1, 2, 3}, 3}});
+    start();
+    s->likes = 4;
+    s->views = 9;
+    pass();
+    EXPECT_EQ(s->subscribers, 3);
+    EXPECT_EQ(ch->video_dict[0].second.new_subscribers, 0);
+    EXPECT_EQ(ch->stat_counter->shown_text(), "Subscribers: 3   Likes: 4   Views: 9");
+}
+
+// ---------------------------------------------------------------- expiry
+
+TEST_F(ChannelTest, OldVideosExpireOnePerFrameOldestFirst) {
+    store({{"000001", "pingles", 700, {255, 0, 0}}, {"000002", "poopsi", 650, {0, 255, 0}},
+           {"000003", "abibos", 10, {0, 0, 255}}});
+    start();
+    EXPECT_EQ(to_text(stock("poopsi").chance_rise), "52.5");
+    pass();
+    EXPECT_EQ(ids(), (std::vector<std::string>{"000002", "000003"}));
+    EXPECT_EQ(post_files(), (std::vector<std::string>{"000002.png", "000003.png"}));
+    EXPECT_EQ(ch->active_vid, 1);
+    pass();
+    EXPECT_EQ(ids(), std::vector<std::string>{"000003"});
+    EXPECT_EQ(post_files(), std::vector<std::string>{"000003.png"});
+    EXPECT_EQ(to_text(stock("poopsi").chance_rise), "50") << "its stock loses the push";
+    EXPECT_EQ(at(kVideoSpot), (Rgb{0, 0, 255}));
+    pass();
+    EXPECT_EQ(ids(), std::vector<std::string>{"000003"});
+}
+
+TEST_F(ChannelTest, AgeIsRoundedHalfToEven) {
+    const std::pair<double, bool> cases[] = {{599.49, false}, {599.5, true}, {598.5, false}, {600.0, true}};
+    for (const auto& [age, expires] : cases) {
+        fresh_folder();
+        store({{"000001", "pingles", age, {1, 1, 1}}});
+        start();
+        ch->check_vid_oldness();
+        EXPECT_EQ(ch->video_dict.empty(), expires) << age;
+    }
+}
+
+TEST_F(ChannelTest, ExpiryDeletesOnlyThePictureNamedByThePostId) {
+    // Entry 0 is the player's to edit: it must never choose what is deleted.
+    fs::path outside = dir->path().parent_path() / (dir->path().filename().string() + "-victim.txt");
+    {
+        std::ofstream(outside) << "keep me";
+    }
+    store({{"000001", "pingles", 900, {1, 1, 1}}, {"000002", "pingles", 800, {1, 1, 1}},
+           {"000003", "pingles", 700, {1, 1, 1}}});
+    Json map = read_json_file("data/videos.json");
+    map["000001"][0] = "../" + outside.filename().string();
+    map["000002"][0] = outside.string();
+    map["000003"][0] = "data/keywords.json";
+    dir->write("data/videos.json", to_json(map));
+    start();
+    pass();
+    pass();
+    pass();
+    EXPECT_TRUE(ch->video_dict.empty());
+    EXPECT_TRUE(post_files().empty());
+    EXPECT_TRUE(fs::exists(outside));
+    EXPECT_TRUE(dir->exists("data/keywords.json"));
+    fs::remove(outside);
+}
+
+// ---------------------------------------------------------------- start-up
+
+TEST_F(ChannelTest, HostileVideoMapsStopTheStartUntouched) {
+    const std::string good = R"(["images/posts/123456.png", 0, 0, 6, 3, [0, 6, 6, 12], 1799999990.5, "poopsi"])";
+    const auto with = [&](const std::string& id, const std::string& rec) { return "{\"" + id + "\": " + rec + "}"; };
+    const std::pair<const char*, std::string> cases[] = {
+        {"id climbing out", with("../../x", good)},
+        {"id with a slash", with("12/456", good)},
+        {"five digits", with("12345", good)},
+        {"seven digits", with("1234567", good)},
+        {"letter in the id", with("12a456", good)},
+        {"other digits", with("١٢٣٤٥٦", good)},
+        {"seven entries", with("123456", R"(["images/posts/123456.png", 0, 0, 6, 3, [0, 6, 6, 12], 1.5])")},
+        {"nine entries", with("123456", R"(["a", 0, 0, 6, 3, [0, 6, 6, 12], 1.5, "poopsi", 1])")},
+        {"text count", with("123456", R"(["a", "0", 0, 6, 3, [0, 6, 6, 12], 1.5, "poopsi"])")},
+        {"real score", with("123456", R"(["a", 0, 0, 6.5, 3, [0, 6, 6, 12], 1.5, "poopsi"])")},
+        {"short range", with("123456", R"(["a", 0, 0, 6, 3, [0, 6, 6], 1.5, "poopsi"])")},
+        {"text time", with("123456", R"(["a", 0, 0, 6, 3, [0, 6, 6, 12], "now", "poopsi"])")},
+        {"number brand", with("123456", R"(["a", 0, 0, 6, 3, [0, 6, 6, 12], 1.5, 7])")},
+        {"null path", with("123456", R"([null, 0, 0, 6, 3, [0, 6, 6, 12], 1.5, "poopsi"])")},
+        {"record not a list", with("123456", "{}")},
+        {"a list of videos", "[" + good + "]"},
+        {"cut off", with("123456", "[\"images/posts/123456.png\", 0")},
+    };
+    for (const auto& [name, content] : cases) {
+        fresh_folder();
+        dir->write("data/videos.json", content);
+        write_picture("images/posts/123456.png", {1, 1, 1});
+        try {
+            Main main;
+            ADD_FAILURE() << name << ": started";
+        } catch (const GameError& e) {
+            EXPECT_NE(std::string(e.what()).find("data/videos.json"), std::string::npos) << name << ": " << e.what();
+        }
+        EXPECT_EQ(dir->read("data/videos.json"), content) << name;
+    }
+}
+
+TEST_F(ChannelTest, MissingVideoPictureStopsTheStart) {
+    store({{"123456", "poopsi", 10, {1, 1, 1}}});
+    fs::remove(dir->path() / "images/posts/123456.png");
+    try {
+        start();
+        ADD_FAILURE() << "started";
+    } catch (const GameError& e) {
+        EXPECT_NE(std::string(e.what()).find("images/posts/123456.png"), std::string::npos) << e.what();
+    }
+}
+
+}  // namespace
+}  // namespace qc
