@@ -1,11 +1,15 @@
 #include "algorithm.h"
 
 #include <SDL_image.h>
+#include <sys/stat.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "main.h"
 #include "platform.h"
@@ -139,49 +143,86 @@ void draw_caption(SDL_Surface* picture, TTF_Font* fill, TTF_Font* stroke, const 
     SDL_BlitSurface(outline.get(), nullptr, picture, &at);
 }
 
-// An SDL stream that collects what is written into a string.
-struct MemoryStream {
-    std::string data;
-    size_t pos = 0;
+void put_u32(std::string& out, uLong v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xFF);
+}
 
-    static MemoryStream& of(SDL_RWops* ctx) { return *static_cast<MemoryStream*>(ctx->hidden.unknown.data1); }
-    static Sint64 size(SDL_RWops* ctx) { return static_cast<Sint64>(of(ctx).data.size()); }
-    static Sint64 seek(SDL_RWops* ctx, Sint64 offset, int whence) {
-        MemoryStream& m = of(ctx);
-        Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? static_cast<Sint64>(m.pos)
-                                                                         : static_cast<Sint64>(m.data.size());
-        if (base + offset < 0) return SDL_SetError("seek before the start");
-        m.pos = static_cast<size_t>(base + offset);
-        return static_cast<Sint64>(m.pos);
+void put_chunk(std::string& out, const char* type, const std::string& data) {
+    put_u32(out, data.size());
+    const size_t start = out.size();
+    out.append(type, 4);
+    out += data;
+    const auto* typed = reinterpret_cast<const Bytef*>(out.data() + start);
+    put_u32(out, crc32(crc32(0L, Z_NULL, 0), typed, static_cast<uInt>(out.size() - start)));
+}
+
+// A PNG of 8-bit RGB (3 bytes a pixel) or RGBA (4 bytes) rows. The general
+// encoder tries every row filter at full compression, which made a post take
+// most of a tenth of a second; one filter with fast compression keeps the file
+// small at a fraction of that.
+std::string encode_png(const SDL_Surface* s, int channels, const std::string& path) {
+    const size_t row = static_cast<size_t>(s->w) * static_cast<size_t>(channels);
+    std::string raw;
+    raw.resize((row + 1) * static_cast<size_t>(s->h));
+    for (int y = 0; y < s->h; ++y) {
+        const auto* src = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+        const auto* above = y > 0 ? src - s->pitch : nullptr;
+        auto* dst = reinterpret_cast<Uint8*>(raw.data()) + static_cast<size_t>(y) * (row + 1);
+        dst[0] = 2;  // Up: each byte minus the byte above it
+        for (size_t k = 0; k < row; ++k) dst[1 + k] = static_cast<Uint8>(src[k] - (above ? above[k] : 0));
     }
-    static size_t read(SDL_RWops*, void*, size_t, size_t) { return 0; }
-    static size_t write(SDL_RWops* ctx, const void* p, size_t size, size_t num) {
-        MemoryStream& m = of(ctx);
-        const size_t n = size * num;
-        if (m.data.size() < m.pos + n) m.data.resize(m.pos + n);
-        std::memcpy(m.data.data() + m.pos, p, n);
-        m.pos += n;
-        return num;
-    }
-    static int close(SDL_RWops* ctx) {
-        SDL_FreeRW(ctx);
-        return 0;
-    }
+    z_stream z{};
+    if (deflateInit2(&z, 1, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) throw GameError(path + ": cannot be encoded as PNG");
+    std::string packed(deflateBound(&z, static_cast<uLong>(raw.size())), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(raw.data());
+    z.avail_in = static_cast<uInt>(raw.size());
+    z.next_out = reinterpret_cast<Bytef*>(packed.data());
+    z.avail_out = static_cast<uInt>(packed.size());
+    const int done = deflate(&z, Z_FINISH);
+    packed.resize(z.total_out);
+    deflateEnd(&z);
+    if (done != Z_STREAM_END) throw GameError(path + ": cannot be encoded as PNG");
+
+    std::string header;
+    put_u32(header, static_cast<uLong>(s->w));
+    put_u32(header, static_cast<uLong>(s->h));
+    header += static_cast<char>(8);                      // bits a channel
+    header += static_cast<char>(channels == 4 ? 6 : 2);  // RGBA or RGB
+    header.append(3, '\0');                              // deflate, standard filters, no interlace
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    put_chunk(png, "IHDR", header);
+    put_chunk(png, "IDAT", packed);
+    put_chunk(png, "IEND", "");
+    return png;
+}
+
+// The blended brand picture and overlay, kept per brand while neither file
+// changes: they are the same for every post, and reading and scaling them
+// cost more than the rest of the picture.
+struct FileStamp {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = -1;
+    long long sec = 0, nsec = 0;
+    bool operator==(const FileStamp&) const = default;
 };
 
-std::string encode_png(SDL_Surface* s, const std::string& path) {
-    MemoryStream stream;
-    SDL_RWops* rw = SDL_AllocRW();
-    if (!rw) throw GameError(path + ": cannot be saved (" + SDL_GetError() + ")");
-    rw->type = SDL_RWOPS_UNKNOWN;
-    rw->size = &MemoryStream::size;
-    rw->seek = &MemoryStream::seek;
-    rw->read = &MemoryStream::read;
-    rw->write = &MemoryStream::write;
-    rw->close = &MemoryStream::close;
-    rw->hidden.unknown.data1 = &stream;
-    if (IMG_SavePNG_RW(s, rw, 1) != 0) throw GameError(path + ": cannot be encoded as PNG (" + IMG_GetError() + ")");
-    return std::move(stream.data);
+FileStamp stamp_of(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    return {st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+}
+
+struct BlendedBase {
+    std::string brand_path;  // absolute: another game folder is another picture
+    FileStamp brand, overlay;
+    bool alpha = false;
+    std::vector<Uint8> pixels;  // 500 rows of 500 pixels, 4 bytes each
+};
+
+std::vector<BlendedBase>& blended_bases() {
+    static std::vector<BlendedBase> bases;
+    return bases;
 }
 
 }  // namespace
@@ -229,17 +270,54 @@ int caption_x(int ink_bottom) {
 Video::Video(const std::string& brand_label, const std::string& typed_text)
     : brand(brand_tag(brand_label)), raw_text(typed_text), text(split_words(typed_text)) {}
 
-void Video::make_img(const VideoMap* living) {
-    const std::string brand_path = "images/" + brand + ".png";
+namespace {
+
+// Steps 1 to 3 of a picture: the brand picture and the overlay, each scaled to
+// the video size, blended a quarter towards the overlay.
+SurfacePtr blended_base(const std::string& brand_path, bool& alpha) {
+    const FileStamp brand_stamp = stamp_of(brand_path), overlay_stamp = stamp_of(kOverlayPath);
+    std::error_code ec;
+    const std::string key = std::filesystem::absolute(brand_path, ec).string();
+    auto& bases = blended_bases();
+    for (const BlendedBase& base : bases) {
+        if (ec || base.brand_path != key || base.brand != brand_stamp || base.overlay != overlay_stamp ||
+            brand_stamp.size < 0 || overlay_stamp.size < 0)
+            continue;
+        alpha = base.alpha;
+        SurfacePtr copy(SDL_CreateRGBSurfaceWithFormat(0, kVideoPictureSize, kVideoPictureSize, 32,
+                                                       alpha ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB888));
+        if (!copy) throw GameError(brand_path + ": no memory for the picture (" + SDL_GetError() + ")");
+        for (int y = 0; y < kVideoPictureSize; ++y)
+            std::memcpy(static_cast<Uint8*>(copy->pixels) + y * copy->pitch,
+                        base.pixels.data() + static_cast<size_t>(y) * kVideoPictureSize * 4, kVideoPictureSize * 4);
+        return copy;
+    }
+
     SurfacePtr brand_raw = open_picture(brand_path);
     SurfacePtr overlay_raw = open_picture(kOverlayPath);
     // Blending goes channel by channel, so both need the same channels: a
     // picture without alpha joins one with alpha as fully opaque.
-    const bool alpha = has_alpha(brand_raw.get()) || has_alpha(overlay_raw.get());
+    alpha = has_alpha(brand_raw.get()) || has_alpha(overlay_raw.get());
     const Uint32 work_format = alpha ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB888;
     SurfacePtr picture = to_video_size(brand_raw.get(), work_format, brand_path);
     SurfacePtr overlay = to_video_size(overlay_raw.get(), work_format, kOverlayPath);
     blend_quarter(picture.get(), overlay.get());
+
+    BlendedBase base{key, brand_stamp, overlay_stamp, alpha, {}};
+    base.pixels.resize(static_cast<size_t>(kVideoPictureSize) * kVideoPictureSize * 4);
+    for (int y = 0; y < kVideoPictureSize; ++y)
+        std::memcpy(base.pixels.data() + static_cast<size_t>(y) * kVideoPictureSize * 4,
+                    static_cast<const Uint8*>(picture->pixels) + y * picture->pitch, kVideoPictureSize * 4);
+    std::erase_if(bases, [&](const BlendedBase& b) { return b.brand_path == key; });
+    bases.push_back(std::move(base));
+    return picture;
+}
+
+}  // namespace
+
+void Video::make_img(const VideoMap* living) {
+    bool alpha = false;
+    SurfacePtr picture = blended_base("images/" + brand + ".png", alpha);
 
     // One font for the fill, one for the outline: switching the outline on a
     // single font throws away its glyph cache on every change.
@@ -269,7 +347,7 @@ void Video::make_img(const VideoMap* living) {
         if (!rgb) throw GameError(save_dir + ": cannot be converted (" + SDL_GetError() + ")");
         out = rgb.get();
     }
-    write_file_atomic(save_dir, encode_png(out, save_dir));
+    write_file_atomic(save_dir, encode_png(out, alpha ? 4 : 3, save_dir));
 }
 
 // ---------------------------------------------------------------- Algorithm
