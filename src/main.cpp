@@ -205,8 +205,9 @@ void show_fatal_error(const std::string& message) {
     // too, wherever a real display can be had.
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    if (driver != "dummy" && driver != "offscreen")
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Quibbet Clicker: error", message.c_str(), nullptr);
+    if (driver != "dummy" && driver != "offscreen" &&
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Quibbet Clicker: error", message.c_str(), nullptr) != 0)
+        std::fprintf(stderr, "quibbet-clicker: cannot show the message box: %s\n", SDL_GetError());
     SDL_Quit();
 }
 
