@@ -54,7 +54,10 @@ void write_file_atomic(const std::string& path, std::string_view data, bool dura
     const std::filesystem::path target(path);
     std::filesystem::path folder = target.parent_path();
     if (folder.empty()) folder = ".";
-    std::string tmp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::string tmp_name = ".";
+    tmp_name += target.filename().string();
+    tmp_name += ".XXXXXX";
+    std::string tmp = (folder / tmp_name).string();
 
     const int fd = ::mkstemp(tmp.data());
     if (fd < 0) throw GameError(path + ": cannot be saved (" + errno_text() + ")");
