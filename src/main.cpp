@@ -51,6 +51,9 @@ void Main::present() { SDL_UpdateWindowSurface(window); }
 
 int Main::run() {
     try {
+        // Show the game as soon as it is built instead of an empty window
+        // during the first pass's pause.
+        game->update_screen();
         for (;;) {
             while (stgs.game_running) pass();
             end_screen();

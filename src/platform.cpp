@@ -1,5 +1,7 @@
 #include "platform.h"
 
+#include "box_gui.h"
+
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <fcntl.h>
@@ -261,6 +263,7 @@ SdlSession::SdlSession() {
 
 SdlSession::~SdlSession() {
     if (--sdl_sessions > 0) return;
+    close_shared_fonts();
     TTF_Quit();
     IMG_Quit();
     SDL_Quit();
