@@ -1,5 +1,6 @@
 """Drives the real game under Xvfb: a throw-away game folder, the window found
 with xdotool, real clicks and keys, a real WM_DELETE_WINDOW close, screenshots."""
+import contextlib
 import json
 import os
 import shutil
@@ -191,6 +192,20 @@ class Game:
         if self.proc.poll() is None:
             self.proc.kill()
             self.proc.communicate()
+
+
+@contextlib.contextmanager
+def play(xvfb, files=None, extra_env=None, caption="^Quibbet Clicker$", **folder_args):
+    """A game started in a fresh folder; killed and cleaned up whatever happens."""
+    folder = GameFolder(files, **folder_args)
+    game = None
+    try:
+        game = Game(xvfb, folder, extra_env, caption)
+        yield game, folder
+    finally:
+        if game:
+            game.kill()
+        folder.remove()
 
 
 def png_rgba(path, w, h):

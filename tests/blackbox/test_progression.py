@@ -7,7 +7,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import Game, GameFolder, png_rgba, run_tests, stats  # noqa: E402
+from harness import play, png_rgba, run_tests, stats  # noqa: E402
 
 PANE = (255, 248, 247)
 
@@ -18,9 +18,7 @@ def composite(rgba, i, bg=PANE):
 
 
 def test_click_feed_and_level_up(xvfb):
-    folder = GameFolder({"data/users/user.json": stats(quibbets=100, fed=9)})
-    game = Game(xvfb, folder)
-    try:
+    with play(xvfb, {"data/users/user.json": stats(quibbets=100, fed=9)}) as (game, folder):
         for _ in range(3):
             game.click(200, 150, settle=0.15)
         game.click(200, 450)  # the tenth feeding: level 1
@@ -45,37 +43,27 @@ def test_click_feed_and_level_up(xvfb):
         assert saved[1] == 10 and saved[8] == 1 and saved[6] == 2, saved
         # 3 clicks, one feeding of 25, then 5 pps from level 1 on.
         assert 78 <= saved[0] < 85, saved
-    finally:
-        game.kill()
-        folder.remove()
 
 
 def test_buy_the_channel(xvfb):
-    folder = GameFolder({"data/users/user.json": stats(quibbets=100)})
-    game = Game(xvfb, folder)
-    try:
+    with play(xvfb, {"data/users/user.json": stats(quibbets=100)}) as (game, folder):
         game.click(550, 150)
         game.close_window()
         assert game.wait_exit() == 0
         assert folder.json("data/users/purchased_apps.json") == ["DoZize"]
         assert folder.json("data/users/user.json")[0] == 80
-    finally:
-        game.kill()
-        folder.remove()
 
 
 def test_help_reaches_the_browser_as_one_argument(xvfb):
     parent = tempfile.mkdtemp(prefix="qc-bb-help-")
-    odd = "a b'c $(touch x)"
-    folder = GameFolder(parent=parent, name=odd)
     record = os.path.join(parent, "opened.txt")
     bindir = os.path.join(parent, "bin")
     os.makedirs(bindir)
     with open(os.path.join(bindir, "xdg-open"), "w") as f:
         f.write(f'#!/bin/sh\nprintf "%s\\n" "$#" "$@" > "{record}"\n')
     os.chmod(os.path.join(bindir, "xdg-open"), 0o755)
-    game = Game(xvfb, folder, {"PATH": bindir + ":" + os.environ["PATH"]})
-    try:
+    fake_browser = {"PATH": bindir + ":" + os.environ["PATH"]}
+    with play(xvfb, extra_env=fake_browser, parent=parent, name="a b'c $(touch x)") as (game, folder):
         game.click(1090, 35)
         for _ in range(50):
             if os.path.exists(record) and open(record).read().count("\n") >= 2:
@@ -89,30 +77,22 @@ def test_help_reaches_the_browser_as_one_argument(xvfb):
             assert not os.path.exists(os.path.join(where, "x")), "a shell ran the folder name"
         game.close_window()
         assert game.wait_exit() == 0
-    finally:
-        game.kill()
-        folder.remove()
 
 
 def test_round_end_through_skip(xvfb):
-    folder = GameFolder({"data/users/user.json": stats(quibbets=20000, fed=109, level=10,
-                                                       bear_feed_cost=18992, golden_quibbets=0)})
-    game = Game(xvfb, folder)
-    try:
+    last_feeding = stats(quibbets=20000, fed=109, level=10, bear_feed_cost=18992, golden_quibbets=0)
+    with play(xvfb, {"data/users/user.json": last_feeding}) as (game, folder):
         game.click(200, 450, settle=0.5)
         # The sequence shows its first text in white on black.
         assert game.pixel(5, 5) == (0, 0, 0)
         game.click(1125, 505)  # "Skip"
         time.sleep(0.3)
+        day = json.loads(folder.read("data/users/user.json"))[14]
         assert folder.read("data/users/user.json") == \
-            '[5000, 0, 0, 0, 0, 0, 1, 25, 0, 10, 1000, "", 0, false, %d, 1, 1, 5, 10]' % \
-            json.loads(folder.read("data/users/user.json"))[14]
+            '[5000, 0, 0, 0, 0, 0, 1, 25, 0, 10, 1000, "", 0, false, %d, 1, 1, 5, 10]' % day
         assert game.pixel(399, 5) == PANE, "play resumed"
         game.close_window()
         assert game.wait_exit() == 0
-    finally:
-        game.kill()
-        folder.remove()
 
 
 if __name__ == "__main__":

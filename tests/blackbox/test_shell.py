@@ -4,13 +4,11 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import Game, GameFolder, run_tests, stats  # noqa: E402
+from harness import play, run_tests, stats  # noqa: E402
 
 
 def test_window_close_saves_and_ends(xvfb):
-    folder = GameFolder({"data/users/user.json": stats(quibbets=7)})
-    game = Game(xvfb, folder)
-    try:
+    with play(xvfb, {"data/users/user.json": stats(quibbets=7)}) as (game, folder):
         assert game.caption() == "Quibbet Clicker", game.caption()
         assert game.geometry() == (1200, 600), game.geometry()
         # The left pane's colour is on screen: a frame was shown.
@@ -21,29 +19,19 @@ def test_window_close_saves_and_ends(xvfb):
         assert len(saved) == 19 and saved[0] == 7.0, saved
         assert folder.read("data/users/user.json").startswith("[7.0, "), "passive income made it real"
         assert folder.read("data/videos.json") == "{}"
-    finally:
-        game.kill()
-        folder.remove()
 
 
 def test_f11_saves_and_ends(xvfb):
-    folder = GameFolder()
-    game = Game(xvfb, folder)
-    try:
+    with play(xvfb) as (game, folder):
         game.click(200, 150)
         game.key("F11")
         assert game.wait_exit() == 0, game.stderr
         assert folder.json("data/users/user.json")[0] == 1.0
-    finally:
-        game.kill()
-        folder.remove()
 
 
 def test_corrupt_save_is_refused_and_kept(xvfb):
     corrupt = '[0, 1, 2, "three"'
-    folder = GameFolder({"data/users/user.json": corrupt})
-    game = Game(xvfb, folder, caption=None)
-    try:
+    with play(xvfb, {"data/users/user.json": corrupt}, caption=None) as (game, folder):
         # Where SDL can show a message box the player sees it; closing it ends
         # the program. (On a bare X server SDL may have no way to show one.)
         try:
@@ -57,24 +45,16 @@ def test_corrupt_save_is_refused_and_kept(xvfb):
         assert "data/users/user.json" in game.stderr and "not valid JSON" in game.stderr, game.stderr
         assert folder.read("data/users/user.json") == corrupt
         assert not any(n.startswith(".") for n in os.listdir(os.path.join(folder.path, "data/users")))
-    finally:
-        game.kill()
-        folder.remove()
 
 
-def test_start_up_is_quick(xvfb):
-    # Not a timing assertion on the frame budget: a sanity bound that the
-    # window comes up at all in reasonable time on a loaded CI machine.
-    folder = GameFolder()
+def test_window_comes_up(xvfb):
+    # A sanity bound on a loaded CI machine; the real start-up figure is
+    # measured by tools/measure-startup.py.
     start = time.monotonic()
-    game = Game(xvfb, folder)
-    try:
+    with play(xvfb) as (game, _folder):
         assert time.monotonic() - start < 10
         game.close_window()
         assert game.wait_exit() == 0
-    finally:
-        game.kill()
-        folder.remove()
 
 
 if __name__ == "__main__":
