@@ -3,6 +3,8 @@
 #include <SDL_image.h>
 #include <sys/stat.h>
 
+#include <map>
+#include <tuple>
 #include <utility>
 
 #include "main.h"
@@ -42,13 +44,8 @@ TextBox::TextBox(Main* m, std::string text, int w, int h, Color bg, Color fg, in
       transparent(transp),
       orientation(std::move(orient)),
       app(linked) {
-    font = TTF_OpenFont(kFontPath, ft_size - 10);
-    if (!font) throw GameError(std::string(kFontPath) + ": cannot be opened (" + TTF_GetError() + ")");
+    font = shared_font(ft_size - 10);
     prep_msg(msg);
-}
-
-TextBox::~TextBox() {
-    if (font) TTF_CloseFont(font);
 }
 
 SurfacePtr TextBox::render(const std::string& text) const {
@@ -137,23 +134,68 @@ SurfacePtr load_scaled_picture(const std::string& path, int w, int h, const SDL_
     return scaled;
 }
 
+namespace {
+
+struct FileIdentity {
+    off_t size = -1;
+    ino_t ino = 0;
+    timespec mtime{};
+    bool operator==(const FileIdentity& o) const {
+        return size == o.size && ino == o.ino && mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec;
+    }
+};
+
+FileIdentity identify(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    return {st.st_size, st.st_ino, st.st_mtim};
+}
+
+struct CachedPicture {
+    FileIdentity file;
+    std::weak_ptr<SDL_Surface> surface;
+};
+std::map<std::tuple<std::string, int, int>, CachedPicture> picture_cache;
+std::map<int, TTF_Font*> font_cache;
+
+}  // namespace
+
+std::shared_ptr<SDL_Surface> shared_picture(const std::string& path, int w, int h,
+                                            const SDL_PixelFormat* screen_format) {
+    const FileIdentity file = identify(path);
+    CachedPicture& entry = picture_cache[{path, w, h}];
+    if (file.size >= 0 && entry.file == file)
+        if (auto alive = entry.surface.lock()) return alive;
+    std::shared_ptr<SDL_Surface> fresh(load_scaled_picture(path, w, h, screen_format).release(), SDL_FreeSurface);
+    entry = {file, fresh};
+    return fresh;
+}
+
+TTF_Font* shared_font(int size) {
+    auto it = font_cache.find(size);
+    if (it != font_cache.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont(kFontPath, size);
+    if (!f) throw GameError(std::string(kFontPath) + ": cannot be opened (" + TTF_GetError() + ")");
+    // The font's hinting bytecode costs more than it gives at these sizes.
+    TTF_SetFontHinting(f, TTF_HINTING_NONE);
+    font_cache[size] = f;
+    return f;
+}
+
+void close_shared_fonts() {
+    for (auto& [size, f] : font_cache) TTF_CloseFont(f);
+    font_cache.clear();
+    picture_cache.clear();
+}
+
 ImageBox::ImageBox(Main* m, std::string path, int w, int h, int px, int py, Linked linked)
     : Box(m, w, h, px, py), x(px), y(py), image_str(std::move(path)), app(linked) {
     reload_img();
 }
 
 void ImageBox::reload_img() {
-    struct stat st {};
-    const bool have_stat = ::stat(image_str.c_str(), &st) == 0;
-    if (have_stat && image && image_str == loaded_path_ && st.st_size == loaded_size_ &&
-        st.st_ino == loaded_ino_ && st.st_mtim.tv_sec == loaded_mtime_.tv_sec &&
-        st.st_mtim.tv_nsec == loaded_mtime_.tv_nsec)
-        return;
-    image = load_scaled_picture(image_str, width, height, screen ? screen->format : nullptr);
-    loaded_path_ = image_str;
-    loaded_size_ = have_stat ? st.st_size : -1;
-    loaded_ino_ = have_stat ? st.st_ino : 0;
-    loaded_mtime_ = have_stat ? st.st_mtim : timespec{};
+    // The file is checked every time; it is decoded again only when it changed.
+    image = shared_picture(image_str, width, height, screen ? screen->format : nullptr);
 }
 
 void ImageBox::draw_image() {

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <variant>
 
@@ -35,7 +36,6 @@ struct TextBox : Box {
     TextBox(Main* m, std::string msg, int width, int height, Color bg, Color text, int x, int y,
             int ft_size, bool transparent = false, std::string orientation = "center",
             Linked app = {});
-    ~TextBox();
     TextBox(const TextBox&) = delete;
     TextBox& operator=(const TextBox&) = delete;
 
@@ -47,7 +47,7 @@ struct TextBox : Box {
     std::string msg;
     Color button_color;
     Color text_color;
-    TTF_Font* font = nullptr;
+    TTF_Font* font = nullptr;  // shared, see shared_font
     bool transparent;
     std::string orientation;
     Linked app;
@@ -71,18 +71,21 @@ struct ImageBox : Box {
     int x, y;
     std::string image_str;
     Linked app;
-    SurfacePtr image;
+    std::shared_ptr<SDL_Surface> image;
 
-private:
-    // Identity of the file behind `image`: it is read again only when it changed.
-    std::string loaded_path_;
-    struct timespec loaded_mtime_{};
-    off_t loaded_size_ = -1;
-    ino_t loaded_ino_ = 0;
 };
 
 // Reads a PNG (any channels) and scales it to w x h without smoothing, in a
 // format that draws fast on the window surface. Throws GameError naming the file.
 SurfacePtr load_scaled_picture(const std::string& path, int w, int h, const SDL_PixelFormat* screen_format);
+
+// Pictures and fonts are shared between widgets that show the same file at
+// the same size: several screens use the same background, and every label
+// its font. A shared picture is freed with its last widget; a file changed on
+// disk is read again.
+std::shared_ptr<SDL_Surface> shared_picture(const std::string& path, int w, int h,
+                                            const SDL_PixelFormat* screen_format);
+TTF_Font* shared_font(int size);
+void close_shared_fonts();  // before TTF_Quit
 
 }  // namespace qc

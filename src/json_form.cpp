@@ -33,7 +33,9 @@ std::string format_real(double v) {
         std::snprintf(exp_buf, sizeof exp_buf, "e%c%02d", exp10 < 0 ? '-' : '+', std::abs(exp10));
         out += exp_buf;
     } else if (decpt <= 0) {
-        out += "0." + std::string(static_cast<size_t>(-decpt), '0') + digits;
+        out += "0.";
+        out.append(static_cast<size_t>(-decpt), '0');
+        out += digits;
     } else if (static_cast<size_t>(decpt) >= digits.size()) {
         out += digits + std::string(decpt - digits.size(), '0') + ".0";
     } else {

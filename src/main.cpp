@@ -51,6 +51,9 @@ void Main::present() { SDL_UpdateWindowSurface(window); }
 
 int Main::run() {
     try {
+        // Show the game as soon as it is built instead of an empty window
+        // during the first pass's pause.
+        game->update_screen();
         for (;;) {
             while (stgs.game_running) pass();
             end_screen();
@@ -205,8 +208,9 @@ void show_fatal_error(const std::string& message) {
     // too, wherever a real display can be had.
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    if (driver != "dummy" && driver != "offscreen")
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Quibbet Clicker: error", message.c_str(), nullptr);
+    if (driver != "dummy" && driver != "offscreen" &&
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Quibbet Clicker: error", message.c_str(), nullptr) != 0)
+        std::fprintf(stderr, "quibbet-clicker: cannot show the message box: %s\n", SDL_GetError());
     SDL_Quit();
 }
 

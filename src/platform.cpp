@@ -1,5 +1,7 @@
 #include "platform.h"
 
+#include "box_gui.h"
+
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <fcntl.h>
@@ -54,7 +56,10 @@ void write_file_atomic(const std::string& path, std::string_view data, bool dura
     const std::filesystem::path target(path);
     std::filesystem::path folder = target.parent_path();
     if (folder.empty()) folder = ".";
-    std::string tmp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::string tmp_name = ".";
+    tmp_name += target.filename().string();
+    tmp_name += ".XXXXXX";
+    std::string tmp = (folder / tmp_name).string();
 
     const int fd = ::mkstemp(tmp.data());
     if (fd < 0) throw GameError(path + ": cannot be saved (" + errno_text() + ")");
@@ -258,6 +263,7 @@ SdlSession::SdlSession() {
 
 SdlSession::~SdlSession() {
     if (--sdl_sessions > 0) return;
+    close_shared_fonts();
     TTF_Quit();
     IMG_Quit();
     SDL_Quit();

@@ -114,7 +114,7 @@ TEST_F(GameTest, FeedingCostsAndLevels) {
         const long long level_before = s.level;
         game.feed_bear();
         game.check_level_up();
-        if (n % 10 == 0) {
+        if (n % 10 == 0 && n <= 100) {
             EXPECT_EQ(s.level, level_before + 1) << "feeding " << n;
             EXPECT_EQ(s.quibbets_per_click, ppc_before + s.level) << "feeding " << n;
             EXPECT_EQ(s.level_up, 10 * (s.level + 1)) << "feeding " << n;

@@ -39,14 +39,15 @@ TEST(JsonForm, WritesTheOneLineForm) {
 TEST(JsonForm, RealsReadBackToTheSameDouble) {
     for (double v : {0.1, 1.0 / 3.0, 123456.789, 1e300, 5e-324, -2.5e-7, 1e15 + 0.5}) {
         const std::string text = format_real(v);
-        EXPECT_EQ(std::stod(text), v) << text;
+        EXPECT_EQ(std::strtod(text.c_str(), nullptr), v) << text;
         EXPECT_NE(text.find_first_of(".e"), std::string::npos) << text;
     }
 }
 
 TEST(JsonForm, RefusesNonFiniteNumbers) {
     EXPECT_THROW(format_real(std::numeric_limits<double>::infinity()), GameError);
-    EXPECT_THROW(json_to_num(Json::parse("1e999"), "x"), GameError);
+    EXPECT_THROW(json_to_num(Json(std::numeric_limits<double>::quiet_NaN()), "x"), GameError);
+    EXPECT_THROW(json_to_num(Json("1"), "x"), GameError);
 }
 
 TEST(Num, StaysWholeUntilARealJoins) {

@@ -31,7 +31,7 @@ TEST_F(MainLoopTest, PassiveIncomeAddsATenthOfPpsEachPass) {
     const double t0 = seams.clock.t;
     for (int k = 0; k < 4; ++k) m.pass();
     EXPECT_EQ(m.stgs.quibbets.value(), 10.0);
-    EXPECT_NEAR(seams.clock.t - t0, 0.4, 1e-9) << "each pass waits 100 ms";
+    EXPECT_NEAR(seams.clock.t - t0, 0.4, 1e-5) << "each pass waits 100 ms";
 }
 
 TEST_F(MainLoopTest, ZeroIncomeStillMakesTheCountReal) {

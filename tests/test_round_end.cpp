@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 #include "apps/dozize_app.h"
 #include "apps/stock_app.h"
@@ -13,11 +16,14 @@ namespace {
 
 using test::push_click;
 
-long long resident_kib() {
-    std::ifstream statm("/proc/self/statm");
-    long long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * 4;
+// Bytes the program holds on the heap (the sanitizer's count in sanitized
+// builds, whose freed-memory quarantine makes the resident size useless).
+long long allocated_bytes() {
+#if defined(__SANITIZE_ADDRESS__)
+    return static_cast<long long>(__sanitizer_get_current_allocated_bytes());
+#else
+    return static_cast<long long>(mallinfo2().uordblks);
+#endif
 }
 
 class RoundEndTest : public ::testing::Test {
@@ -138,9 +144,9 @@ TEST_F(RoundEndTest, FiftyRoundsKeepMemoryFlat) {
         m.end_screen();
         ASSERT_TRUE(s.game_running);
         ASSERT_EQ(s.golden_quibbets, round % 5) << "round " << round;
-        if (round == 10) after_warmup = resident_kib();
+        if (round == 10) after_warmup = allocated_bytes();
     }
-    EXPECT_LT(resident_kib() - after_warmup, 4096) << "memory grows with rounds";
+    EXPECT_LT(allocated_bytes() - after_warmup, 256 * 1024) << "memory grows with rounds";
 }
 
 }  // namespace

@@ -128,7 +128,7 @@ TEST_F(SettingsTest, BadSaveFilesEndTheStartAndStayUntouched) {
         {"number for the stock", "data/users/user.json",
          R"([0, 0, 0, 0, 0, 0, 1, 25, 0, 10, 500, 7, 0, false, 1, 0, 1, 5, 10])", "entry 11"},
         {"overflowing quibbets", "data/users/user.json",
-         R"([1e999, 0, 0, 0, 0, 0, 1, 25, 0, 10, 500, "", 0, false, 1, 0, 1, 5, 10])", "entry 0"},
+         R"([1e999, 0, 0, 0, 0, 0, 1, 25, 0, 10, 500, "", 0, false, 1, 0, 1, 5, 10])", "number overflow"},
         {"level out of range", "data/users/user.json",
          R"([0, 0, 0, 0, 0, 0, 1, 25, 11, 10, 500, "", 0, false, 1, 0, 1, 5, 10])", "level"},
         {"apps not a list", "data/users/purchased_apps.json", "\"DoZize\"", "not a JSON list"},

@@ -2,14 +2,15 @@
 # Installs the Debian packages that building, running and testing the game need.
 # Only what is missing is installed; uses sudo when not run as root.
 #   build:  compiler, CMake, SDL2 (+image, ttf, gfx), nlohmann-json, GoogleTest, Google Benchmark
-#   assets: rsvg-convert (pictures are drawn as SVG and rasterised at build time), the Comfortaa font
+#   assets: rsvg-convert (pictures are drawn as SVG and rasterised at build time), the Quicksand
+#           font (the game's text) and Comfortaa (lettering inside the pictures)
 #   run:    xdg-utils (opens the help page in the browser)
 #   tests:  Xvfb, xdotool, python3-xlib and ImageMagick for the black-box tests
 set -euo pipefail
 
 build_pkgs=(build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
             libsdl2-gfx-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
-            librsvg2-bin fonts-comfortaa xdg-utils)
+            librsvg2-bin fonts-comfortaa fonts-quicksand xdg-utils)
 test_pkgs=(xvfb xauth xdotool x11-utils python3-xlib imagemagick)
 
 want=("${build_pkgs[@]}")

@@ -209,6 +209,17 @@ def bear(level):
     <stop offset="0.2" stop-color="#ffd23a" stop-opacity="0.6"/><stop offset="1" stop-color="#ffc000" stop-opacity="0"/>
   </radialGradient>
 </defs>
+<linearGradient id="wall" x1="0" y1="0" x2="0" y2="1">
+  <stop offset="0" stop-color="#ffe9cf"/><stop offset="1" stop-color="#f6cf9f"/>
+</linearGradient>
+<linearGradient id="floor" x1="0" y1="0" x2="0" y2="1">
+  <stop offset="0" stop-color="#7a4a26"/><stop offset="1" stop-color="#4a2a14"/>
+</linearGradient>
+<rect width="400" height="300" fill="url(#wall)"/>
+<path d="M0 70 Q60 40 120 62 T240 58 T400 66 V300 H0Z" fill="#f3c58f" fill-opacity="0.45"/>
+<rect y="252" width="400" height="48" fill="url(#floor)"/>
+<path d="M0 252 H400" stroke="#3b2a20" stroke-width="3"/>
+<path d="M30 268 h60 M150 282 h70 M260 266 h55 M330 288 h50" stroke="#8d5a30" stroke-width="2" stroke-linecap="round" opacity="0.7"/>
 {back}
 <ellipse cx="200" cy="{BASE_Y - 1}" rx="{n(105 * s)}" ry="{n(9 * s + 2)}" fill="#6a3a20" fill-opacity="0.18"/>
 <g transform="translate(200 {BASE_Y}) scale({n(s)})">

@@ -1,0 +1,93 @@
+// Benchmarks of the save path and the main screen's frame.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "game.h"
+#include "json_form.h"
+#include "main.h"
+#include "platform.h"
+#include "settings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A throw-away game folder with the staged pictures; the benchmark runs inside it.
+struct BenchFolder {
+    fs::path dir, old_cwd = fs::current_path();
+    BenchFolder() {
+        std::string tmpl = (fs::temp_directory_path() / "qc-bench-XXXXXX").string();
+        dir = ::mkdtemp(tmpl.data());
+        for (const char* d : {"data/users", "data/stocks", "images/posts"}) fs::create_directories(dir / d);
+        for (const auto& e : fs::directory_iterator(fs::path(QC_ASSET_DIR) / "images"))
+            fs::create_symlink(e.path(), dir / "images" / e.path().filename());
+        fs::create_directory_symlink(fs::path(QC_ASSET_DIR) / "fonts", dir / "fonts");
+        put("data/users/user.json", "[123456.5, 40, 0, 10, 20, 300, 11, 99, 4, 50, 700, \"\", 0, false, 3, 1, 3, 6, 15]");
+        put("data/users/purchased_apps.json", "[\"DoZize\"]");
+        put("data/videos.json", "{}");
+        put("data/keywords.json", "[\"poop\", \"bear\"]");
+        for (const char* s : {"pingles", "poopsi", "abibos", "crapple"}) put(std::string("data/stocks/") + s + ".json", "[[0], [0]]");
+        fs::current_path(dir);
+    }
+    ~BenchFolder() {
+        fs::current_path(old_cwd);
+        fs::remove_all(dir);
+    }
+    void put(const std::string& rel, const std::string& text) const { std::ofstream(dir / rel) << text; }
+};
+
+double p99(const std::vector<double>& v) {
+    std::vector<double> s = v;
+    std::sort(s.begin(), s.end());
+    return s[std::min(s.size() - 1, static_cast<size_t>(0.99 * static_cast<double>(s.size())))];
+}
+
+void BM_SaveStats(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    BenchFolder folder;
+    qc::Main m;
+    for (auto _ : state) benchmark::DoNotOptimize(m.stgs.save_stats());
+}
+BENCHMARK(BM_SaveStats)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("p99", p99);
+
+void BM_WriteStockHistory10000(benchmark::State& state) {
+    BenchFolder folder;
+    qc::Json values = qc::Json::array(), steps = qc::Json::array();
+    long long v = 0;
+    for (long long k = 0; k < 10000; ++k) {
+        v += (k % 7) * 50 - 150;
+        values.push_back(v);
+        steps.push_back(k);
+    }
+    const qc::Json history = qc::Json::array({values, steps});
+    for (auto _ : state) qc::write_file_atomic("data/stocks/pingles.json", qc::to_json(history));
+}
+BENCHMARK(BM_WriteStockHistory10000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("p99", p99);
+
+// One frame of the main screen with the menu showing, as the game paces it:
+// the 100 ms pause between frames lets the caches cool; only the frame is timed.
+void BM_MainScreenFrame(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    BenchFolder folder;
+    qc::Main m;
+    m.game->update_screen();
+    for (auto _ : state) {
+        state.PauseTiming();
+        SDL_Delay(100);
+        state.ResumeTiming();
+        m.game->update_screen();
+    }
+}
+BENCHMARK(BM_MainScreenFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(100)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("p99", p99);
+
+}  // namespace

@@ -1,0 +1,61 @@
+"""The real program: window, caption, close and save; a corrupt save refused untouched."""
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(__file__))
+from harness import play, run_tests, stats  # noqa: E402
+
+
+def test_window_close_saves_and_ends(xvfb):
+    with play(xvfb, {"data/users/user.json": stats(quibbets=7)}) as (game, folder):
+        assert game.caption() == "Quibbet Clicker", game.caption()
+        assert game.geometry() == (1200, 600), game.geometry()
+        # The left pane's colour is on screen: a frame was shown.
+        assert game.pixel(399, 5) == (255, 248, 247), game.pixel(399, 5)
+        game.close_window()
+        assert game.wait_exit() == 0, game.stderr
+        saved = folder.json("data/users/user.json")
+        assert len(saved) == 19 and saved[0] == 7.0, saved
+        assert folder.read("data/users/user.json").startswith("[7.0, "), "passive income made it real"
+        assert folder.read("data/videos.json") == "{}"
+
+
+def test_f11_saves_and_ends(xvfb):
+    with play(xvfb) as (game, folder):
+        game.click(200, 150)
+        game.key("F11")
+        assert game.wait_exit() == 0, game.stderr
+        assert folder.json("data/users/user.json")[0] == 1.0
+
+
+def test_corrupt_save_is_refused_and_kept(xvfb):
+    corrupt = '[0, 1, 2, "three"'
+    with play(xvfb, {"data/users/user.json": corrupt}, caption=None) as (game, folder):
+        # Where SDL can show a message box the player sees it; closing it ends
+        # the program. (On a bare X server SDL may have no way to show one.)
+        try:
+            box = game.find_window("^Quibbet Clicker: error$", timeout=3, own=False)
+        except AssertionError:
+            box = None
+        if box:
+            game.close_window(box)
+        status = game.wait_exit()
+        assert status == 1, status
+        assert "data/users/user.json" in game.stderr and "not valid JSON" in game.stderr, game.stderr
+        assert folder.read("data/users/user.json") == corrupt
+        assert not any(n.startswith(".") for n in os.listdir(os.path.join(folder.path, "data/users")))
+
+
+def test_window_comes_up(xvfb):
+    # A sanity bound on a loaded CI machine; the real start-up figure is
+    # measured by tools/measure-startup.py.
+    start = time.monotonic()
+    with play(xvfb) as (game, _folder):
+        assert time.monotonic() - start < 10
+        game.close_window()
+        assert game.wait_exit() == 0
+
+
+if __name__ == "__main__":
+    run_tests(globals())
