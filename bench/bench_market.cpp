@@ -45,7 +45,7 @@ public:
         write("data/videos.json", "{}");
         write("data/keywords.json", "[\"poop\", \"bear\"]");
         // Histories one step short of the 10000 entries that a frame brings them to.
-        for (const char* s : kBrands) write(std::string("data/stocks/") + s + ".json", walk(kEntries - 1, s[0]));
+        for (const char* s : kStockNames) write(std::string("data/stocks/") + s + ".json", walk(kEntries - 1, s[0]));
         old_ = fs::current_path();
         fs::current_path(dir_);
     }

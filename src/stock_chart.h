@@ -27,7 +27,7 @@ AxisTicks nice_axis(double data_min, double data_max, int target_ticks, double m
 // same as drawing every point, at a cost bounded by the plot's width.
 struct ColumnSpan {
     int x;
-    int first, last, lo, hi;  // pixel rows
+    int first, last, lo, hi;  // pixel rows; lo is the topmost, hi the lowest on screen
 };
 std::vector<ColumnSpan> decimate(const std::vector<long long>& xs, const std::vector<long long>& ys,
                                  const AxisTicks& ax, const AxisTicks& ay, const SDL_Rect& plot);

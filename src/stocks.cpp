@@ -141,8 +141,9 @@ void Stock::write_history() {
     file_text_.clear();
     append_history_json(file_text_, value_history);
     try {
-        // Rewritten up to forty times a second and rebuilt by the next step
-        // anyway: an atomic replace without waiting for the disk.
+        // Rewritten every frame: waiting for the disk (~10 ms a file) would
+        // stall the market, so the replace stays atomic but is not flushed;
+        // a power cut may cost the latest steps.
         write_file_atomic(file_path(), file_text_, false);
         write_failed_ = false;
     } catch (const GameError& e) {

@@ -12,7 +12,7 @@ namespace qc {
 struct Main;
 class StockChart;
 
-inline constexpr const char* kBrands[] = {"pingles", "poopsi", "abibos", "crapple"};
+inline constexpr const char* kStockNames[] = {"pingles", "poopsi", "abibos", "crapple"};
 
 // The two parallel lists: values[i] is the price after step number steps[i].
 struct StockHistory {

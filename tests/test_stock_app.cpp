@@ -66,7 +66,7 @@ protected:
     Settings& stats() { return main_->stgs; }
     Stock& stock(Row r) { return *market().stocks[r]; }
     void history(Row r, const std::string& content) {
-        dir.write(std::string("data/stocks/") + kBrands[r] + ".json", content);
+        dir.write(std::string("data/stocks/") + kStockNames[r] + ".json", content);
     }
     static SDL_Point centre(const SDL_Rect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
     void click(SDL_Point p, int button = 1) {
@@ -119,8 +119,8 @@ TEST_F(MarketTest, BuyIsBlackFromExactlyThePrice) {
         click(centre(trade.msg_image_rect));
         EXPECT_EQ(stats().quibbets.value(), c.quibbets_after) << c.name;
         if (c.affordable) {
-            EXPECT_EQ(market().selected_stock, kBrands[c.row]) << c.name;
-            EXPECT_EQ(stats().stock, kBrands[c.row]) << c.name;
+            EXPECT_EQ(market().selected_stock, kStockNames[c.row]) << c.name;
+            EXPECT_EQ(stats().stock, kStockNames[c.row]) << c.name;
             EXPECT_EQ(stats().stock_buy_price, stock(c.row).value) << c.name;
             EXPECT_EQ(trade.shown_text(), "Sell") << c.name;
             EXPECT_EQ(trade.text_color, kRed) << c.name << ": the held stock's Sell is red";
@@ -162,10 +162,10 @@ TEST_F(MarketTest, SellPaysTheCurrentValueWhateverItIs) {
     };
     for (const auto& c : cases) {
         history(c.row, c.history);
-        start(c.quibbets, kBrands[c.row], 500);
+        start(c.quibbets, kStockNames[c.row], 500);
         main_->pass();
         click(centre(market().buy_stock_btns[c.row]->msg_image_rect));
-        EXPECT_EQ(stats().quibbets.value(), c.quibbets_after) << kBrands[c.row];
+        EXPECT_EQ(stats().quibbets.value(), c.quibbets_after) << kStockNames[c.row];
         EXPECT_EQ(stats().stock_buy_price, 0);
         EXPECT_EQ(stats().stock, "");
         EXPECT_EQ(market().selected_stock, "");

@@ -189,6 +189,20 @@ TEST_F(StockTest, MalformedHistoryIsRejectedAndLeftAlone) {
     EXPECT_FALSE(dir.exists(kFile));
 }
 
+TEST_F(StockTest, FailedWriteKeepsStepsForTheNextWrite) {
+    auto s = stock();
+    std::filesystem::remove(dir.path() / kFile);
+    std::filesystem::create_directory(dir.path() / kFile);  // a file cannot replace it
+    script({0.0, 0.0, 0.0, 0.0});
+    EXPECT_NO_THROW(s->simulate(0));
+    EXPECT_NO_THROW(s->simulate(0));
+    EXPECT_EQ(s->y, 2);
+    std::filesystem::remove(dir.path() / kFile);
+    script({0.95});
+    s->simulate(0);
+    EXPECT_EQ(dir.read(kFile), "[[0, 150, 300, 300], [0, 1, 2, 3]]");
+}
+
 TEST(HistoryJson, OneLineWithCommaBlank) {
     std::string out;
     append_history_json(out, {{0, 150, -50}, {0, 1, 2}});

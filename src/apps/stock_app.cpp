@@ -22,7 +22,7 @@ std::string name_box_text(const Stock& s) {
 }  // namespace
 
 StockApp::StockApp(Main* main) : App(main, "Stock Market", 10000, 5) {
-    for (const char* n : kBrands) stocks.push_back(std::make_unique<Stock>(m, n));
+    for (const char* n : kStockNames) stocks.push_back(std::make_unique<Stock>(m, n));
     const int x0 = app_area[0], x1 = app_area[2];
     reset_btn = std::make_unique<TextBox>(m, "Reset (1000 quibbets)", 0, 0, kBlack, kBlack, x1 - 220, 25, 30, true,
                                           "left");
