@@ -2,6 +2,7 @@
 // One brand's stock: a weighted random walk with its history file and live chart.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "number.h"
@@ -11,16 +12,26 @@ namespace qc {
 struct Main;
 class StockChart;
 
+inline constexpr const char* kStockNames[] = {"pingles", "poopsi", "abibos", "crapple"};
+
+// The two parallel lists: values[i] is the price after step number steps[i].
 struct StockHistory {
     std::vector<long long> values;
     std::vector<long long> steps;
 };
+
+// "[[0, 150, -50], [0, 1, 2]]": the history file's one-line form, written by
+// hand because four of these files of up to 10000 entries are rewritten
+// ten times a second.
+void append_history_json(std::string& out, const StockHistory& h);
 
 struct Stock {
     // Reads data/stocks/{name}.json; throws GameError naming it when it is
     // missing or not two equal, non-empty lists of whole numbers.
     Stock(Main* m, std::string name);
     ~Stock();
+    Stock(const Stock&) = delete;
+    Stock& operator=(const Stock&) = delete;
 
     std::string calc_chance();
     std::pair<Num, Num> get_percs() const;  // (rise, fall)
@@ -29,7 +40,11 @@ struct Stock {
     void show_graph();
     void reset();
 
+    // One step's change of value: the outcome, then its amount from the
+    // regime that the rise chance picks.
+    long long step_change();
     std::string file_path() const;
+    void write_history();
 
     Main* m;
     std::string name;
@@ -44,6 +59,10 @@ struct Stock {
     std::vector<std::string> options{"rise", "fall", "neutral"};
     std::string fate;
     StockChart* chart = nullptr;  // the open chart window, while `active`
+
+private:
+    std::string file_text_;      // reused for every write
+    bool write_failed_ = false;  // the player has been told; said again only after a success
 };
 
 }  // namespace qc
