@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing the game need.
 # Only what is missing is installed; uses sudo when not run as root.
-#   build:  compiler, CMake, SDL2 (+image, ttf, gfx), nlohmann-json, GoogleTest, Google Benchmark
+#   build:  compiler, CMake, SDL2 (+image, ttf, gfx), zlib (video pictures), nlohmann-json,
+#           GoogleTest, Google Benchmark
 #   assets: rsvg-convert (pictures are drawn as SVG and rasterised at build time), the Quicksand
 #           font (the game's text) and Comfortaa (lettering inside the pictures)
 #   run:    xdg-utils (opens the help page in the browser)
@@ -9,7 +10,7 @@
 set -euo pipefail
 
 build_pkgs=(build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
-            libsdl2-gfx-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
+            libsdl2-gfx-dev zlib1g-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
             librsvg2-bin fonts-comfortaa fonts-quicksand xdg-utils)
 test_pkgs=(xvfb xauth xdotool x11-utils python3-xlib imagemagick)
 
