@@ -7,6 +7,7 @@
 #include <fstream>
 #include <vector>
 
+#include "bench_support.h"
 #include "game.h"
 #include "json_form.h"
 #include "main.h"
@@ -17,29 +18,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A throw-away game folder with the staged pictures; the benchmark runs inside it.
-struct BenchFolder {
-    fs::path dir, old_cwd = fs::current_path();
-    BenchFolder() {
-        std::string tmpl = (fs::temp_directory_path() / "qc-bench-XXXXXX").string();
-        dir = ::mkdtemp(tmpl.data());
-        for (const char* d : {"data/users", "data/stocks", "images/posts"}) fs::create_directories(dir / d);
-        for (const auto& e : fs::directory_iterator(fs::path(QC_ASSET_DIR) / "images"))
-            fs::create_symlink(e.path(), dir / "images" / e.path().filename());
-        fs::create_directory_symlink(fs::path(QC_ASSET_DIR) / "fonts", dir / "fonts");
-        put("data/users/user.json", "[123456.5, 40, 0, 10, 20, 300, 11, 99, 4, 50, 700, \"\", 0, false, 3, 1, 3, 6, 15]");
-        put("data/users/purchased_apps.json", "[\"DoZize\"]");
-        put("data/videos.json", "{}");
-        put("data/keywords.json", "[\"poop\", \"bear\"]");
-        for (const char* s : {"pingles", "poopsi", "abibos", "crapple"}) put(std::string("data/stocks/") + s + ".json", "[[0], [0]]");
-        fs::current_path(dir);
-    }
-    ~BenchFolder() {
-        fs::current_path(old_cwd);
-        fs::remove_all(dir);
-    }
-    void put(const std::string& rel, const std::string& text) const { std::ofstream(dir / rel) << text; }
-};
+using qc::bench::GameFolder;
+
+// A game well into a round, as the saves and frames below see it.
+void prepare_round(const GameFolder& folder) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    folder.write("data/users/user.json",
+                 "[123456.5, 40, 0, 10, 20, 300, 11, 99, 4, 50, 700, \"\", 0, false, 3, 1, 3, 6, 15]");
+    folder.write("data/users/purchased_apps.json", "[\"DoZize\"]");
+}
 
 double p99(const std::vector<double>& v) {
     std::vector<double> s = v;
@@ -48,15 +35,15 @@ double p99(const std::vector<double>& v) {
 }
 
 void BM_SaveStats(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    BenchFolder folder;
+    GameFolder folder;
+    prepare_round(folder);
     qc::Main m;
     for (auto _ : state) benchmark::DoNotOptimize(m.stgs.save_stats());
 }
 BENCHMARK(BM_SaveStats)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("p99", p99);
 
 void BM_WriteStockHistory10000(benchmark::State& state) {
-    BenchFolder folder;
+    GameFolder folder;
     qc::Json values = qc::Json::array(), steps = qc::Json::array();
     long long v = 0;
     for (long long k = 0; k < 10000; ++k) {
@@ -72,8 +59,8 @@ BENCHMARK(BM_WriteStockHistory10000)->Unit(benchmark::kMillisecond)->Repetitions
 // One frame of the main screen with the menu showing, as the game paces it:
 // the 100 ms pause between frames lets the caches cool; only the frame is timed.
 void BM_MainScreenFrame(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    BenchFolder folder;
+    GameFolder folder;
+    prepare_round(folder);
     qc::Main m;
     m.game->update_screen();
     for (auto _ : state) {

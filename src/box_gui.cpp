@@ -18,14 +18,14 @@ SDL_Color sdl_color(const Color& c) {
     return SDL_Color{static_cast<Uint8>(c[0]), static_cast<Uint8>(c[1]), static_cast<Uint8>(c[2]), 255};
 }
 
-// Drops the last UTF-8 character, never half of one.
-void pop_utf8(std::string& s) {
+}  // namespace
+
+void drop_last_character(std::string& s) {
     if (s.empty()) return;
     size_t i = s.size() - 1;
     while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) --i;
     s.erase(i);
 }
-}  // namespace
 
 bool rect_contains(const SDL_Rect& r, SDL_Point p) {
     return r.w > 0 && r.h > 0 && p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h;
@@ -59,7 +59,7 @@ SurfacePtr TextBox::render(const std::string& text) const {
                                      : TTF_RenderUTF8_Shaded(font, shown.c_str(), fg, bg);
         if (s) return SurfacePtr(s);
         const size_t keep = shown.size() / 2;
-        while (shown.size() > keep) pop_utf8(shown);
+        while (shown.size() > keep) drop_last_character(shown);
     }
     return nullptr;
 }

@@ -18,6 +18,11 @@ struct App;
 struct Stock;
 
 using Color = std::array<int, 3>;
+inline constexpr Color kBlack{0, 0, 0};
+inline constexpr Color kWhite{255, 255, 255};
+
+// Drops the last UTF-8 character of a text, never half of one.
+void drop_last_character(std::string& s);
 
 // A widget's linked object, read back by the screen that owns the widget.
 using Linked = std::variant<std::monostate, App*, Stock*>;

@@ -12,8 +12,6 @@ namespace qc {
 
 namespace {
 
-constexpr Color kBlack{0, 0, 0};
-constexpr Color kWhite{255, 255, 255};
 
 // Python-style round(x, places): correctly rounded from the double's exact value.
 double round_places(double x, int places) {

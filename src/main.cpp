@@ -8,10 +8,6 @@
 
 namespace qc {
 
-namespace {
-constexpr Color kBlack{0, 0, 0};
-}
-
 Main::Main() : stgs(this) {
     open_window();
     const int w = stgs.screen_width, h = stgs.screen_height;

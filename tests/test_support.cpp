@@ -10,46 +10,6 @@ namespace fs = std::filesystem;
 
 namespace qc::test {
 
-GameDir::GameDir() {
-    std::string tmpl = (fs::temp_directory_path() / "qc-test-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    dir_ = tmpl;
-    fs::create_directories(dir_ / "data/users");
-    fs::create_directories(dir_ / "data/stocks");
-    fs::create_directories(dir_ / "images/posts");
-    const fs::path assets = QC_ASSET_DIR;
-    for (const auto& entry : fs::directory_iterator(assets / "images"))
-        fs::create_symlink(entry.path(), dir_ / "images" / entry.path().filename());
-    fs::create_directory_symlink(assets / "fonts", dir_ / "fonts");
-    write("data/users/user.json", "[]");
-    write("data/users/purchased_apps.json", "[]");
-    write("data/videos.json", "{}");
-    write("data/keywords.json", "[\"poop\", \"bear\"]");
-    for (const char* s : {"pingles", "poopsi", "abibos", "crapple"})
-        write(std::string("data/stocks/") + s + ".json", "[[0], [0]]");
-    old_cwd_ = fs::current_path();
-    fs::current_path(dir_);
-}
-
-GameDir::~GameDir() {
-    std::error_code ec;
-    fs::current_path(old_cwd_, ec);
-    fs::remove_all(dir_, ec);
-}
-
-void GameDir::write(const std::string& relative, const std::string& content) const {
-    std::ofstream(dir_ / relative, std::ios::binary) << content;
-}
-
-std::string GameDir::read(const std::string& relative) const {
-    std::ifstream in(dir_ / relative, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-bool GameDir::exists(const std::string& relative) const { return fs::exists(dir_ / relative); }
-
 long long ScriptedRandom::uniform(long long lo, long long hi) {
     if (wholes.empty()) return fallback.uniform(lo, hi);
     const long long v = wholes.front();

@@ -9,29 +9,12 @@
 #include <memory>
 #include <string>
 
+#include "game_folder.h"
 #include "platform.h"
 
 namespace qc::test {
 
-// A game folder in /tmp with the default data files and the staged pictures
-// and font; the test runs inside it.
-class GameDir {
-public:
-    GameDir();
-    ~GameDir();
-    GameDir(const GameDir&) = delete;
-    GameDir& operator=(const GameDir&) = delete;
-
-    void write(const std::string& relative, const std::string& content) const;
-    std::string read(const std::string& relative) const;
-    bool exists(const std::string& relative) const;
-    const std::filesystem::path& path() const { return dir_; }
-
-private:
-    std::filesystem::path dir_;
-    std::filesystem::path old_cwd_;
-};
-
+using GameDir = GameFolder;
 struct FakeClock final : Clock {
     double t = 1'800'000'000.0;
     int day = 13;

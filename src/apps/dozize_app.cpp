@@ -14,19 +14,9 @@ namespace qc {
 
 namespace {
 
-constexpr Color kBlack{0, 0, 0};
-constexpr Color kWhite{255, 255, 255};
 constexpr Color kRed{200, 6, 16};
 constexpr Color kTypingRed{255, 0, 0};
 constexpr double kVideoInfluence = 2.5;
-
-// Drops the last UTF-8 character, never half of one.
-void pop_last_character(std::string& s) {
-    if (s.empty()) return;
-    size_t i = s.size() - 1;
-    while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) --i;
-    s.erase(i);
-}
 
 }  // namespace
 
@@ -97,7 +87,7 @@ void DoZizeApp::check_events(const Event& event) {
 
 void DoZizeApp::check_typing(const Event& event) {
     if (!typing) return;
-    if (event.key == SDLK_BACKSPACE) pop_last_character(choice_2);
+    if (event.key == SDLK_BACKSPACE) drop_last_character(choice_2);
     else choice_2 += event.text;
 }
 

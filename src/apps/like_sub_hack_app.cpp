@@ -6,7 +6,6 @@
 namespace qc {
 
 namespace {
-constexpr Color kBlack{0, 0, 0};
 constexpr Color kRed{255, 0, 0};
 constexpr double kPickSpan = 10800;  // three hours
 constexpr const char* kOffer = "Show todays's popular searches for 1000 quibbets";

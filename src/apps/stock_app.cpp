@@ -7,8 +7,6 @@
 namespace qc {
 
 namespace {
-constexpr Color kBlack{0, 0, 0};
-constexpr Color kWhite{255, 255, 255};
 constexpr Color kRed{255, 0, 0};
 constexpr Color kGreen{38, 171, 42};
 constexpr int kFirstRow = 80;

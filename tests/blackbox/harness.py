@@ -149,6 +149,16 @@ class Game:
         w.send_event(ev, event_mask=X.NoEventMask)
         d.sync()
 
+    def dismiss_error_box(self):
+        """Closes the error message box where SDL could show one (a bare X
+        server may give it no way to), so a failed start can end."""
+        try:
+            box = self.find_window("^Quibbet Clicker: error$", timeout=3, own=False)
+        except AssertionError:
+            box = None
+        if box:
+            self.close_window(box)
+
     def wait_exit(self, timeout=10):
         try:
             out, err = self.proc.communicate(timeout=timeout)

@@ -81,12 +81,7 @@ def test_post_id_climbing_out_is_refused_untouched(xvfb):
         with open(victim, "w") as f:
             f.write("not the game's")
         before = listing(folder.base)
-        try:
-            box = game.find_window("^Quibbet Clicker: error$", timeout=3, own=False)
-        except AssertionError:
-            box = None
-        if box:
-            game.close_window(box)
+        game.dismiss_error_box()
         assert game.wait_exit() == 1
         assert "data/videos.json" in game.stderr and "six decimal digits" in game.stderr, game.stderr
         assert folder.read("data/videos.json") == content

@@ -32,14 +32,7 @@ def test_f11_saves_and_ends(xvfb):
 def test_corrupt_save_is_refused_and_kept(xvfb):
     corrupt = '[0, 1, 2, "three"'
     with play(xvfb, {"data/users/user.json": corrupt}, caption=None) as (game, folder):
-        # Where SDL can show a message box the player sees it; closing it ends
-        # the program. (On a bare X server SDL may have no way to show one.)
-        try:
-            box = game.find_window("^Quibbet Clicker: error$", timeout=3, own=False)
-        except AssertionError:
-            box = None
-        if box:
-            game.close_window(box)
+        game.dismiss_error_box()
         status = game.wait_exit()
         assert status == 1, status
         assert "data/users/user.json" in game.stderr and "not valid JSON" in game.stderr, game.stderr
