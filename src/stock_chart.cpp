@@ -200,6 +200,9 @@ void StockChart::redraw() {
     }
     const SDL_Rect& p = plot_area_;
     SDL_Surface* s = surface_;
+    // The software renderer leaves the line's clip on the surface itself: lift
+    // it, or the labels outside the plot would keep the last frame's numbers.
+    SDL_SetClipRect(s, nullptr);
     fill(s, 0, 0, s->w, s->h, 255, 255, 255);
 
     const double sx = (p.w - 1) / (x_axis_.hi - x_axis_.lo);

@@ -389,5 +389,34 @@ TEST_F(ChartTest, DrawsTheLineInsideItsAxes) {
     EXPECT_EQ(line_row(col_of(50)), -1) << "nothing left of the first point";
 }
 
+TEST_F(ChartTest, ARedrawLeavesNothingOfTheLastFrame) {
+    // Whatever the line's clipping did to the window surface, the next frame's
+    // axis labels (outside the plot area) must still be drawn.
+    std::vector<long long> xs, ys;
+    for (long long k = 0; k <= 14; ++k) {
+        xs.push_back(k);
+        ys.push_back(k % 3 == 0 ? -150 : 100);
+    }
+    StockChart stepped(game, "poopsi", "Value (quibbets)");
+    stepped.plot(xs, ys);
+    stepped.redraw();
+    xs.push_back(15);
+    ys.push_back(-300);
+    stepped.plot(xs, ys);
+    stepped.redraw();
+
+    StockChart fresh(game, "poopsi", "Value (quibbets)");
+    fresh.plot(xs, ys);
+    fresh.redraw();
+    SDL_Surface* a = stepped.surface();
+    SDL_Surface* b = fresh.surface();
+    ASSERT_EQ(a->h * a->pitch, b->h * b->pitch);
+    int differing = 0;
+    for (int row = 0; row < a->h; ++row)
+        for (int col = 0; col < a->w; ++col)
+            if (test::pixel(a, col, row) != test::pixel(b, col, row)) ++differing;
+    EXPECT_EQ(differing, 0);
+}
+
 }  // namespace
 }  // namespace qc

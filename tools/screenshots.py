@@ -37,4 +37,30 @@ shot("round_end_award.png", last_round, [lambda g: g.click(200, 450)] +
      [lambda g: g.click(600, 540, settle=0.1)] * 8)
 victory = {"data/users/user.json": stats(quibbets=20000, fed=109, level=10, bear_feed_cost=18992, golden_quibbets=4)}
 shot("victory.png", victory, [lambda g: g.click(200, 450)])
+
+rich = stats(quibbets=98710, fed=50, level=5, quibbets_per_click=16, bear_feed_cost=212, subscribers=6)
+all_apps = '["DoZize", "Sub and Like Hack", "Stock Market"]'
+shot("booster.png", {"data/users/user.json": rich, "data/users/purchased_apps.json": all_apps},
+     [lambda g: g.click(720, 150), lambda g: g.click(450 + 60, 390 + 10), lambda g: g.click(500, 120)])
+shot("market.png", {"data/users/user.json": rich, "data/users/purchased_apps.json": all_apps},
+     [lambda g: g.click(900, 150, settle=3.0), lambda g: g.click(650, 205, settle=1.0)])
+
+
+def chart(game):
+    game.click(900, 150, settle=2.5)
+    game.click(500, 175, settle=0.5)
+    wid = game.find_window("^poopsi$")
+    time.sleep(4.5)
+    game.screenshot(os.path.join(out, "chart.png"), wid)
+
+
+shot("chart_game.png", {"data/users/user.json": rich, "data/users/purchased_apps.json": all_apps}, [chart])
+os.remove(os.path.join(out, "chart_game.png"))
+shot("posting.png", {"data/users/user.json": rich, "data/users/purchased_apps.json": all_apps},
+     [lambda g: g.click(550, 150), lambda g: g.click(1130, 42), lambda g: g.click(640, 150),
+      lambda g: g.click(640, 312), lambda g: g.type("best poop bear quibbet ever")])
+shot("video.png", {"data/users/user.json": rich, "data/users/purchased_apps.json": all_apps},
+     [lambda g: g.click(550, 150), lambda g: g.click(1130, 42), lambda g: g.click(640, 150),
+      lambda g: g.click(640, 312), lambda g: g.type("best poop bear quibbet ever"),
+      lambda g: g.click(480, 372, settle=1.0)])
 xvfb.close()
