@@ -101,37 +101,57 @@ void TextBox::draw_box() {
 
 // ---------------------------------------------------------------- ImageBox
 
+namespace {
+
+bool fully_opaque(SDL_Surface* argb) {
+    for (int row = 0; row < argb->h; ++row) {
+        const auto* px = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + row * argb->pitch);
+        for (int col = 0; col < argb->w; ++col)
+            if ((px[col] >> 24) != 0xFF) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 SurfacePtr load_scaled_picture(const std::string& path, int w, int h, const SDL_PixelFormat* screen_format) {
     SurfacePtr raw(IMG_Load(path.c_str()));
     if (!raw) throw GameError(path + ": cannot be read as a picture (" + IMG_GetError() + ")");
-    SurfacePtr argb(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-    if (!argb) throw GameError(path + ": cannot be converted (" + SDL_GetError() + ")");
-    SurfacePtr scaled(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
-    if (!scaled) throw GameError(path + ": cannot be scaled (" + SDL_GetError() + ")");
-    SDL_SetSurfaceBlendMode(argb.get(), SDL_BLENDMODE_NONE);
-    if (w > 0 && h > 0) {
-        SDL_Rect dst{0, 0, w, h};
-        SDL_BlitScaled(argb.get(), nullptr, scaled.get(), &dst);  // nearest neighbour
-    }
-    // A picture without any transparency is copied, not blended: much cheaper to draw.
-    bool opaque = true;
-    for (int row = 0; row < h && opaque; ++row) {
-        const auto* px = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(scaled->pixels) + row * scaled->pitch);
-        for (int col = 0; col < w; ++col)
-            if ((px[col] >> 24) != 0xFF) {
-                opaque = false;
-                break;
-            }
-    }
-    if (opaque && screen_format) {
-        SurfacePtr fast(SDL_ConvertSurface(scaled.get(), screen_format, 0));
-        if (fast) {
-            SDL_SetSurfaceBlendMode(fast.get(), SDL_BLENDMODE_NONE);
-            return fast;
+    // Large fresh buffers are costly to fault in: a picture drawn for its box
+    // (the usual case) goes straight to its final format in one conversion.
+    const bool has_alpha = raw->format->Amask != 0 || raw->format->palette != nullptr;
+    SurfacePtr sized;
+    if (raw->w == w && raw->h == h) {
+        sized = std::move(raw);
+    } else {
+        SurfacePtr argb(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+        if (!argb) throw GameError(path + ": cannot be converted (" + SDL_GetError() + ")");
+        sized.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+        if (!sized) throw GameError(path + ": cannot be scaled (" + SDL_GetError() + ")");
+        SDL_SetSurfaceBlendMode(argb.get(), SDL_BLENDMODE_NONE);
+        if (w > 0 && h > 0) {
+            SDL_Rect dst{0, 0, w, h};
+            SDL_BlitScaled(argb.get(), nullptr, sized.get(), &dst);  // nearest neighbour
         }
     }
-    SDL_SetSurfaceBlendMode(scaled.get(), SDL_BLENDMODE_BLEND);
-    return scaled;
+    SurfacePtr argb;
+    if (has_alpha) {
+        argb.reset(SDL_ConvertSurfaceFormat(sized.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+        if (!argb) throw GameError(path + ": cannot be converted (" + SDL_GetError() + ")");
+    }
+    // A picture without any transparency is copied, not blended: much cheaper to draw.
+    if ((!argb || fully_opaque(argb.get())) && screen_format) {
+        SurfacePtr fast(SDL_ConvertSurface(sized.get(), screen_format, 0));
+        if (!fast) throw GameError(path + ": cannot be converted (" + SDL_GetError() + ")");
+        SDL_SetSurfaceBlendMode(fast.get(), SDL_BLENDMODE_NONE);
+        return fast;
+    }
+    if (!argb) {
+        argb.reset(SDL_ConvertSurfaceFormat(sized.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+        if (!argb) throw GameError(path + ": cannot be converted (" + SDL_GetError() + ")");
+    }
+    SDL_SetSurfaceBlendMode(argb.get(), SDL_BLENDMODE_BLEND);
+    return argb;
 }
 
 namespace {
