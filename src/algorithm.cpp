@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "box_gui.h"
 #include "main.h"
 #include "platform.h"
 #include "settings.h"
@@ -19,7 +20,6 @@ namespace qc {
 
 namespace {
 
-constexpr const char* kFontPath = "fonts/porky_font.ttf";
 constexpr const char* kOverlayPath = "images/trans_rect.png";
 
 struct FontCloser {
@@ -30,45 +30,6 @@ using FontPtr = std::unique_ptr<TTF_Font, FontCloser>;
 bool is_space(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// Decodes one UTF-8 character at `i` and moves past it; a broken sequence
-// counts as one replacement character, so any byte string can be measured.
-Uint32 next_code_point(const std::string& s, size_t& i) {
-    const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char c = byte(i);
-    int extra = 0;
-    Uint32 cp = 0;
-    if (c < 0x80) {
-        ++i;
-        return c;
-    } else if ((c & 0xE0) == 0xC0) {
-        extra = 1;
-        cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-        extra = 2;
-        cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-        extra = 3;
-        cp = c & 0x07;
-    } else {
-        ++i;
-        return 0xFFFD;
-    }
-    if (i + static_cast<size_t>(extra) >= s.size()) {  // cut off at the end
-        i = s.size();
-        return 0xFFFD;
-    }
-    for (int k = 1; k <= extra; ++k) {
-        const unsigned char t = byte(i + static_cast<size_t>(k));
-        if ((t & 0xC0) != 0x80) {
-            i += static_cast<size_t>(k);
-            return 0xFFFD;
-        }
-        cp = (cp << 6) | (t & 0x3F);
-    }
-    i += static_cast<size_t>(extra) + 1;
-    return cp;
-}
 
 SurfacePtr open_picture(const std::string& path) {
     SurfacePtr s(IMG_Load(path.c_str()));
@@ -116,24 +77,13 @@ std::string visible_part(TTF_Font* font, const std::string& text, int room) {
     return text.substr(0, i);
 }
 
-SurfacePtr render_line(TTF_Font* font, std::string text, SDL_Color color) {
-    // Should the renderer still refuse, draw what it accepts.
-    while (!text.empty()) {
-        if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), color)) return SurfacePtr(s);
-        size_t keep = text.size() / 2;
-        while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) --keep;
-        text.erase(keep);
-    }
-    return nullptr;
-}
-
 // The caption in the fill colour with a white outline, its line's top-left at (x, y).
 void draw_caption(SDL_Surface* picture, TTF_Font* fill, TTF_Font* stroke, const std::string& text,
                   SDL_Color color, int x, int y) {
     if (text.empty()) return;  // nothing to draw, and the renderer makes no surface for ""
     const std::string shown = visible_part(fill, text, picture->w - x);
-    SurfacePtr outline = render_line(stroke, shown, SDL_Color{255, 255, 255, 255});
-    SurfacePtr body = render_line(fill, shown, color);
+    SurfacePtr outline = render_text(stroke, shown, SDL_Color{255, 255, 255, 255});
+    SurfacePtr body = render_text(fill, shown, color);
     if (!outline || !body) return;
     SDL_SetSurfaceBlendMode(body.get(), SDL_BLENDMODE_BLEND);
     SDL_Rect inner{kCaptionOutline, kCaptionOutline, 0, 0};
@@ -199,25 +149,11 @@ std::string encode_png(const SDL_Surface* s, int channels, const std::string& pa
 // The blended brand picture and overlay, kept per brand while neither file
 // changes: they are the same for every post, and reading and scaling them
 // cost more than the rest of the picture.
-struct FileStamp {
-    dev_t dev = 0;
-    ino_t ino = 0;
-    off_t size = -1;
-    long long sec = 0, nsec = 0;
-    bool operator==(const FileStamp&) const = default;
-};
-
-FileStamp stamp_of(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return {};
-    return {st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
-}
-
 struct BlendedBase {
     std::string brand_path;  // absolute: another game folder is another picture
     FileStamp brand, overlay;
     bool alpha = false;
-    std::vector<Uint8> pixels;  // 500 rows of 500 pixels, 4 bytes each
+    SurfacePtr picture;
 };
 
 std::vector<BlendedBase>& blended_bases() {
@@ -275,7 +211,7 @@ namespace {
 // Steps 1 to 3 of a picture: the brand picture and the overlay, each scaled to
 // the video size, blended a quarter towards the overlay.
 SurfacePtr blended_base(const std::string& brand_path, bool& alpha) {
-    const FileStamp brand_stamp = stamp_of(brand_path), overlay_stamp = stamp_of(kOverlayPath);
+    const FileStamp brand_stamp = file_stamp(brand_path), overlay_stamp = file_stamp(kOverlayPath);
     std::error_code ec;
     const std::string key = std::filesystem::absolute(brand_path, ec).string();
     auto& bases = blended_bases();
@@ -284,12 +220,8 @@ SurfacePtr blended_base(const std::string& brand_path, bool& alpha) {
             brand_stamp.size < 0 || overlay_stamp.size < 0)
             continue;
         alpha = base.alpha;
-        SurfacePtr copy(SDL_CreateRGBSurfaceWithFormat(0, kVideoPictureSize, kVideoPictureSize, 32,
-                                                       alpha ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB888));
+        SurfacePtr copy(SDL_DuplicateSurface(base.picture.get()));
         if (!copy) throw GameError(brand_path + ": no memory for the picture (" + SDL_GetError() + ")");
-        for (int y = 0; y < kVideoPictureSize; ++y)
-            std::memcpy(static_cast<Uint8*>(copy->pixels) + y * copy->pitch,
-                        base.pixels.data() + static_cast<size_t>(y) * kVideoPictureSize * 4, kVideoPictureSize * 4);
         return copy;
     }
 
@@ -303,13 +235,9 @@ SurfacePtr blended_base(const std::string& brand_path, bool& alpha) {
     SurfacePtr overlay = to_video_size(overlay_raw.get(), work_format, kOverlayPath);
     blend_quarter(picture.get(), overlay.get());
 
-    BlendedBase base{key, brand_stamp, overlay_stamp, alpha, {}};
-    base.pixels.resize(static_cast<size_t>(kVideoPictureSize) * kVideoPictureSize * 4);
-    for (int y = 0; y < kVideoPictureSize; ++y)
-        std::memcpy(base.pixels.data() + static_cast<size_t>(y) * kVideoPictureSize * 4,
-                    static_cast<const Uint8*>(picture->pixels) + y * picture->pitch, kVideoPictureSize * 4);
+    SurfacePtr kept(SDL_DuplicateSurface(picture.get()));
     std::erase_if(bases, [&](const BlendedBase& b) { return b.brand_path == key; });
-    bases.push_back(std::move(base));
+    if (kept) bases.push_back({key, brand_stamp, overlay_stamp, alpha, std::move(kept)});
     return picture;
 }
 
@@ -321,9 +249,8 @@ void Video::make_img(const VideoMap* living) {
 
     // One font for the fill, one for the outline: switching the outline on a
     // single font throws away its glyph cache on every change.
-    FontPtr fill(TTF_OpenFont(kFontPath, kCaptionFontPx));
-    FontPtr stroke(TTF_OpenFont(kFontPath, kCaptionFontPx));
-    if (!fill || !stroke) throw GameError(std::string(kFontPath) + ": cannot be opened (" + TTF_GetError() + ")");
+    FontPtr fill(open_font(kCaptionFontPx));
+    FontPtr stroke(open_font(kCaptionFontPx));
     TTF_SetFontOutline(stroke.get(), kCaptionOutline);
 
     const int b = caption_ink_bottom(fill.get(), raw_text, kCaptionOutline);

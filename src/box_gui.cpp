@@ -1,7 +1,6 @@
 #include "box_gui.h"
 
 #include <SDL_image.h>
-#include <sys/stat.h>
 
 #include <map>
 #include <tuple>
@@ -12,7 +11,6 @@
 namespace qc {
 
 namespace {
-constexpr const char* kFontPath = "fonts/porky_font.ttf";
 
 SDL_Color sdl_color(const Color& c) {
     return SDL_Color{static_cast<Uint8>(c[0]), static_cast<Uint8>(c[1]), static_cast<Uint8>(c[2]), 255};
@@ -20,11 +18,23 @@ SDL_Color sdl_color(const Color& c) {
 
 }  // namespace
 
-void drop_last_character(std::string& s) {
-    if (s.empty()) return;
-    size_t i = s.size() - 1;
-    while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) --i;
-    s.erase(i);
+TTF_Font* open_font(int size) {
+    TTF_Font* f = TTF_OpenFont(kFontPath, size);
+    if (!f) throw GameError(std::string(kFontPath) + ": cannot be opened (" + TTF_GetError() + ")");
+    return f;
+}
+
+SurfacePtr render_text(TTF_Font* font, std::string text, SDL_Color fg, const SDL_Color* bg) {
+    // SDL_ttf cannot make a surface wider than it allows; then the text is shown
+    // as far as it fits (the text itself is kept whole by its owner).
+    while (!text.empty()) {
+        SDL_Surface* s = bg ? TTF_RenderUTF8_Shaded(font, text.c_str(), fg, *bg)
+                            : TTF_RenderUTF8_Blended(font, text.c_str(), fg);
+        if (s) return SurfacePtr(s);
+        const size_t keep = text.size() / 2;
+        while (text.size() > keep) drop_last_character(text);
+    }
+    return nullptr;
 }
 
 bool rect_contains(const SDL_Rect& r, SDL_Point p) {
@@ -49,25 +59,14 @@ TextBox::TextBox(Main* m, std::string text, int w, int h, Color bg, Color fg, in
 }
 
 SurfacePtr TextBox::render(const std::string& text) const {
-    const SDL_Color fg = sdl_color(text_color);
     const SDL_Color bg = sdl_color(button_color);
-    // SDL_ttf cannot make a surface wider than it allows; then the text is shown
-    // as far as it fits (the text itself is kept whole by its owner).
-    std::string shown = text;
-    while (!shown.empty()) {
-        SDL_Surface* s = transparent ? TTF_RenderUTF8_Blended(font, shown.c_str(), fg)
-                                     : TTF_RenderUTF8_Shaded(font, shown.c_str(), fg, bg);
-        if (s) return SurfacePtr(s);
-        const size_t keep = shown.size() / 2;
-        while (shown.size() > keep) drop_last_character(shown);
-    }
-    return nullptr;
+    return render_text(font, text, sdl_color(text_color), transparent ? nullptr : &bg);
 }
 
 void TextBox::prep_msg(const std::string& text) {
     if (!rendered_ || text != rendered_text_ || text_color != rendered_fg_ ||
         (!transparent && button_color != rendered_bg_)) {
-        msg_image = text.empty() ? nullptr : render(text);
+        msg_image = render(text);
         rendered_text_ = text;
         rendered_fg_ = text_color;
         rendered_bg_ = button_color;
@@ -156,23 +155,9 @@ SurfacePtr load_scaled_picture(const std::string& path, int w, int h, const SDL_
 
 namespace {
 
-struct FileIdentity {
-    off_t size = -1;
-    ino_t ino = 0;
-    timespec mtime{};
-    bool operator==(const FileIdentity& o) const {
-        return size == o.size && ino == o.ino && mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec;
-    }
-};
-
-FileIdentity identify(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return {};
-    return {st.st_size, st.st_ino, st.st_mtim};
-}
 
 struct CachedPicture {
-    FileIdentity file;
+    FileStamp file;
     std::weak_ptr<SDL_Surface> surface;
 };
 std::map<std::tuple<std::string, int, int>, CachedPicture> picture_cache;
@@ -182,7 +167,7 @@ std::map<int, TTF_Font*> font_cache;
 
 std::shared_ptr<SDL_Surface> shared_picture(const std::string& path, int w, int h,
                                             const SDL_PixelFormat* screen_format) {
-    const FileIdentity file = identify(path);
+    const FileStamp file = file_stamp(path);
     CachedPicture& entry = picture_cache[{path, w, h}];
     if (file.size >= 0 && entry.file == file)
         if (auto alive = entry.surface.lock()) return alive;
@@ -194,8 +179,7 @@ std::shared_ptr<SDL_Surface> shared_picture(const std::string& path, int w, int 
 TTF_Font* shared_font(int size) {
     auto it = font_cache.find(size);
     if (it != font_cache.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(kFontPath, size);
-    if (!f) throw GameError(std::string(kFontPath) + ": cannot be opened (" + TTF_GetError() + ")");
+    TTF_Font* f = open_font(size);
     // The font's hinting bytecode costs more than it gives at these sizes.
     TTF_SetFontHinting(f, TTF_HINTING_NONE);
     font_cache[size] = f;

@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "platform.h"
+#include "text.h"
 
 namespace qc {
 
@@ -21,8 +22,14 @@ using Color = std::array<int, 3>;
 inline constexpr Color kBlack{0, 0, 0};
 inline constexpr Color kWhite{255, 255, 255};
 
-// Drops the last UTF-8 character of a text, never half of one.
-void drop_last_character(std::string& s);
+inline constexpr const char* kFontPath = "fonts/porky_font.ttf";
+
+// Opens the game's font at a pixel size; throws GameError naming the file.
+TTF_Font* open_font(int size);
+
+// One line of text, anti-aliased, on `bg` or without a background. An empty
+// text gives no picture; a text too wide for SDL_ttf is drawn as far as it fits.
+SurfacePtr render_text(TTF_Font* font, std::string text, SDL_Color fg, const SDL_Color* bg = nullptr);
 
 // A widget's linked object, read back by the screen that owns the widget.
 using Linked = std::variant<std::monostate, App*, Stock*>;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform.h"
+#include "text.h"
 
 namespace qc {
 
@@ -50,7 +51,7 @@ void append_string(std::string& out, const std::string& s) {
     out += '"';
     size_t i = 0;
     auto put_u = [&out](unsigned cp) {
-        char b[8];
+        char b[16];
         std::snprintf(b, sizeof b, "\\u%04x", cp);
         out += b;
     };
@@ -72,21 +73,7 @@ void append_string(std::string& out, const std::string& s) {
             ++i;
             continue;
         }
-        // Decode one UTF-8 sequence; invalid bytes become U+FFFD.
-        unsigned cp = 0xFFFD;
-        size_t len = 1;
-        if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; len = 2; }
-        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; len = 3; }
-        else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; len = 4; }
-        else len = 0;
-        bool ok = len > 0 && i + len <= s.size();
-        for (size_t k = 1; ok && k < len; ++k) {
-            const unsigned char cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80) ok = false;
-            else cp = (cp << 6) | (cc & 0x3F);
-        }
-        if (!ok) { cp = 0xFFFD; len = 1; }
-        i += len;
+        unsigned cp = next_code_point(s, i);
         if (cp >= 0x10000) {
             cp -= 0x10000;
             put_u(0xD800 + (cp >> 10));

@@ -198,6 +198,17 @@ void Main::golden_end() {
     }
 }
 
+bool save_file(Main* m, const std::string& path, std::string_view text, bool durable) {
+    try {
+        write_file_atomic(path, text, durable);
+        return true;
+    } catch (const GameError& e) {
+        if (m) m->report_error(e.what());
+        else std::fprintf(stderr, "quibbet-clicker: %s\n", e.what());
+        return false;
+    }
+}
+
 void show_fatal_error(const std::string& message) {
     std::fprintf(stderr, "quibbet-clicker: %s\n", message.c_str());
     // A player who started the game from a menu sees no terminal: show a box

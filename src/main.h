@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "box_gui.h"
@@ -70,6 +71,10 @@ private:
     void compose_golden_texts();
     void finish_sequence();
 };
+
+// Replaces a save file; a failure leaves the old file, is shown to the player
+// (on stderr alone while there is no game screen) and returns false.
+bool save_file(Main* m, const std::string& path, std::string_view text, bool durable = true);
 
 // Shows a failure the game cannot go on from: on stderr, and in a message box
 // when a display can be opened.

@@ -94,6 +94,12 @@ void write_file_atomic(const std::string& path, std::string_view data, bool dura
 
 bool remove_file(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
+FileStamp file_stamp(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    return {st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+}
+
 std::string working_directory() {
     std::error_code ec;
     auto p = std::filesystem::current_path(ec);

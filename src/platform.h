@@ -3,6 +3,7 @@
 // randomness, input events and the browser. Time and randomness are seams
 // that tests replace.
 #include <SDL.h>
+#include <sys/types.h>
 
 #include <memory>
 #include <random>
@@ -27,6 +28,17 @@ std::string read_file(const std::string& path);
 // are rewritten many times a second anyway).
 void write_file_atomic(const std::string& path, std::string_view data, bool durable = true);
 bool remove_file(const std::string& path);
+
+// Identity of a file as it is on disk now: a file replaced or rewritten gets
+// another stamp. `size` is -1 when the file cannot be seen.
+struct FileStamp {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = -1;
+    long long sec = 0, nsec = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp file_stamp(const std::string& path);
 std::string working_directory();
 
 // ---- time ----

@@ -104,25 +104,14 @@ VideoMap* Settings::video_dict() const {
     return &m->game->apps->me_toob->video_dict;
 }
 
-bool Settings::write(const std::string& path, const std::string& text) {
-    try {
-        write_file_atomic(path, text);
-        return true;
-    } catch (const GameError& e) {
-        if (m) m->report_error(e.what());
-        else std::fprintf(stderr, "quibbet-clicker: %s\n", e.what());
-        return false;
-    }
-}
-
 bool Settings::save_stats() {
     stats = current_list();
-    bool ok = write(kUserFile, to_json(stats));
+    bool ok = save_file(m, kUserFile, to_json(stats));
     Json apps = Json::array();
     for (const auto& a : purchased_apps) apps.push_back(a);
-    ok = write(kPurchasedFile, to_json(apps)) && ok;
+    ok = save_file(m, kPurchasedFile, to_json(apps)) && ok;
     const VideoMap* videos = video_dict();
-    ok = write(kVideosFile, videos ? to_json(video_map_to_json(*videos)) : "{}") && ok;
+    ok = save_file(m, kVideosFile, videos ? to_json(video_map_to_json(*videos)) : "{}") && ok;
     return ok;
 }
 
@@ -132,11 +121,11 @@ bool Settings::reset_stats() {
     // The list written is the list loaded: even when the disk refuses it, the
     // new round starts from it rather than replaying the finished one.
     stats = reset_list();
-    bool ok = write(kUserFile, to_json(stats));
-    ok = write(kPurchasedFile, "[]") && ok;
-    ok = write(kVideosFile, "{}") && ok;
+    bool ok = save_file(m, kUserFile, to_json(stats));
+    ok = save_file(m, kPurchasedFile, "[]") && ok;
+    ok = save_file(m, kVideosFile, "{}") && ok;
     for (const char* name : {"abibos", "crapple", "pingles", "poopsi"})
-        ok = write(std::string("data/stocks/") + name + ".json", "[[0], [0]]") && ok;
+        ok = save_file(m, std::string("data/stocks/") + name + ".json", "[[0], [0]]") && ok;
     load_stats();
     return ok;
 }

@@ -66,7 +66,6 @@ struct Settings {
 
 private:
     VideoMap* video_dict() const;
-    bool write(const std::string& path, const std::string& text);
 };
 
 // Checks a statistics list of 19 or more entries; throws GameError naming `path`.

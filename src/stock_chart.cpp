@@ -1,5 +1,7 @@
 #include "stock_chart.h"
 
+#include "box_gui.h"
+
 #include <SDL2_gfxPrimitives.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@ namespace qc {
 
 namespace {
 
-constexpr const char* kFontPath = "fonts/porky_font.ttf";
 constexpr SDL_Color kInk{40, 40, 40, 255};
 constexpr Uint8 kLine[3]{31, 92, 196};
 
@@ -30,16 +31,7 @@ Uint32 event_window(const SDL_Event& e) {
 
 int drop_events_of_window(void* id, SDL_Event* e) { return event_window(*e) != *static_cast<Uint32*>(id); }
 
-TTF_Font* open_font(int size) {
-    TTF_Font* f = TTF_OpenFont(kFontPath, size);
-    if (!f) throw GameError(std::string(kFontPath) + ": cannot be opened (" + TTF_GetError() + ")");
-    return f;
-}
-
-SurfacePtr render(TTF_Font* f, const std::string& text) {
-    if (text.empty()) return nullptr;
-    return SurfacePtr(TTF_RenderUTF8_Blended(f, text.c_str(), kInk));
-}
+SurfacePtr render(TTF_Font* f, const std::string& text) { return render_text(f, text, kInk); }
 
 // A quarter turn to the left, for the y-axis label.
 SurfacePtr turn_left(SDL_Surface* src) {

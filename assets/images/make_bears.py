@@ -30,6 +30,12 @@ def capsule(x1, y1, x2, y2, width, fill, sw, cap='round'):
     return (f'<line x1="{n(x1)}" y1="{n(y1)}" x2="{n(x2)}" y2="{n(y2)}" stroke="{LINE}" stroke-width="{n(width + 2*sw)}" stroke-linecap="{cap}"/>'
             f'<line x1="{n(x1)}" y1="{n(y1)}" x2="{n(x2)}" y2="{n(y2)}" stroke="{fill}" stroke-width="{n(width)}" stroke-linecap="{cap}"/>')
 
+def vertical_gradient(gid, top, bottom):
+    return (f'  <linearGradient id="{gid}" x1="0" y1="0" x2="0" y2="1">\n'
+            f'    <stop offset="0" stop-color="{top}"/><stop offset="1" stop-color="{bottom}"/>\n'
+            f'  </linearGradient>')
+
+
 def bear(level):
     s = scale_for(level)
     sw = (3.0 + 2.0 * level / 10) / s          # outline stays 3..5 px on screen
@@ -196,12 +202,10 @@ def bear(level):
   <radialGradient id="gold" cx="0.35" cy="0.3" r="0.8">
     <stop offset="0" stop-color="{GOLD_HI}"/><stop offset="0.5" stop-color="{GOLD}"/><stop offset="1" stop-color="{GOLD_LO}"/>
   </radialGradient>
-  <linearGradient id="lens" x1="0" y1="0" x2="0" y2="1">
-    <stop offset="0" stop-color="#4a3a5a"/><stop offset="1" stop-color="#14101c"/>
-  </linearGradient>
-  <linearGradient id="cape" x1="0" y1="0" x2="0" y2="1">
-    <stop offset="0" stop-color="#e2384e"/><stop offset="1" stop-color="#9c1830"/>
-  </linearGradient>
+{vertical_gradient("lens", "#4a3a5a", "#14101c")}
+{vertical_gradient("cape", "#e2384e", "#9c1830")}
+{vertical_gradient("wall", "#ffe9cf", "#f6cf9f")}
+{vertical_gradient("floor", "#7a4a26", "#4a2a14")}
   <radialGradient id="aura" cx="0.5" cy="0.5" r="0.5">
     <stop offset="0" stop-color="#fff1a0" stop-opacity="0.95"/><stop offset="0.55" stop-color="#ffd23a" stop-opacity="0.55"/><stop offset="1" stop-color="#ffb000" stop-opacity="0"/>
   </radialGradient>
@@ -209,12 +213,6 @@ def bear(level):
     <stop offset="0.2" stop-color="#ffd23a" stop-opacity="0.6"/><stop offset="1" stop-color="#ffc000" stop-opacity="0"/>
   </radialGradient>
 </defs>
-<linearGradient id="wall" x1="0" y1="0" x2="0" y2="1">
-  <stop offset="0" stop-color="#ffe9cf"/><stop offset="1" stop-color="#f6cf9f"/>
-</linearGradient>
-<linearGradient id="floor" x1="0" y1="0" x2="0" y2="1">
-  <stop offset="0" stop-color="#7a4a26"/><stop offset="1" stop-color="#4a2a14"/>
-</linearGradient>
 <rect width="400" height="300" fill="url(#wall)"/>
 <path d="M0 70 Q60 40 120 62 T240 58 T400 66 V300 H0Z" fill="#f3c58f" fill-opacity="0.45"/>
 <rect y="252" width="400" height="48" fill="url(#floor)"/>

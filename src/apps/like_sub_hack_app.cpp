@@ -46,12 +46,8 @@ void LikeSubHackApp::pick_keywords() {
     for (int k = 0; k < 2; ++k) keywords.push_back(possible_keywords[static_cast<size_t>(random().uniform(0, last))]);
     Json list = Json::array();
     for (const auto& k : keywords) list.push_back(k);
-    try {
-        write_file_atomic(kKeywordsFile, to_json(list));
-    } catch (const GameError& e) {
-        // Today's pick holds for this run all the same; the player is told.
-        m->report_error(e.what());
-    }
+    // Should the disk refuse it, today's pick holds for this run all the same.
+    save_file(m, kKeywordsFile, to_json(list));
     settings->daily_keywords = false;
 }
 
