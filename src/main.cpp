@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "apps/stock_app.h"
 #include "game.h"
 
 namespace qc {
@@ -45,6 +46,12 @@ void Main::open_window() {
 
 void Main::present() { SDL_UpdateWindowSurface(window); }
 
+void Main::pace_still_screen() {
+    // Nothing moves on the round-end screens: redrawing them as fast as the
+    // machine allows only kept a core busy.
+    clock().sleep_ms(20);
+}
+
 int Main::run() {
     try {
         // Show the game as soon as it is built instead of an empty window
@@ -70,20 +77,31 @@ void Main::pass() {
 }
 
 void Main::exit() {
-    const bool saved = stgs.save_stats();
+    exit_errors.clear();
+    exiting = true;
+    bool saved = stgs.save_stats();
+    // A stock history the disk refused during play is still only in memory.
+    if (game) saved = game->apps->stocks->write_pending_histories() && saved;
     stgs.game_running = false;
     end_screen_running = false;
     golden_run = false;
     SDL_DestroyWindow(window);
     window = nullptr;
     screen = nullptr;
-    // A save that did not reach the disk is not a clean end.
+    // A save that did not reach the disk is not a clean end, and the player,
+    // whose window is gone, must hear of it.
+    if (!saved) {
+        std::string text = "Your progress could not be saved:";
+        for (const auto& e : exit_errors) text += "\n" + e;
+        show_error_box(text);
+    }
     throw ExitRequest{saved ? 0 : 1};
 }
 
 void Main::report_error(const std::string& message) {
     std::fprintf(stderr, "quibbet-clicker: %s\n", message.c_str());
-    if (game && screen) game->display_error(message);
+    if (exiting) exit_errors.push_back(message);
+    else if (game && screen) game->display_error(message);
 }
 
 // ---------------------------------------------------------------- round end
@@ -118,7 +136,7 @@ void Main::compose_golden_texts() {
 }
 
 void Main::end_screen() {
-    stgs.reset_stats();
+    stgs.reset_stats(true);
     if (stgs.golden_quibbets + 1 >= 5) {
         golden_end();
         return;
@@ -137,6 +155,7 @@ void Main::end_screen() {
         next_btn->draw_image();
         skip_btn->draw_box();
         present();
+        pace_still_screen();
     }
 }
 
@@ -195,6 +214,7 @@ void Main::golden_end() {
         gold_quibbet->draw_image();
         golden_txt->draw_box();
         present();
+        pace_still_screen();
     }
 }
 
@@ -207,6 +227,14 @@ bool save_file(Main* m, const std::string& path, std::string_view text, bool dur
         else std::fprintf(stderr, "quibbet-clicker: %s\n", e.what());
         return false;
     }
+}
+
+void show_error_box(const std::string& message) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver ? driver : "";
+    if (name.empty() || name == "dummy" || name == "offscreen") return;
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Quibbet Clicker: error", message.c_str(), nullptr) != 0)
+        std::fprintf(stderr, "quibbet-clicker: cannot show the message box: %s\n", SDL_GetError());
 }
 
 void show_fatal_error(const std::string& message) {

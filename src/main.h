@@ -64,6 +64,12 @@ struct Main {
     std::unique_ptr<ImageBox> gold_quibbet;
 
     void present();
+    void pace_still_screen();
+
+    // Set while `exit` saves: failures are gathered for the message box that
+    // replaces the closed window's red message.
+    bool exiting = false;
+    std::vector<std::string> exit_errors;
 
 private:
     void open_window();
@@ -75,6 +81,9 @@ private:
 // Replaces a save file; a failure leaves the old file, is shown to the player
 // (on stderr alone while there is no game screen) and returns false.
 bool save_file(Main* m, const std::string& path, std::string_view text, bool durable = true);
+
+// A message box over the running display (none under the dummy driver).
+void show_error_box(const std::string& message);
 
 // Shows a failure the game cannot go on from: on stderr, and in a message box
 // when a display can be opened.

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -52,14 +53,25 @@ bool write_all(int fd, std::string_view data) {
 
 }  // namespace
 
+namespace {
+
+// The mode a replaced file keeps: its own, or for a new file what the
+// player's umask allows (mkstemp alone would make every save 0600).
+mode_t mode_for(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
 void write_file_atomic(const std::string& path, std::string_view data, bool durable) {
     const std::filesystem::path target(path);
     std::filesystem::path folder = target.parent_path();
     if (folder.empty()) folder = ".";
-    std::string tmp_name = ".";
-    tmp_name += target.filename().string();
-    tmp_name += ".XXXXXX";
-    std::string tmp = (folder / tmp_name).string();
+    std::string tmp = (folder / temporary_name(target.filename().string())).string();
 
     const int fd = ::mkstemp(tmp.data());
     if (fd < 0) throw GameError(path + ": cannot be saved (" + errno_text() + ")");
@@ -69,7 +81,7 @@ void write_file_atomic(const std::string& path, std::string_view data, bool dura
         ::unlink(tmp.c_str());
         throw GameError(path + ": cannot be saved, " + step + " failed (" + why + ")");
     };
-    if (::fchmod(fd, 0644) != 0) fail("setting permissions");
+    if (::fchmod(fd, mode_for(path)) != 0) fail("setting permissions");
     if (!write_all(fd, data)) fail("writing");
     if (durable && ::fsync(fd) != 0) fail("flushing to disk");
     if (::close(fd) != 0) {
@@ -84,12 +96,42 @@ void write_file_atomic(const std::string& path, std::string_view data, bool dura
     }
     if (durable) {
         // The rename itself must reach the disk, or a crash could bring the old file back.
-        const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-        if (dfd >= 0) {
-            ::fsync(dfd);
-            ::close(dfd);
+        const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dfd < 0 || ::fsync(dfd) != 0) {
+            const std::string why = errno_text();
+            if (dfd >= 0) ::close(dfd);
+            throw GameError(path + ": written, but flushing its folder to disk failed (" + why + ")");
         }
+        ::close(dfd);
     }
+}
+
+std::string temporary_name(const std::string& file_name) { return "." + file_name + ".XXXXXX"; }
+
+bool is_temporary_of(std::string_view name, std::string_view file_name) {
+    // "." + file_name + "." + the six characters mkstemp chose
+    if (name.size() != file_name.size() + 8 || name[0] != '.' || name.substr(1, file_name.size()) != file_name ||
+        name[file_name.size() + 1] != '.')
+        return false;
+    for (char c : name.substr(file_name.size() + 2))
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+int remove_stale_temporaries(const std::string& folder, const std::function<bool(std::string_view)>& ours) {
+    int removed = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() < 9 || name[0] != '.') continue;
+        const std::string_view target = std::string_view(name).substr(1, name.size() - 8);
+        if (!ours(target) || !is_temporary_of(name, target)) continue;
+        // lstat: a link or a folder with such a name is not one of ours.
+        struct stat st {};
+        if (::lstat(entry.path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(entry.path().c_str()) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 bool remove_file(const std::string& path) { return ::unlink(path.c_str()) == 0; }

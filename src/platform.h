@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <sys/types.h>
 
+#include <functional>
 #include <memory>
 #include <random>
 #include <span>
@@ -28,6 +29,13 @@ std::string read_file(const std::string& path);
 // are rewritten many times a second anyway).
 void write_file_atomic(const std::string& path, std::string_view data, bool durable = true);
 bool remove_file(const std::string& path);
+// The temporary a replace of `file_name` writes first: "." + name + ".XXXXXX".
+std::string temporary_name(const std::string& file_name);
+bool is_temporary_of(std::string_view name, std::string_view file_name);
+// Removes the temporaries that replaces interrupted by a kill left in `folder`:
+// regular files named as temporary_name would name a file for which `ours`
+// holds. Returns how many were removed.
+int remove_stale_temporaries(const std::string& folder, const std::function<bool(std::string_view)>& ours);
 
 // Identity of a file as it is on disk now: a file replaced or rewritten gets
 // another stamp. `size` is -1 when the file cannot be seen.

@@ -42,7 +42,25 @@ void check_stats_list(const Json& list, const std::string& path) {
     if (level < 0 || level > 10) throw GameError(path + ": entry 8 (level) is not between 0 and 10");
 }
 
+void remove_stale_save_temporaries() {
+    const auto named = [](std::initializer_list<std::string_view> names) {
+        return [names](std::string_view target) {
+            for (std::string_view n : names)
+                if (target == n) return true;
+            return false;
+        };
+    };
+    remove_stale_temporaries("data/users", named({"user.json", "purchased_apps.json"}));
+    remove_stale_temporaries("data", named({"videos.json", "keywords.json"}));
+    remove_stale_temporaries("data/stocks", named({"pingles.json", "poopsi.json", "abibos.json", "crapple.json"}));
+    remove_stale_temporaries("images/posts", [](std::string_view target) {
+        return target.size() == 10 && target.substr(6) == ".png" && is_post_id(std::string(target.substr(0, 6)));
+    });
+}
+
 Settings::Settings(Main* main) : m(main) {
+    // Saves cut short by a kill leave their temporaries behind; only ours go.
+    remove_stale_save_temporaries();
     stats = read_json_file(kUserFile);
     if (!stats.is_array()) throw GameError(std::string(kUserFile) + ": not a JSON list of statistics");
     if (stats.size() < static_cast<size_t>(kStatCount)) {
@@ -111,17 +129,33 @@ bool Settings::save_stats() {
     for (const auto& a : purchased_apps) apps.push_back(a);
     ok = save_file(m, kPurchasedFile, to_json(apps)) && ok;
     const VideoMap* videos = video_dict();
-    ok = save_file(m, kVideosFile, videos ? to_json(video_map_to_json(*videos)) : "{}") && ok;
+    if (save_file(m, kVideosFile, videos ? to_json(video_map_to_json(*videos)) : "{}")) {
+        if (m && m->game) m->game->apps->me_toob->remove_expired_pictures();
+    } else {
+        ok = false;
+    }
     return ok;
 }
 
-bool Settings::reset_stats() {
+Json Settings::awarded_list() const {
+    Json list = reset_list();
+    const long long golden = golden_quibbets + 1;
+    if (golden >= 5) {
+        list[15] = 0;  // the victory starts the count again, with no bonus
+    } else {
+        list[0] = golden * 5000;
+        list[15] = golden;
+    }
+    return list;
+}
+
+bool Settings::reset_stats(bool award) {
     if (m && m->screen) SDL_FillRect(m->screen, nullptr, SDL_MapRGB(m->screen->format, 0, 0, 0));
     purchased_apps.clear();
-    // The list written is the list loaded: even when the disk refuses it, the
+    // The list loaded is the reset list: even when the disk refuses it, the
     // new round starts from it rather than replaying the finished one.
     stats = reset_list();
-    bool ok = save_file(m, kUserFile, to_json(stats));
+    bool ok = save_file(m, kUserFile, to_json(award ? awarded_list() : stats));
     ok = save_file(m, kPurchasedFile, "[]") && ok;
     ok = save_file(m, kVideosFile, "{}") && ok;
     for (const char* name : {"abibos", "crapple", "pingles", "poopsi"})

@@ -26,7 +26,11 @@ struct Settings {
     // cannot be written keeps its old content; the player is told. Returns
     // whether every file was written.
     bool save_stats();
-    bool reset_stats();
+    // With `award`, user.json receives the round's outcome at once (the golden
+    // quibbet and its bonus, or the victory's count of 0), while memory takes
+    // the reset list until the round-end screen gives the outcome: a kill
+    // during that screen cannot lose it.
+    bool reset_stats(bool award = false);
     void update_pps_value();
     void get_like_view(long long option);
     void update_like_sub();
@@ -34,6 +38,7 @@ struct Settings {
     Json default_list() const;
     Json reset_list() const;
     Json current_list() const;
+    Json awarded_list() const;  // the reset list with the round's outcome in it
 
     Main* m;
     const int screen_width = 1200;
@@ -67,6 +72,9 @@ struct Settings {
 private:
     VideoMap* video_dict() const;
 };
+
+// Removes the temporary files of saves that a kill interrupted.
+void remove_stale_save_temporaries();
 
 // Checks a statistics list of 19 or more entries; throws GameError naming `path`.
 void check_stats_list(const Json& list, const std::string& path);

@@ -137,7 +137,7 @@ void Stock::simulate(int) {
     write_history();
 }
 
-void Stock::write_history() {
+bool Stock::write_history(bool report_any_failure) {
     file_text_.clear();
     append_history_json(file_text_, value_history);
     try {
@@ -146,13 +146,15 @@ void Stock::write_history() {
         // a power cut may cost the latest steps.
         write_file_atomic(file_path(), file_text_, false);
         write_failed_ = false;
+        return true;
     } catch (const GameError& e) {
         // The history stays whole in memory and the next step tries again;
-        // one message per failing stretch is enough.
-        if (write_failed_) return;
+        // one message per failing stretch is enough during play.
+        if (write_failed_ && !report_any_failure) return false;
         write_failed_ = true;
         if (m) m->report_error(e.what());
         else std::fprintf(stderr, "quibbet-clicker: %s\n", e.what());
+        return false;
     }
 }
 

@@ -44,7 +44,11 @@ struct Stock {
     // regime that the rise chance picks.
     long long step_change();
     std::string file_path() const;
-    void write_history();
+    // Writes the history file; false when the disk refused it (the player is
+    // told once per failing stretch, or every time with `report_any_failure`).
+    bool write_history(bool report_any_failure = false);
+    // A history whose latest write failed: the file is behind the stock.
+    bool history_pending() const { return write_failed_; }
 
     Main* m;
     std::string name;

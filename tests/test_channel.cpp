@@ -389,15 +389,73 @@ TEST_F(ChannelTest, OldVideosExpireOnePerFrameOldestFirst) {
     EXPECT_EQ(to_text(stock("poopsi").chance_rise), "52.5");
     pass();
     EXPECT_EQ(ids(), (std::vector<std::string>{"000002", "000003"}));
-    EXPECT_EQ(post_files(), (std::vector<std::string>{"000002.png", "000003.png"}));
     EXPECT_EQ(ch->active_vid, 1);
     pass();
     EXPECT_EQ(ids(), std::vector<std::string>{"000003"});
-    EXPECT_EQ(post_files(), std::vector<std::string>{"000003.png"});
     EXPECT_EQ(to_text(stock("poopsi").chance_rise), "50") << "its stock loses the push";
     EXPECT_EQ(at(kVideoSpot), (Rgb{0, 0, 255}));
     pass();
     EXPECT_EQ(ids(), std::vector<std::string>{"000003"});
+    // The pictures go with the save that stops listing their videos.
+    EXPECT_EQ(post_files(), (std::vector<std::string>{"000001.png", "000002.png", "000003.png"}));
+    ASSERT_TRUE(s->save_stats());
+    EXPECT_EQ(post_files(), std::vector<std::string>{"000003.png"});
+}
+
+TEST_F(ChannelTest, AKillAfterAnExpiryLeavesAFolderTheNextStartTakes) {
+    store({{"000001", "pingles", 700, {255, 0, 0}}, {"000002", "poopsi", 10, {0, 255, 0}}});
+    start();
+    pass();
+    ASSERT_EQ(ids(), std::vector<std::string>{"000002"});
+    // Killed here: nothing saved since. The saved map still names both
+    // pictures, and both are there.
+    const std::string saved = dir->read("data/videos.json");
+    m.reset();
+    start();
+    EXPECT_EQ(ids(), (std::vector<std::string>{"000001", "000002"})) << saved;
+    pass();
+    EXPECT_EQ(ids(), std::vector<std::string>{"000002"}) << "it expires again";
+}
+
+TEST_F(ChannelTest, AnExpiredPictureStaysWhileTheSaveOfTheMapFails) {
+    store({{"000001", "pingles", 700, {255, 0, 0}}, {"000002", "poopsi", 10, {0, 255, 0}}});
+    start();
+    pass();
+    // A folder where the map should go: its replace fails.
+    fs::remove(dir->path() / "data/videos.json");
+    fs::create_directory(dir->path() / "data/videos.json");
+    EXPECT_FALSE(s->save_stats());
+    EXPECT_EQ(post_files(), (std::vector<std::string>{"000001.png", "000002.png"}));
+    fs::remove(dir->path() / "data/videos.json");
+    ASSERT_TRUE(s->save_stats());
+    EXPECT_EQ(post_files(), std::vector<std::string>{"000002.png"});
+}
+
+TEST_F(ChannelTest, AnIdDrawnAgainKeepsItsNewPicture) {
+    store({{"000001", "pingles", 700, {255, 0, 0}}});
+    start();
+    pass();
+    ASSERT_TRUE(ch->video_dict.empty());
+    // A post that drew the expired id again before any save.
+    VideoRecord r;
+    r.save_path = post_picture_path("000001");
+    r.posted = seams.clock.t;
+    r.brand = "poopsi";
+    ch->video_dict.emplace_back("000001", r);
+    ASSERT_TRUE(s->save_stats());
+    EXPECT_EQ(post_files(), std::vector<std::string>{"000001.png"});
+}
+
+TEST_F(ChannelTest, AtStartPicturesNoVideoOwnsAreRemovedAndOnlyThose) {
+    store({{"000002", "poopsi", 10, {0, 255, 0}}});
+    write_picture("images/posts/000001.png", {1, 1, 1});  // a post cut short by a kill
+    for (const char* keep : {"images/posts/12345.png", "images/posts/0000001.png", "images/posts/notes.txt",
+                             "images/posts/00000a.png"})
+        dir->write(keep, "player's");
+    fs::create_directory(dir->path() / "images/posts/000003.png");
+    start();
+    EXPECT_EQ(post_files(), (std::vector<std::string>{"0000001.png", "000002.png", "000003.png", "00000a.png",
+                                                       "12345.png", "notes.txt"}));
 }
 
 TEST_F(ChannelTest, AgeIsRoundedHalfToEven) {
@@ -429,6 +487,7 @@ TEST_F(ChannelTest, ExpiryDeletesOnlyThePictureNamedByThePostId) {
     pass();
     pass();
     EXPECT_TRUE(ch->video_dict.empty());
+    ASSERT_TRUE(s->save_stats());
     EXPECT_TRUE(post_files().empty());
     EXPECT_TRUE(fs::exists(outside));
     EXPECT_TRUE(dir->exists("data/keywords.json"));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <fstream>
 
 #include "apps/dozize_app.h"
@@ -42,6 +43,54 @@ TEST(QuibbetsCount, WholeOrMillionForm) {
         {Num(5000), "5000 quibbets"},
     };
     for (const auto& [q, want] : cases) EXPECT_EQ(quibbets_count_text(q), want) << q.value();
+}
+
+// The columns a label covers once drawn: pixels in its rows that differ from
+// the same surface without it.
+std::pair<int, int> ink_columns(SDL_Surface* with, SDL_Surface* without, const SDL_Rect& box) {
+    int first = INT_MAX, last = INT_MIN;
+    for (int y = std::max(0, box.y); y < std::min(with->h, box.y + box.h); ++y)
+        for (int x = 0; x < with->w; ++x)
+            if (test::pixel(with, x, y) != test::pixel(without, x, y)) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    return {first, last};
+}
+
+TEST_F(GameTest, EveryLeftPaneLabelFitsItsPaneAtEveryValueOfPlay) {
+    // Costs the bear asks for over a whole round, the level-10 cost last.
+    std::vector<long long> costs{25};
+    while (costs.size() < 110) costs.push_back(costs.back() + costs.back() / 15);
+    struct Label {
+        TextBox* box;
+        std::vector<std::string> texts;
+    };
+    std::vector<std::string> fed, level, cost;
+    for (int n = 0; n <= 110; ++n) fed.push_back("Bear has been fed " + std::to_string(n) + " times");
+    for (int n = 0; n <= 10; ++n) level.push_back("Level " + std::to_string(n) + " Bear");
+    for (long long c : costs) cost.push_back("Bear needs " + std::to_string(c) + " quibbets");
+    const Label labels[] = {{game.bear_fed_counter.get(), fed},
+                            {game.bear_lvl_counter.get(), level},
+                            {game.bear_feed_cost_count.get(), cost}};
+    SurfacePtr empty(SDL_CreateRGBSurfaceWithFormat(0, m.screen->w, m.screen->h, 32, m.screen->format->format));
+    SurfacePtr drawn(SDL_CreateRGBSurfaceWithFormat(0, m.screen->w, m.screen->h, 32, m.screen->format->format));
+    for (const Label& label : labels) {
+        for (const std::string& text : label.texts) {
+            // A colour the game never draws, so a label's background counts as well as its ink.
+            SDL_FillRect(empty.get(), nullptr, SDL_MapRGB(empty->format, 255, 0, 255));
+            SDL_FillRect(drawn.get(), nullptr, SDL_MapRGB(drawn->format, 255, 0, 255));
+            label.box->prep_msg(text);
+            SDL_Surface* screen = label.box->screen;
+            label.box->screen = drawn.get();
+            label.box->draw_box();
+            label.box->screen = screen;
+            const auto [first, last] = ink_columns(drawn.get(), empty.get(), label.box->msg_image_rect);
+            ASSERT_LE(first, last) << "nothing drawn for " << text;
+            EXPECT_GE(first, 0) << text;
+            EXPECT_LT(last, m.app_area[0]) << text << " reaches past the left pane";
+        }
+    }
 }
 
 TEST_F(GameTest, FreshStartShowsZeroCountersAndLockedMenu) {

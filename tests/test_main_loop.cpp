@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "apps/stock_app.h"
 #include "game.h"
 #include "main.h"
 #include "test_support.h"
@@ -72,6 +75,27 @@ TEST_F(MainLoopTest, AFailedSaveOnExitIsNotASuccess) {
     std::filesystem::create_directory(dir.path() / "data/videos.json");
     test::push_quit();
     EXPECT_EQ(m.run(), 1);
+    ASSERT_EQ(m.exit_errors.size(), 1u) << "the message box lists what failed";
+    EXPECT_NE(m.exit_errors[0].find("data/videos.json"), std::string::npos) << m.exit_errors[0];
+}
+
+TEST_F(MainLoopTest, AStockHistoryTheDiskRefusedIsWrittenOnExit) {
+    // A history write fails during play; the exit writes it, or fails with it.
+    for (const bool still_failing : {false, true}) {
+        test::GameDir fresh;
+        Main m;
+        Stock& poopsi = *m.game->apps->stocks->stocks[1];
+        const auto file = fresh.path() / "data/stocks/poopsi.json";
+        std::filesystem::remove(file);
+        std::filesystem::create_directory(file);
+        poopsi.value_history = {{0, 150}, {0, 1}};
+        EXPECT_FALSE(poopsi.write_history());
+        if (!still_failing) std::filesystem::remove(file);
+        test::push_quit();
+        EXPECT_EQ(m.run(), still_failing ? 1 : 0) << still_failing;
+        if (!still_failing) EXPECT_EQ(fresh.read("data/stocks/poopsi.json"), "[[0, 150], [0, 1]]");
+        else EXPECT_FALSE(m.exit_errors.empty());
+    }
 }
 
 }  // namespace

@@ -90,6 +90,57 @@ TEST_F(SettingsTest, ResetWritesAFreshRoundKeepingTheGoldenCount) {
     EXPECT_TRUE(s.purchased_apps.empty());
 }
 
+TEST_F(SettingsTest, TheRoundEndsResetWritesItsOutcomeAtOnce) {
+    // The award is on disk from the first moment of the round-end screen;
+    // memory takes the plain reset list until that screen gives it.
+    struct Case { long long golden; const char* saved; };
+    const Case cases[] = {
+        {0, "[5000, 0, 0, 0, 0, 0, 1, 25, 0, 10, 1000, \"\", 0, false, 13, 1, 1, 5, 10]"},
+        {2, "[15000, 0, 0, 0, 0, 0, 1, 25, 0, 10, 1000, \"\", 0, false, 13, 3, 1, 5, 10]"},
+        {4, "[0, 0, 0, 0, 0, 0, 1, 25, 0, 10, 1000, \"\", 0, false, 13, 0, 1, 5, 10]"},
+    };
+    for (const Case& c : cases) {
+        Settings s(nullptr);
+        s.golden_quibbets = c.golden;
+        s.quibbets = 777.5;
+        ASSERT_TRUE(s.reset_stats(true));
+        EXPECT_EQ(dir.read("data/users/user.json"), c.saved) << c.golden;
+        EXPECT_EQ(s.golden_quibbets, c.golden);
+        EXPECT_EQ(s.quibbets, Num(0));
+    }
+}
+
+TEST_F(SettingsTest, AReplacedSaveKeepsItsModeAndANewOneFollowsTheUmask) {
+    const auto mode = [&](const char* rel) {
+        struct stat st {};
+        ::stat((dir.path() / rel).c_str(), &st);
+        return st.st_mode & 07777;
+    };
+    ASSERT_EQ(::chmod((dir.path() / "data/users/user.json").c_str(), 0600), 0);
+    write_file_atomic("data/users/user.json", "[]");
+    EXPECT_EQ(mode("data/users/user.json"), 0600u) << "a private save became readable by all";
+    const mode_t old_mask = ::umask(027);
+    write_file_atomic("data/new.json", "[]");
+    ::umask(old_mask);
+    EXPECT_EQ(mode("data/new.json"), 0640u);
+}
+
+TEST_F(SettingsTest, TheStartRemovesStaleTemporariesOfSavesAndNothingElse) {
+    const char* ours[] = {"data/users/.user.json.a1B2c3", "data/users/.purchased_apps.json.XXXXXX",
+                          "data/.videos.json.Zz9Zz9", "data/.keywords.json.000000", "data/stocks/.poopsi.json.abcdef",
+                          "images/posts/.123456.png.Qw3rTy"};
+    const char* theirs[] = {"data/users/.user.json.a1B2c",    "data/users/.user.json.a1B2c3d", "data/users/user.json.a1B2c3",
+                            "data/.notes.json.abcdef",        "data/stocks/.poopsi.json.ab-def",
+                            "images/posts/.12345.png.abcdef", "data/users/.bashrc"};
+    for (const char* f : ours) dir.write(f, "half");
+    for (const char* f : theirs) dir.write(f, "keep");
+    std::filesystem::create_directory(dir.path() / "data/.videos.json.qqqqqq");  // not a file: not ours
+    Settings s(nullptr);
+    for (const char* f : ours) EXPECT_FALSE(dir.exists(f)) << f;
+    for (const char* f : theirs) EXPECT_TRUE(dir.exists(f)) << f;
+    EXPECT_TRUE(dir.exists("data/.videos.json.qqqqqq"));
+}
+
 TEST_F(SettingsTest, PpsAndRewards) {
     Settings s(nullptr);
     struct PpsCase { long long subs, level, pps; };

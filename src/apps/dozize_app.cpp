@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+
+#include <sys/stat.h>
 
 #include "algorithm.h"
 #include "apps/like_sub_hack_app.h"
@@ -25,6 +28,7 @@ DoZizeApp::DoZizeApp(Main* main, Apps* registry) : App(main, "DoZize", 20, 0) {
     post_button = std::make_unique<ImageBox>(m, "images/create_btn.png", 100, 45, right - 120, 20);
     active_vid = 0;
     video_dict = video_map_from_json(read_json_file(kVideosFile), kVideosFile);
+    remove_orphan_pictures();
     stock_app = registry->stocks.get();
     update_vid_list();
     posting = false;
@@ -131,15 +135,41 @@ void DoZizeApp::check_vid_oldness() {
     for (auto it = video_dict.begin(); it != video_dict.end(); ++it) {
         // Rounded as a real number: a posting time from the file may be far off.
         if (std::nearbyint(now - it->second.posted) >= kVideoLifetime) {
-            // The picture's name comes from the checked post id, never from the
-            // path stored in the record: the file is the player's to edit.
-            remove_file(post_picture_path(it->first));
+            // The picture goes only once a save no longer lists the video: a
+            // kill before that save must not leave the saved map naming a
+            // missing picture. Its name comes from the checked post id, never
+            // from the path stored in the record: the file is the player's to edit.
+            expired_pictures.push_back(post_picture_path(it->first));
             video_dict.erase(it);
             update_vid_list();
             break;
         }
     }
     check_stocks();
+}
+
+void DoZizeApp::remove_orphan_pictures() const {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("images/posts", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() != 10 || name.substr(6) != ".png") continue;
+        const std::string id = name.substr(0, 6);
+        const bool owned = std::any_of(video_dict.begin(), video_dict.end(), [&](const auto& e) { return e.first == id; });
+        if (!is_post_id(id) || owned) continue;
+        // Only plain files of our own naming: a kill between a post's picture and its save.
+        struct stat st {};
+        if (::lstat(entry.path().c_str(), &st) == 0 && S_ISREG(st.st_mode)) remove_file(entry.path().string());
+    }
+}
+
+void DoZizeApp::remove_expired_pictures() {
+    for (const std::string& path : expired_pictures) {
+        // A new post may have drawn the id again: its picture stays.
+        const bool living = std::any_of(video_dict.begin(), video_dict.end(),
+                                        [&](const auto& entry) { return post_picture_path(entry.first) == path; });
+        if (!living) remove_file(path);
+    }
+    expired_pictures.clear();
 }
 
 void DoZizeApp::check_stocks() {

@@ -22,6 +22,10 @@ struct DoZizeApp : App {
     void check_events(const Event& event) override;
     void update_screen() override;
     void check_vid_oldness();
+    // Pictures of expired videos, deleted once a save of the map without them succeeded.
+    void remove_expired_pictures();
+    // Pictures in images/posts/ that no video owns (a post cut short by a kill).
+    void remove_orphan_pictures() const;
     void check_stocks();
     void update_vid_list();
     void post_video();
@@ -29,6 +33,7 @@ struct DoZizeApp : App {
     void calc_video_influence(const VideoRecord& record);
 
     VideoMap video_dict;
+    std::vector<std::string> expired_pictures;
     std::vector<std::unique_ptr<ImageBox>> video_imgs;
     long long active_vid = 0;
     bool posting = false;

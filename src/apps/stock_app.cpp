@@ -87,6 +87,13 @@ void StockApp::sell_stock(Stock& stock) {
     s.stock = selected_stock;
 }
 
+bool StockApp::write_pending_histories() {
+    bool ok = true;
+    for (auto& stock : stocks)
+        if (stock->history_pending()) ok = stock->write_history(true) && ok;
+    return ok;
+}
+
 void StockApp::update_screen() {
     Settings& s = *settings;
     bg_img->draw_image();

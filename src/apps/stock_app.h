@@ -18,6 +18,8 @@ struct StockApp : App {
     void update_screen() override;
     void buy_stock(Stock& stock);
     void sell_stock(Stock& stock);
+    // Writes the histories whose last write failed; false when one fails again.
+    bool write_pending_histories();
 
     std::vector<std::unique_ptr<Stock>> stocks;  // pingles, poopsi, abibos, crapple
     std::string selected_stock;
