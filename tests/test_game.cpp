@@ -296,6 +296,14 @@ TEST_F(GameTest, HelpOpensThePageOnlyFromTheMenu) {
     const std::string old_path = std::getenv("PATH");
     setenv("PATH", (bin.string() + ":" + old_path).c_str(), 1);
     const SDL_Rect help = game.help_btn->msg_image_rect;
+    // With an app open the link is not there: a click on its place opens nothing.
+    game.apps->hack->purchased = true;
+    game.apps->hack->active = true;
+    push_click(m.window, help.x + 2, help.y + 2);
+    pass();
+    SDL_Delay(300);
+    EXPECT_FALSE(dir.exists("opened")) << "the page opened from inside an app";
+    game.apps->hack->active = false;
     push_click(m.window, help.x + 2, help.y + 2);
     pass();
     for (int k = 0; k < 200 && !dir.exists("opened"); ++k) SDL_Delay(10);

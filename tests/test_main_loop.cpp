@@ -79,6 +79,16 @@ TEST_F(MainLoopTest, AFailedSaveOnExitIsNotASuccess) {
     EXPECT_NE(m.exit_errors[0].find("data/videos.json"), std::string::npos) << m.exit_errors[0];
 }
 
+TEST_F(MainLoopTest, AFailureDuringPlayStillSavesTheStatistics) {
+    Main m;
+    m.stgs.quibbets = 42;
+    m.stgs.t_bear_fed = 7;
+    // The bear's picture is read every frame: gone, the frame cannot be drawn.
+    std::filesystem::remove(dir.path() / "images/bear0.png");
+    EXPECT_THROW(m.run(), GameError);
+    EXPECT_EQ(dir.read("data/users/user.json").substr(0, 8), "[42, 7, ") << "progress lost with the failure";
+}
+
 TEST_F(MainLoopTest, AStockHistoryTheDiskRefusedIsWrittenOnExit) {
     // A history write fails during play; the exit writes it, or fails with it.
     for (const bool still_failing : {false, true}) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <malloc.h>
+
+#include <functional>
+#include <utility>
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
@@ -105,9 +108,37 @@ TEST_F(RoundEndTest, TheFifthGoldenQuibbetShowsTheVictoryScreen) {
 TEST_F(RoundEndTest, ClosingTheVictoryScreenEndsWithoutSaving) {
     s.golden_quibbets = 4;
     finish_round();
-    test::push_quit();
-    EXPECT_THROW(m.end_screen(), ExitRequest);
+    // The player closes the window after the victory screen's first frame;
+    // by then the entry's save is on disk. Nothing may be written after it.
+    struct AfterFirstFrame final : Clock {
+        Clock& base;
+        std::function<void()> then;
+        explicit AfterFirstFrame(Clock& c) : base(c) {}
+        double now() override { return base.now(); }
+        int day_of_month() override { return base.day_of_month(); }
+        void sleep_ms(int ms) override {
+            base.sleep_ms(ms);
+            if (auto f = std::exchange(then, nullptr)) f();
+        }
+    } clock(seams.clock);
+    FileStamp user, videos;
+    clock.then = [&] {
+        user = file_stamp("data/users/user.json");
+        videos = file_stamp("data/videos.json");
+        s.quibbets = 123;
+        test::push_quit();
+    };
+    use_clock(&clock);
+    // Through the main loop, as the program runs it: the 110th feeding's
+    // pass is over, so the loop goes straight to the round end.
+    const int status = m.run();
+    use_clock(&seams.clock);
+    EXPECT_EQ(status, 0);
     EXPECT_EQ(m.window, nullptr);
+    EXPECT_EQ(dir.read("data/users/user.json"),
+              "[0, 0, 0, 0, 0, 0, 1, 25, 0, 10, 1000, \"\", 0, false, 13, 0, 1, 5, 10]");
+    EXPECT_EQ(file_stamp("data/users/user.json"), user) << "written again after the entry's save";
+    EXPECT_EQ(file_stamp("data/videos.json"), videos) << "written again after the entry's save";
 }
 
 TEST_F(RoundEndTest, ClosingDuringTheSequenceStillPaysTheRound) {

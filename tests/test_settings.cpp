@@ -110,6 +110,22 @@ TEST_F(SettingsTest, TheRoundEndsResetWritesItsOutcomeAtOnce) {
     }
 }
 
+TEST_F(SettingsTest, AResetTheDiskRefusesStillStartsTheNewRound) {
+    dir.write("data/users/user.json", k19);
+    Settings s(nullptr);
+    std::filesystem::remove(dir.path() / "data/users/user.json");
+    std::filesystem::create_directory(dir.path() / "data/users/user.json");
+    EXPECT_FALSE(s.reset_stats());
+    // The finished round is not played again: memory holds the fresh round.
+    EXPECT_EQ(s.sub_cost, 1000);
+    EXPECT_EQ(s.quibbets, Num(0));
+    EXPECT_EQ(s.golden_quibbets, 1);
+    // The other files were still written.
+    EXPECT_EQ(dir.read("data/users/purchased_apps.json"), "[]");
+    EXPECT_EQ(dir.read("data/videos.json"), "{}");
+    EXPECT_EQ(dir.read("data/stocks/poopsi.json"), "[[0], [0]]");
+}
+
 TEST_F(SettingsTest, AReplacedSaveKeepsItsModeAndANewOneFollowsTheUmask) {
     const auto mode = [&](const char* rel) {
         struct stat st {};

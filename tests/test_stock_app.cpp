@@ -132,6 +132,28 @@ TEST_F(MarketTest, BuyIsBlackFromExactlyThePrice) {
     }
 }
 
+TEST_F(MarketTest, BuyTurnsRedOnScreenWhenItsPriceIsOutOfReach) {
+    // The same word in another colour: the drawn pixels must follow.
+    history(kPoopsi, "[[500], [3]]");
+    start("500");
+    main_->pass();
+    const auto red_ink = [&] {
+        const SDL_Rect r = market().buy_stock_btns[kPoopsi]->msg_image_rect;
+        int n = 0;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) {
+                const Rgb p = test::pixel(main_->screen, x, y);
+                if (p[0] > 150 && p[1] < 90 && p[2] < 90) ++n;
+            }
+        return n;
+    };
+    EXPECT_EQ(red_ink(), 0);
+    stats().quibbets = 499;
+    main_->pass();
+    EXPECT_EQ(market().buy_stock_btns[kPoopsi]->shown_text(), "Buy");
+    EXPECT_GT(red_ink(), 20) << "the text turned red in name only";
+}
+
 TEST_F(MarketTest, SecondBuyReplacesTheFirstWithoutRefund) {
     history(kPingles, "[[420], [9]]");
     history(kPoopsi, "[[500], [3]]");
