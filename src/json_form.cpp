@@ -172,13 +172,20 @@ std::string range_text(long long lo, long long hi) { return std::to_string(lo) +
 
 }  // namespace
 
-long long whole_entry(const Json& v, const std::string& what, long long lo, long long hi) {
-    if (!v.is_number_integer()) throw GameError(what + " is " + shown(v) + ", not a whole number");
+std::optional<long long> whole_in(const Json& v, long long lo, long long hi) {
+    if (!v.is_number_integer()) return std::nullopt;
     // The parser keeps numbers from 0 up unsigned: those past long long are in no range.
-    const bool fits = !v.is_number_unsigned() || v.get<unsigned long long>() <= static_cast<unsigned long long>(LLONG_MAX);
-    const long long x = fits ? v.get<long long>() : 0;
-    if (!fits || x < lo || x > hi) throw GameError(what + " is " + shown(v) + ", outside " + range_text(lo, hi));
+    if (v.is_number_unsigned() && v.get<unsigned long long>() > static_cast<unsigned long long>(LLONG_MAX))
+        return std::nullopt;
+    const long long x = v.get<long long>();
+    if (x < lo || x > hi) return std::nullopt;
     return x;
+}
+
+long long whole_entry(const Json& v, const std::string& what, long long lo, long long hi) {
+    if (const auto x = whole_in(v, lo, hi)) return *x;
+    if (!v.is_number_integer()) throw GameError(what + " is " + shown(v) + ", not a whole number");
+    throw GameError(what + " is " + shown(v) + ", outside " + range_text(lo, hi));
 }
 
 Num number_entry(const Json& v, const std::string& what, long long magnitude) {

@@ -2,6 +2,7 @@
 // The game's one JSON form: one line, ", " and ": ", non-ASCII as \uXXXX,
 // whole numbers plain, real numbers shortest round-trip with a fraction part
 // and exponent form from 1e16 on. Parsing goes through nlohmann-json.
+#include <optional>
 #include <string>
 #include <nlohmann/json.hpp>
 
@@ -27,6 +28,9 @@ inline constexpr long long kSaveLimit = 1'000'000'000'000'000LL;
 // The one checked reading of a whole number from a save: a JSON whole number
 // in lo..hi, or a GameError saying what `what` (file and entry) holds instead.
 long long whole_entry(const Json& v, const std::string& what, long long lo, long long hi);
+// The same test without the message, for long lists that name an entry only
+// when it fails.
+std::optional<long long> whole_in(const Json& v, long long lo, long long hi);
 // The same for an entry that may be whole or real: at most `magnitude` (up to
 // 2^53, so that it is an exact double) either way; whole stays whole.
 Num number_entry(const Json& v, const std::string& what, long long magnitude);

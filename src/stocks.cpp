@@ -45,8 +45,11 @@ std::vector<long long> whole_list(const Json& list, const std::string& path, con
                         std::to_string(kMaxEntries) + " the game ever writes");
     std::vector<long long> out;
     out.reserve(list.size());
-    for (size_t k = 0; k < list.size(); ++k)
-        out.push_back(whole_entry(list[k], path + ": entry " + std::to_string(k) + " of the " + what, lo, hi));
+    for (size_t k = 0; k < list.size(); ++k) {
+        const auto x = whole_in(list[k], lo, hi);
+        // Named only when refused: up to 20000 entries a file are read at every start.
+        out.push_back(x ? *x : whole_entry(list[k], path + ": entry " + std::to_string(k) + " of the " + what, lo, hi));
+    }
     return out;
 }
 

@@ -158,8 +158,20 @@ std::string file_kind(const fs::path& p) {
     if (fs::is_symlink(st)) return "link to " + fs::read_symlink(p).string();
     if (fs::is_fifo(st)) return "fifo";
     if (fs::is_directory(st)) return "folder of " + std::to_string(std::distance(fs::directory_iterator(p), {}));
-    if (fs::is_regular_file(st)) return "file of " + std::to_string(fs::file_size(p));
+    if (fs::is_regular_file(st))
+        return "file of " + std::to_string(fs::file_size(p)) + " bytes from " +
+               std::to_string(fs::last_write_time(p).time_since_epoch().count());
     return "other";
+}
+
+// Every file under data/ and images/posts/ with its kind and size: a start that
+// ends in an error writes none of them.
+std::string saves_snapshot(const fs::path& root) {
+    std::string out;
+    for (const char* folder : {"data", "images/posts"})
+        for (const auto& e : fs::recursive_directory_iterator(root / folder))
+            out += fs::relative(e.path(), root).string() + ": " + file_kind(e.path()) + "\n";
+    return out;
 }
 
 TEST_F(MainLoopTest, OddFilesInPlaceOfSavesOrPicturesStopTheStartUntouched) {
@@ -190,11 +202,14 @@ TEST_F(MainLoopTest, OddFilesInPlaceOfSavesOrPicturesStopTheStartUntouched) {
             }
             const std::string says = make_oddity(fresh.path(), rel, kind);
             const std::string before = file_kind(fresh.path() / rel);
+            const std::string saves = saves_snapshot(fresh.path());
             const StartOutcome out = start_in_child();
-            EXPECT_EQ(out.kind, StartOutcome::Error) << name << ": " << out.message;
+            const char* ended[] = {"an error", "a started game", "blocked, killed by the alarm", "a crash"};
+            EXPECT_EQ(out.kind, StartOutcome::Error) << name << ": " << ended[out.kind] << " " << out.message;
             EXPECT_NE(out.message.find(rel), std::string::npos) << name << ": " << out.message;
             EXPECT_NE(out.message.find(says), std::string::npos) << name << ": " << out.message;
             EXPECT_EQ(file_kind(fresh.path() / rel), before) << name;
+            EXPECT_EQ(saves_snapshot(fresh.path()), saves) << name;
         }
     }
 }
