@@ -1,6 +1,5 @@
 #include "algorithm.h"
 
-#include <SDL_image.h>
 #include <sys/stat.h>
 #include <zlib.h>
 
@@ -30,12 +29,6 @@ using FontPtr = std::unique_ptr<TTF_Font, FontCloser>;
 bool is_space(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-SurfacePtr open_picture(const std::string& path) {
-    SurfacePtr s(IMG_Load(path.c_str()));
-    if (!s) throw GameError(path + ": cannot be read as a picture (" + IMG_GetError() + ")");
-    return s;
-}
 
 bool has_alpha(SDL_Surface* s) { return SDL_ISPIXELFORMAT_ALPHA(s->format->format) || SDL_HasColorKey(s); }
 
@@ -225,8 +218,8 @@ SurfacePtr blended_base(const std::string& brand_path, bool& alpha) {
         return copy;
     }
 
-    SurfacePtr brand_raw = open_picture(brand_path);
-    SurfacePtr overlay_raw = open_picture(kOverlayPath);
+    SurfacePtr brand_raw = load_picture(brand_path);
+    SurfacePtr overlay_raw = load_picture(kOverlayPath);
     // Blending goes channel by channel, so both need the same channels: a
     // picture without alpha joins one with alpha as fully opaque.
     alpha = has_alpha(brand_raw.get()) || has_alpha(overlay_raw.get());

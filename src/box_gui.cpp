@@ -19,6 +19,8 @@ SDL_Color sdl_color(const Color& c) {
 }  // namespace
 
 TTF_Font* open_font(int size) {
+    // SDL_ttf opens the file itself, and a FIFO there would block it for ever.
+    check_regular_file(kFontPath);
     TTF_Font* f = TTF_OpenFont(kFontPath, size);
     if (!f) throw GameError(std::string(kFontPath) + ": cannot be opened (" + TTF_GetError() + ")");
     return f;
@@ -113,9 +115,18 @@ bool fully_opaque(SDL_Surface* argb) {
 
 }  // namespace
 
+SurfacePtr load_picture(const std::string& path) {
+    // Read here rather than by SDL_image: only a regular file of bounded size
+    // is decoded, and a FIFO in its place cannot block the game.
+    const std::string bytes = read_file(path, kPictureFileLimit);
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SurfacePtr s(rw ? IMG_Load_RW(rw, 1) : nullptr);
+    if (!s) throw GameError(path + ": cannot be read as a picture (" + IMG_GetError() + ")");
+    return s;
+}
+
 SurfacePtr load_scaled_picture(const std::string& path, int w, int h, const SDL_PixelFormat* screen_format) {
-    SurfacePtr raw(IMG_Load(path.c_str()));
-    if (!raw) throw GameError(path + ": cannot be read as a picture (" + IMG_GetError() + ")");
+    SurfacePtr raw = load_picture(path);
     // Large fresh buffers are costly to fault in: a picture drawn for its box
     // (the usual case) goes straight to its final format in one conversion.
     const bool has_alpha = raw->format->Amask != 0 || raw->format->palette != nullptr;

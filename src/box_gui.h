@@ -87,6 +87,10 @@ struct ImageBox : Box {
 
 };
 
+// Decodes the picture in a regular file of at most kPictureFileLimit bytes, as
+// it is. Throws GameError naming the file.
+SurfacePtr load_picture(const std::string& path);
+
 // Reads a PNG (any channels) and scales it to w x h without smoothing, in a
 // format that draws fast on the window surface. Throws GameError naming the file.
 SurfacePtr load_scaled_picture(const std::string& path, int w, int h, const SDL_PixelFormat* screen_format);

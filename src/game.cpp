@@ -1,5 +1,6 @@
 #include "game.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -15,6 +16,9 @@ namespace {
 
 // Python-style round(x, places): correctly rounded from the double's exact value.
 double round_places(double x, int places) {
+    // From 2^52 on every double is whole: nothing to round, and the printed
+    // digits would not fit the buffer.
+    if (!(std::fabs(x) < 0x1p52)) return x;
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.*f", places, x);
     return std::strtod(buf, nullptr);
@@ -29,8 +33,7 @@ std::string quibbets_count_text(const Num& quibbets) {
     const double millions = q / 1000000.0;
     const std::string s = format_real(round_places(millions, 6));
     if (q >= 1000000 && s.size() >= 7) return format_real(round_places(millions, 3)) + "mil. quibbets";
-    const long long whole = quibbets.real ? round_half_even(q) : quibbets.i;
-    return std::to_string(whole) + " quibbets";
+    return (quibbets.real ? whole_text(q) : std::to_string(quibbets.i)) + " quibbets";
 }
 
 Game::Game(Main* main) : m(main) {
@@ -210,8 +213,8 @@ void Game::check_mouse(const Event& event, SDL_Point pos) {
                 display_error("You need to be at level " + std::to_string(app.level_needed) + " to buy " +
                               app.app_name + ".");
             } else {
-                const long long missing = round_half_even((Num(app.cost) - s.quibbets).value());
-                display_error("You need " + std::to_string(missing) + " quibbets to buy " + app.app_name + ".");
+                const std::string missing = whole_text((Num(app.cost) - s.quibbets).value());
+                display_error("You need " + missing + " quibbets to buy " + app.app_name + ".");
             }
         }
     }
@@ -233,7 +236,7 @@ void Game::feed_bear() {
     if (s.quibbets - s.bear_feed_cost >= 0) {
         s.quibbets -= s.bear_feed_cost;
         s.t_bear_fed += 1;
-        s.bear_feed_cost += s.bear_feed_cost / 15;
+        s.bear_feed_cost = add_capped(s.bear_feed_cost, s.bear_feed_cost / 15);
         if (s.t_bear_fed >= 110) {
             apps->me_toob->active = false;
             apps->hack->active = false;
@@ -241,8 +244,8 @@ void Game::feed_bear() {
             s.game_running = false;
         }
     } else {
-        const long long missing = round_half_even((Num(s.bear_feed_cost) - s.quibbets).value());
-        display_error("You need " + std::to_string(missing) + " more quibbets to do that.");
+        const std::string missing = whole_text((Num(s.bear_feed_cost) - s.quibbets).value());
+        display_error("You need " + missing + " more quibbets to do that.");
     }
 }
 

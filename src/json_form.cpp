@@ -1,6 +1,7 @@
 #include "json_form.h"
 
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -142,7 +143,7 @@ std::string to_json(const Json& value) {
 Json num_to_json(const Num& n) { return n.real ? Json(n.d) : Json(n.i); }
 
 Num json_to_num(const Json& v, const std::string& what) {
-    if (v.is_number_integer()) return Num(v.get<long long>());
+    if (v.is_number_integer()) return Num(whole_entry(v, what, LLONG_MIN, LLONG_MAX));
     if (v.is_number_float()) {
         const double d = v.get<double>();
         if (!std::isfinite(d)) throw GameError(what + " is not a finite number");
@@ -151,12 +152,60 @@ Num json_to_num(const Json& v, const std::string& what) {
     throw GameError(what + " is not a number");
 }
 
+namespace {
+
+// What a refused entry holds, as the message shows it.
+std::string shown(const Json& v) {
+    switch (v.type()) {
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned:
+        case Json::value_t::number_float: return to_json(v);
+        case Json::value_t::string: return "a text";
+        case Json::value_t::boolean: return v.get<bool>() ? "true" : "false";
+        case Json::value_t::array: return "a list";
+        case Json::value_t::object: return "a JSON object";
+        default: return "null";
+    }
+}
+
+std::string range_text(long long lo, long long hi) { return std::to_string(lo) + ".." + std::to_string(hi); }
+
+}  // namespace
+
+std::optional<long long> whole_in(const Json& v, long long lo, long long hi) {
+    if (!v.is_number_integer()) return std::nullopt;
+    // The parser keeps numbers from 0 up unsigned: those past long long are in no range.
+    if (v.is_number_unsigned() && v.get<unsigned long long>() > static_cast<unsigned long long>(LLONG_MAX))
+        return std::nullopt;
+    const long long x = v.get<long long>();
+    if (x < lo || x > hi) return std::nullopt;
+    return x;
+}
+
+long long whole_entry(const Json& v, const std::string& what, long long lo, long long hi) {
+    if (const auto x = whole_in(v, lo, hi)) return *x;
+    if (!v.is_number_integer()) throw GameError(what + " is " + shown(v) + ", not a whole number");
+    throw GameError(what + " is " + shown(v) + ", outside " + range_text(lo, hi));
+}
+
+Num number_entry(const Json& v, const std::string& what, long long magnitude) {
+    if (v.is_number_integer()) return Num(whole_entry(v, what, -magnitude, magnitude));
+    if (!v.is_number_float()) throw GameError(what + " is " + shown(v) + ", not a number");
+    const double d = v.get<double>();
+    if (!std::isfinite(d)) throw GameError(what + " is not a finite number");
+    if (std::fabs(d) > static_cast<double>(magnitude))
+        throw GameError(what + " is " + shown(v) + ", outside " + range_text(-magnitude, magnitude));
+    return Num(d);
+}
+
 Json read_json_file(const std::string& path) {
     const std::string text = read_file(path);
+    if (text.empty()) throw GameError(path + ": is empty, not JSON");
     try {
         return Json::parse(text);
     } catch (const nlohmann::json::exception& e) {
-        throw GameError(path + ": not valid JSON (" + e.what() + ")");
+        // The parser quotes the bytes it stopped at, which may be anything.
+        throw GameError(path + ": not valid JSON (" + escape_invalid_utf8(e.what()) + ")");
     }
 }
 

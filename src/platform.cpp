@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -23,13 +24,75 @@ namespace qc {
 
 // ---------------------------------------------------------------- files
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw GameError(path + ": cannot be read (" + std::strerror(errno) + ")");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) throw GameError(path + ": read failed");
-    return ss.str();
+namespace {
+
+std::string os_error() { return std::strerror(errno); }
+
+// Opens `path` for reading without waiting (a FIFO would block a plain open
+// for ever) and checks that it is a regular file. Returns the descriptor.
+int open_regular(const std::string& path, struct stat& st) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) throw GameError(path + ": cannot be read (" + os_error() + ")");
+    if (::fstat(fd, &st) != 0) {
+        const std::string why = os_error();
+        ::close(fd);
+        throw GameError(path + ": cannot be read (" + why + ")");
+    }
+    if (S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        throw GameError(path + ": is a folder, not a file");
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw GameError(path + ": is not a regular file");
+    }
+    return fd;
+}
+
+[[noreturn]] void throw_too_large(const std::string& path, long long size, long long limit) {
+    throw GameError(path + ": is " + std::to_string(size) +
+                    " bytes, larger than any file of its kind the game uses (limit " + std::to_string(limit) +
+                    " bytes)");
+}
+
+}  // namespace
+
+std::string read_file(const std::string& path, long long max_bytes) {
+    struct stat st {};
+    const int fd = open_regular(path, st);
+    if (st.st_size > max_bytes) {
+        ::close(fd);
+        throw_too_large(path, st.st_size, max_bytes);
+    }
+    // The file may grow while it is read: one byte past the bound tells.
+    std::string out(static_cast<size_t>(st.st_size) + 1, '\0');
+    size_t got = 0;
+    for (;;) {
+        if (got == out.size()) {
+            if (static_cast<long long>(out.size()) > max_bytes) {
+                ::close(fd);
+                throw_too_large(path, static_cast<long long>(got), max_bytes);
+            }
+            out.resize(std::min(out.size() * 2, static_cast<size_t>(max_bytes) + 1));
+        }
+        const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const std::string why = os_error();
+            ::close(fd);
+            throw GameError(path + ": cannot be read (" + why + ")");
+        }
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    out.resize(got);
+    return out;
+}
+
+void check_regular_file(const std::string& path) {
+    struct stat st {};
+    ::close(open_regular(path, st));
 }
 
 namespace {

@@ -22,7 +22,19 @@ struct GameError : std::runtime_error {
 };
 
 // ---- files ----
-std::string read_file(const std::string& path);
+// Size bounds far above anything the game writes or ships, so that a wrong
+// file is refused before it fills the memory: the largest save, a full stock
+// history of 10000 entries, is under 400 KB; the pictures are under 1 MB.
+inline constexpr long long kDataFileLimit = 4LL << 20;
+inline constexpr long long kPictureFileLimit = 16LL << 20;
+
+// The whole content of a regular file of at most `max_bytes`. A folder, a
+// FIFO, a device or a larger file is refused with a GameError naming it;
+// nothing is opened in a way that could block.
+std::string read_file(const std::string& path, long long max_bytes = kDataFileLimit);
+// Throws the same GameError as read_file when `path` is not a regular file
+// (for files that a library opens itself, such as the font).
+void check_regular_file(const std::string& path);
 // Replaces `path` atomically: temporary file in the same folder, flush, fsync,
 // rename, fsync of the folder. On any failure the old file is left as it was
 // and GameError is thrown. `durable` false skips the fsyncs (for files that

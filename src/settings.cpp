@@ -1,6 +1,5 @@
 #include "settings.h"
 
-#include <climits>
 #include <cstdio>
 
 #include "apps/dozize_app.h"
@@ -17,8 +16,24 @@ constexpr const char* kStatNames[kStatCount] = {
     "bear_feed_cost", "level", "level_up", "sub_cost", "stock", "stock_buy_price", "daily_keywords",
     "last_date", "golden_quibbets", "ppc_cost", "like_give", "like_cost"};
 
-bool is_whole(const Json& v) {
-    return v.is_number_integer() && !(v.is_number_unsigned() && v.get<unsigned long long>() > LLONG_MAX);
+// Past 2^53 a real count no longer changes by one quibbet: a click stops counting.
+constexpr long long kQuibbetsLimit = 1LL << 53;
+// pps is rebuilt every frame from subscribers and level, so it may reach ten
+// times the largest subscriber count plus the level's share: the game saves it
+// and must read it back.
+constexpr long long kPpsLimit = 10 * kSaveLimit + 10 * 5;
+
+struct WholeRange {
+    long long lo, hi;
+};
+
+WholeRange whole_range(int k) {
+    switch (k) {
+        case 2: return {-kPpsLimit, kPpsLimit};
+        case 8: return {0, 10};  // the bear's picture is named by its level: only 0..10 have one
+        case 15: return {0, kSaveLimit};
+        default: return {-kSaveLimit, kSaveLimit};
+    }
 }
 
 }  // namespace
@@ -28,18 +43,16 @@ void check_stats_list(const Json& list, const std::string& path) {
         const Json& v = list[static_cast<size_t>(k)];
         const std::string what = path + ": entry " + std::to_string(k) + " (" + kStatNames[k] + ")";
         if (k == 0) {
-            json_to_num(v, what);
+            number_entry(v, what, kQuibbetsLimit);
         } else if (k == 11) {
             if (!v.is_string()) throw GameError(what + " is not a text");
         } else if (k == 13) {
             if (!v.is_boolean()) throw GameError(what + " is not true or false");
-        } else if (!is_whole(v)) {
-            throw GameError(what + " is not a whole number");
+        } else {
+            const WholeRange r = whole_range(k);
+            whole_entry(v, what, r.lo, r.hi);
         }
     }
-    // The bear's picture is named by its level: only levels 0..10 have one.
-    const long long level = list[8].get<long long>();
-    if (level < 0 || level > 10) throw GameError(path + ": entry 8 (level) is not between 0 and 10");
 }
 
 void remove_stale_save_temporaries() {
@@ -165,8 +178,9 @@ bool Settings::reset_stats(bool award) {
 }
 
 void Settings::update_pps_value() {
-    pps = subscribers >= 50 ? subscribers * 10 : subscribers * 5;
-    pps += level * 5;
+    // Capped: the subscribers gathered from many videos may go past any save's bound.
+    pps = mul_capped(subscribers, subscribers >= 50 ? 10 : 5);
+    pps = add_capped(pps, mul_capped(level, 5));
 }
 
 void Settings::get_like_view(long long option) {
@@ -179,8 +193,8 @@ void Settings::update_like_sub() {
     VideoMap* videos = video_dict();
     if (!videos) return;
     for (auto& [id, rec] : *videos) {
-        subscribers += rec.new_subscribers;
-        likes += rec.new_likes;
+        subscribers = add_capped(subscribers, rec.new_subscribers);
+        likes = add_capped(likes, rec.new_likes);
         rec.new_subscribers = 0;
         rec.new_likes = 0;
     }

@@ -18,7 +18,8 @@ inline constexpr int kStatCount = 19;
 
 struct Settings {
     // Reads the statistics and the bought apps; throws GameError naming the file
-    // when one is missing, unreadable, malformed or of the wrong types.
+    // when one is missing, unreadable, malformed, of the wrong types or holds
+    // a number out of the range the game can step safely.
     explicit Settings(Main* m);
 
     void load_stats();

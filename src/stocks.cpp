@@ -1,8 +1,8 @@
 #include "stocks.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
-#include <climits>
 #include <cstdio>
 
 #include "json_form.h"
@@ -16,9 +16,12 @@ namespace {
 
 constexpr double kStartGateSeconds = 2.0;
 constexpr long long kLastStep = 10000;  // the step that reaches it starts the history again
-// Far beyond anything 10000 steps of at most 300 can reach; keeps a hand-edited
-// file from overflowing the arithmetic of the next step.
-constexpr long long kLimit = 1'000'000'000'000'000LL;
+// The game writes steps 0..9999 only, one entry each: a longer history or
+// another step number comes from somewhere else.
+constexpr size_t kMaxEntries = static_cast<size_t>(kLastStep);
+// A value stays within the save bound however long it walks, so that every
+// history the game writes reads back.
+constexpr long long kValueLimit = kSaveLimit;
 
 struct Amounts {
     std::array<double, 3> weights;
@@ -32,18 +35,20 @@ constexpr Amounts kFallCalm{{30, 30, 40}, {100, 200, 300}};
 
 long long draw_amount(const Amounts& a) { return a.amounts[weighted_pick(a.weights)]; }
 
-std::vector<long long> whole_list(const Json& list, const std::string& path, const char* what) {
-    if (!list.is_array()) throw GameError(path + ": the " + std::string(what) + " are not a list");
-    if (list.empty()) throw GameError(path + ": the " + std::string(what) + " list is empty");
+std::vector<long long> whole_list(const Json& list, const std::string& path, const char* what, long long lo,
+                                  long long hi) {
+    const std::string named = path + ": the " + what;
+    if (!list.is_array()) throw GameError(named + " are not a list");
+    if (list.empty()) throw GameError(named + " list is empty");
+    if (list.size() > kMaxEntries)
+        throw GameError(named + " hold " + std::to_string(list.size()) + " entries, more than the " +
+                        std::to_string(kMaxEntries) + " the game ever writes");
     std::vector<long long> out;
     out.reserve(list.size());
-    for (const auto& e : list) {
-        const bool whole = e.is_number_integer() &&
-                           !(e.is_number_unsigned() && e.get<unsigned long long>() > static_cast<unsigned long long>(LLONG_MAX));
-        if (!whole) throw GameError(path + ": the " + std::string(what) + " hold something that is not a whole number");
-        const long long v = e.get<long long>();
-        if (v > kLimit || v < -kLimit) throw GameError(path + ": the " + std::string(what) + " hold a number out of range");
-        out.push_back(v);
+    for (size_t k = 0; k < list.size(); ++k) {
+        const auto x = whole_in(list[k], lo, hi);
+        // Named only when refused: up to 20000 entries a file are read at every start.
+        out.push_back(x ? *x : whole_entry(list[k], path + ": entry " + std::to_string(k) + " of the " + what, lo, hi));
     }
     return out;
 }
@@ -53,10 +58,17 @@ StockHistory read_history(const std::string& path) {
     if (!j.is_array() || j.size() != 2)
         throw GameError(path + ": not a stock history (a list of two lists: values, step numbers)");
     StockHistory h;
-    h.values = whole_list(j[0], path, "values");
-    h.steps = whole_list(j[1], path, "step numbers");
+    h.values = whole_list(j[0], path, "values", -kValueLimit, kValueLimit);
+    h.steps = whole_list(j[1], path, "step numbers", 0, kLastStep - 1);
     if (h.values.size() != h.steps.size())
         throw GameError(path + ": the values and the step numbers differ in length");
+    // Stepping on to the last step must not write more entries than the game
+    // ever does: at most one per step taken.
+    const long long last = h.steps.back();
+    if (static_cast<long long>(h.steps.size()) > last + 1)
+        throw GameError(path + ": " + std::to_string(h.steps.size()) + " entries, but the last step number is " +
+                        std::to_string(last) + ": the game writes at most " + std::to_string(last + 1) +
+                        " by then");
     return h;
 }
 
@@ -128,7 +140,7 @@ long long Stock::step_change() {
 void Stock::simulate(int) {
     // A stock younger than two seconds stands still: no step, no write.
     if (clock().now() - start < kStartGateSeconds) return;
-    value += step_change();
+    value = std::clamp(value + step_change(), -kValueLimit, kValueLimit);
     y += 1;
     value_history.values.push_back(value);
     value_history.steps.push_back(y);

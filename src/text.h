@@ -1,5 +1,6 @@
 #pragma once
-// UTF-8 stepping shared by the JSON writer, the text boxes and the video captions.
+// UTF-8 stepping shared by the JSON writer, the text boxes and the video
+// captions, and the escaping of file content quoted in messages.
 #include <SDL.h>
 
 #include <string>
@@ -13,5 +14,10 @@ Uint32 next_code_point(std::string_view s, size_t& i);
 
 // Drops the last UTF-8 character of a text, never half of one.
 void drop_last_character(std::string& s);
+
+// The text with every byte that is not part of well-formed UTF-8 written as
+// \xNN: bytes quoted from a file go into messages the terminal and the
+// message box can show, and the reader sees which bytes are wrong.
+std::string escape_invalid_utf8(std::string_view s);
 
 }  // namespace qc

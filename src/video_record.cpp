@@ -1,9 +1,9 @@
 #include "video_record.h"
 
-#include <climits>
 #include <cmath>
 
 #include "platform.h"
+#include "text.h"
 
 namespace qc {
 
@@ -32,33 +32,26 @@ Json video_map_to_json(const VideoMap& map) {
     return out;
 }
 
-namespace {
-
-long long whole(const Json& v, const std::string& what) {
-    if (!v.is_number_integer() || (v.is_number_unsigned() && v.get<unsigned long long>() > LLONG_MAX))
-        throw GameError(what + " is not a whole number");
-    return v.get<long long>();
-}
-
-}  // namespace
-
 VideoMap video_map_from_json(const Json& j, const std::string& path) {
     if (!j.is_object()) throw GameError(path + ": not a JSON object of videos");
     VideoMap map;
     for (const auto& [id, rec] : j.items()) {
-        const std::string where = path + ": video \"" + id + "\"";
+        const std::string where = path + ": video \"" + escape_invalid_utf8(id) + "\"";
         if (!is_post_id(id)) throw GameError(where + ": the post id is not six decimal digits");
         if (!rec.is_array() || rec.size() != 8) throw GameError(where + ": not a list of eight entries");
         VideoRecord r;
         if (!rec[0].is_string()) throw GameError(where + ": entry 0 is not a text");
         r.save_path = rec[0].get<std::string>();
-        r.new_subscribers = whole(rec[1], where + ": entry 1");
-        r.new_likes = whole(rec[2], where + ": entry 2");
-        r.points = whole(rec[3], where + ": entry 3");
-        r.views = whole(rec[4], where + ": entry 4");
+        // The counts are stepped by the audience and summed into the totals:
+        // the save bound keeps every such step far from overflowing.
+        r.new_subscribers = whole_entry(rec[1], where + ": entry 1", -kSaveLimit, kSaveLimit);
+        r.new_likes = whole_entry(rec[2], where + ": entry 2", -kSaveLimit, kSaveLimit);
+        r.points = whole_entry(rec[3], where + ": entry 3", -kSaveLimit, kSaveLimit);
+        r.views = whole_entry(rec[4], where + ": entry 4", -kSaveLimit, kSaveLimit);
         if (!rec[5].is_array() || rec[5].size() != 4)
             throw GameError(where + ": entry 5 is not a list of four whole numbers");
-        for (size_t k = 0; k < 4; ++k) r.range[k] = whole(rec[5][k], where + ": entry 5");
+        for (size_t k = 0; k < 4; ++k)
+            r.range[k] = whole_entry(rec[5][k], where + ": entry 5[" + std::to_string(k) + "]", -kSaveLimit, kSaveLimit);
         if (!rec[6].is_number()) throw GameError(where + ": entry 6 is not a number");
         r.posted = rec[6].get<double>();
         if (!std::isfinite(r.posted)) throw GameError(where + ": entry 6 is not a finite number");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 
 #include "apps/dozize_app.h"
@@ -72,6 +73,18 @@ TEST_F(BoosterTest, PricesRiseWithEveryPurchase) {
     }
 }
 
+TEST_F(BoosterTest, ASubscriberPriceStopsAtTheTopInsteadOfWrapping) {
+    // A tenth more with every purchase: enough purchases pass any bound.
+    s.sub_cost = 9'000'000'000'000'000'000LL;
+    s.quibbets = 1e20;
+    const SDL_Point sub = centre(hack.sub_button->rect);
+    click(sub);
+    EXPECT_EQ(s.sub_cost, LLONG_MAX);
+    click(sub);
+    EXPECT_EQ(s.sub_cost, LLONG_MAX);
+    EXPECT_EQ(s.subscribers, 2);
+}
+
 TEST_F(BoosterTest, LikeIsTestedAtTheOldPriceAndPaidAtTheNew) {
     const SDL_Point like = centre(hack.like_button->rect);
     s.like_cost = 10;
@@ -129,6 +142,7 @@ TEST_F(BoosterTest, ShortOfTheRevealShowsTheMissingAmountInRed) {
         {998.5, "You need 2 more quibbets to show todays's popular searches"},
         {0, "You need 1000 more quibbets to show todays's popular searches"},
         {-12.5, "You need 1012 more quibbets to show todays's popular searches"},
+        {-1e30, "You need 1000000000000000019884624838656 more quibbets to show todays's popular searches"},
     };
     for (const auto& c : cases) {
         s.quibbets = c.quibbets;

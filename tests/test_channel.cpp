@@ -13,6 +13,7 @@
 #include "game.h"
 #include "main.h"
 #include "test_support.h"
+#include "text.h"
 
 namespace qc {
 namespace {
@@ -175,7 +176,7 @@ TEST_F(ChannelTest, PostingLineShowsWhatIsMissing) {
         {10.5, ""}, {10.0, ""},
         {9.5, "You need 0 more quibbets!"}, {9.99, "You need 0 more quibbets!"},
         {9.0, "You need 1 more quibbets!"}, {0.0, "You need 10 more quibbets!"},
-        {-3.5, "You need 14 more quibbets!"},
+        {-3.5, "You need 14 more quibbets!"}, {-1e30, "You need 1000000000000000019884624838656 more quibbets!"},
     };
     for (const auto& [q, line] : cases) {
         s->quibbets = q;
@@ -499,7 +500,12 @@ TEST_F(ChannelTest, ExpiryDeletesOnlyThePictureNamedByThePostId) {
 TEST_F(ChannelTest, HostileVideoMapsStopTheStartUntouched) {
     const std::string good = R"(["images/posts/123456.png", 0, 0, 6, 3, [0, 6, 6, 12], 1799999990.5, "poopsi"])";
     const auto with = [&](const std::string& id, const std::string& rec) { return "{\"" + id + "\": " + rec + "}"; };
-    const std::pair<const char*, std::string> cases[] = {
+    struct Case {
+        const char* name;
+        std::string content;
+        const char* says = "";  // besides the file's name
+    };
+    const Case cases[] = {
         {"id climbing out", with("../../x", good)},
         {"id with a slash", with("12/456", good)},
         {"five digits", with("12345", good)},
@@ -517,8 +523,18 @@ TEST_F(ChannelTest, HostileVideoMapsStopTheStartUntouched) {
         {"record not a list", with("123456", "{}")},
         {"a list of videos", "[" + good + "]"},
         {"cut off", with("123456", "[\"images/posts/123456.png\", 0")},
+        {"subscribers at 2^63", with("123456", R"(["a", 9223372036854775808, 0, 6, 3, [0, 6, 6, 12], 1.5, "poopsi"])"),
+         "video \"123456\": entry 1 is 9223372036854775808, outside"},
+        {"subscribers at -2^63", with("123456", R"(["a", -9223372036854775808, 0, 6, 3, [0, 6, 6, 12], 1.5, "poopsi"])"),
+         "entry 1 is -9223372036854775808, outside"},
+        {"views at the top", with("123456", R"(["a", 0, 0, 6, 9223372036854775807, [0, 6, 6, 12], 1.5, "poopsi"])"),
+         "entry 4 is 9223372036854775807, outside -1000000000000000..1000000000000000"},
+        {"range past the bound", with("123456", R"(["a", 0, 0, 6, 3, [0, 6, 6, 1000000000000001], 1.5, "poopsi"])"),
+         "entry 5[3] is 1000000000000001"},
+        {"huge time", with("123456", R"(["a", 0, 0, 6, 3, [0, 6, 6, 12], 1e999, "poopsi"])")},
+        {"bad UTF-8 in the id", with("12\xff" "456", good), "\\xFF"},
     };
-    for (const auto& [name, content] : cases) {
+    for (const auto& [name, content, says] : cases) {
         fresh_folder();
         dir->write("data/videos.json", content);
         write_picture("images/posts/123456.png", {1, 1, 1});
@@ -526,7 +542,10 @@ TEST_F(ChannelTest, HostileVideoMapsStopTheStartUntouched) {
             Main main;
             ADD_FAILURE() << name << ": started";
         } catch (const GameError& e) {
-            EXPECT_NE(std::string(e.what()).find("data/videos.json"), std::string::npos) << name << ": " << e.what();
+            const std::string msg = e.what();
+            EXPECT_NE(msg.find("data/videos.json"), std::string::npos) << name << ": " << msg;
+            EXPECT_NE(msg.find(says), std::string::npos) << name << ": " << msg;
+            EXPECT_EQ(escape_invalid_utf8(msg), msg) << name << ": the message is not clean UTF-8";
         }
         EXPECT_EQ(dir->read("data/videos.json"), content) << name;
     }

@@ -41,6 +41,23 @@ TEST(QuibbetsCount, WholeOrMillionForm) {
         {Num(1000001), "1.0mil. quibbets"},
         {Num(12345600.0), "12.346mil. quibbets"},
         {Num(5000), "5000 quibbets"},
+        {Num(0.5), "0 quibbets"},
+        {Num(1.5), "2 quibbets"},
+        {Num(-0.4), "0 quibbets"},
+        // s is "1e+16", 5 characters: the whole count, every digit of it
+        {Num(1e22), "10000000000000000000000 quibbets"},
+        {Num(1e300),
+         "1000000000000000052504760255204420248704468581108159154915854115511802457988908195786371375080447864043"
+         "704443832883878176942523235360430575644792184786706982848387200926575803737830233794788090059368953234"
+         "970799945081119038967640880074652742780142494579258788820056842838115669472196386865459400540160 quibbets"},
+        {Num(1.5e300), "1.5e+294mil. quibbets"},
+        {Num(-1e308),
+         "-100000000000000001097906362944045541740492309677311846336810682903157585404911491537163328978494688"
+         "899061249669721172515611590283743140088328307009198146046031271664502933027185697489699588559043338"
+         "384466165001178426897626212945177628091195786707458122783970171784415105291802893207873272974885715"
+         "430223118336 quibbets"},
+        {Num(9007199254740993LL), "9007199254.741mil. quibbets"},
+        {Num(LLONG_MAX), "9223372036854.775mil. quibbets"},
     };
     for (const auto& [q, want] : cases) EXPECT_EQ(quibbets_count_text(q), want) << q.value();
 }
@@ -209,6 +226,7 @@ TEST_F(GameTest, BuyingTellsWhatIsMissingQuibbetsFirst) {
         {"half to even", 19.5, 0, 550, "You need 0 quibbets to buy DoZize."},
         {"quibbets before level", 100, 0, 900, "You need 9900 quibbets to buy Stock Market."},
         {"level", 1500, 1, 720, "You need to be at level 2 to buy Sub and Like Hack."},
+        {"far past long long", -1e30, 0, 550, "You need 1000000000000000019884624838656 quibbets to buy DoZize."},
     };
     for (const auto& c : cases) {
         test::GameDir fresh;
@@ -232,11 +250,17 @@ TEST_F(GameTest, BuyingTellsWhatIsMissingQuibbetsFirst) {
 }
 
 TEST_F(GameTest, FeedingWithTooFewQuibbetsRoundsHalfToEven) {
-    s.quibbets = 24.6;
-    push_click(m.window, 200, 450);
-    pass();
-    EXPECT_EQ(s.t_bear_fed, 0);
-    EXPECT_EQ(error_text(), "You need 0 more quibbets to do that.");
+    const std::pair<double, const char*> cases[] = {
+        {24.6, "You need 0 more quibbets to do that."},
+        {-1e30, "You need 1000000000000000019884624838656 more quibbets to do that."},
+    };
+    for (const auto& [q, message] : cases) {
+        s.quibbets = q;
+        push_click(m.window, 200, 450);
+        pass();
+        EXPECT_EQ(s.t_bear_fed, 0) << q;
+        EXPECT_EQ(error_text(), message) << q;
+    }
 }
 
 TEST_F(GameTest, ABoughtAppOpensFreeAndF11GoesToIt) {

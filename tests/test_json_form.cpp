@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+
 #include "json_form.h"
 #include "number.h"
 #include "platform.h"
+#include "test_support.h"
+#include "text.h"
 
 namespace qc {
 namespace {
@@ -68,8 +73,171 @@ TEST(Num, StaysWholeUntilARealJoins) {
 
 TEST(Num, RoundsHalfToEven) {
     const std::pair<double, long long> cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-12.5, -12}, {24.6, 25},
-                                                  {19.5, 20}, {998.5, 998}, {999.5, 1000}, {0.4, 0}};
+                                                  {19.5, 20}, {998.5, 998}, {999.5, 1000}, {0.4, 0},
+                                                  // past long long: its ends, never a wrapped value
+                                                  {0x1p63, LLONG_MAX}, {1e300, LLONG_MAX}, {-0x1p63, LLONG_MIN},
+                                                  {-1e308, LLONG_MIN}, {std::nan(""), 0}};
     for (auto [x, want] : cases) EXPECT_EQ(round_half_even(x), want) << x;
+}
+
+TEST(Num, WholeTextIsExactAtAnySize) {
+    const std::pair<double, const char*> cases[] = {
+        {0.5, "0"},
+        {1.5, "2"},
+        {2.5, "2"},
+        {-0.4, "0"},
+        {-0.5, "0"},
+        {-1.5, "-2"},
+        {9007199254740993.0, "9007199254740992"},
+        {0x1p63, "9223372036854775808"},
+        {1e22, "10000000000000000000000"},
+        {-1e308,
+         "-100000000000000001097906362944045541740492309677311846336810682903157585404911491537163328978494688"
+         "899061249669721172515611590283743140088328307009198146046031271664502933027185697489699588559043338"
+         "384466165001178426897626212945177628091195786707458122783970171784415105291802893207873272974885715"
+         "430223118336"},
+    };
+    for (auto [x, want] : cases) EXPECT_EQ(whole_text(x), want) << x;
+}
+
+TEST(Num, WholeSumsPastLongLongGoOnAsReal) {
+    const Num top = Num(LLONG_MAX);
+    const Num up = top + Num(1);
+    EXPECT_TRUE(up.real);
+    EXPECT_EQ(up.value(), 0x1p63);
+    const Num down = Num(LLONG_MIN) - Num(1);
+    EXPECT_TRUE(down.real);
+    EXPECT_EQ(down.value(), -0x1p63);
+    const Num inside = Num(LLONG_MAX - 1) + Num(1);
+    EXPECT_FALSE(inside.real) << "whole while it fits";
+    EXPECT_EQ(inside.i, LLONG_MAX);
+}
+
+TEST(Num, CappedSumsAndProductsStopAtTheEnds) {
+    struct Case {
+        long long a, b, sum, product;
+    };
+    const Case cases[] = {
+        {2, 3, 5, 6},
+        {LLONG_MAX, 1, LLONG_MAX, LLONG_MAX},
+        {LLONG_MAX / 10 * 9, LLONG_MAX / 5, LLONG_MAX, LLONG_MAX},
+        {LLONG_MIN, -1, LLONG_MIN, LLONG_MAX},
+        {LLONG_MIN / 2, 3, LLONG_MIN / 2 + 3, LLONG_MIN},
+        {-5, 4, -1, -20},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(add_capped(c.a, c.b), c.sum) << c.a << " + " << c.b;
+        EXPECT_EQ(mul_capped(c.a, c.b), c.product) << c.a << " * " << c.b;
+    }
+}
+
+TEST(SaveEntries, OneCheckedReadingOfWholeNumbers) {
+    struct Case {
+        const char* json;
+        long long lo, hi;
+        const char* error;  // nullptr: read as the number
+    };
+    const Case cases[] = {
+        {"5", 0, 10, nullptr},
+        {"0", 0, 10, nullptr},
+        {"10", 0, 10, nullptr},
+        {"-3", -5, 5, nullptr},
+        {"1000000000000000", -kSaveLimit, kSaveLimit, nullptr},
+        {"11", 0, 10, "f: entry 3 is 11, outside 0..10"},
+        {"-1", 0, 10, "f: entry 3 is -1, outside 0..10"},
+        {"1000000000000001", -kSaveLimit, kSaveLimit,
+         "f: entry 3 is 1000000000000001, outside -1000000000000000..1000000000000000"},
+        {"9223372036854775807", -kSaveLimit, kSaveLimit, "is 9223372036854775807, outside"},
+        {"9223372036854775808", LLONG_MIN, LLONG_MAX, "is 9223372036854775808, outside"},
+        {"18446744073709551615", LLONG_MIN, LLONG_MAX, "is 18446744073709551615, outside"},
+        {"-9223372036854775808", -kSaveLimit, kSaveLimit, "is -9223372036854775808, outside"},
+        {"1.5", 0, 10, "f: entry 3 is 1.5, not a whole number"},
+        {"1e30", -kSaveLimit, kSaveLimit, "is 1e+30, not a whole number"},
+        {"\"7\"", 0, 10, "f: entry 3 is a text, not a whole number"},
+        {"true", 0, 10, "is true, not a whole number"},
+        {"null", 0, 10, "is null, not a whole number"},
+        {"[1]", 0, 10, "is a list, not a whole number"},
+    };
+    for (const auto& c : cases) {
+        const Json v = Json::parse(c.json);
+        if (!c.error) {
+            EXPECT_EQ(whole_entry(v, "f: entry 3", c.lo, c.hi), std::stoll(c.json)) << c.json;
+            continue;
+        }
+        try {
+            whole_entry(v, "f: entry 3", c.lo, c.hi);
+            ADD_FAILURE() << c.json << ": accepted";
+        } catch (const GameError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << c.json << ": " << e.what();
+        }
+    }
+}
+
+TEST(SaveEntries, WholeOrRealNumbersWithinAMagnitude) {
+    constexpr long long kMax = 1LL << 53;
+    const std::pair<const char*, const char*> refused[] = {
+        {"9007199254740993", "f is 9007199254740993, outside -9007199254740992..9007199254740992"},
+        {"-9007199254740993", "outside"},
+        {"18446744073709551615", "is 18446744073709551615, outside"},
+        {"1e22", "f is 1e+22, outside -9007199254740992..9007199254740992"},
+        {"-1e308", "f is -1e+308, outside"},
+        {"9007199254740994.0", "outside"},
+        {"\"1\"", "f is a text, not a number"},
+    };
+    for (const auto& [json, error] : refused) {
+        try {
+            number_entry(Json::parse(json), "f", kMax);
+            ADD_FAILURE() << json << ": accepted";
+        } catch (const GameError& e) {
+            EXPECT_NE(std::string(e.what()).find(error), std::string::npos) << json << ": " << e.what();
+        }
+    }
+    const Num whole = number_entry(Json::parse("9007199254740992"), "f", kMax);
+    EXPECT_FALSE(whole.real);
+    EXPECT_EQ(whole.i, kMax);
+    const Num real = number_entry(Json::parse("-9007199254740992.0"), "f", kMax);
+    EXPECT_TRUE(real.real);
+    EXPECT_EQ(real.d, -0x1p53);
+}
+
+TEST(Files, ReadWholeUpToTheirBound) {
+    test::GameDir dir;
+    dir.write("f.json", "abcd");
+    EXPECT_EQ(read_file("f.json", 4), "abcd");
+    EXPECT_EQ(read_file("f.json"), "abcd");
+    try {
+        read_file("f.json", 3);
+        ADD_FAILURE() << "read past the bound";
+    } catch (const GameError& e) {
+        EXPECT_NE(std::string(e.what()).find("f.json: is 4 bytes, larger than any file of its kind the game uses "
+                                             "(limit 3 bytes)"),
+                  std::string::npos)
+            << e.what();
+    }
+    dir.write("empty.json", "");
+    EXPECT_EQ(read_file("empty.json"), "");
+    try {
+        read_json_file("empty.json");
+        ADD_FAILURE() << "empty file read as JSON";
+    } catch (const GameError& e) {
+        EXPECT_NE(std::string(e.what()).find("empty.json: is empty"), std::string::npos) << e.what();
+    }
+}
+
+TEST(Messages, InvalidUtf8IsEscapedValidTextKept) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain ascii", "plain ascii"},
+        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x90\xbb", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x90\xbb"},
+        {"a\xff" "b", "a\\xFFb"},
+        {"\xc3", "\\xC3"},                          // cut off at the end
+        {"\xc3(", "\\xC3("},                        // no continuation byte
+        {"\xc0\xaf", "\\xC0\\xAF"},                // overlong "/"
+        {"\xed\xa0\x80", "\\xED\\xA0\\x80"},      // a surrogate
+        {"\xf4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},  // past U+10FFFF
+        {"\x80x", "\\x80x"},                        // a lone continuation byte
+        {std::string("nul\0ok", 6), std::string("nul\0ok", 6)},
+    };
+    for (const auto& [in, want] : cases) EXPECT_EQ(escape_invalid_utf8(in), want);
 }
 
 }  // namespace

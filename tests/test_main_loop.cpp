@@ -1,4 +1,11 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include <filesystem>
 
@@ -105,6 +112,139 @@ TEST_F(MainLoopTest, AStockHistoryTheDiskRefusedIsWrittenOnExit) {
         EXPECT_EQ(m.run(), still_failing ? 1 : 0) << still_failing;
         if (!still_failing) EXPECT_EQ(fresh.read("data/stocks/poopsi.json"), "[[0, 150], [0, 1]]");
         else EXPECT_FALSE(m.exit_errors.empty());
+    }
+}
+
+// ---------------------------------------------------------------- files that are no save
+
+namespace fs = std::filesystem;
+
+// How a start in a forked child ended: a child that blocks is killed by the
+// alarm, so a regression fails this test instead of hanging the suite.
+struct StartOutcome {
+    enum { Error, Started, Killed, Other } kind = Other;
+    std::string message;
+};
+
+StartOutcome start_in_child() {
+    int fds[2];
+    if (::pipe(fds) != 0) return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        ::alarm(20);
+        int status = 3;
+        std::string message;
+        try {
+            Main m;
+            status = 1;
+        } catch (const GameError& e) {
+            status = 0;
+            message = e.what();
+        } catch (...) {
+        }
+        if (::write(fds[1], message.data(), message.size()) < 0) status = 3;
+        ::_exit(status);
+    }
+    ::close(fds[1]);
+    StartOutcome out;
+    char buf[512];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.message.append(buf, static_cast<size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFSIGNALED(status)) out.kind = WTERMSIG(status) == SIGALRM ? StartOutcome::Killed : StartOutcome::Other;
+    else if (WEXITSTATUS(status) == 0) out.kind = StartOutcome::Error;
+    else if (WEXITSTATUS(status) == 1) out.kind = StartOutcome::Started;
+    return out;
+}
+
+enum class Oddity { Fifo, Folder, EndlessDevice, TooLarge };
+
+// Puts the odd thing at `rel`; returns what the error must say.
+std::string make_oddity(const fs::path& root, const std::string& rel, Oddity kind) {
+    const fs::path p = root / rel;
+    fs::remove(p);
+    switch (kind) {
+        case Oddity::Fifo:
+            EXPECT_EQ(::mkfifo(p.c_str(), 0644), 0);
+            return "is not a regular file";
+        case Oddity::Folder:
+            fs::create_directory(p);
+            return "is a folder, not a file";
+        case Oddity::EndlessDevice:
+            fs::create_symlink("/dev/zero", p);
+            return "is not a regular file";
+        case Oddity::TooLarge: {
+            // Sparse: one byte over the bound costs no disk.
+            const long long limit = rel.ends_with(".png") ? kPictureFileLimit : kDataFileLimit;
+            std::ofstream(p) << "[";
+            fs::resize_file(p, static_cast<uintmax_t>(limit) + 1);
+            return "is " + std::to_string(limit + 1) + " bytes, larger than";
+        }
+    }
+    return "";
+}
+
+// What is at `p` now, without following a last symbolic link.
+std::string file_kind(const fs::path& p) {
+    const fs::file_status st = fs::symlink_status(p);
+    if (fs::is_symlink(st)) return "link to " + fs::read_symlink(p).string();
+    if (fs::is_fifo(st)) return "fifo";
+    if (fs::is_directory(st)) return "folder of " + std::to_string(std::distance(fs::directory_iterator(p), {}));
+    if (fs::is_regular_file(st))
+        return "file of " + std::to_string(fs::file_size(p)) + " bytes from " +
+               std::to_string(fs::last_write_time(p).time_since_epoch().count());
+    return "other";
+}
+
+// Every file under data/ and images/posts/ with its kind and size: a start that
+// ends in an error writes none of them.
+std::string saves_snapshot(const fs::path& root) {
+    std::string out;
+    for (const char* folder : {"data", "images/posts"})
+        for (const auto& e : fs::recursive_directory_iterator(root / folder))
+            out += fs::relative(e.path(), root).string() + ": " + file_kind(e.path()) + "\n";
+    return out;
+}
+
+TEST_F(MainLoopTest, OddFilesInPlaceOfSavesOrPicturesStopTheStartUntouched) {
+    const char* files[] = {
+        "data/users/user.json",  "data/users/purchased_apps.json", "data/videos.json",
+        "data/keywords.json",    "data/stocks/abibos.json",        "images/posts/123456.png",
+        "fonts/porky_font.ttf",
+    };
+    const std::pair<Oddity, const char*> kinds[] = {
+        {Oddity::Fifo, "FIFO"},
+        {Oddity::Folder, "folder"},
+        {Oddity::EndlessDevice, "link to /dev/zero"},
+        {Oddity::TooLarge, "too large"},
+    };
+    for (const char* rel : files) {
+        for (const auto& [kind, kind_name] : kinds) {
+            const std::string name = std::string(rel) + " as " + kind_name;
+            const bool font = std::string(rel).starts_with("fonts/");
+            if (font && kind == Oddity::TooLarge) continue;  // the font library reads only what it needs
+            test::GameDir fresh;
+            // A video whose picture is the odd file.
+            fresh.write("data/videos.json",
+                        R"({"123456": ["images/posts/123456.png", 0, 0, 6, 3, [0, 6, 6, 12], 1799999990.5, "poopsi"]})");
+            fs::copy_file(fresh.path() / "images/quibbet.png", fresh.path() / "images/posts/123456.png");
+            if (font) {
+                fs::remove(fresh.path() / "fonts");
+                fs::create_directory(fresh.path() / "fonts");
+            }
+            const std::string says = make_oddity(fresh.path(), rel, kind);
+            const std::string before = file_kind(fresh.path() / rel);
+            const std::string saves = saves_snapshot(fresh.path());
+            const StartOutcome out = start_in_child();
+            const char* ended[] = {"an error", "a started game", "blocked, killed by the alarm", "a crash"};
+            EXPECT_EQ(out.kind, StartOutcome::Error) << name << ": " << ended[out.kind] << " " << out.message;
+            EXPECT_NE(out.message.find(rel), std::string::npos) << name << ": " << out.message;
+            EXPECT_NE(out.message.find(says), std::string::npos) << name << ": " << out.message;
+            EXPECT_EQ(file_kind(fresh.path() / rel), before) << name;
+            EXPECT_EQ(saves_snapshot(fresh.path()), saves) << name;
+        }
     }
 }
 

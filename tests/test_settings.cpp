@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <sys/stat.h>
 
 #include "platform.h"
 #include "settings.h"
+#include "text.h"
 #include "test_support.h"
 
 namespace qc {
@@ -176,6 +178,31 @@ TEST_F(SettingsTest, PpsAndRewards) {
     }
 }
 
+TEST_F(SettingsTest, NumbersAtTheBoundsLoadStepAndReadBack) {
+    // The largest of each kind the file may hold; pps is what update_pps_value
+    // makes of them, so the game's own save reads back.
+    const char* edge = R"([-9007199254740992, 1000000000000000, 10000000000000050, 1000000000000000, )"
+                       R"(1000000000000000, 1000000000000000, 1000000000000000, 1000000000000000, 10, )"
+                       R"(1000000000000000, 1000000000000000, "", -1000000000000000, false, 13, )"
+                       R"(1000000000000000, 1000000000000000, 1000000000000000, 1000000000000000])";
+    dir.write("data/users/user.json", edge);
+    Settings s(nullptr);
+    EXPECT_EQ(s.quibbets, Num(-9007199254740992LL));
+    s.update_pps_value();
+    EXPECT_EQ(s.pps, 10'000'000'000'000'050LL);
+    s.get_like_view(0);
+    EXPECT_EQ(s.quibbets, Num(-9007199254740992LL + 1'000'000'000'000'000LL));
+    ASSERT_TRUE(s.save_stats());
+    Settings again(nullptr);
+    EXPECT_EQ(again.pps, s.pps);
+    EXPECT_EQ(again.stock_buy_price, -1'000'000'000'000'000LL);
+
+    // Many videos' subscribers summed: the totals stop at the top, pps with them.
+    s.subscribers = LLONG_MAX - 1;
+    s.update_pps_value();
+    EXPECT_EQ(s.pps, LLONG_MAX);
+}
+
 struct BadFile {
     const char* name;
     const char* file;
@@ -198,6 +225,42 @@ TEST_F(SettingsTest, BadSaveFilesEndTheStartAndStayUntouched) {
          R"([1e999, 0, 0, 0, 0, 0, 1, 25, 0, 10, 500, "", 0, false, 1, 0, 1, 5, 10])", "number overflow"},
         {"level out of range", "data/users/user.json",
          R"([0, 0, 0, 0, 0, 0, 1, 25, 11, 10, 500, "", 0, false, 1, 0, 1, 5, 10])", "level"},
+        // Numbers the game cannot hold, or could hold but not step without overflowing.
+        {"quibbets past long long", "data/users/user.json",
+         R"([18446744073709551615, 0, 0, 0, 0, 0, 1, 25, 0, 10, 500, "", 0, false, 1, 0, 1, 5, 10])",
+         "entry 0 (quibbets) is 18446744073709551615, outside -9007199254740992..9007199254740992"},
+        {"quibbets past 2^53", "data/users/user.json",
+         R"([9007199254740993, 0, 0, 0, 0, 0, 1, 25, 0, 10, 500, "", 0, false, 1, 0, 1, 5, 10])", "entry 0 (quibbets)"},
+        {"real quibbets too large", "data/users/user.json",
+         R"([1e22, 0, 0, 0, 0, 0, 1, 25, 0, 10, 500, "", 0, false, 1, 0, 1, 5, 10])",
+         "entry 0 (quibbets) is 1e+22, outside"},
+        {"real quibbets far below zero", "data/users/user.json",
+         R"([-1e308, 0, 0, 0, 0, 0, 1, 25, 0, 10, 500, "", 0, false, 1, 0, 1, 5, 10])", "entry 0 (quibbets) is -1e+308"},
+        {"fed count at the top", "data/users/user.json",
+         R"([0, 9223372036854775807, 0, 0, 0, 0, 1, 25, 0, 10, 500, "", 0, false, 1, 0, 1, 5, 10])",
+         "entry 1 (t_bear_fed) is 9223372036854775807, outside -1000000000000000..1000000000000000"},
+        {"subscribers at the top", "data/users/user.json",
+         R"([0, 0, 0, 0, 9223372036854775807, 0, 1, 25, 0, 10, 500, "", 0, false, 1, 0, 1, 5, 10])",
+         "entry 4 (subscribers) is 9223372036854775807, outside -1000000000000000..1000000000000000"},
+        {"subscribers that overflow pps", "data/users/user.json",
+         R"([0, 0, 0, 0, 1000000000000000000, 0, 1, 25, 0, 10, 500, "", 0, false, 1, 0, 1, 5, 10])", "entry 4"},
+        {"pps past ten times the subscribers' bound", "data/users/user.json",
+         R"([0, 0, 10000000000000051, 0, 0, 0, 1, 25, 0, 10, 500, "", 0, false, 1, 0, 1, 5, 10])", "entry 2 (pps)"},
+        {"bought stock at the bottom", "data/users/user.json",
+         R"([0, 0, 0, 0, 0, 0, 1, 25, 0, 10, 500, "", -9223372036854775808, false, 1, 0, 1, 5, 10])",
+         "entry 12 (stock_buy_price) is -9223372036854775808"},
+        {"golden count at the top", "data/users/user.json",
+         R"([0, 0, 0, 0, 0, 0, 1, 25, 0, 10, 500, "", 0, false, 1, 9223372036854775807, 1, 5, 10])",
+         "entry 15 (golden_quibbets) is 9223372036854775807, outside 0..1000000000000000"},
+        {"golden count past the bound", "data/users/user.json",
+         R"([0, 0, 0, 0, 0, 0, 1, 25, 0, 10, 500, "", 0, false, 1, 4000000000000000, 1, 5, 10])",
+         "entry 15 (golden_quibbets) is 4000000000000000"},
+        {"negative golden count", "data/users/user.json",
+         R"([0, 0, 0, 0, 0, 0, 1, 25, 0, 10, 500, "", 0, false, 1, -1, 1, 5, 10])", "entry 15"},
+        {"price past long long", "data/users/user.json",
+         R"([0, 0, 0, 0, 0, 0, 1, 25, 0, 10, 99999999999999999999, "", 0, false, 1, 0, 1, 5, 10])", "entry 10"},
+        {"empty", "data/users/user.json", "", "is empty"},
+        {"bad UTF-8 shown escaped", "data/users/user.json", "[\"\xff\xfe\"]", "\\xFF"},
         {"apps not a list", "data/users/purchased_apps.json", "\"DoZize\"", "not a JSON list"},
         {"app name not a text", "data/users/purchased_apps.json", "[1]", "not a text"},
     };
@@ -212,6 +275,7 @@ TEST_F(SettingsTest, BadSaveFilesEndTheStartAndStayUntouched) {
             const std::string msg = e.what();
             EXPECT_NE(msg.find(c.file), std::string::npos) << c.name << ": " << msg;
             EXPECT_NE(msg.find(c.problem), std::string::npos) << c.name << ": " << msg;
+            EXPECT_EQ(escape_invalid_utf8(msg), msg) << c.name << ": the message is not clean UTF-8";
         }
         if (c.content) {
             EXPECT_EQ(fresh.read(c.file), c.content) << c.name;

@@ -28,6 +28,18 @@ protected:
     void script(std::initializer_list<double> reals) { seams.rng.reals.assign(reals); }
 };
 
+// A history of n steps from step 0, in the file's form.
+std::string history_of(size_t n) {
+    StockHistory h;
+    for (size_t k = 0; k < n; ++k) {
+        h.values.push_back(0);
+        h.steps.push_back(static_cast<long long>(k));
+    }
+    std::string out;
+    append_history_json(out, h);
+    return out;
+}
+
 TEST_F(StockTest, StepsFromTheStoredHistoryAndRewritesTheFile) {
     struct Case {
         const char* stored;
@@ -100,12 +112,29 @@ TEST_F(StockTest, RiseChanceAtThisMomentPicksTheRegime) {
 }
 
 TEST_F(StockTest, StepReachingTenThousandStartsOver) {
-    auto s = stock("[[5, 700], [9998, 9999]]");
+    // The full history the game writes before starting over reads back too.
+    for (const std::string& stored : {std::string("[[5, 700], [9998, 9999]]"), history_of(10000)}) {
+        auto s = stock(stored);
+        s->simulate(0);
+        EXPECT_EQ(s->value, 0);
+        EXPECT_EQ(s->y, 0);
+        EXPECT_EQ(dir.read(kFile), "[[0], [0]]");
+        EXPECT_EQ(s->value_history.steps, std::vector<long long>{0});
+    }
+}
+
+TEST_F(StockTest, ValueStaysWithinWhatAHistoryMayHold) {
+    // Written by the game, read back by the game: a stock at the bound stays there.
+    auto s = stock("[[1000000000000000], [0]]");
+    script({0.0, 0.0});
     s->simulate(0);
-    EXPECT_EQ(s->value, 0);
-    EXPECT_EQ(s->y, 0);
-    EXPECT_EQ(dir.read(kFile), "[[0], [0]]");
-    EXPECT_EQ(s->value_history.steps, std::vector<long long>{0});
+    EXPECT_EQ(s->value, 1'000'000'000'000'000LL);
+    EXPECT_EQ(dir.read(kFile), "[[1000000000000000, 1000000000000000], [0, 1]]");
+    EXPECT_NO_THROW(Stock(nullptr, "poopsi"));
+    s = stock("[[-1000000000000000], [0]]");
+    script({0.6, 0.0});
+    s->simulate(0);
+    EXPECT_EQ(s->value, -1'000'000'000'000'000LL);
 }
 
 TEST_F(StockTest, ResetWritesNothingUntilTheNextStep) {
@@ -158,7 +187,7 @@ TEST_F(StockTest, MeanChangeFollowsTheRiseChance) {
 }
 
 TEST_F(StockTest, MalformedHistoryIsRejectedAndLeftAlone) {
-    const char* bad[] = {
+    const std::string bad[] = {
         "",
         "nope",
         "{}",
@@ -173,12 +202,21 @@ TEST_F(StockTest, MalformedHistoryIsRejectedAndLeftAlone) {
         "[[1e30], [0]]",
         "[[99999999999999999999], [0]]",
         "[[0], [0]] trailing",
+        // What the game never writes: values it cannot step, steps outside
+        // 0..9999, more entries than steps taken.
+        "[[9223372036854775807], [0]]",
+        "[[-9223372036854775808], [0]]",
+        "[[1000000000000001], [0]]",
+        "[[0], [10000]]",
+        "[[0], [-1]]",
+        "[[0, 0, 0], [5, 6, 1]]",
+        history_of(10001),
     };
-    for (const char* content : bad) {
+    for (const std::string& content : bad) {
         dir.write(kFile, content);
         try {
             Stock s(nullptr, "poopsi");
-            ADD_FAILURE() << "accepted: " << content;
+            ADD_FAILURE() << "accepted: " << content.substr(0, 80);
         } catch (const GameError& e) {
             EXPECT_NE(std::string(e.what()).find(kFile), std::string::npos) << e.what();
         }

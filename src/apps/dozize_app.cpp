@@ -121,7 +121,7 @@ void DoZizeApp::update_screen() {
         submit_button->draw_image();
         const Num short_by = Num(s.post_cost) - s.quibbets;
         if (short_by > Num(0)) {
-            error_msg->prep_msg("You need " + std::to_string(round_half_even(short_by.value())) + " more quibbets!");
+            error_msg->prep_msg("You need " + whole_text(short_by.value()) + " more quibbets!");
             error_msg->draw_box();
         }
     }

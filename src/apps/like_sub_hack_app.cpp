@@ -1,5 +1,7 @@
 #include "apps/like_sub_hack_app.h"
 
+#include <cmath>
+
 #include "json_form.h"
 #include "main.h"
 
@@ -68,7 +70,7 @@ void LikeSubHackApp::check_events(const Event& event) {
     if (rect_contains(sub_button->rect, pos) && s.quibbets >= Num(s.sub_cost)) {
         s.subscribers += 1;
         s.quibbets -= s.sub_cost;
-        s.sub_cost += s.sub_cost / 10;
+        s.sub_cost = add_capped(s.sub_cost, s.sub_cost / 10);  // grows by a tenth: unbounded over many purchases
     }
     if (rect_contains(ppc_button->rect, pos) && s.quibbets >= Num(s.ppc_cost)) {
         s.quibbets_per_click += 1;
@@ -117,9 +119,10 @@ void LikeSubHackApp::update_screen() {
             keyword_show->prep_msg(kOffer);
         } else {
             keyword_show->text_color = kRed;
-            const long long missing = 1000 - round_half_even(s.quibbets.value());
-            keyword_show->prep_msg("You need " + std::to_string(missing) +
-                                   " more quibbets to show todays's popular searches");
+            // 1000 less the rounded count: exact while the count is below 2^53, and
+            // a real number at any size.
+            const std::string missing = whole_text(1000.0 - std::nearbyint(s.quibbets.value()));
+            keyword_show->prep_msg("You need " + missing + " more quibbets to show todays's popular searches");
         }
         keyword_show->draw_box();
     }
