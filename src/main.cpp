@@ -18,8 +18,7 @@ Main::Main() : stgs(this) {
     end_screen_running = false;
     golden_run = false;
     SDL_SetWindowTitle(window, "Quibbet Clicker");
-    SurfacePtr icon(IMG_Load("images/icon.png"));
-    if (!icon) throw GameError(std::string("images/icon.png: cannot be read as a picture (") + IMG_GetError() + ")");
+    SurfacePtr icon = load_picture("images/icon.png");
     SDL_SetWindowIcon(window, icon.get());
     build_end_widgets();
     i = 0;
