@@ -18,7 +18,7 @@ deps-package:
 
 # Configure output is noise for a player; warnings and errors still reach the terminal.
 build-play: deps
-	@[ -x build/play/quibbet-clicker ] || echo "Building the game (the first build takes a few minutes)..."
+	@[ -x build/play/quibbet-clicker ] || echo "Building the game (the first build takes about two minutes on two cores)..."
 	@cmake --preset play >/dev/null
 	@cmake --build --preset play -j $(JOBS)
 
