@@ -1,9 +1,11 @@
-# Front door: `make run` to play, `make test` to run every test, `make bench` for the benchmarks.
-# Saves live in the player's folder, never in the build tree: `make clean` cannot touch them.
-PLAYER_DIR ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/quibbet-clicker
+# Front door: `make run` to play, `make test` to run every test, `make bench` for the benchmarks,
+# `make package` for the Debian package.
+# `make run` builds the game alone and starts it through the launcher, which keeps the saves in
+# the player's folder, never in the build tree: `make clean` cannot touch them.
 JOBS ?= $(shell nproc)
+MAKEFLAGS += --no-print-directory
 
-.PHONY: run test bench build-release build-debug deps deps-test clean
+.PHONY: run test bench package build-play build-release build-debug deps deps-test deps-package clean
 
 deps:
 	@tools/install-deps.sh
@@ -11,23 +13,34 @@ deps:
 deps-test:
 	@tools/install-deps.sh --with-tests
 
-build-release: deps
-	cmake --preset release >/dev/null
-	cmake --build --preset release -j $(JOBS)
+deps-package:
+	@tools/install-deps.sh --with-package
+
+# Configure output is noise for a player; warnings and errors still reach the terminal.
+build-play: deps
+	@[ -x build/play/quibbet-clicker ] || echo "Building the game (the first build takes about two minutes on two cores)..."
+	@cmake --preset play >/dev/null
+	@cmake --build --preset play -j $(JOBS)
+
+build-release: deps-test
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS)
 
 build-debug: deps-test
-	cmake --preset debug >/dev/null
-	cmake --build --preset debug -j $(JOBS)
+	@cmake --preset debug >/dev/null
+	@cmake --build --preset debug -j $(JOBS)
 
-run: build-release
-	tools/prepare-player-folder.sh "$(PLAYER_DIR)" build/release/assets
-	cd "$(PLAYER_DIR)" && exec "$(CURDIR)/build/release/quibbet-clicker"
+run: build-play
+	@build/play/bin/quibbet-clicker
 
 test: build-debug
 	ctest --preset debug
 
 bench: build-release
 	build/release/quibbet-bench $(BENCH_ARGS)
+
+package: deps-package build-play
+	@cd build/play && cpack -G DEB
 
 clean:
 	rm -rf build

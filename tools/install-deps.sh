@@ -1,21 +1,34 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing the game need.
-# Only what is missing is installed; uses sudo when not run as root.
-#   build:  compiler, CMake, SDL2 (+image, ttf, gfx), zlib (video pictures), nlohmann-json,
-#           GoogleTest, Google Benchmark
-#   assets: rsvg-convert (pictures are drawn as SVG and rasterised at build time), the Quicksand
-#           font (the game's text) and Comfortaa (lettering inside the pictures)
-#   run:    xdg-utils (opens the help page in the browser)
-#   tests:  Xvfb, xdotool, python3-xlib and ImageMagick for the black-box tests
+# Installs the Debian packages the game needs; only what is missing, with sudo when not root.
+#   install-deps.sh                 building and playing: a player's `make run` waits for nothing else
+#   install-deps.sh --with-tests    also the tests and benchmarks (`make test`, `make bench`)
+#   install-deps.sh --with-package  also what `make package` needs to build the .deb
+# Options can be combined.
+#   play:    compiler, CMake, SDL2 (+image, ttf, gfx), zlib (video pictures), nlohmann-json;
+#            rsvg-convert (pictures are drawn as SVG and rasterised at build time), the Quicksand
+#            font (the game's text) and Comfortaa (lettering inside the pictures);
+#            xdg-utils (Help opens its page in the web browser)
+#   tests:   GoogleTest and gmock, Google Benchmark, clang; Xvfb, xdotool, python3-xlib and
+#            ImageMagick for the real-window tests; desktop-file-utils and appstream to validate
+#            the menu entry and the metainfo
+#   package: file (CPack uses it to find the programs whose libraries become Depends)
 set -euo pipefail
 
-build_pkgs=(build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
-            libsdl2-gfx-dev zlib1g-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
-            librsvg2-bin fonts-comfortaa fonts-quicksand xdg-utils)
-test_pkgs=(xvfb xauth xdotool x11-utils python3-xlib imagemagick)
+play_pkgs=(build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
+           libsdl2-gfx-dev zlib1g-dev nlohmann-json3-dev librsvg2-bin fonts-comfortaa
+           fonts-quicksand xdg-utils)
+test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev clang xvfb xauth xdotool x11-utils
+           python3-xlib imagemagick desktop-file-utils appstream)
+package_pkgs=(file)
 
-want=("${build_pkgs[@]}")
-[ "${1:-}" = "--with-tests" ] && want+=("${test_pkgs[@]}")
+want=("${play_pkgs[@]}")
+for arg in "$@"; do
+  case $arg in
+    --with-tests) want+=("${test_pkgs[@]}") ;;
+    --with-package) want+=("${package_pkgs[@]}") ;;
+    *) echo "install-deps.sh: unknown option '$arg' (use --with-tests, --with-package)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${want[@]}"; do
