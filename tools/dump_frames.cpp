@@ -1,0 +1,169 @@
+// Draws every screen of the game headless, with a fixed clock and a seeded
+// random source, and writes each frame as a BMP and the save files of a
+// played game as they are: two builds whose outputs are byte-identical draw
+// and save the same game. Used to check that a change of code leaves what
+// the player sees and keeps untouched.
+//
+//     usage: quibbet-frames OUT_DIR        (run with SDL_VIDEODRIVER=dummy)
+#include <SDL.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "game_folder.h"
+#include "test_support.h"
+#include "main.h"
+#include "game.h"
+#include "apps/stock_app.h"
+#include "stock_chart.h"
+
+namespace fs = std::filesystem;
+using namespace qc;
+
+namespace {
+
+fs::path out_dir;
+
+void dump(SDL_Surface* s, const std::string& name) {
+    if (SDL_SaveBMP(s, (out_dir / (name + ".bmp")).c_str()) != 0)
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), SDL_GetError());
+}
+
+std::string stats(long long quibbets, long long fed, long long level, long long subscribers = 0,
+                  long long golden = 0, long long cost = 25) {
+    return "[" + std::to_string(quibbets) + ", " + std::to_string(fed) + ", 0, 0, " + std::to_string(subscribers) +
+           ", 0, 1, " + std::to_string(cost) + ", " + std::to_string(level) + ", " + std::to_string(10 * (level + 1)) +
+           ", 500, \"\", 0, false, 13, " + std::to_string(golden) + ", 1, 5, 10]";
+}
+
+// A clock that runs a step after the n-th pause: the round-end screens pause
+// once a frame, so this catches them mid-way.
+struct HookClock final : Clock {
+    Clock& base;
+    int pauses = 0;
+    int at = -1;
+    std::function<void()> then;
+    explicit HookClock(Clock& c) : base(c) {}
+    double now() override { return base.now(); }
+    int day_of_month() override { return base.day_of_month(); }
+    void sleep_ms(int ms) override {
+        base.sleep_ms(ms);
+        if (++pauses == at && then) std::exchange(then, nullptr)();
+    }
+};
+
+struct Run {
+    test::Seams seams;
+    test::GameDir dir;
+    std::unique_ptr<Main> m;
+    explicit Run(const std::string& user, const std::string& apps = "[]") {
+        dir.write("data/users/user.json", user);
+        dir.write("data/users/purchased_apps.json", apps);
+        m = std::make_unique<Main>();
+    }
+    void click(int x, int y) {
+        test::push_click(m->window, x, y);
+        m->pass();
+    }
+};
+
+const char* kAllApps = R"(["DoZize", "Sub and Like Hack", "Stock Market"])";
+
+void screens() {
+    {
+        Run r(stats(0, 0, 0));
+        r.m->pass();
+        dump(r.m->screen, "menu");
+    }
+    {
+        Run r(stats(48250, 57, 5, 12, 0, 212), R"(["DoZize"])");
+        r.m->pass();
+        dump(r.m->screen, "level5");
+    }
+    {
+        Run r(stats(98710, 50, 5, 6, 0, 212), kAllApps);
+        r.click(720, 150);
+        r.click(510, 400);
+        r.click(500, 120);
+        dump(r.m->screen, "booster");
+    }
+    {
+        Run r(stats(98710, 50, 5, 6, 0, 212), kAllApps);
+        r.seams.clock.t += 0;
+        r.click(900, 150);
+        r.seams.clock.t += 2.5;
+        for (int k = 0; k < 6; ++k) r.m->pass();
+        r.click(650, 205);
+        dump(r.m->screen, "market");
+    }
+    {
+        Run r(stats(98710, 50, 5, 6, 0, 212), kAllApps);
+        r.click(550, 150);
+        r.click(1130, 42);
+        r.click(640, 150);
+        r.click(640, 312);
+        for (char c : std::string("best poop bear quibbet ever")) test::push_key(static_cast<SDL_Keycode>(c), {c});
+        r.m->pass();
+        dump(r.m->screen, "posting");
+        r.click(480, 372);
+        dump(r.m->screen, "video");
+        for (int k = 0; k < 30; ++k) r.m->pass();  // audience ticks
+        test::push_quit();
+        r.m->run();
+        for (const char* f : {"data/users/user.json", "data/users/purchased_apps.json", "data/videos.json",
+                              "data/keywords.json", "data/stocks/poopsi.json"}) {
+            const fs::path to = out_dir / ("save-" + fs::path(f).filename().string());
+            fs::copy_file(r.dir.path() / f, to, fs::copy_options::overwrite_existing);
+        }
+        for (const auto& e : fs::directory_iterator(r.dir.path() / "images/posts"))
+            fs::copy_file(e.path(), out_dir / ("post-" + e.path().filename().string()),
+                          fs::copy_options::overwrite_existing);
+    }
+    for (const auto& [name, golden] : {std::pair{"round_end", 1LL}, std::pair{"victory", 4LL}}) {
+        Run r(stats(20000, 109, 10, 0, golden, 18992));
+        HookClock hook(r.seams.clock);
+        use_clock(&hook);
+        r.click(200, 450);  // the 110th feeding
+        hook.pauses = 0;
+        hook.at = 3;
+        hook.then = [&, n = std::string(name)] {
+            dump(r.m->screen, n);
+            if (n == "victory") test::push_quit();
+            else test::push_click(r.m->window, 1125, 505);
+        };
+        test::push_click(r.m->window, 600, 540);
+        try {
+            r.m->end_screen();
+        } catch (const ExitRequest&) {
+        }
+        if (std::string(name) == "round_end") {
+            for (const auto& e : {"data/users/user.json", "data/videos.json"})
+                fs::copy_file(r.dir.path() / e, out_dir / ("round-" + fs::path(e).filename().string()),
+                              fs::copy_options::overwrite_existing);
+        }
+        use_clock(&r.seams.clock);
+    }
+    {
+        Run r(stats(0, 0, 0));
+        StockChart chart(r.m->window, "poopsi", "Value (quibbets)");
+        chart.plot({0, 1, 2, 3, 4, 5}, {0, 150, -50, 100, 400, 250});
+        chart.redraw();
+        dump(chart.surface(), "chart");
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: quibbet-frames OUT_DIR\n");
+        return 2;
+    }
+    out_dir = fs::absolute(argv[1]);
+    fs::create_directories(out_dir);
+    screens();
+    return 0;
+}
