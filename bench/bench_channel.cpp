@@ -11,11 +11,11 @@
 #include <fstream>
 #include <vector>
 
-#include "algorithm.h"
+#include "model/algorithm.h"
 #include "bench_support.h"
-#include "apps/dozize_app.h"
-#include "game.h"
-#include "main.h"
+#include "screens/apps/dozize_app.h"
+#include "screens/game.h"
+#include "shell/main.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "game.h"
-#include "json_form.h"
-#include "main.h"
-#include "platform.h"
-#include "settings.h"
+#include "screens/game.h"
+#include "form/json_form.h"
+#include "shell/main.h"
+#include "platform/platform.h"
+#include "model/settings.h"
 
 namespace fs = std::filesystem;
 

@@ -11,12 +11,12 @@
 #include <memory>
 #include <random>
 
-#include "apps/stock_app.h"
+#include "screens/apps/stock_app.h"
 #include "bench_support.h"
-#include "game.h"
-#include "main.h"
-#include "stock_chart.h"
-#include "stocks.h"
+#include "screens/game.h"
+#include "shell/main.h"
+#include "view/stock_chart.h"
+#include "model/stocks.h"
 
 namespace fs = std::filesystem;
 

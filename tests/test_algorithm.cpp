@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "algorithm.h"
-#include "apps/dozize_app.h"
-#include "game.h"
-#include "main.h"
-#include "settings.h"
+#include "model/algorithm.h"
+#include "screens/apps/dozize_app.h"
+#include "screens/game.h"
+#include "shell/main.h"
+#include "model/settings.h"
 #include "test_support.h"
 
 namespace qc {

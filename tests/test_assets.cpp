@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform.h"
+#include "platform/platform.h"
 
 namespace qc {
 namespace {

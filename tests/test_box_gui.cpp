@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "box_gui.h"
-#include "main.h"
+#include "view/box_gui.h"
+#include "shell/main.h"
 #include "test_support.h"
 
 namespace qc {

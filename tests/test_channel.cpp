@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "apps/dozize_app.h"
-#include "apps/like_sub_hack_app.h"
-#include "apps/stock_app.h"
-#include "game.h"
-#include "main.h"
+#include "screens/apps/dozize_app.h"
+#include "screens/apps/like_sub_hack_app.h"
+#include "screens/apps/stock_app.h"
+#include "screens/game.h"
+#include "shell/main.h"
 #include "test_support.h"
-#include "text.h"
+#include "form/text.h"
 
 namespace qc {
 namespace {

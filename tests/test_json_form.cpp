@@ -3,11 +3,11 @@
 #include <climits>
 #include <cmath>
 
-#include "json_form.h"
-#include "number.h"
-#include "platform.h"
+#include "form/json_form.h"
+#include "form/number.h"
+#include "platform/platform.h"
 #include "test_support.h"
-#include "text.h"
+#include "form/text.h"
 
 namespace qc {
 namespace {

@@ -9,9 +9,9 @@
 
 #include <filesystem>
 
-#include "apps/stock_app.h"
-#include "game.h"
-#include "main.h"
+#include "screens/apps/stock_app.h"
+#include "screens/game.h"
+#include "shell/main.h"
 #include "test_support.h"
 
 namespace qc {

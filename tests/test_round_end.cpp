@@ -8,10 +8,10 @@
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
-#include "apps/dozize_app.h"
-#include "apps/stock_app.h"
-#include "game.h"
-#include "main.h"
+#include "screens/apps/dozize_app.h"
+#include "screens/apps/stock_app.h"
+#include "screens/game.h"
+#include "shell/main.h"
 #include "test_support.h"
 
 namespace qc {

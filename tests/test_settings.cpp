@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <sys/stat.h>
 
-#include "platform.h"
-#include "settings.h"
-#include "text.h"
+#include "platform/platform.h"
+#include "model/settings.h"
+#include "form/text.h"
 #include "test_support.h"
 
 namespace qc {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "apps/stock_app.h"
-#include "game.h"
-#include "json_form.h"
-#include "main.h"
+#include "screens/apps/stock_app.h"
+#include "screens/game.h"
+#include "form/json_form.h"
+#include "shell/main.h"
 #include "test_support.h"
 
 namespace qc {

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "json_form.h"
-#include "stock_chart.h"
-#include "stocks.h"
+#include "form/json_form.h"
+#include "view/stock_chart.h"
+#include "model/stocks.h"
 #include "test_support.h"
 
 namespace qc {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "game_folder.h"
-#include "platform.h"
+#include "platform/platform.h"
 
 namespace qc::test {
 

@@ -15,10 +15,10 @@
 
 #include "game_folder.h"
 #include "test_support.h"
-#include "main.h"
-#include "game.h"
-#include "apps/stock_app.h"
-#include "stock_chart.h"
+#include "shell/main.h"
+#include "screens/game.h"
+#include "screens/apps/stock_app.h"
+#include "view/stock_chart.h"
 
 namespace fs = std::filesystem;
 using namespace qc;

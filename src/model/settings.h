@@ -1,0 +1,83 @@
+#pragma once
+// The player's statistics, the game's few fixed settings and the save files.
+#include <string>
+#include <vector>
+
+#include "form/json_form.h"
+#include "form/number.h"
+#include "model/video_record.h"
+
+namespace qc {
+
+struct Main;
+
+inline constexpr const char* kUserFile = "data/users/user.json";
+inline constexpr const char* kPurchasedFile = "data/users/purchased_apps.json";
+inline constexpr const char* kVideosFile = "data/videos.json";
+inline constexpr int kStatCount = 19;
+
+struct Settings {
+    // Reads the statistics and the bought apps; throws GameError naming the file
+    // when one is missing, unreadable, malformed, of the wrong types or holds
+    // a number out of the range the game can step safely.
+    explicit Settings(Main* m);
+
+    void load_stats();
+    // Writes the statistics, the bought apps and the video map. A file that
+    // cannot be written keeps its old content; the player is told. Returns
+    // whether every file was written.
+    bool save_stats();
+    // With `award`, user.json receives the round's outcome at once (the golden
+    // quibbet and its bonus, or the victory's count of 0), while memory takes
+    // the reset list until the round-end screen gives the outcome: a kill
+    // during that screen cannot lose it.
+    bool reset_stats(bool award = false);
+    void update_pps_value();
+    void get_like_view(long long option);
+    void update_like_sub();
+
+    Json default_list() const;
+    Json reset_list() const;
+    Json current_list() const;
+    Json awarded_list() const;  // the reset list with the round's outcome in it
+
+    Main* m;
+    const int screen_width = 1200;
+    const int screen_height = 600;
+    const int post_cost = 10;
+    bool game_running = true;
+
+    Json stats = Json::array();
+    std::vector<std::string> purchased_apps;
+
+    Num quibbets = 0;
+    long long t_bear_fed = 0;
+    long long pps = 0;
+    long long likes = 0;
+    long long subscribers = 0;
+    long long views = 0;
+    long long quibbets_per_click = 1;
+    long long bear_feed_cost = 25;
+    long long level = 0;
+    long long level_up = 10;
+    long long sub_cost = 500;
+    std::string stock;
+    long long stock_buy_price = 0;
+    bool daily_keywords = false;
+    long long last_date = 1;
+    long long golden_quibbets = 0;
+    long long ppc_cost = 1;
+    long long like_give = 5;
+    long long like_cost = 10;
+
+private:
+    VideoMap* video_dict() const;
+};
+
+// Removes the temporary files of saves that a kill interrupted.
+void remove_stale_save_temporaries();
+
+// Checks a statistics list of 19 or more entries; throws GameError naming `path`.
+void check_stats_list(const Json& list, const std::string& path);
+
+}  // namespace qc

@@ -1,0 +1,72 @@
+#pragma once
+// One brand's stock: a weighted random walk with its history file and live chart.
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "form/number.h"
+
+namespace qc {
+
+struct Main;
+class StockChart;
+
+inline constexpr const char* kStockNames[] = {"pingles", "poopsi", "abibos", "crapple"};
+
+// The two parallel lists: values[i] is the price after step number steps[i].
+struct StockHistory {
+    std::vector<long long> values;
+    std::vector<long long> steps;
+};
+
+// "[[0, 150, -50], [0, 1, 2]]": the history file's one-line form, written by
+// hand because four of these files of up to 10000 entries are rewritten
+// ten times a second.
+void append_history_json(std::string& out, const StockHistory& h);
+
+struct Stock {
+    // Reads data/stocks/{name}.json; throws GameError naming it when it is
+    // missing or not two equal, non-empty lists of whole numbers.
+    Stock(Main* m, std::string name);
+    ~Stock();
+    Stock(const Stock&) = delete;
+    Stock& operator=(const Stock&) = delete;
+
+    std::string calc_chance();
+    std::pair<Num, Num> get_percs() const;  // (rise, fall)
+    void influence_stock(Num increase);
+    void simulate(int i);
+    void show_graph();
+    void reset();
+
+    // One step's change of value: the outcome, then its amount from the
+    // regime that the rise chance picks.
+    long long step_change();
+    std::string file_path() const;
+    // Writes the history file; false when the disk refused it (the player is
+    // told once per failing stretch, or every time with `report_any_failure`).
+    bool write_history(bool report_any_failure = false);
+    // A history whose latest write failed: the file is behind the stock.
+    bool history_pending() const { return write_failed_; }
+
+    Main* m;
+    std::string name;
+    bool active = false;
+    double start = 0;
+    StockHistory value_history;
+    long long value = 0;
+    long long y = 0;
+    Num chance_rise = 50;
+    Num chance_stay = 10;
+    Num chance_fall = 40;
+    std::vector<std::string> options{"rise", "fall", "neutral"};
+    std::string fate;
+    StockChart* chart = nullptr;  // the open chart window, while `active`
+
+private:
+    std::string file_text_;      // reused for every write
+    bool write_failed_ = false;  // the player has been told; said again only after a success
+};
+
+}  // namespace qc

@@ -1,0 +1,35 @@
+#pragma once
+// A posted video as the channel keeps it and as data/videos.json stores it.
+#include <array>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "form/json_form.h"
+
+namespace qc {
+
+struct VideoRecord {
+    std::string save_path;             // entry 0: "images/posts/{post id}.png"
+    long long new_subscribers = 0;     // entry 1: not yet added to the totals
+    long long new_likes = 0;           // entry 2
+    long long points = 0;              // entry 3: keyword score
+    long long views = 0;               // entry 4
+    std::array<long long, 4> range{};  // entry 5: (0, p, p, 2p)
+    double posted = 0.0;               // entry 6: wall-clock seconds
+    std::string brand;                 // entry 7: "pingles", "poopsi", "abibos" or "crapple"
+};
+
+// Post id -> record, oldest first; replacing a record keeps its place.
+using VideoMap = std::vector<std::pair<std::string, VideoRecord>>;
+
+VideoRecord* find_video(VideoMap& map, const std::string& post_id);
+bool is_post_id(const std::string& s);  // exactly six decimal digits
+std::string post_picture_path(const std::string& post_id);
+
+Json video_map_to_json(const VideoMap& map);
+// Validates everything: the map comes from a file the player can edit.
+// Throws GameError naming `path` on any fault.
+VideoMap video_map_from_json(const Json& j, const std::string& path);
+
+}  // namespace qc

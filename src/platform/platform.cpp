@@ -1,0 +1,383 @@
+#include "platform/platform.h"
+
+#include "view/box_gui.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace qc {
+
+// ---------------------------------------------------------------- files
+
+namespace {
+
+std::string os_error() { return std::strerror(errno); }
+
+// Opens `path` for reading without waiting (a FIFO would block a plain open
+// for ever) and checks that it is a regular file. Returns the descriptor.
+int open_regular(const std::string& path, struct stat& st) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) throw GameError(path + ": cannot be read (" + os_error() + ")");
+    if (::fstat(fd, &st) != 0) {
+        const std::string why = os_error();
+        ::close(fd);
+        throw GameError(path + ": cannot be read (" + why + ")");
+    }
+    if (S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        throw GameError(path + ": is a folder, not a file");
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw GameError(path + ": is not a regular file");
+    }
+    return fd;
+}
+
+[[noreturn]] void throw_too_large(const std::string& path, long long size, long long limit) {
+    throw GameError(path + ": is " + std::to_string(size) +
+                    " bytes, larger than any file of its kind the game uses (limit " + std::to_string(limit) +
+                    " bytes)");
+}
+
+}  // namespace
+
+std::string read_file(const std::string& path, long long max_bytes) {
+    struct stat st {};
+    const int fd = open_regular(path, st);
+    if (st.st_size > max_bytes) {
+        ::close(fd);
+        throw_too_large(path, st.st_size, max_bytes);
+    }
+    // The file may grow while it is read: one byte past the bound tells.
+    std::string out(static_cast<size_t>(st.st_size) + 1, '\0');
+    size_t got = 0;
+    for (;;) {
+        if (got == out.size()) {
+            if (static_cast<long long>(out.size()) > max_bytes) {
+                ::close(fd);
+                throw_too_large(path, static_cast<long long>(got), max_bytes);
+            }
+            out.resize(std::min(out.size() * 2, static_cast<size_t>(max_bytes) + 1));
+        }
+        const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const std::string why = os_error();
+            ::close(fd);
+            throw GameError(path + ": cannot be read (" + why + ")");
+        }
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    out.resize(got);
+    return out;
+}
+
+void check_regular_file(const std::string& path) {
+    struct stat st {};
+    ::close(open_regular(path, st));
+}
+
+namespace {
+
+std::string errno_text() { return std::strerror(errno); }
+
+bool write_all(int fd, std::string_view data) {
+    const char* p = data.data();
+    size_t left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+namespace {
+
+// The mode a replaced file keeps: its own, or for a new file what the
+// player's umask allows (mkstemp alone would make every save 0600).
+mode_t mode_for(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+void write_file_atomic(const std::string& path, std::string_view data, bool durable) {
+    const std::filesystem::path target(path);
+    std::filesystem::path folder = target.parent_path();
+    if (folder.empty()) folder = ".";
+    std::string tmp = (folder / temporary_name(target.filename().string())).string();
+
+    const int fd = ::mkstemp(tmp.data());
+    if (fd < 0) throw GameError(path + ": cannot be saved (" + errno_text() + ")");
+    auto fail = [&](const std::string& step) {
+        const std::string why = errno_text();
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        throw GameError(path + ": cannot be saved, " + step + " failed (" + why + ")");
+    };
+    if (::fchmod(fd, mode_for(path)) != 0) fail("setting permissions");
+    if (!write_all(fd, data)) fail("writing");
+    if (durable && ::fsync(fd) != 0) fail("flushing to disk");
+    if (::close(fd) != 0) {
+        const std::string why = errno_text();
+        ::unlink(tmp.c_str());
+        throw GameError(path + ": cannot be saved, closing failed (" + why + ")");
+    }
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        const std::string why = errno_text();
+        ::unlink(tmp.c_str());
+        throw GameError(path + ": cannot be saved, replacing failed (" + why + ")");
+    }
+    if (durable) {
+        // The rename itself must reach the disk, or a crash could bring the old file back.
+        const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dfd < 0 || ::fsync(dfd) != 0) {
+            const std::string why = errno_text();
+            if (dfd >= 0) ::close(dfd);
+            throw GameError(path + ": written, but flushing its folder to disk failed (" + why + ")");
+        }
+        ::close(dfd);
+    }
+}
+
+std::string temporary_name(const std::string& file_name) { return "." + file_name + ".XXXXXX"; }
+
+bool is_temporary_of(std::string_view name, std::string_view file_name) {
+    // "." + file_name + "." + the six characters mkstemp chose
+    if (name.size() != file_name.size() + 8 || name[0] != '.' || name.substr(1, file_name.size()) != file_name ||
+        name[file_name.size() + 1] != '.')
+        return false;
+    for (char c : name.substr(file_name.size() + 2))
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+int remove_stale_temporaries(const std::string& folder, const std::function<bool(std::string_view)>& ours) {
+    int removed = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() < 9 || name[0] != '.') continue;
+        const std::string_view target = std::string_view(name).substr(1, name.size() - 8);
+        if (!ours(target) || !is_temporary_of(name, target)) continue;
+        // lstat: a link or a folder with such a name is not one of ours.
+        struct stat st {};
+        if (::lstat(entry.path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(entry.path().c_str()) == 0)
+            ++removed;
+    }
+    return removed;
+}
+
+bool remove_file(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+FileStamp file_stamp(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    return {st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+}
+
+std::string working_directory() {
+    std::error_code ec;
+    auto p = std::filesystem::current_path(ec);
+    if (ec) throw GameError("cannot read the working directory (" + ec.message() + ")");
+    return p.string();
+}
+
+// ---------------------------------------------------------------- time
+
+double SystemClock::now() {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+int SystemClock::day_of_month() {
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return local.tm_mday;
+}
+
+void SystemClock::sleep_ms(int ms) { SDL_Delay(static_cast<Uint32>(ms)); }
+
+namespace {
+SystemClock system_clock_instance;
+Clock* current_clock = &system_clock_instance;
+SeededRandom default_random(std::random_device{}());
+Random* current_random = &default_random;
+}  // namespace
+
+Clock& clock() { return *current_clock; }
+void use_clock(Clock* c) { current_clock = c ? c : &system_clock_instance; }
+
+// ---------------------------------------------------------------- randomness
+
+long long SeededRandom::uniform(long long lo, long long hi) {
+    return std::uniform_int_distribution<long long>(lo, hi)(engine);
+}
+
+double SeededRandom::real01() { return std::uniform_real_distribution<double>(0.0, 1.0)(engine); }
+
+Random& random() { return *current_random; }
+void use_random(Random* r) { current_random = r ? r : &default_random; }
+
+size_t weighted_pick(std::span<const double> weights) {
+    double total = 0;
+    for (double w : weights) total += w;
+    const double x = random().real01() * total;
+    double acc = 0;
+    for (size_t k = 0; k < weights.size(); ++k) {
+        acc += weights[k];
+        if (x < acc) return k;
+    }
+    // Rounding can leave x at the very top: the last choice with weight takes it.
+    for (size_t k = weights.size(); k-- > 0;)
+        if (weights[k] > 0) return k;
+    return 0;
+}
+
+// ---------------------------------------------------------------- input
+
+bool poll_event(Event& out) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        out = Event{};
+        switch (e.type) {
+            case SDL_QUIT:
+                out.kind = EventKind::Quit;
+                return true;
+            case SDL_WINDOWEVENT:
+                out.window_id = e.window.windowID;
+                out.kind = e.window.event == SDL_WINDOWEVENT_CLOSE ? EventKind::Quit : EventKind::Other;
+                return true;
+            case SDL_KEYDOWN: {
+                out.kind = EventKind::KeyDown;
+                out.key = e.key.keysym.sym;
+                out.window_id = e.key.windowID;
+                // SDL delivers the typed characters as a separate event right after the key.
+                SDL_Event next;
+                SDL_PumpEvents();
+                if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+                    next.type == SDL_TEXTINPUT) {
+                    SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+                    out.text = next.text.text;
+                }
+                return true;
+            }
+            case SDL_TEXTINPUT:
+                // Text with no key press before it (an input method): still typed text.
+                out.kind = EventKind::KeyDown;
+                out.text = e.text.text;
+                out.window_id = e.text.windowID;
+                return true;
+            case SDL_MOUSEBUTTONDOWN:
+                out.kind = EventKind::MouseDown;
+                out.button = e.button.button;
+                out.window_id = e.button.windowID;
+                return true;
+            default:
+                out.kind = EventKind::Other;
+                return true;
+        }
+    }
+    return false;
+}
+
+SDL_Point mouse_position() {
+    SDL_Point p{0, 0};
+    SDL_GetMouseState(&p.x, &p.y);
+    return p;
+}
+
+// ---------------------------------------------------------------- browser
+
+std::string percent_encode_path(std::string_view path) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : path) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                           c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
+        if (plain) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::string help_page_url(const std::string& cwd) {
+    return "file://" + percent_encode_path(cwd + "/images/help.html");
+}
+
+void open_url(const std::string& url) {
+    // SDL runs the opener with the URL as one argument, without a shell.
+    SDL_OpenURL(url.c_str());
+}
+
+// ---------------------------------------------------------------- SDL
+
+namespace {
+int sdl_sessions = 0;  // SDL_Quit is not counted: only the last session may call it
+}
+
+SdlSession::SdlSession() {
+    if (sdl_sessions++ > 0) return;
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        sdl_sessions = 0;
+        throw GameError(std::string("cannot start the display: ") + SDL_GetError());
+    }
+    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
+        SDL_Quit();
+        sdl_sessions = 0;
+        throw GameError(std::string("cannot start PNG support: ") + IMG_GetError());
+    }
+    if (TTF_Init() != 0) {
+        IMG_Quit();
+        SDL_Quit();
+        sdl_sessions = 0;
+        throw GameError(std::string("cannot start font support: ") + TTF_GetError());
+    }
+}
+
+SdlSession::~SdlSession() {
+    if (--sdl_sessions > 0) return;
+    close_shared_fonts();
+    TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+}
+
+}  // namespace qc

@@ -1,0 +1,247 @@
+#include "screens/apps/dozize_app.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include <sys/stat.h>
+
+#include "model/algorithm.h"
+#include "screens/apps/like_sub_hack_app.h"
+#include "screens/apps/stock_app.h"
+#include "form/json_form.h"
+#include "shell/main.h"
+#include "model/settings.h"
+
+namespace qc {
+
+namespace {
+
+constexpr Color kRed{200, 6, 16};
+constexpr Color kTypingRed{255, 0, 0};
+constexpr double kVideoInfluence = 2.5;
+
+}  // namespace
+
+DoZizeApp::DoZizeApp(Main* main, Apps* registry) : App(main, "DoZize", 20, 0) {
+    const int left = app_area[0], right = app_area[2];
+    post_button = std::make_unique<ImageBox>(m, "images/create_btn.png", 100, 45, right - 120, 20);
+    active_vid = 0;
+    video_dict = video_map_from_json(read_json_file(kVideosFile), kVideosFile);
+    remove_orphan_pictures();
+    stock_app = registry->stocks.get();
+    update_vid_list();
+    posting = false;
+    typing = false;
+    brands = {"* Pingles", "* Poopsi", "* Abibos", "* Crapple"};
+    hack = std::make_unique<LikeSubHackApp>(m);
+    for (size_t k = 0; k < brands.size(); ++k) {
+        const int x = left + 40 + 50 * 2 * static_cast<int>(k + 1);
+        brands_textbox.push_back(
+            std::make_unique<TextBox>(m, brands[k], 0, 0, kBlack, kBlack, x, 150, 25, true, "center"));
+    }
+    choice_1 = brands_textbox.front().get();
+    choice_2.clear();
+    brand_choice = std::make_unique<TextBox>(m, "What brand are you gonna promote?", 0, 0, kBlack, kBlack,
+                                             left + 30, 100, 30, true, "left");
+    video_text_choice =
+        std::make_unique<TextBox>(m, "What would you like your video to say? (keywords matter!)", 0, 0, kBlack,
+                                  kBlack, left + 30, 250, 30, true, "left");
+    video_text_input = std::make_unique<TextBox>(m, choice_2, 200, 25, kRed, kBlack, left + 140, 300, 25, false, "left");
+    submit_button = std::make_unique<ImageBox>(m, "images/submit.png", 100, 45, left + 30, 350);
+    stat_counter = std::make_unique<TextBox>(m, "", 0, 0, kWhite, kBlack, left + 10, 550, 40, false, "left");
+    error_msg = std::make_unique<TextBox>(m, "", 0, 0, kBlack, kRed, left + 30, 390, 30, true, "left");
+    check_stocks();
+}
+
+DoZizeApp::~DoZizeApp() = default;
+
+void DoZizeApp::check_events(const Event& event) {
+    if (event.kind == EventKind::KeyDown) {
+        check_typing(event);
+        if (event.key == SDLK_ESCAPE) {
+            active = false;
+            posting = false;
+        }
+        const long long last = static_cast<long long>(video_imgs.size()) - 1;
+        if (event.key == SDLK_LEFT) {
+            active_vid = active_vid == last ? 0 : active_vid + 1;
+        } else if (event.key == SDLK_RIGHT) {
+            active_vid = active_vid == 0 ? last : active_vid - 1;
+        }
+        return;
+    }
+    if (event.kind != EventKind::MouseDown || event.button != 1) return;
+    const SDL_Point pos = mouse_position();
+    if (back_clicked(event)) {
+        active = false;
+        posting = false;
+    }
+    if (rect_contains(post_button->rect, pos)) posting = true;
+    if (!posting) return;
+    for (const auto& label : brands_textbox) {
+        if (rect_contains(label->msg_image_rect, pos)) {
+            choice_1 = label.get();
+            break;
+        }
+    }
+    typing = rect_contains(video_text_input->rect, pos);
+    if (rect_contains(submit_button->rect, pos)) post_video();
+}
+
+void DoZizeApp::check_typing(const Event& event) {
+    if (!typing) return;
+    if (event.key == SDLK_BACKSPACE) drop_last_character(choice_2);
+    else choice_2 += event.text;
+}
+
+void DoZizeApp::update_screen() {
+    Settings& s = *settings;
+    bg_img->draw_image();
+    video_text_input->button_color = typing ? kTypingRed : kRed;
+    s.update_like_sub();
+    if (!posting) {
+        post_button->draw_image();
+        if (active_vid >= 0 && active_vid < static_cast<long long>(video_imgs.size()))
+            video_imgs[static_cast<size_t>(active_vid)]->draw_image();
+        stat_counter->prep_msg("Subscribers: " + std::to_string(s.subscribers) + "   Likes: " +
+                               std::to_string(s.likes) + "   Views: " + std::to_string(s.views));
+        stat_counter->draw_box();
+    } else {
+        brand_choice->draw_box();
+        video_text_choice->draw_box();
+        for (size_t k = 0; k < brands_textbox.size(); ++k) {
+            TextBox& label = *brands_textbox[k];
+            label.text_color = &label == choice_1 ? kRed : kBlack;
+            label.prep_msg(brands[k]);
+            label.draw_box();
+        }
+        video_text_input->prep_msg(choice_2);
+        video_text_input->draw_box();
+        submit_button->draw_image();
+        const Num short_by = Num(s.post_cost) - s.quibbets;
+        if (short_by > Num(0)) {
+            error_msg->prep_msg("You need " + whole_text(short_by.value()) + " more quibbets!");
+            error_msg->draw_box();
+        }
+    }
+    title->draw_box();
+    back_button->draw_image();
+    check_vid_oldness();
+}
+
+void DoZizeApp::check_vid_oldness() {
+    const double now = clock().now();
+    for (auto it = video_dict.begin(); it != video_dict.end(); ++it) {
+        // Rounded as a real number: a posting time from the file may be far off.
+        if (std::nearbyint(now - it->second.posted) >= kVideoLifetime) {
+            // The picture goes only once a save no longer lists the video: a
+            // kill before that save must not leave the saved map naming a
+            // missing picture. Its name comes from the checked post id, never
+            // from the path stored in the record: the file is the player's to edit.
+            expired_pictures.push_back(post_picture_path(it->first));
+            video_dict.erase(it);
+            update_vid_list();
+            break;
+        }
+    }
+    check_stocks();
+}
+
+void DoZizeApp::remove_orphan_pictures() const {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("images/posts", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() != 10 || name.substr(6) != ".png") continue;
+        const std::string id = name.substr(0, 6);
+        const bool owned = std::any_of(video_dict.begin(), video_dict.end(), [&](const auto& e) { return e.first == id; });
+        if (!is_post_id(id) || owned) continue;
+        // Only plain files of our own naming: a kill between a post's picture and its save.
+        struct stat st {};
+        if (::lstat(entry.path().c_str(), &st) == 0 && S_ISREG(st.st_mode)) remove_file(entry.path().string());
+    }
+}
+
+void DoZizeApp::remove_expired_pictures() {
+    for (const std::string& path : expired_pictures) {
+        // A new post may have drawn the id again: its picture stays.
+        const bool living = std::any_of(video_dict.begin(), video_dict.end(),
+                                        [&](const auto& entry) { return post_picture_path(entry.first) == path; });
+        if (!living) remove_file(path);
+    }
+    expired_pictures.clear();
+}
+
+void DoZizeApp::check_stocks() {
+    for (const auto& stock : stock_app->stocks) {
+        stock->chance_rise = Num(50);
+        stock->chance_fall = Num(40);
+        for (const auto& [id, record] : video_dict)
+            if (record.brand == stock->name) stock->influence_stock(Num(kVideoInfluence));
+    }
+}
+
+void DoZizeApp::update_vid_list() {
+    // Boxes of videos still listed are kept: a box reads its file again only
+    // when the file changed, so an unchanged list costs no decoding.
+    std::vector<std::unique_ptr<ImageBox>> old = std::move(video_imgs);
+    video_imgs.clear();
+    const int x = (app_area[2] - app_area[0] + 125) / 2;
+    for (const auto& [id, record] : video_dict) {
+        const std::string path = post_picture_path(id);
+        try {
+            auto kept = std::find_if(old.begin(), old.end(), [&](const auto& box) { return box && box->image_str == path; });
+            if (kept != old.end()) {
+                (*kept)->reload_img();
+                video_imgs.push_back(std::move(*kept));
+            } else {
+                video_imgs.push_back(std::make_unique<ImageBox>(m, path, 500, 500, x, 90));
+            }
+        } catch (const GameError& e) {
+            throw GameError(std::string(e.what()) + "; it is the picture of video " + id + " in " + kVideosFile);
+        }
+    }
+    active_vid = static_cast<long long>(video_imgs.size()) - 1;
+}
+
+void DoZizeApp::post_video() {
+    Settings& s = *settings;
+    if (s.quibbets - Num(s.post_cost) < Num(0)) return;
+    const Num before = s.quibbets;
+    s.quibbets -= Num(s.post_cost);
+    Video video(choice_1->msg, choice_2);
+    try {
+        video.make_img(&video_dict);
+    } catch (const GameError& e) {
+        // No picture, no video: the player keeps the quibbets and the form.
+        s.quibbets = before;
+        m->report_error(e.what());
+        return;
+    }
+    Algorithm algo(m);
+    algo.analyze_vid(video, hack->keywords);
+    VideoRecord record;
+    record.save_path = video.save_dir;
+    record.points = algo.video_points;
+    record.range = algo.sub_like_range;
+    record.posted = clock().now();
+    record.brand = brand_tag(choice_1->msg);
+    if (VideoRecord* existing = find_video(video_dict, video.random_post_id)) *existing = record;
+    else video_dict.emplace_back(video.random_post_id, record);
+    update_vid_list();
+    s.save_stats();
+    choice_2.clear();
+    calc_video_influence(record);
+    posting = false;
+}
+
+void DoZizeApp::calc_video_influence(const VideoRecord& record) {
+    for (const auto& stock : stock_app->stocks) {
+        if (stock->name == record.brand) {
+            stock->influence_stock(Num(kVideoInfluence));
+            break;
+        }
+    }
+}
+
+}  // namespace qc

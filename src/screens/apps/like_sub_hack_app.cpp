@@ -1,0 +1,137 @@
+#include "screens/apps/like_sub_hack_app.h"
+
+#include <cmath>
+
+#include "form/json_form.h"
+#include "shell/main.h"
+
+namespace qc {
+
+namespace {
+constexpr Color kRed{255, 0, 0};
+constexpr double kPickSpan = 10800;  // three hours
+constexpr const char* kOffer = "Show todays's popular searches for 1000 quibbets";
+}  // namespace
+
+LikeSubHackApp::LikeSubHackApp(Main* main) : App(main, "Sub and Like Hack", 1500, 2) {
+    const Json j = read_json_file(kKeywordsFile);
+    if (!j.is_array() || j.size() < 2)
+        throw GameError(std::string(kKeywordsFile) + ": not a JSON list of at least two keywords");
+    for (const auto& k : j) {
+        if (!k.is_string()) throw GameError(std::string(kKeywordsFile) + ": a keyword is not a text");
+        keywords.push_back(k.get<std::string>());
+    }
+    possible_keywords = {"poop",  "lol",    "pee",   "bear",  "abibos",     "dozize", "blimz",  "grnk",
+                         "quibbet", "toilet", "poopy", "buttcheeck", "dum", "coolio", "lolol", "vorb"};
+    start_t = clock().now();
+
+    const int x0 = app_area[0];
+    sub_button = std::make_unique<ImageBox>(m, "images/sub_button.png", 250, 80, x0 + 50, 80);
+    like_button = std::make_unique<ImageBox>(m, "images/like_button.png", 250, 80, x0 + 50, 180);
+    ppc_button = std::make_unique<ImageBox>(m, "images/ppc_button.png", 250, 80, x0 + 50, 280);
+    auto label = [&](const std::string& text, int x, int y, int size) {
+        return std::make_unique<TextBox>(m, text, 0, 0, kBlack, kBlack, x, y, size, true, "left");
+    };
+    const Settings& s = *settings;
+    sub_btn_cost = label("cost: " + std::to_string(s.sub_cost), x0 + 310, 80, 40);
+    like_btn_cost = label("cost: " + std::to_string(s.like_cost), x0 + 310, 180, 40);
+    like_btn_value = label("quibbets per like: " + std::to_string(s.like_give), x0 + 310, 220, 40);
+    ppc_btn_cost = label("cost: " + std::to_string(s.ppc_cost), x0 + 310, 280, 40);
+    ppc_counter = label("total ppc: " + std::to_string(s.quibbets_per_click), x0 + 310, 320, 40);
+    keyword_show = label(kOffer, x0 + 50, 390, 30);
+    keyword_box = label("The most popular searches today are: ", x0 + 50, 390, 30);
+}
+
+void LikeSubHackApp::pick_keywords() {
+    keywords.clear();
+    const auto last = static_cast<long long>(possible_keywords.size()) - 1;
+    for (int k = 0; k < 2; ++k) keywords.push_back(possible_keywords[static_cast<size_t>(random().uniform(0, last))]);
+    Json list = Json::array();
+    for (const auto& k : keywords) list.push_back(k);
+    // Should the disk refuse it, today's pick holds for this run all the same.
+    save_file(m, kKeywordsFile, to_json(list));
+    settings->daily_keywords = false;
+}
+
+void LikeSubHackApp::check_events(const Event& event) {
+    if (event.kind == EventKind::KeyDown) {
+        if (event.key == SDLK_ESCAPE) active = false;
+        return;
+    }
+    if (event.kind != EventKind::MouseDown || event.button != 1) return;
+    const SDL_Point pos = mouse_position();
+    Settings& s = *settings;
+    // Every area is tested on the same press, each seeing what the ones before left.
+    if (rect_contains(back_button->rect, pos)) active = false;
+    if (rect_contains(keyword_show->msg_image_rect, pos) && !s.daily_keywords && s.quibbets >= Num(1000)) {
+        s.quibbets -= 1000;
+        s.daily_keywords = true;
+    }
+    if (rect_contains(sub_button->rect, pos) && s.quibbets >= Num(s.sub_cost)) {
+        s.subscribers += 1;
+        s.quibbets -= s.sub_cost;
+        s.sub_cost = add_capped(s.sub_cost, s.sub_cost / 10);  // grows by a tenth: unbounded over many purchases
+    }
+    if (rect_contains(ppc_button->rect, pos) && s.quibbets >= Num(s.ppc_cost)) {
+        s.quibbets_per_click += 1;
+        s.quibbets -= s.ppc_cost;
+        s.ppc_cost += 2;
+    }
+    if (rect_contains(like_button->rect, pos) && s.quibbets >= Num(s.like_cost)) {
+        // Tested at the old price, paid at the raised one, with the raised reward back.
+        s.likes += 1;
+        s.like_cost += 5;
+        s.like_give += 1;
+        s.quibbets -= s.like_cost;
+        s.quibbets += s.like_give;
+    }
+}
+
+void LikeSubHackApp::update_screen() {
+    Settings& s = *settings;
+    if (clock().now() - start_t >= kPickSpan) {
+        pick_keywords();
+        start_t = clock().now();
+    }
+    bg_img->draw_image();
+    sub_button->draw_image();
+    like_btn_cost->prep_msg("cost: " + std::to_string(s.like_cost));
+    like_button->draw_image();
+    sub_btn_cost->prep_msg("cost: " + std::to_string(s.sub_cost));
+    sub_btn_cost->draw_box();
+    ppc_btn_cost->prep_msg("cost: " + std::to_string(s.ppc_cost));
+    ppc_btn_cost->draw_box();
+    like_btn_value->prep_msg("quibbets per like: " + std::to_string(s.like_give));
+    like_btn_value->draw_box();
+    ppc_counter->prep_msg("total ppc: " + std::to_string(s.quibbets_per_click));
+    ppc_counter->draw_box();
+    ppc_button->draw_image();
+    like_btn_cost->draw_box();
+    title->draw_box();
+    back_button->draw_image();
+
+    if (s.daily_keywords) {
+        keyword_box->prep_msg("The most popular searches today are: " + keywords[0] + ", " + keywords[1]);
+        keyword_box->draw_box();
+    } else {
+        if (s.quibbets >= Num(1000)) {
+            keyword_show->text_color = kBlack;
+            keyword_show->prep_msg(kOffer);
+        } else {
+            keyword_show->text_color = kRed;
+            // 1000 less the rounded count: exact while the count is below 2^53, and
+            // a real number at any size.
+            const std::string missing = whole_text(1000.0 - std::nearbyint(s.quibbets.value()));
+            keyword_show->prep_msg("You need " + missing + " more quibbets to show todays's popular searches");
+        }
+        keyword_show->draw_box();
+    }
+
+    const int today = clock().day_of_month();
+    if (today != s.last_date) {
+        s.last_date = today;
+        pick_keywords();
+    }
+}
+
+}  // namespace qc

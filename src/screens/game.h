@@ -1,0 +1,70 @@
+#pragma once
+// The main screen: the left pane (quibbet, bear, counters), the app menu, the
+// error message, input dispatch and the bear's progression.
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/algorithm.h"
+#include "screens/apps.h"
+#include "view/box_gui.h"
+#include "platform/platform.h"
+
+namespace qc {
+
+struct Main;
+struct Settings;
+
+// "1234567 quibbets" or "1.235mil. quibbets".
+std::string quibbets_count_text(const Num& quibbets);
+
+struct Game {
+    explicit Game(Main* m);
+    ~Game();
+
+    void update_screen();
+    void display_error(const std::string& message);
+    void algorithm();  // the audience tick
+    void quibbets_ps();
+
+    void check_inputs();
+    void check_mouse(const Event& event, SDL_Point pos);
+    void check_keydown(const Event& event);
+    void reward_quibbets(const Num& amount);
+    void feed_bear();
+    void check_level_up();
+
+    long long stock_profit() const;
+
+    Main* m;
+    std::unique_ptr<Apps> apps;
+    Settings* settings;
+    std::array<int, 4> app_area;
+    int error = 0;
+    bool error_msg_active = false;
+    std::unique_ptr<TextBox> error_msg;
+    bool active = true;
+    double start_t = 0;
+    std::unique_ptr<Algorithm> algo;
+
+    std::unique_ptr<TextBox> help_btn;
+    std::unique_ptr<ImageBox> bg_img;
+    std::unique_ptr<TextBox> title_img;
+    std::unique_ptr<ImageBox> quibbet_button;
+    std::unique_ptr<ImageBox> bear_button;
+    std::unique_ptr<TextBox> quibbet_counter;
+    std::unique_ptr<TextBox> pps_counter;
+    std::unique_ptr<TextBox> bear_fed_counter;
+    std::unique_ptr<TextBox> bear_lvl_counter;
+    std::unique_ptr<TextBox> bear_feed_cost_count;
+    std::unique_ptr<TextBox> quibbets_stock;
+    std::unique_ptr<ImageBox> dozize_button;
+    std::unique_ptr<ImageBox> hack_button;
+    std::unique_ptr<ImageBox> stock_button;
+    std::vector<ImageBox*> app_buttons;  // DoZize, Sub and Like Hack, Stock Market
+    std::vector<std::unique_ptr<ImageBox>> locks;
+    std::vector<std::unique_ptr<TextBox>> level_locks;
+};
+
+}  // namespace qc

@@ -1,0 +1,221 @@
+#include "view/box_gui.h"
+
+#include <SDL_image.h>
+
+#include <map>
+#include <tuple>
+#include <utility>
+
+#include "shell/main.h"
+
+namespace qc {
+
+namespace {
+
+SDL_Color sdl_color(const Color& c) {
+    return SDL_Color{static_cast<Uint8>(c[0]), static_cast<Uint8>(c[1]), static_cast<Uint8>(c[2]), 255};
+}
+
+}  // namespace
+
+TTF_Font* open_font(int size) {
+    // SDL_ttf opens the file itself, and a FIFO there would block it for ever.
+    check_regular_file(kFontPath);
+    TTF_Font* f = TTF_OpenFont(kFontPath, size);
+    if (!f) throw GameError(std::string(kFontPath) + ": cannot be opened (" + TTF_GetError() + ")");
+    return f;
+}
+
+SurfacePtr render_text(TTF_Font* font, std::string text, SDL_Color fg, const SDL_Color* bg) {
+    // SDL_ttf cannot make a surface wider than it allows; then the text is shown
+    // as far as it fits (the text itself is kept whole by its owner).
+    while (!text.empty()) {
+        SDL_Surface* s = bg ? TTF_RenderUTF8_Shaded(font, text.c_str(), fg, *bg)
+                            : TTF_RenderUTF8_Blended(font, text.c_str(), fg);
+        if (s) return SurfacePtr(s);
+        const size_t keep = text.size() / 2;
+        while (text.size() > keep) drop_last_character(text);
+    }
+    return nullptr;
+}
+
+bool rect_contains(const SDL_Rect& r, SDL_Point p) {
+    return r.w > 0 && r.h > 0 && p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h;
+}
+
+Box::Box(Main* m, int w, int h, int x, int y) : screen(m->screen), width(w), height(h), rect{x, y, w, h} {}
+
+// ---------------------------------------------------------------- TextBox
+
+TextBox::TextBox(Main* m, std::string text, int w, int h, Color bg, Color fg, int x, int y, int ft_size,
+                 bool transp, std::string orient, Linked linked)
+    : Box(m, w, h, x, y),
+      msg(std::move(text)),
+      button_color(bg),
+      text_color(fg),
+      transparent(transp),
+      orientation(std::move(orient)),
+      app(linked) {
+    font = shared_font(ft_size - 10);
+    prep_msg(msg);
+}
+
+SurfacePtr TextBox::render(const std::string& text) const {
+    const SDL_Color bg = sdl_color(button_color);
+    return render_text(font, text, sdl_color(text_color), transparent ? nullptr : &bg);
+}
+
+void TextBox::prep_msg(const std::string& text) {
+    if (!rendered_ || text != rendered_text_ || text_color != rendered_fg_ ||
+        (!transparent && button_color != rendered_bg_)) {
+        msg_image = render(text);
+        rendered_text_ = text;
+        rendered_fg_ = text_color;
+        rendered_bg_ = button_color;
+        rendered_ = true;
+    }
+    const int w = msg_image ? msg_image->w : 0;
+    const int h = msg_image ? msg_image->h : TTF_FontHeight(font);
+    if (orientation == "left") {
+        msg_image_rect = {rect.x, rect.y, w, h};
+    } else if (orientation == "right") {
+        msg_image_rect = {rect.x + rect.w - w, rect.y, w, h};
+    } else {
+        const int cx = rect.x + rect.w / 2;
+        const int cy = rect.y + rect.h / 2;
+        msg_image_rect = {cx - w / 2, cy - h / 2, w, h};
+    }
+}
+
+void TextBox::draw_box() {
+    if (rect.w > 0 && rect.h > 0) {
+        SDL_Rect r = rect;
+        SDL_FillRect(screen, &r, SDL_MapRGB(screen->format, static_cast<Uint8>(button_color[0]),
+                                            static_cast<Uint8>(button_color[1]),
+                                            static_cast<Uint8>(button_color[2])));
+    }
+    if (msg_image) {
+        SDL_Rect dst = msg_image_rect;
+        SDL_BlitSurface(msg_image.get(), nullptr, screen, &dst);
+    }
+}
+
+// ---------------------------------------------------------------- ImageBox
+
+namespace {
+
+bool fully_opaque(SDL_Surface* argb) {
+    for (int row = 0; row < argb->h; ++row) {
+        const auto* px = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + row * argb->pitch);
+        for (int col = 0; col < argb->w; ++col)
+            if ((px[col] >> 24) != 0xFF) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+SurfacePtr load_picture(const std::string& path) {
+    // Read here rather than by SDL_image: only a regular file of bounded size
+    // is decoded, and a FIFO in its place cannot block the game.
+    const std::string bytes = read_file(path, kPictureFileLimit);
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SurfacePtr s(rw ? IMG_Load_RW(rw, 1) : nullptr);
+    if (!s) throw GameError(path + ": cannot be read as a picture (" + IMG_GetError() + ")");
+    return s;
+}
+
+SurfacePtr load_scaled_picture(const std::string& path, int w, int h, const SDL_PixelFormat* screen_format) {
+    SurfacePtr raw = load_picture(path);
+    // Large fresh buffers are costly to fault in: a picture drawn for its box
+    // (the usual case) goes straight to its final format in one conversion.
+    const bool has_alpha = raw->format->Amask != 0 || raw->format->palette != nullptr;
+    SurfacePtr sized;
+    if (raw->w == w && raw->h == h) {
+        sized = std::move(raw);
+    } else {
+        SurfacePtr argb(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+        if (!argb) throw GameError(path + ": cannot be converted (" + SDL_GetError() + ")");
+        sized.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+        if (!sized) throw GameError(path + ": cannot be scaled (" + SDL_GetError() + ")");
+        SDL_SetSurfaceBlendMode(argb.get(), SDL_BLENDMODE_NONE);
+        if (w > 0 && h > 0) {
+            SDL_Rect dst{0, 0, w, h};
+            SDL_BlitScaled(argb.get(), nullptr, sized.get(), &dst);  // nearest neighbour
+        }
+    }
+    SurfacePtr argb;
+    if (has_alpha) {
+        argb.reset(SDL_ConvertSurfaceFormat(sized.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+        if (!argb) throw GameError(path + ": cannot be converted (" + SDL_GetError() + ")");
+    }
+    // A picture without any transparency is copied, not blended: much cheaper to draw.
+    if ((!argb || fully_opaque(argb.get())) && screen_format) {
+        SurfacePtr fast(SDL_ConvertSurface(sized.get(), screen_format, 0));
+        if (!fast) throw GameError(path + ": cannot be converted (" + SDL_GetError() + ")");
+        SDL_SetSurfaceBlendMode(fast.get(), SDL_BLENDMODE_NONE);
+        return fast;
+    }
+    if (!argb) {
+        argb.reset(SDL_ConvertSurfaceFormat(sized.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+        if (!argb) throw GameError(path + ": cannot be converted (" + SDL_GetError() + ")");
+    }
+    SDL_SetSurfaceBlendMode(argb.get(), SDL_BLENDMODE_BLEND);
+    return argb;
+}
+
+namespace {
+
+
+struct CachedPicture {
+    FileStamp file;
+    std::weak_ptr<SDL_Surface> surface;
+};
+std::map<std::tuple<std::string, int, int>, CachedPicture> picture_cache;
+std::map<int, TTF_Font*> font_cache;
+
+}  // namespace
+
+std::shared_ptr<SDL_Surface> shared_picture(const std::string& path, int w, int h,
+                                            const SDL_PixelFormat* screen_format) {
+    const FileStamp file = file_stamp(path);
+    CachedPicture& entry = picture_cache[{path, w, h}];
+    if (file.size >= 0 && entry.file == file)
+        if (auto alive = entry.surface.lock()) return alive;
+    std::shared_ptr<SDL_Surface> fresh(load_scaled_picture(path, w, h, screen_format).release(), SDL_FreeSurface);
+    entry = {file, fresh};
+    return fresh;
+}
+
+TTF_Font* shared_font(int size) {
+    auto it = font_cache.find(size);
+    if (it != font_cache.end()) return it->second;
+    TTF_Font* f = open_font(size);
+    // The font's hinting bytecode costs more than it gives at these sizes.
+    TTF_SetFontHinting(f, TTF_HINTING_NONE);
+    font_cache[size] = f;
+    return f;
+}
+
+void close_shared_fonts() {
+    for (auto& [size, f] : font_cache) TTF_CloseFont(f);
+    font_cache.clear();
+    picture_cache.clear();
+}
+
+ImageBox::ImageBox(Main* m, std::string path, int w, int h, int px, int py, Linked linked)
+    : Box(m, w, h, px, py), x(px), y(py), image_str(std::move(path)), app(linked) {
+    reload_img();
+}
+
+void ImageBox::reload_img() {
+    // The file is checked every time; it is decoded again only when it changed.
+    image = shared_picture(image_str, width, height, screen ? screen->format : nullptr);
+}
+
+void ImageBox::draw_image() {
+    SDL_Rect dst{x, y, width, height};
+    SDL_BlitSurface(image.get(), nullptr, screen, &dst);
+}
+
+}  // namespace qc

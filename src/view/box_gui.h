@@ -1,0 +1,107 @@
+#pragma once
+// Text and image boxes: everything the game shows besides plain fills.
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <sys/types.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <variant>
+
+#include "platform/platform.h"
+#include "form/text.h"
+
+namespace qc {
+
+struct Main;
+struct App;
+struct Stock;
+
+using Color = std::array<int, 3>;
+inline constexpr Color kBlack{0, 0, 0};
+inline constexpr Color kWhite{255, 255, 255};
+
+inline constexpr const char* kFontPath = "fonts/porky_font.ttf";
+
+// Opens the game's font at a pixel size; throws GameError naming the file.
+TTF_Font* open_font(int size);
+
+// One line of text, anti-aliased, on `bg` or without a background. An empty
+// text gives no picture; a text too wide for SDL_ttf is drawn as far as it fits.
+SurfacePtr render_text(TTF_Font* font, std::string text, SDL_Color fg, const SDL_Color* bg = nullptr);
+
+// A widget's linked object, read back by the screen that owns the widget.
+using Linked = std::variant<std::monostate, App*, Stock*>;
+
+// left <= px < left + w and top <= py < top + h; an empty rectangle holds nothing.
+bool rect_contains(const SDL_Rect& r, SDL_Point p);
+
+struct Box {
+    Box(Main* m, int width, int height, int x, int y);
+    SDL_Surface* screen;
+    int width, height;
+    SDL_Rect rect;
+};
+
+struct TextBox : Box {
+    TextBox(Main* m, std::string msg, int width, int height, Color bg, Color text, int x, int y,
+            int ft_size, bool transparent = false, std::string orientation = "center",
+            Linked app = {});
+    TextBox(const TextBox&) = delete;
+    TextBox& operator=(const TextBox&) = delete;
+
+    void prep_msg(const std::string& text);
+    void draw_box();
+    // The text that msg_image shows (what the player sees).
+    const std::string& shown_text() const { return rendered_text_; }
+
+    std::string msg;
+    Color button_color;
+    Color text_color;
+    TTF_Font* font = nullptr;  // shared, see shared_font
+    bool transparent;
+    std::string orientation;
+    Linked app;
+    SurfacePtr msg_image;  // null for an empty text
+    SDL_Rect msg_image_rect{0, 0, 0, 0};
+
+private:
+    SurfacePtr render(const std::string& text) const;
+    // What msg_image shows, so an unchanged text is not rendered again.
+    std::string rendered_text_;
+    Color rendered_fg_{-1, -1, -1}, rendered_bg_{-1, -1, -1};
+    bool rendered_ = false;
+};
+
+struct ImageBox : Box {
+    ImageBox(Main* m, std::string image_str, int width, int height, int x, int y, Linked app = {});
+
+    void reload_img();
+    void draw_image();
+
+    int x, y;
+    std::string image_str;
+    Linked app;
+    std::shared_ptr<SDL_Surface> image;
+
+};
+
+// Decodes the picture in a regular file of at most kPictureFileLimit bytes, as
+// it is. Throws GameError naming the file.
+SurfacePtr load_picture(const std::string& path);
+
+// Reads a PNG (any channels) and scales it to w x h without smoothing, in a
+// format that draws fast on the window surface. Throws GameError naming the file.
+SurfacePtr load_scaled_picture(const std::string& path, int w, int h, const SDL_PixelFormat* screen_format);
+
+// Pictures and fonts are shared between widgets that show the same file at
+// the same size: several screens use the same background, and every label
+// its font. A shared picture is freed with its last widget; a file changed on
+// disk is read again.
+std::shared_ptr<SDL_Surface> shared_picture(const std::string& path, int w, int h,
+                                            const SDL_PixelFormat* screen_format);
+TTF_Font* shared_font(int size);
+void close_shared_fonts();  // before TTF_Quit
+
+}  // namespace qc

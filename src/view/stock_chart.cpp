@@ -1,0 +1,287 @@
+#include "view/stock_chart.h"
+
+#include "view/box_gui.h"
+
+#include <SDL2_gfxPrimitives.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qc {
+
+namespace {
+
+constexpr SDL_Color kInk{40, 40, 40, 255};
+constexpr Uint8 kLine[3]{31, 92, 196};
+
+Uint32 event_window(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_WINDOWEVENT: return e.window.windowID;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: return e.key.windowID;
+        case SDL_TEXTEDITING: return e.edit.windowID;
+        case SDL_TEXTINPUT: return e.text.windowID;
+        case SDL_MOUSEMOTION: return e.motion.windowID;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: return e.button.windowID;
+        case SDL_MOUSEWHEEL: return e.wheel.windowID;
+        default: return 0;
+    }
+}
+
+int drop_events_of_window(void* id, SDL_Event* e) { return event_window(*e) != *static_cast<Uint32*>(id); }
+
+SurfacePtr render(TTF_Font* f, const std::string& text) { return render_text(f, text, kInk); }
+
+// A quarter turn to the left, for the y-axis label.
+SurfacePtr turn_left(SDL_Surface* src) {
+    if (!src) return nullptr;
+    SurfacePtr in(SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ARGB8888, 0));
+    if (!in) return nullptr;
+    SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, in->h, in->w, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!out) return nullptr;
+    for (int y = 0; y < in->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(in->pixels) + y * in->pitch);
+        for (int x = 0; x < in->w; ++x) {
+            auto* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + (in->w - 1 - x) * out->pitch);
+            dst[y] = row[x];
+        }
+    }
+    SDL_SetSurfaceBlendMode(out.get(), SDL_BLENDMODE_BLEND);
+    return out;
+}
+
+void fill(SDL_Surface* s, int x, int y, int w, int h, Uint8 r, Uint8 g, Uint8 b) {
+    SDL_Rect rc{x, y, w, h};
+    SDL_FillRect(s, &rc, SDL_MapRGB(s->format, r, g, b));
+}
+
+Sint16 px16(int v) { return static_cast<Sint16>(std::clamp(v, -32768, 32767)); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- axes
+
+std::vector<double> AxisTicks::ticks() const {
+    std::vector<double> out;
+    const long long n = std::llround((hi - lo) / step);
+    for (long long k = 0; k <= n; ++k) out.push_back(lo + static_cast<double>(k) * step);
+    return out;
+}
+
+AxisTicks nice_axis(double data_min, double data_max, int target_ticks, double min_step) {
+    if (data_max < data_min) std::swap(data_min, data_max);
+    if (data_max == data_min) {  // a flat line still gets an axis around it
+        data_min -= min_step;
+        data_max += min_step;
+    }
+    const double raw = (data_max - data_min) / std::max(1, target_ticks);
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    const double norm = raw / magnitude;
+    double step = (norm <= 1 ? 1 : norm <= 2 ? 2 : norm <= 5 ? 5 : 10) * magnitude;
+    if (step < min_step) step = min_step;
+    AxisTicks a;
+    a.step = step;
+    a.lo = std::floor(data_min / step) * step;
+    a.hi = std::ceil(data_max / step) * step;
+    if (a.hi <= a.lo) a.hi = a.lo + step;
+    return a;
+}
+
+std::vector<ColumnSpan> decimate(const std::vector<long long>& xs, const std::vector<long long>& ys,
+                                 const AxisTicks& ax, const AxisTicks& ay, const SDL_Rect& plot) {
+    std::vector<ColumnSpan> out;
+    const size_t n = std::min(xs.size(), ys.size());
+    if (n == 0) return out;
+    out.reserve(std::min<size_t>(n, static_cast<size_t>(plot.w) * 2));
+    const double sx = (plot.w - 1) / (ax.hi - ax.lo);
+    const double sy = (plot.h - 1) / (ay.hi - ay.lo);
+    const int bottom = plot.y + plot.h - 1;
+    for (size_t k = 0; k < n; ++k) {
+        const int col = plot.x + static_cast<int>(std::lround((static_cast<double>(xs[k]) - ax.lo) * sx));
+        const int row = bottom - static_cast<int>(std::lround((static_cast<double>(ys[k]) - ay.lo) * sy));
+        if (!out.empty() && out.back().x == col) {
+            ColumnSpan& c = out.back();
+            c.last = row;
+            c.lo = std::min(c.lo, row);
+            c.hi = std::max(c.hi, row);
+        } else {
+            out.push_back({col, row, row, row, row});
+        }
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- window
+
+StockChart::StockChart(SDL_Window* game_window, const std::string& title, const std::string& y_label, int width,
+                       int height)
+    : game_window_(game_window), game_id_(game_window ? SDL_GetWindowID(game_window) : 0) {
+    try {
+        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
+        if (!window_) throw GameError(std::string("cannot open the chart window: ") + SDL_GetError());
+        id_ = SDL_GetWindowID(window_);
+        if (game_window_) SDL_SetWindowModalFor(window_, game_window_);  // a hint only; fine if refused
+        surface_ = SDL_GetWindowSurface(window_);
+        if (!surface_) throw GameError(std::string("cannot draw in the chart window: ") + SDL_GetError());
+        renderer_ = SDL_CreateSoftwareRenderer(surface_);
+        if (!renderer_) throw GameError(std::string("cannot draw the chart: ") + SDL_GetError());
+        tick_font_ = open_font(13);
+        TTF_Font* title_font = open_font(22);
+        title_img_ = render(title_font, title);
+        TTF_CloseFont(title_font);
+        TTF_Font* label_font = open_font(15);
+        SurfacePtr label = render(label_font, y_label);
+        TTF_CloseFont(label_font);
+        y_label_img_ = turn_left(label.get());
+    } catch (...) {
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (tick_font_) TTF_CloseFont(tick_font_);
+        if (window_) SDL_DestroyWindow(window_);
+        throw;
+    }
+    // Room on the left for the y label and the widest tick labels, below for the x tick labels.
+    plot_area_ = {100, 54, width - 100 - 30, height - 54 - 44};
+    x_axis_ = nice_axis(0, 1, 7);
+    y_axis_ = nice_axis(0, 1, 6);
+}
+
+StockChart::~StockChart() {
+    tick_labels_.clear();
+    SDL_DestroyRenderer(renderer_);
+    TTF_CloseFont(tick_font_);
+    SDL_DestroyWindow(window_);
+    // Whatever the player did to the closed window (a second close click) must
+    // not reach the game window's handler.
+    SDL_PumpEvents();
+    SDL_FilterEvents(drop_events_of_window, &id_);
+}
+
+void StockChart::on_frame(FrameFn fn, int interval_ms) {
+    frame_fn_ = std::move(fn);
+    interval_s_ = interval_ms / 1000.0;
+}
+
+void StockChart::plot(const std::vector<long long>& xs, const std::vector<long long>& ys) {
+    xs_ = xs;
+    ys_ = ys;
+}
+
+SDL_Surface* StockChart::tick_label(long long v) {
+    auto it = tick_labels_.find(v);
+    if (it == tick_labels_.end()) {
+        if (tick_labels_.size() > 256) tick_labels_.clear();  // the axes moved far: start over
+        it = tick_labels_.emplace(v, render(tick_font_, std::to_string(v))).first;
+    }
+    return it->second.get();
+}
+
+void StockChart::draw_text(SDL_Surface* text, int x, int y) {
+    if (!text) return;
+    SDL_Rect dst{x, y, text->w, text->h};
+    SDL_BlitSurface(text, nullptr, surface_, &dst);
+}
+
+void StockChart::redraw() {
+    const size_t n = std::min(xs_.size(), ys_.size());
+    if (n > 0) {
+        const auto [xmin, xmax] = std::minmax_element(xs_.begin(), xs_.begin() + static_cast<long>(n));
+        const auto [ymin, ymax] = std::minmax_element(ys_.begin(), ys_.begin() + static_cast<long>(n));
+        x_axis_ = nice_axis(static_cast<double>(*xmin), static_cast<double>(*xmax), 7);
+        y_axis_ = nice_axis(static_cast<double>(*ymin), static_cast<double>(*ymax), 6);
+    }
+    const SDL_Rect& p = plot_area_;
+    SDL_Surface* s = surface_;
+    // The software renderer leaves the line's clip on the surface itself: lift
+    // it, or the labels outside the plot would keep the last frame's numbers.
+    SDL_SetClipRect(s, nullptr);
+    fill(s, 0, 0, s->w, s->h, 255, 255, 255);
+
+    const double sx = (p.w - 1) / (x_axis_.hi - x_axis_.lo);
+    const double sy = (p.h - 1) / (y_axis_.hi - y_axis_.lo);
+    const int bottom = p.y + p.h - 1;
+    for (double t : y_axis_.ticks()) {
+        const int row = bottom - static_cast<int>(std::lround((t - y_axis_.lo) * sy));
+        fill(s, p.x, row, p.w, 1, 232, 232, 232);
+        fill(s, p.x - 6, row, 6, 1, 60, 60, 60);
+        SDL_Surface* label = tick_label(std::llround(t));
+        if (label) draw_text(label, p.x - 9 - label->w, row - label->h / 2);
+    }
+    for (double t : x_axis_.ticks()) {
+        const int col = p.x + static_cast<int>(std::lround((t - x_axis_.lo) * sx));
+        fill(s, col, p.y, 1, p.h, 232, 232, 232);
+        fill(s, col, p.y + p.h, 1, 6, 60, 60, 60);
+        SDL_Surface* label = tick_label(std::llround(t));
+        if (label) draw_text(label, col - label->w / 2, p.y + p.h + 9);
+    }
+    // The frame: axes in dark ink on the left and bottom, light on the others.
+    fill(s, p.x, p.y - 1, p.w, 1, 200, 200, 200);
+    fill(s, p.x + p.w, p.y - 1, 1, p.h + 1, 200, 200, 200);
+    fill(s, p.x - 1, p.y - 1, 1, p.h + 2, 60, 60, 60);
+    fill(s, p.x - 1, p.y + p.h, p.w + 2, 1, 60, 60, 60);
+
+    if (title_img_) draw_text(title_img_.get(), p.x + (p.w - title_img_->w) / 2, (p.y - title_img_->h) / 2);
+    if (y_label_img_) draw_text(y_label_img_.get(), 14, p.y + (p.h - y_label_img_->h) / 2);
+
+    const auto spans = decimate(xs_, ys_, x_axis_, y_axis_, p);
+    SDL_RenderSetClipRect(renderer_, &p);
+    for (size_t k = 0; k < spans.size(); ++k) {
+        const ColumnSpan& c = spans[k];
+        if (k > 0) {
+            const ColumnSpan& prev = spans[k - 1];
+            aalineRGBA(renderer_, px16(prev.x), px16(prev.last), px16(c.x), px16(c.first), kLine[0], kLine[1],
+                       kLine[2], 255);
+        }
+        // Many points in one pixel column: the line covers its whole range there.
+        if (c.hi > c.lo) vlineRGBA(renderer_, px16(c.x), px16(c.lo), px16(c.hi), kLine[0], kLine[1], kLine[2], 255);
+        else if (spans.size() == 1) pixelRGBA(renderer_, px16(c.x), px16(c.lo), kLine[0], kLine[1], kLine[2], 255);
+    }
+    SDL_RenderFlush(renderer_);
+    SDL_UpdateWindowSurface(window_);
+}
+
+// ---------------------------------------------------------------- loop
+
+StockChart::Outcome StockChart::handle(const SDL_Event& e) {
+    if (e.type == SDL_QUIT) return Outcome::QuitGame;  // the whole program is asked to end
+    if (e.type != SDL_WINDOWEVENT) return Outcome::Open;
+    const Uint32 id = e.window.windowID;
+    if (id == id_) {
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) return Outcome::Closed;
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED) SDL_UpdateWindowSurface(window_);
+    } else if (id == game_id_ && e.window.event == SDL_WINDOWEVENT_CLOSE) {
+        return Outcome::QuitGame;
+    }
+    return Outcome::Open;
+}
+
+StockChart::Outcome StockChart::run_once(int max_wait_ms) {
+    const double now = clock().now();
+    if (frame_no_ == 0 || now >= next_frame_) {
+        if (frame_no_ == 0) next_frame_ = now;
+        const int frame = frame_no_++;
+        if (frame_fn_) frame_fn_(frame);
+        redraw();
+        // Keep to the one-second grid; after a long stall go on from now, without a burst.
+        next_frame_ += interval_s_;
+        if (next_frame_ <= now) next_frame_ = now + interval_s_;
+    }
+    const double left_ms = std::ceil((next_frame_ - clock().now()) * 1000.0);
+    const int wait = static_cast<int>(std::clamp(left_ms, 0.0, static_cast<double>(std::max(0, max_wait_ms))));
+    SDL_Event e;
+    if (!SDL_WaitEventTimeout(&e, wait)) return Outcome::Open;
+    do {
+        const Outcome o = handle(e);
+        if (o != Outcome::Open) return o;
+    } while (SDL_PollEvent(&e));
+    return Outcome::Open;
+}
+
+StockChart::Outcome StockChart::show() {
+    for (;;) {
+        const Outcome o = run_once(1000);
+        if (o != Outcome::Open) return o;
+    }
+}
+
+}  // namespace qc

@@ -1,0 +1,96 @@
+#pragma once
+// The live line chart of one stock: a second window with a title, a y-axis
+// label, axes with round tick values and one antialiased line. It runs modally
+// on the game's one thread: `show` returns only once the player has closed it.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace qc {
+
+// An axis span with round ticks: lo and hi are multiples of step, and step is
+// 1, 2 or 5 times a power of ten (never below `min_step`).
+struct AxisTicks {
+    double lo = 0, hi = 1, step = 1;
+    std::vector<double> ticks() const;
+};
+AxisTicks nice_axis(double data_min, double data_max, int target_ticks, double min_step = 1);
+
+// Each pixel column's share of a polyline: the first and last point that falls
+// into it and its lowest and highest point. Drawing these in order looks the
+// same as drawing every point, at a cost bounded by the plot's width.
+struct ColumnSpan {
+    int x;
+    int first, last, lo, hi;  // pixel rows; lo is the topmost, hi the lowest on screen
+};
+std::vector<ColumnSpan> decimate(const std::vector<long long>& xs, const std::vector<long long>& ys,
+                                 const AxisTicks& ax, const AxisTicks& ay, const SDL_Rect& plot);
+
+class StockChart {
+public:
+    enum class Outcome { Open, Closed, QuitGame };
+    using FrameFn = std::function<void(int)>;
+
+    // Opens the window over `game_window`, captioned and titled `title`.
+    // Throws GameError when the window or the font cannot be had.
+    StockChart(SDL_Window* game_window, const std::string& title, const std::string& y_label, int width = 800,
+               int height = 500);
+    ~StockChart();
+    StockChart(const StockChart&) = delete;
+    StockChart& operator=(const StockChart&) = delete;
+
+    // Called with 0 when the window is first drawn, then 1, 2, ... every
+    // `interval_ms`; the window redraws after each call.
+    void on_frame(FrameFn fn, int interval_ms);
+    // Replaces the plotted line.
+    void plot(const std::vector<long long>& xs, const std::vector<long long>& ys);
+    // Draws the whole chart and shows it.
+    void redraw();
+
+    // One turn of the window's loop: the frame if one is due, then at most
+    // `max_wait_ms` of waiting for events, which are handled. Events meant
+    // for the game window are dropped, except its close request.
+    Outcome run_once(int max_wait_ms);
+    // Turns until the chart is closed or the game is asked to end.
+    Outcome show();
+
+    Uint32 window_id() const { return id_; }
+    SDL_Surface* surface() const { return surface_; }
+    const SDL_Rect& plot_area() const { return plot_area_; }
+    const AxisTicks& x_axis() const { return x_axis_; }
+    const AxisTicks& y_axis() const { return y_axis_; }
+    const std::vector<long long>& line_x() const { return xs_; }
+    const std::vector<long long>& line_y() const { return ys_; }
+    int frames_run() const { return frame_no_; }
+
+private:
+    Outcome handle(const SDL_Event& e);
+    SDL_Surface* tick_label(long long v);
+    void draw_text(SDL_Surface* text, int x, int y);
+
+    SDL_Window* game_window_;
+    Uint32 game_id_;
+    SDL_Window* window_ = nullptr;
+    Uint32 id_ = 0;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    TTF_Font* tick_font_ = nullptr;
+    SurfacePtr title_img_, y_label_img_;
+    std::map<long long, SurfacePtr> tick_labels_;
+    SDL_Rect plot_area_{};
+    AxisTicks x_axis_, y_axis_;
+    std::vector<long long> xs_, ys_;
+
+    FrameFn frame_fn_;
+    double interval_s_ = 1.0;
+    double next_frame_ = 0;
+    int frame_no_ = 0;
+};
+
+}  // namespace qc

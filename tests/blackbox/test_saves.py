@@ -1,0 +1,77 @@
+"""Saves under kills and refusals, through the real program: a kill during the
+round end keeps the award, a kill after an expiry leaves a folder the next
+start takes, and a save refused on exit is told in a message box."""
+import json
+import os
+import signal
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(__file__))
+from harness import Game, play, run_tests, stats  # noqa: E402
+
+LAST_FEEDING = dict(quibbets=20000, fed=109, level=10, bear_feed_cost=18992)
+
+
+def kill(game):
+    """SIGKILL, as a power cut or a crash would end it: no save, no clean-up."""
+    os.killpg(game.proc.pid, signal.SIGKILL)
+    game.proc.wait(timeout=10)
+
+
+def started_again(xvfb, folder):
+    """The next start in the same folder: it must come up and close cleanly."""
+    again = Game(xvfb, folder)
+    try:
+        assert again.wid, "the next start failed: " + str(again.proc.stderr and again.proc.stderr.read())
+        again.close_window()
+        assert again.wait_exit() == 0, again.stderr
+    finally:
+        again.kill()
+
+
+def test_a_kill_during_the_round_end_keeps_the_award(xvfb):
+    with play(xvfb, {"data/users/user.json": stats(golden_quibbets=1, **LAST_FEEDING)}) as (game, folder):
+        game.click(200, 450, settle=0.5)
+        assert game.pixel(5, 5) == (0, 0, 0), "the round-end sequence is showing"
+        game.click(600, 540)  # one text on: the sequence is under way
+        kill(game)
+        saved = folder.json("data/users/user.json")
+        assert saved[0] == 10000 and saved[15] == 2, saved
+        started_again(xvfb, folder)
+        assert folder.json("data/users/user.json")[15] == 2
+
+
+def test_a_kill_after_an_expiry_leaves_a_folder_the_next_start_takes(xvfb):
+    posted = time.time() - 700
+    video = ["images/posts/000001.png", 0, 0, 1, 0, [0, 1, 1, 2], posted, "poopsi"]
+    files = {"data/users/user.json": stats(quibbets=50, level=2),
+             "data/users/purchased_apps.json": '["DoZize"]',
+             "data/videos.json": json.dumps({"000001": video})}
+    with play(xvfb, files, before_start=lambda f: f.copy_picture("images/poopsi.png", "images/posts/000001.png")) \
+            as (game, folder):
+        game.click(550, 150, settle=0.6)  # the channel: its first frame expires the video
+        kill(game)
+        assert "000001" in folder.json("data/videos.json"), "nothing was saved since the expiry"
+        assert os.path.exists(os.path.join(folder.path, "images/posts/000001.png")), \
+            "the saved map names a picture that is gone"
+        started_again(xvfb, folder)
+        assert folder.json("data/videos.json") == {}
+        assert not os.listdir(os.path.join(folder.path, "images/posts"))
+
+
+def test_a_save_refused_on_exit_is_told_in_a_message_box(xvfb):
+    with play(xvfb, {"data/users/user.json": stats(quibbets=5)}) as (game, folder):
+        # A folder where the video map goes: its replace fails.
+        os.remove(os.path.join(folder.path, "data/videos.json"))
+        os.mkdir(os.path.join(folder.path, "data/videos.json"))
+        game.close_window()
+        box = game.find_window("^Quibbet Clicker: error$", own=False)
+        assert box, "no message box"
+        game.close_window(box)
+        assert game.wait_exit() == 1
+        assert "data/videos.json" in game.stderr, game.stderr
+
+
+if __name__ == "__main__":
+    run_tests(globals())
