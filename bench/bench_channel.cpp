@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/algorithm.h"
+#include "view/video_picture.h"
 #include "bench_support.h"
 #include "screens/apps/dozize_app.h"
 #include "screens/game.h"
@@ -36,7 +37,7 @@ void BM_PostVideo(benchmark::State& state) {
     for (auto _ : state) {
         qc::Video video("* Poopsi", "Poop bear LOL quibbet!");
         const auto t0 = Clock::now();
-        video.make_img();
+        make_img(video);
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         state.PauseTiming();
         qc::remove_file(video.save_dir);

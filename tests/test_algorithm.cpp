@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "model/algorithm.h"
+#include "view/video_picture.h"
 #include "screens/apps/dozize_app.h"
 #include "screens/game.h"
 #include "shell/main.h"
@@ -63,7 +64,7 @@ TEST(KeywordScore, CountsEveryMatchingWordAndCapsAt25) {
         {"quibbet", {"poop", "bear", "quibbet"}, 0, 1},  // entries past the second count too
     };
     test::GameDir dir;
-    Settings s(nullptr);
+    Settings s;
     for (const auto& c : cases) {
         s.level = c.level;
         Algorithm a(&s);
@@ -114,7 +115,7 @@ TEST_F(AudienceStep, LikeIntervalFirstThenSubscriberInterval) {
         s.like_give = 5;
         seams.rng.wholes = {c.u};
 
-        Algorithm(&m).algorithm(videos[0].second);
+        Algorithm(&m.stgs).algorithm(videos[0].second);
 
         const std::string what = "p=" + std::to_string(c.p) + " u=" + std::to_string(c.u);
         const double reward[] = {15, 105, 5};
@@ -136,7 +137,7 @@ TEST_F(AudienceStep, ViewPayFollowsLikeGive) {
     s.quibbets = 0;
     s.like_give = 7;
     seams.rng.wholes = {5};  // range (0, 0, 0, 0): only watches
-    Algorithm(&m).algorithm(videos[0].second);
+    Algorithm(&m.stgs).algorithm(videos[0].second);
     EXPECT_EQ(s.quibbets.value(), 7);
 }
 
@@ -220,7 +221,7 @@ protected:
     Video make(const std::string& text, std::deque<long long> draws) {
         seams.rng.wholes = std::move(draws);
         Video v("* Poopsi", text);
-        v.make_img();
+        make_img(v);
         EXPECT_TRUE(seams.rng.wholes.empty()) << "draws left over";
         return v;
     }
@@ -327,7 +328,7 @@ TEST_F(PictureMaker, AwkwardTextsNeverBreakIt) {
         for (char d : std::to_string(++id)) draws.push_back(d - '0');
         Video v("* Poopsi", c.text);
         seams.rng.wholes = draws;
-        ASSERT_NO_THROW(v.make_img()) << c.name;
+        ASSERT_NO_THROW(make_img(v)) << c.name;
         EXPECT_EQ(v.raw_text, c.text) << c.name << ": the text is kept whole";
         SurfacePtr out = load(v.save_dir);
         ASSERT_TRUE(out) << c.name;
@@ -356,7 +357,7 @@ TEST_F(PictureMaker, MissingInputsOrFolderNameTheFile) {
         seams.rng.wholes = {1, 2, 3, 4, 2, 4, 2, 4, 2};
         Video v("* Poopsi", "poop");
         try {
-            v.make_img();
+            make_img(v);
             ADD_FAILURE() << c.name << ": no error";
         } catch (const GameError& e) {
             EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << c.name << ": " << e.what();

@@ -320,7 +320,7 @@ TEST_F(ChannelTest, BackspaceRemovesWholeCharacters) {
     const std::pair<std::string, std::string> cases[] = {
         {"ab", "a"}, {"aé", "a"}, {"a😀", "a"}, {"日本", "日"}, {"", ""},
     };
-    Event backspace{EventKind::KeyDown, SDLK_BACKSPACE, "", 0, 0};
+    Event backspace{EventKind::KeyDown, SDLK_BACKSPACE, "", 0};
     for (const auto& [before, after] : cases) {
         ch->choice_2 = before;
         ch->check_typing(backspace);
@@ -329,7 +329,7 @@ TEST_F(ChannelTest, BackspaceRemovesWholeCharacters) {
     ch->typing = false;
     ch->choice_2 = "ab";
     ch->check_typing(backspace);
-    ch->check_typing(Event{EventKind::KeyDown, SDLK_x, "x", 0, 0});
+    ch->check_typing(Event{EventKind::KeyDown, SDLK_x, "x", 0});
     EXPECT_EQ(ch->choice_2, "ab") << "the field takes keys only while typing";
 }
 

@@ -33,7 +33,7 @@ protected:
 TEST_F(SettingsTest, ShortListsStartFromTheDefaults) {
     for (int n : {0, 18}) {
         dir.write("data/users/user.json", with_entries(n));
-        Settings s(nullptr);
+        Settings s;
         EXPECT_EQ(s.quibbets, Num(0)) << n;
         EXPECT_EQ(s.sub_cost, 500) << n;
         EXPECT_EQ(s.golden_quibbets, 0) << n;
@@ -46,7 +46,7 @@ TEST_F(SettingsTest, ShortListsStartFromTheDefaults) {
 TEST_F(SettingsTest, LoadsTheFirstNineteenEntries) {
     for (int n : {19, 20}) {
         dir.write("data/users/user.json", with_entries(n));
-        Settings s(nullptr);
+        Settings s;
         EXPECT_TRUE(s.quibbets.real);
         EXPECT_EQ(s.quibbets.value(), 12.5);
         EXPECT_EQ(s.t_bear_fed, 3);
@@ -62,7 +62,7 @@ TEST_F(SettingsTest, LoadsTheFirstNineteenEntries) {
 TEST_F(SettingsTest, SaveWritesTheDayOfSavingButKeepsLastDate) {
     dir.write("data/users/user.json", k19);
     dir.write("data/users/purchased_apps.json", R"(["DoZize", "Sub and Like Hack"])");
-    Settings s(nullptr);
+    Settings s;
     seams.clock.day = 5;
     s.quibbets = 512.5;
     ASSERT_TRUE(s.save_stats());
@@ -79,7 +79,7 @@ TEST_F(SettingsTest, ResetWritesAFreshRoundKeepingTheGoldenCount) {
     dir.write("data/users/user.json", k19);
     dir.write("data/users/purchased_apps.json", R"(["DoZize"])");
     dir.write("data/stocks/poopsi.json", "[[0, 150], [0, 1]]");
-    Settings s(nullptr);
+    Settings s;
     s.golden_quibbets = 2;
     ASSERT_TRUE(s.reset_stats());
     EXPECT_EQ(dir.read("data/users/user.json"), "[0, 0, 0, 0, 0, 0, 1, 25, 0, 10, 1000, \"\", 0, false, 13, 2, 1, 5, 10]");
@@ -102,7 +102,7 @@ TEST_F(SettingsTest, TheRoundEndsResetWritesItsOutcomeAtOnce) {
         {4, "[0, 0, 0, 0, 0, 0, 1, 25, 0, 10, 1000, \"\", 0, false, 13, 0, 1, 5, 10]"},
     };
     for (const Case& c : cases) {
-        Settings s(nullptr);
+        Settings s;
         s.golden_quibbets = c.golden;
         s.quibbets = 777.5;
         ASSERT_TRUE(s.reset_stats(true));
@@ -114,7 +114,7 @@ TEST_F(SettingsTest, TheRoundEndsResetWritesItsOutcomeAtOnce) {
 
 TEST_F(SettingsTest, AResetTheDiskRefusesStillStartsTheNewRound) {
     dir.write("data/users/user.json", k19);
-    Settings s(nullptr);
+    Settings s;
     std::filesystem::remove(dir.path() / "data/users/user.json");
     std::filesystem::create_directory(dir.path() / "data/users/user.json");
     EXPECT_FALSE(s.reset_stats());
@@ -153,14 +153,14 @@ TEST_F(SettingsTest, TheStartRemovesStaleTemporariesOfSavesAndNothingElse) {
     for (const char* f : ours) dir.write(f, "half");
     for (const char* f : theirs) dir.write(f, "keep");
     std::filesystem::create_directory(dir.path() / "data/.videos.json.qqqqqq");  // not a file: not ours
-    Settings s(nullptr);
+    Settings s;
     for (const char* f : ours) EXPECT_FALSE(dir.exists(f)) << f;
     for (const char* f : theirs) EXPECT_TRUE(dir.exists(f)) << f;
     EXPECT_TRUE(dir.exists("data/.videos.json.qqqqqq"));
 }
 
 TEST_F(SettingsTest, PpsAndRewards) {
-    Settings s(nullptr);
+    Settings s;
     struct PpsCase { long long subs, level, pps; };
     for (auto c : {PpsCase{49, 0, 245}, PpsCase{50, 0, 500}, PpsCase{49, 10, 295}, PpsCase{50, 10, 550},
                    PpsCase{0, 0, 0}}) {
@@ -186,14 +186,14 @@ TEST_F(SettingsTest, NumbersAtTheBoundsLoadStepAndReadBack) {
                        R"(1000000000000000, 1000000000000000, "", -1000000000000000, false, 13, )"
                        R"(1000000000000000, 1000000000000000, 1000000000000000, 1000000000000000])";
     dir.write("data/users/user.json", edge);
-    Settings s(nullptr);
+    Settings s;
     EXPECT_EQ(s.quibbets, Num(-9007199254740992LL));
     s.update_pps_value();
     EXPECT_EQ(s.pps, 10'000'000'000'000'050LL);
     s.get_like_view(0);
     EXPECT_EQ(s.quibbets, Num(-9007199254740992LL + 1'000'000'000'000'000LL));
     ASSERT_TRUE(s.save_stats());
-    Settings again(nullptr);
+    Settings again;
     EXPECT_EQ(again.pps, s.pps);
     EXPECT_EQ(again.stock_buy_price, -1'000'000'000'000'000LL);
 
@@ -269,7 +269,7 @@ TEST_F(SettingsTest, BadSaveFilesEndTheStartAndStayUntouched) {
         if (c.content) fresh.write(c.file, c.content);
         else std::filesystem::remove(fresh.path() / c.file);
         try {
-            Settings s(nullptr);
+            Settings s;
             ADD_FAILURE() << c.name << ": no error";
         } catch (const GameError& e) {
             const std::string msg = e.what();
@@ -285,7 +285,7 @@ TEST_F(SettingsTest, BadSaveFilesEndTheStartAndStayUntouched) {
 
 TEST_F(SettingsTest, AFailedWriteLeavesTheOldFile) {
     dir.write("data/users/user.json", k19);
-    Settings s(nullptr);
+    Settings s;
     s.quibbets = 99;
     // A read-only folder refuses the temporary file: nothing may be half-written.
     const auto users = (dir.path() / "data/users").string();

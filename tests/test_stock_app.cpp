@@ -269,7 +269,6 @@ TEST_F(MarketTest, ChartsRequestedBeforeAFrameOpenInRowOrder) {
     EXPECT_EQ(answer.opened, (std::vector<std::string>{"pingles", "abibos"}));
     for (const auto& s : market().stocks) {
         EXPECT_FALSE(s->active) << s->name;
-        EXPECT_EQ(s->chart, nullptr) << s->name;
         EXPECT_EQ(s->y, 1) << s->name << ": one step, by its chart or by the frame";
     }
 }

@@ -20,7 +20,7 @@ protected:
     // A stock read from `history`, old enough to step, with an empty script.
     std::unique_ptr<Stock> stock(const std::string& history = "[[0], [0]]") {
         dir.write(kFile, history);
-        auto s = std::make_unique<Stock>(nullptr, "poopsi");
+        auto s = std::make_unique<Stock>("poopsi");
         seams.clock.t += 2.0;
         return s;
     }
@@ -64,7 +64,7 @@ TEST_F(StockTest, StepsFromTheStoredHistoryAndRewritesTheFile) {
 
 TEST_F(StockTest, StandsStillDuringItsFirstTwoSeconds) {
     dir.write(kFile, "[[0],[0]]");  // a rewrite would change the spacing
-    Stock s(nullptr, "poopsi");
+    Stock s("poopsi");
     seams.clock.t += 1.999;
     s.simulate(0);
     EXPECT_EQ(dir.read(kFile), "[[0],[0]]");
@@ -130,7 +130,7 @@ TEST_F(StockTest, ValueStaysWithinWhatAHistoryMayHold) {
     s->simulate(0);
     EXPECT_EQ(s->value, 1'000'000'000'000'000LL);
     EXPECT_EQ(dir.read(kFile), "[[1000000000000000, 1000000000000000], [0, 1]]");
-    EXPECT_NO_THROW(Stock(nullptr, "poopsi"));
+    EXPECT_NO_THROW(Stock("poopsi"));
     s = stock("[[-1000000000000000], [0]]");
     script({0.6, 0.0});
     s->simulate(0);
@@ -215,7 +215,7 @@ TEST_F(StockTest, MalformedHistoryIsRejectedAndLeftAlone) {
     for (const std::string& content : bad) {
         dir.write(kFile, content);
         try {
-            Stock s(nullptr, "poopsi");
+            Stock s("poopsi");
             ADD_FAILURE() << "accepted: " << content.substr(0, 80);
         } catch (const GameError& e) {
             EXPECT_NE(std::string(e.what()).find(kFile), std::string::npos) << e.what();
@@ -223,7 +223,7 @@ TEST_F(StockTest, MalformedHistoryIsRejectedAndLeftAlone) {
         EXPECT_EQ(dir.read(kFile), content);
     }
     std::filesystem::remove(dir.path() / kFile);
-    EXPECT_THROW(Stock(nullptr, "poopsi"), GameError);
+    EXPECT_THROW(Stock("poopsi"), GameError);
     EXPECT_FALSE(dir.exists(kFile));
 }
 

@@ -10,42 +10,6 @@
 
 namespace qc {
 
-std::string format_real(double v) {
-    if (!std::isfinite(v)) throw GameError("cannot write the non-finite number " + std::to_string(v));
-    // Shortest round-trip digits, then laid out the way the saves always were:
-    // plain decimals for exponents -4..15, "1e+16" style beyond.
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
-    std::string sci(buf, res.ptr);
-    const auto e_pos = sci.find('e');
-    const int exp10 = std::stoi(sci.substr(e_pos + 1));
-    std::string mantissa = sci.substr(0, e_pos);
-    const bool negative = mantissa[0] == '-';
-    if (negative) mantissa.erase(0, 1);
-    std::string digits;
-    for (char c : mantissa)
-        if (c != '.') digits += c;
-
-    std::string out = negative ? "-" : "";
-    const int decpt = exp10 + 1;  // digits before the decimal point
-    if (decpt > 16 || decpt <= -4) {
-        out += digits.substr(0, 1);
-        if (digits.size() > 1) out += "." + digits.substr(1);
-        char exp_buf[16];
-        std::snprintf(exp_buf, sizeof exp_buf, "e%c%02d", exp10 < 0 ? '-' : '+', std::abs(exp10));
-        out += exp_buf;
-    } else if (decpt <= 0) {
-        out += "0.";
-        out.append(static_cast<size_t>(-decpt), '0');
-        out += digits;
-    } else if (static_cast<size_t>(decpt) >= digits.size()) {
-        out += digits + std::string(decpt - digits.size(), '0') + ".0";
-    } else {
-        out += digits.substr(0, decpt) + "." + digits.substr(decpt);
-    }
-    return out;
-}
-
 namespace {
 
 void append_string(std::string& out, const std::string& s) {

@@ -12,7 +12,6 @@ namespace qc {
 
 using Json = nlohmann::ordered_json;
 
-std::string format_real(double v);
 std::string to_json(const Json& value);
 void append_json(std::string& out, const Json& value);
 

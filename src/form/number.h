@@ -66,6 +66,11 @@ long long round_half_even(double x);
 // finite double: 1e22 reads "10000000000000000000000", -0.4 reads "0".
 std::string whole_text(double x);
 
+// The shortest text that reads back to the same double, always with a
+// fraction part (512.5, 100.0), in exponent form from 1e16 on (1e+16).
+// Throws GameError for a non-finite number.
+std::string format_real(double v);
+
 // "50" for a whole number, "52.5" / "55.0" for a real one.
 std::string to_text(const Num& n);
 

@@ -2,11 +2,11 @@
 
 namespace qc {
 
-Uint32 next_code_point(std::string_view s, size_t& i) {
+char32_t next_code_point(std::string_view s, size_t& i) {
     const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
     const unsigned char c = byte(i);
     int extra = 0;
-    Uint32 cp = 0;
+    char32_t cp = 0;
     if (c < 0x80) {
         ++i;
         return c;

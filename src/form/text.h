@@ -1,8 +1,6 @@
 #pragma once
 // UTF-8 stepping shared by the JSON writer, the text boxes and the video
 // captions, and the escaping of file content quoted in messages.
-#include <SDL.h>
-
 #include <string>
 #include <string_view>
 
@@ -10,7 +8,7 @@ namespace qc {
 
 // Decodes the character at `i` and moves past it; a broken sequence counts as
 // one U+FFFD, so any byte string can be walked.
-Uint32 next_code_point(std::string_view s, size_t& i);
+char32_t next_code_point(std::string_view s, size_t& i);
 
 // Drops the last UTF-8 character of a text, never half of one.
 void drop_last_character(std::string& s);

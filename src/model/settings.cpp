@@ -1,20 +1,16 @@
 #include "model/settings.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <array>
+#include <variant>
 
-#include "screens/apps/dozize_app.h"
-#include "screens/game.h"
-#include "shell/main.h"
+#include "model/brands.h"
+#include "platform/paths.h"
 #include "platform/platform.h"
 
 namespace qc {
 
 namespace {
-
-constexpr const char* kStatNames[kStatCount] = {
-    "quibbets", "t_bear_fed", "pps", "likes", "subscribers", "views", "quibbets_per_click",
-    "bear_feed_cost", "level", "level_up", "sub_cost", "stock", "stock_buy_price", "daily_keywords",
-    "last_date", "golden_quibbets", "ppc_cost", "like_give", "like_cost"};
 
 // Past 2^53 a real count no longer changes by one quibbet: a click stops counting.
 constexpr long long kQuibbetsLimit = 1LL << 53;
@@ -23,35 +19,89 @@ constexpr long long kQuibbetsLimit = 1LL << 53;
 // and must read it back.
 constexpr long long kPpsLimit = 10 * kSaveLimit + 10 * 5;
 
-struct WholeRange {
-    long long lo, hi;
+using Member = std::variant<Num Settings::*, long long Settings::*, std::string Settings::*, bool Settings::*>;
+
+// One statistic of the saved list: where it lives, what a save may hold, and
+// what a fresh game and a fresh round start from. The list's order is the
+// table's order, so loading, checking and writing cannot disagree.
+struct Stat {
+    const char* name;
+    Member member;
+    long long lo, hi;       // a whole number's range; a quibbets count's magnitude is hi
+    Json first, reset;      // the default list's and the reset list's value
+    bool today = false;     // every list takes the day of the month when it is built
+    bool kept = false;      // the reset list keeps the current value
 };
 
-WholeRange whole_range(int k) {
-    switch (k) {
-        case 2: return {-kPpsLimit, kPpsLimit};
-        case 8: return {0, 10};  // the bear's picture is named by its level: only 0..10 have one
-        case 15: return {0, kSaveLimit};
-        default: return {-kSaveLimit, kSaveLimit};
+const std::array<Stat, kStatCount>& stat_table() {
+    constexpr long long L = kSaveLimit;
+    static const std::array<Stat, kStatCount> table{{
+        {"quibbets", &Settings::quibbets, -kQuibbetsLimit, kQuibbetsLimit, 0, 0},
+        {"t_bear_fed", &Settings::t_bear_fed, -L, L, 0, 0},
+        {"pps", &Settings::pps, -kPpsLimit, kPpsLimit, 0, 0},
+        {"likes", &Settings::likes, -L, L, 0, 0},
+        {"subscribers", &Settings::subscribers, -L, L, 0, 0},
+        {"views", &Settings::views, -L, L, 0, 0},
+        {"quibbets_per_click", &Settings::quibbets_per_click, -L, L, 1, 1},
+        {"bear_feed_cost", &Settings::bear_feed_cost, -L, L, 25, 25},
+        // The bear's picture is named by its level: only 0..10 have one.
+        {"level", &Settings::level, 0, 10, 0, 0},
+        {"level_up", &Settings::level_up, -L, L, 10, 10},
+        {"sub_cost", &Settings::sub_cost, -L, L, 500, 1000},
+        {"stock", &Settings::stock, 0, 0, "", ""},
+        {"stock_buy_price", &Settings::stock_buy_price, -L, L, 0, 0},
+        {"daily_keywords", &Settings::daily_keywords, 0, 0, false, false},
+        {"last_date", &Settings::last_date, -L, L, nullptr, nullptr, true},
+        {"golden_quibbets", &Settings::golden_quibbets, 0, L, 0, nullptr, false, true},
+        {"ppc_cost", &Settings::ppc_cost, -L, L, 1, 1},
+        {"like_give", &Settings::like_give, -L, L, 5, 5},
+        {"like_cost", &Settings::like_cost, -L, L, 10, 10},
+    }};
+    return table;
+}
+
+Json value_of(const Settings& s, const Member& member) {
+    return std::visit(
+        [&](auto field) -> Json {
+            if constexpr (std::is_same_v<decltype(field), Num Settings::*>) return num_to_json(s.*field);
+            else return Json(s.*field);
+        },
+        member);
+}
+
+enum class Which { Default, Reset, Current };
+
+Json build_list(const Settings& s, Which which) {
+    Json list = Json::array();
+    for (const Stat& stat : stat_table()) {
+        if (stat.today) list.push_back(clock().day_of_month());
+        else if (which == Which::Current || (which == Which::Reset && stat.kept)) list.push_back(value_of(s, stat.member));
+        else list.push_back(which == Which::Default ? stat.first : stat.reset);
     }
+    return list;
 }
 
 }  // namespace
 
 void check_stats_list(const Json& list, const std::string& path) {
-    for (int k = 0; k < kStatCount; ++k) {
-        const Json& v = list[static_cast<size_t>(k)];
-        const std::string what = path + ": entry " + std::to_string(k) + " (" + kStatNames[k] + ")";
-        if (k == 0) {
-            number_entry(v, what, kQuibbetsLimit);
-        } else if (k == 11) {
-            if (!v.is_string()) throw GameError(what + " is not a text");
-        } else if (k == 13) {
-            if (!v.is_boolean()) throw GameError(what + " is not true or false");
-        } else {
-            const WholeRange r = whole_range(k);
-            whole_entry(v, what, r.lo, r.hi);
-        }
+    for (size_t k = 0; k < stat_table().size(); ++k) {
+        const Stat& stat = stat_table()[k];
+        const Json& v = list[k];
+        const std::string what = path + ": entry " + std::to_string(k) + " (" + stat.name + ")";
+        std::visit(
+            [&](auto field) {
+                using Field = decltype(field);
+                if constexpr (std::is_same_v<Field, Num Settings::*>) {
+                    number_entry(v, what, stat.hi);
+                } else if constexpr (std::is_same_v<Field, long long Settings::*>) {
+                    whole_entry(v, what, stat.lo, stat.hi);
+                } else if constexpr (std::is_same_v<Field, std::string Settings::*>) {
+                    if (!v.is_string()) throw GameError(what + " is not a text");
+                } else {
+                    if (!v.is_boolean()) throw GameError(what + " is not true or false");
+                }
+            },
+            stat.member);
     }
 }
 
@@ -65,13 +115,17 @@ void remove_stale_save_temporaries() {
     };
     remove_stale_temporaries("data/users", named({"user.json", "purchased_apps.json"}));
     remove_stale_temporaries("data", named({"videos.json", "keywords.json"}));
-    remove_stale_temporaries("data/stocks", named({"pingles.json", "poopsi.json", "abibos.json", "crapple.json"}));
-    remove_stale_temporaries("images/posts", [](std::string_view target) {
+    remove_stale_temporaries("data/stocks", [](std::string_view target) {
+        for (const char* brand : kBrands)
+            if (target == std::string(brand) + ".json") return true;
+        return false;
+    });
+    remove_stale_temporaries(kPostsFolder, [](std::string_view target) {
         return target.size() == 10 && target.substr(6) == ".png" && is_post_id(std::string(target.substr(0, 6)));
     });
 }
 
-Settings::Settings(Main* main) : m(main) {
+Settings::Settings() {
     // Saves cut short by a kill leave their temporaries behind; only ours go.
     remove_stale_save_temporaries();
     stats = read_json_file(kUserFile);
@@ -93,62 +147,24 @@ Settings::Settings(Main* main) : m(main) {
 }
 
 void Settings::load_stats() {
-    const Json& s = stats;
-    quibbets = json_to_num(s[0], "quibbets");
-    t_bear_fed = s[1].get<long long>();
-    pps = s[2].get<long long>();
-    likes = s[3].get<long long>();
-    subscribers = s[4].get<long long>();
-    views = s[5].get<long long>();
-    quibbets_per_click = s[6].get<long long>();
-    bear_feed_cost = s[7].get<long long>();
-    level = s[8].get<long long>();
-    level_up = s[9].get<long long>();
-    sub_cost = s[10].get<long long>();
-    stock = s[11].get<std::string>();
-    stock_buy_price = s[12].get<long long>();
-    daily_keywords = s[13].get<bool>();
-    last_date = s[14].get<long long>();
-    golden_quibbets = s[15].get<long long>();
-    ppc_cost = s[16].get<long long>();
-    like_give = s[17].get<long long>();
-    like_cost = s[18].get<long long>();
-}
-
-Json Settings::default_list() const {
-    return Json::array({0, 0, 0, 0, 0, 0, 1, 25, 0, 10, 500, "", 0, false, clock().day_of_month(), 0, 1, 5, 10});
-}
-
-Json Settings::reset_list() const {
-    return Json::array({0, 0, 0, 0, 0, 0, 1, 25, 0, 10, 1000, "", 0, false, clock().day_of_month(),
-                        golden_quibbets, 1, 5, 10});
-}
-
-Json Settings::current_list() const {
-    return Json::array({num_to_json(quibbets), t_bear_fed, pps, likes, subscribers, views, quibbets_per_click,
-                        bear_feed_cost, level, level_up, sub_cost, stock, stock_buy_price, daily_keywords,
-                        clock().day_of_month(), golden_quibbets, ppc_cost, like_give, like_cost});
-}
-
-VideoMap* Settings::video_dict() const {
-    if (!m || !m->game) return nullptr;
-    return &m->game->apps->me_toob->video_dict;
-}
-
-bool Settings::save_stats() {
-    stats = current_list();
-    bool ok = save_file(m, kUserFile, to_json(stats));
-    Json apps = Json::array();
-    for (const auto& a : purchased_apps) apps.push_back(a);
-    ok = save_file(m, kPurchasedFile, to_json(apps)) && ok;
-    const VideoMap* videos = video_dict();
-    if (save_file(m, kVideosFile, videos ? to_json(video_map_to_json(*videos)) : "{}")) {
-        if (m && m->game) m->game->apps->me_toob->remove_expired_pictures();
-    } else {
-        ok = false;
+    for (size_t k = 0; k < stat_table().size(); ++k) {
+        const Json& v = stats[k];
+        std::visit(
+            [&](auto field) {
+                using Field = decltype(field);
+                if constexpr (std::is_same_v<Field, Num Settings::*>) this->*field = json_to_num(v, stat_table()[k].name);
+                else if constexpr (std::is_same_v<Field, long long Settings::*>) this->*field = v.get<long long>();
+                else if constexpr (std::is_same_v<Field, std::string Settings::*>) this->*field = v.get<std::string>();
+                else this->*field = v.get<bool>();
+            },
+            stat_table()[k].member);
     }
-    return ok;
 }
+
+Json Settings::default_list() const { return build_list(*this, Which::Default); }
+Json Settings::reset_list() const { return build_list(*this, Which::Reset); }
+// The day of saving goes in as last_date; the field itself keeps its value.
+Json Settings::current_list() const { return build_list(*this, Which::Current); }
 
 Json Settings::awarded_list() const {
     Json list = reset_list();
@@ -162,17 +178,39 @@ Json Settings::awarded_list() const {
     return list;
 }
 
+bool Settings::pay(const Num& price) {
+    if (!can_pay(price)) return false;
+    quibbets -= price;
+    return true;
+}
+
+bool Settings::save_stats() {
+    stats = current_list();
+    bool ok = save_file(kUserFile, to_json(stats));
+    Json apps = Json::array();
+    for (const auto& a : purchased_apps) apps.push_back(a);
+    ok = save_file(kPurchasedFile, to_json(apps)) && ok;
+    if (save_file(kVideosFile, video_dict ? to_json(video_map_to_json(*video_dict)) : "{}")) {
+        if (expired_pictures && video_dict) remove_expired_pictures(*expired_pictures, *video_dict);
+    } else {
+        ok = false;
+    }
+    return ok;
+}
+
 bool Settings::reset_stats(bool award) {
-    if (m && m->screen) SDL_FillRect(m->screen, nullptr, SDL_MapRGB(m->screen->format, 0, 0, 0));
     purchased_apps.clear();
     // The list loaded is the reset list: even when the disk refuses it, the
     // new round starts from it rather than replaying the finished one.
     stats = reset_list();
-    bool ok = save_file(m, kUserFile, to_json(award ? awarded_list() : stats));
-    ok = save_file(m, kPurchasedFile, "[]") && ok;
-    ok = save_file(m, kVideosFile, "{}") && ok;
-    for (const char* name : {"abibos", "crapple", "pingles", "poopsi"})
-        ok = save_file(m, std::string("data/stocks/") + name + ".json", "[[0], [0]]") && ok;
+    bool ok = save_file(kUserFile, to_json(award ? awarded_list() : stats));
+    ok = save_file(kPurchasedFile, "[]") && ok;
+    ok = save_file(kVideosFile, "{}") && ok;
+    // Alphabetical, as the reset always wrote them.
+    std::array<std::string, kBrands.size()> names;
+    std::copy(kBrands.begin(), kBrands.end(), names.begin());
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) ok = save_file(stock_history_path(name), "[[0], [0]]") && ok;
     load_stats();
     return ok;
 }
@@ -190,9 +228,8 @@ void Settings::get_like_view(long long option) {
 }
 
 void Settings::update_like_sub() {
-    VideoMap* videos = video_dict();
-    if (!videos) return;
-    for (auto& [id, rec] : *videos) {
+    if (!video_dict) return;
+    for (auto& [id, rec] : *video_dict) {
         subscribers = add_capped(subscribers, rec.new_subscribers);
         likes = add_capped(likes, rec.new_likes);
         rec.new_subscribers = 0;

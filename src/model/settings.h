@@ -9,18 +9,13 @@
 
 namespace qc {
 
-struct Main;
-
-inline constexpr const char* kUserFile = "data/users/user.json";
-inline constexpr const char* kPurchasedFile = "data/users/purchased_apps.json";
-inline constexpr const char* kVideosFile = "data/videos.json";
 inline constexpr int kStatCount = 19;
 
 struct Settings {
     // Reads the statistics and the bought apps; throws GameError naming the file
     // when one is missing, unreadable, malformed, of the wrong types or holds
     // a number out of the range the game can step safely.
-    explicit Settings(Main* m);
+    Settings();
 
     void load_stats();
     // Writes the statistics, the bought apps and the video map. A file that
@@ -36,12 +31,16 @@ struct Settings {
     void get_like_view(long long option);
     void update_like_sub();
 
+    // Every price allows equality: holding exactly the price is enough.
+    bool can_pay(const Num& price) const { return quibbets >= price; }
+    // Takes the price when it can be paid; false (and nothing taken) otherwise.
+    bool pay(const Num& price);
+
     Json default_list() const;
     Json reset_list() const;
     Json current_list() const;
     Json awarded_list() const;  // the reset list with the round's outcome in it
 
-    Main* m;
     const int screen_width = 1200;
     const int screen_height = 600;
     const int post_cost = 10;
@@ -49,6 +48,12 @@ struct Settings {
 
     Json stats = Json::array();
     std::vector<std::string> purchased_apps;
+
+    // The channel's live videos, handed over by the channel when it is made:
+    // every save writes them, and the totals take their new likes and subscribers.
+    VideoMap* video_dict = nullptr;
+    // Pictures of expired videos, deleted once a save of the map without them succeeded.
+    std::vector<std::string>* expired_pictures = nullptr;
 
     Num quibbets = 0;
     long long t_bear_fed = 0;
@@ -69,15 +74,12 @@ struct Settings {
     long long ppc_cost = 1;
     long long like_give = 5;
     long long like_cost = 10;
-
-private:
-    VideoMap* video_dict() const;
 };
-
-// Removes the temporary files of saves that a kill interrupted.
-void remove_stale_save_temporaries();
 
 // Checks a statistics list of 19 or more entries; throws GameError naming `path`.
 void check_stats_list(const Json& list, const std::string& path);
+
+// Removes the temporary files of saves that a kill interrupted.
+void remove_stale_save_temporaries();
 
 }  // namespace qc

@@ -6,9 +6,8 @@
 #include <cstdio>
 
 #include "form/json_form.h"
-#include "shell/main.h"
+#include "platform/paths.h"
 #include "platform/platform.h"
-#include "view/stock_chart.h"
 
 namespace qc {
 
@@ -98,7 +97,7 @@ void append_history_json(std::string& out, const StockHistory& h) {
     out += "]]";
 }
 
-Stock::Stock(Main* main, std::string n) : m(main), name(std::move(n)) {
+Stock::Stock(std::string n) : name(std::move(n)) {
     active = false;
     start = clock().now();
     value_history = read_history(file_path());
@@ -112,7 +111,7 @@ Stock::Stock(Main* main, std::string n) : m(main), name(std::move(n)) {
 
 Stock::~Stock() = default;
 
-std::string Stock::file_path() const { return "data/stocks/" + name + ".json"; }
+std::string Stock::file_path() const { return stock_history_path(name); }
 
 std::string Stock::calc_chance() {
     const std::array<double, 3> weights{chance_rise.value(), chance_fall.value(), chance_stay.value()};
@@ -145,7 +144,6 @@ void Stock::simulate(int) {
     value_history.values.push_back(value);
     value_history.steps.push_back(y);
     if (y >= kLastStep) reset();
-    if (active && chart) chart->plot(value_history.steps, value_history.values);
     write_history();
 }
 
@@ -164,36 +162,9 @@ bool Stock::write_history(bool report_any_failure) {
         // one message per failing stretch is enough during play.
         if (write_failed_ && !report_any_failure) return false;
         write_failed_ = true;
-        if (m) m->report_error(e.what());
-        else std::fprintf(stderr, "quibbet-clicker: %s\n", e.what());
+        report_problem(e.what());
         return false;
     }
-}
-
-void Stock::show_graph() {
-    std::unique_ptr<StockChart> window;
-    try {
-        window = std::make_unique<StockChart>(m->window, name, "Value (quibbets)");
-    } catch (const GameError& e) {
-        active = false;
-        m->report_error(e.what());
-        return;
-    }
-    // Opens on the current line even while the stock is too young to step.
-    window->plot(value_history.steps, value_history.values);
-    window->on_frame([this](int i) { simulate(i); }, 1000);
-    chart = window.get();
-    struct Closer {
-        Stock& s;
-        ~Closer() {
-            s.chart = nullptr;
-            s.active = false;
-        }
-    } closer{*this};
-    const auto outcome = window->show();
-    window.reset();
-    // The game window's close request waited for the chart: now it ends the game.
-    if (outcome == StockChart::Outcome::QuitGame) m->exit();
 }
 
 void Stock::reset() {

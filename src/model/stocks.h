@@ -1,18 +1,18 @@
 #pragma once
-// One brand's stock: a weighted random walk with its history file and live chart.
+// One brand's stock: a weighted random walk with its history file. Its live
+// chart is drawn by the view (show_graph in view/stock_chart.h).
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "form/number.h"
+#include "model/brands.h"
 
 namespace qc {
 
-struct Main;
-class StockChart;
-
-inline constexpr const char* kStockNames[] = {"pingles", "poopsi", "abibos", "crapple"};
+// One stock per brand, in the brands' order.
+inline constexpr const auto& kStockNames = kBrands;
 
 // The two parallel lists: values[i] is the price after step number steps[i].
 struct StockHistory {
@@ -28,7 +28,7 @@ void append_history_json(std::string& out, const StockHistory& h);
 struct Stock {
     // Reads data/stocks/{name}.json; throws GameError naming it when it is
     // missing or not two equal, non-empty lists of whole numbers.
-    Stock(Main* m, std::string name);
+    explicit Stock(std::string name);
     ~Stock();
     Stock(const Stock&) = delete;
     Stock& operator=(const Stock&) = delete;
@@ -37,7 +37,6 @@ struct Stock {
     std::pair<Num, Num> get_percs() const;  // (rise, fall)
     void influence_stock(Num increase);
     void simulate(int i);
-    void show_graph();
     void reset();
 
     // One step's change of value: the outcome, then its amount from the
@@ -50,9 +49,8 @@ struct Stock {
     // A history whose latest write failed: the file is behind the stock.
     bool history_pending() const { return write_failed_; }
 
-    Main* m;
     std::string name;
-    bool active = false;
+    bool active = false;  // its chart is asked for or open
     double start = 0;
     StockHistory value_history;
     long long value = 0;
@@ -62,7 +60,6 @@ struct Stock {
     Num chance_fall = 40;
     std::vector<std::string> options{"rise", "fall", "neutral"};
     std::string fate;
-    StockChart* chart = nullptr;  // the open chart window, while `active`
 
 private:
     std::string file_text_;      // reused for every write

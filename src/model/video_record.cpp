@@ -1,5 +1,10 @@
 #include "model/video_record.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+
 #include <cmath>
 
 #include "platform/platform.h"
@@ -20,7 +25,33 @@ bool is_post_id(const std::string& s) {
     return true;
 }
 
-std::string post_picture_path(const std::string& post_id) { return "images/posts/" + post_id + ".png"; }
+namespace {
+bool owned(const VideoMap& living, std::string_view id) {
+    return std::any_of(living.begin(), living.end(), [&](const auto& entry) { return entry.first == id; });
+}
+}  // namespace
+
+void remove_expired_pictures(std::vector<std::string>& expired, const VideoMap& living) {
+    for (const std::string& path : expired) {
+        const bool drawn_again = std::any_of(living.begin(), living.end(), [&](const auto& entry) {
+            return post_picture_path(entry.first) == path;
+        });
+        if (!drawn_again) remove_file(path);
+    }
+    expired.clear();
+}
+
+void remove_orphan_pictures(const VideoMap& living) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(kPostsFolder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() != 10 || name.substr(6) != ".png") continue;
+        const std::string id = name.substr(0, 6);
+        if (!is_post_id(id) || owned(living, id)) continue;
+        struct stat st {};
+        if (::lstat(entry.path().c_str(), &st) == 0 && S_ISREG(st.st_mode)) remove_file(entry.path().string());
+    }
+}
 
 Json video_map_to_json(const VideoMap& map) {
     Json out = Json::object();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "form/json_form.h"
+#include "platform/paths.h"
 
 namespace qc {
 
@@ -25,7 +26,12 @@ using VideoMap = std::vector<std::pair<std::string, VideoRecord>>;
 
 VideoRecord* find_video(VideoMap& map, const std::string& post_id);
 bool is_post_id(const std::string& s);  // exactly six decimal digits
-std::string post_picture_path(const std::string& post_id);
+// Deletes the pictures of expired videos once a save no longer lists them;
+// a picture whose id a living video has drawn again stays.
+void remove_expired_pictures(std::vector<std::string>& expired, const VideoMap& living);
+// Deletes the pictures in images/posts/ that no video of `living` owns: a
+// post cut short by a kill. Only plain files named by a post id go.
+void remove_orphan_pictures(const VideoMap& living);
 
 Json video_map_to_json(const VideoMap& map);
 // Validates everything: the map comes from a file the player can edit.

@@ -1,6 +1,5 @@
 #include "platform/platform.h"
-
-#include "view/box_gui.h"
+#include "platform/paths.h"
 
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -13,12 +12,14 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 namespace qc {
 
@@ -212,6 +213,29 @@ std::string working_directory() {
     return p.string();
 }
 
+// ---------------------------------------------------------------- problems
+
+namespace {
+struct StderrSink final : ErrorSink {
+    void report(const std::string& message) override { std::fprintf(stderr, "quibbet-clicker: %s\n", message.c_str()); }
+};
+StderrSink stderr_sink;
+ErrorSink* current_sink = &stderr_sink;
+}  // namespace
+
+void report_problem(const std::string& message) { current_sink->report(message); }
+void use_error_sink(ErrorSink* sink) { current_sink = sink ? sink : &stderr_sink; }
+
+bool save_file(const std::string& path, std::string_view text, bool durable) {
+    try {
+        write_file_atomic(path, text, durable);
+        return true;
+    } catch (const GameError& e) {
+        report_problem(e.what());
+        return false;
+    }
+}
+
 // ---------------------------------------------------------------- time
 
 double SystemClock::now() {
@@ -275,13 +299,11 @@ bool poll_event(Event& out) {
                 out.kind = EventKind::Quit;
                 return true;
             case SDL_WINDOWEVENT:
-                out.window_id = e.window.windowID;
                 out.kind = e.window.event == SDL_WINDOWEVENT_CLOSE ? EventKind::Quit : EventKind::Other;
                 return true;
             case SDL_KEYDOWN: {
                 out.kind = EventKind::KeyDown;
                 out.key = e.key.keysym.sym;
-                out.window_id = e.key.windowID;
                 // SDL delivers the typed characters as a separate event right after the key.
                 SDL_Event next;
                 SDL_PumpEvents();
@@ -296,12 +318,10 @@ bool poll_event(Event& out) {
                 // Text with no key press before it (an input method): still typed text.
                 out.kind = EventKind::KeyDown;
                 out.text = e.text.text;
-                out.window_id = e.text.windowID;
                 return true;
             case SDL_MOUSEBUTTONDOWN:
                 out.kind = EventKind::MouseDown;
                 out.button = e.button.button;
-                out.window_id = e.button.windowID;
                 return true;
             default:
                 out.kind = EventKind::Other;
@@ -337,7 +357,7 @@ std::string percent_encode_path(std::string_view path) {
 }
 
 std::string help_page_url(const std::string& cwd) {
-    return "file://" + percent_encode_path(cwd + "/images/help.html");
+    return "file://" + percent_encode_path(cwd + "/" + kHelpPage);
 }
 
 void open_url(const std::string& url) {
@@ -348,8 +368,14 @@ void open_url(const std::string& url) {
 // ---------------------------------------------------------------- SDL
 
 namespace {
-int sdl_sessions = 0;  // SDL_Quit is not counted: only the last session may call it
+int sdl_sessions = 0;
+std::vector<std::function<void()>>& quit_hooks() {
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
+}  // SDL_Quit is not counted: only the last session may call it
 }
+
+void at_sdl_quit(std::function<void()> release) { quit_hooks().push_back(std::move(release)); }
 
 SdlSession::SdlSession() {
     if (sdl_sessions++ > 0) return;
@@ -374,7 +400,9 @@ SdlSession::SdlSession() {
 
 SdlSession::~SdlSession() {
     if (--sdl_sessions > 0) return;
-    close_shared_fonts();
+    // Fonts and pictures kept by the layers above go before the libraries that made them.
+    for (auto& release : quit_hooks()) release();
+    quit_hooks().clear();
     TTF_Quit();
     IMG_Quit();
     SDL_Quit();

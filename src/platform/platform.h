@@ -21,6 +21,17 @@ struct GameError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// ---- problems the player should see ----
+// A save the disk refused, a picture that would not load: reported, and the
+// game goes on. The default sink writes to stderr; the game installs one that
+// also shows the message on its main screen.
+struct ErrorSink {
+    virtual ~ErrorSink() = default;
+    virtual void report(const std::string& message) = 0;
+};
+void report_problem(const std::string& message);
+void use_error_sink(ErrorSink* sink);  // nullptr restores stderr
+
 // ---- files ----
 // Size bounds far above anything the game writes or ships, so that a wrong
 // file is refused before it fills the memory: the largest save, a full stock
@@ -40,6 +51,9 @@ void check_regular_file(const std::string& path);
 // and GameError is thrown. `durable` false skips the fsyncs (for files that
 // are rewritten many times a second anyway).
 void write_file_atomic(const std::string& path, std::string_view data, bool durable = true);
+// Replaces a save file; a failure leaves the old file, is reported through
+// report_problem and returns false.
+bool save_file(const std::string& path, std::string_view text, bool durable = true);
 bool remove_file(const std::string& path);
 // The temporary a replace of `file_name` writes first: "." + name + ".XXXXXX".
 std::string temporary_name(const std::string& file_name);
@@ -100,7 +114,6 @@ struct Event {
     SDL_Keycode key = SDLK_UNKNOWN;  // key presses
     std::string text;                // characters the key press types
     int button = 0;                  // mouse presses: 1 is the left button
-    Uint32 window_id = 0;
 };
 // Takes the next pending event. A key press is joined with the text-input
 // event SDL sends right after it.
@@ -118,6 +131,10 @@ struct SurfaceDeleter {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+// Runs `release` when the last SdlSession ends, before SDL_ttf, SDL_image and
+// SDL stop: caches of fonts and pictures register here.
+void at_sdl_quit(std::function<void()> release);
 
 // SDL, SDL_image and SDL_ttf started for the lifetime of this object.
 struct SdlSession {

@@ -1,56 +1,45 @@
 #pragma once
-// The app base (the common frame of every app screen) and the app registry.
-#include <array>
+// The app registry: creates the apps once, in the order their data depends
+// on, and lists them with their menu icons.
+//
+// Adding an app: write its class (an App), create it in Apps::Apps, and add
+// its row to `menu` there: the main screen then sells, locks, opens and
+// draws it with the others.
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "view/box_gui.h"
-#include "platform/platform.h"
+#include "screens/app.h"
+#include "screens/shell.h"
 
 namespace qc {
 
-struct Main;
-struct Settings;
 struct DoZizeApp;
 struct LikeSubHackApp;
 struct StockApp;
 
-struct App {
-    App(Main* m, std::string app_name, long long cost, long long level_needed = 0, bool purchased = false,
-        bool active = false);
-    virtual ~App();
-    App(const App&) = delete;
-    App& operator=(const App&) = delete;
-
-    virtual void check_events(const Event& event) = 0;
-    virtual void update_screen() = 0;
-
-    // Left click on the back arrow closes the screen: shared by every app.
-    bool back_clicked(const Event& event) const;
-
-    Main* m;
-    Settings* settings;
-    std::string app_name;
-    long long cost;
-    long long level_needed;
-    bool purchased;
-    bool active;
-    std::array<int, 4> app_area;
-    std::unique_ptr<ImageBox> bg_img;
-    std::unique_ptr<TextBox> title;
-    std::unique_ptr<ImageBox> back_button;
+// An app's place in the menu: its icon picture and where the icon stands,
+// as so many spacings and offsets from the pane's left edge.
+struct MenuRow {
+    App* app;
+    std::string icon;
+    int spacings;
+    int offsets;
 };
 
 struct Apps {
-    explicit Apps(Main* m);
+    explicit Apps(Shell* m);
     ~Apps();
 
-    Main* m;
+    // The first open app in the registry's order, or none.
+    App* open_app() const;
+
+    Shell* m;
     std::unique_ptr<StockApp> stocks;
-    std::unique_ptr<DoZizeApp> me_toob;
+    std::unique_ptr<DoZizeApp> me_toob;  // "me_toob": the DoZize video channel
     std::unique_ptr<LikeSubHackApp> hack;
-    std::vector<App*> apps;  // channel, booster, stock market
+    std::vector<App*> apps;  // channel, booster, stock market: the order events and frames reach them
+    std::vector<MenuRow> menu;
 };
 
 }  // namespace qc

@@ -4,10 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/paths.h"
 #include "screens/apps/dozize_app.h"
-#include "screens/apps/like_sub_hack_app.h"
 #include "screens/apps/stock_app.h"
-#include "shell/main.h"
 
 namespace qc {
 
@@ -24,7 +23,7 @@ double round_places(double x, int places) {
     return std::strtod(buf, nullptr);
 }
 
-std::string bear_picture(long long level) { return "images/bear" + std::to_string(level) + ".png"; }
+std::string bear_picture(long long level) { return picture_path("bear" + std::to_string(level)); }
 
 }  // namespace
 
@@ -36,7 +35,7 @@ std::string quibbets_count_text(const Num& quibbets) {
     return (quibbets.real ? whole_text(q) : std::to_string(quibbets.i)) + " quibbets";
 }
 
-Game::Game(Main* main) : m(main) {
+Game::Game(Shell* main) : m(main) {
     apps = std::make_unique<Apps>(m);
     settings = &m->stgs;
     app_area = m->app_area;
@@ -45,10 +44,10 @@ Game::Game(Main* main) : m(main) {
     const int left = app_area[0], right = app_area[2];
     const int sw = settings->screen_width, sh = settings->screen_height;
     help_btn = std::make_unique<TextBox>(m, "Help", 0, 0, kBlack, kBlack, right - 120, 20, 40, true, "left");
-    algo = std::make_unique<Algorithm>(m);
-    bg_img = std::make_unique<ImageBox>(m, "images/paper_texture.png", 800, 600, left, 0);
+    algo = std::make_unique<Algorithm>(settings);
+    bg_img = std::make_unique<ImageBox>(m, picture_path("paper_texture"), 800, 600, left, 0);
     title_img = std::make_unique<TextBox>(m, "Apps", 0, 0, kBlack, kBlack, right - left, 40, 40, true, "center");
-    quibbet_button = std::make_unique<ImageBox>(m, "images/quibbet.png", m->quibbet_area[2], sh / 2, 0, 0);
+    quibbet_button = std::make_unique<ImageBox>(m, picture_path("quibbet"), m->quibbet_area[2], sh / 2, 0, 0);
     bear_button = std::make_unique<ImageBox>(m, bear_picture(settings->level), 400, 300, 0, sh / 2);
     quibbet_counter = std::make_unique<TextBox>(m, "", 0, 0, kBlack, kWhite, 0, 0, 40, false, "left");
     pps_counter = std::make_unique<TextBox>(m, "", 0, 0, kBlack, kBlack, 0, sh / 2 - 30, 30, true, "left");
@@ -58,21 +57,16 @@ Game::Game(Main* main) : m(main) {
     quibbets_stock = std::make_unique<TextBox>(m, std::to_string(stock_profit()) + " from stocks", 0, 0, kBlack,
                                                kBlack, 400, 270, 30, true, "right");
 
+    // The menu: one icon per row of the registry's table, each with its lock
+    // and the level it needs while unbought.
     const int scale = 2, size = sh / 5, offset = sw / 15, spacing = (sw / 80) * scale + size / 2;
-    dozize_button = std::make_unique<ImageBox>(m, "images/me_toob.png", size, size, left + spacing, spacing,
-                                               apps->me_toob.get());
-    hack_button = std::make_unique<ImageBox>(m, "images/hack.png", size, size, left + spacing * 2 + offset,
-                                             spacing, apps->hack.get());
-    stock_button = std::make_unique<ImageBox>(m, "images/stock.png", size, size, left + spacing * 4 + offset,
-                                              spacing, apps->stocks.get());
-    app_buttons = {dozize_button.get(), hack_button.get(), stock_button.get()};
-    for (ImageBox* icon : app_buttons)
-        locks.push_back(std::make_unique<ImageBox>(m, "images/lock.png", icon->width, icon->width, icon->x, icon->y));
-    for (ImageBox* icon : app_buttons) {
-        const App* app = std::get<App*>(icon->app);
-        level_locks.push_back(std::make_unique<TextBox>(m, "lvl " + std::to_string(app->level_needed), 0, 0,
-                                                        kBlack, kWhite, icon->x + icon->width / 2,
-                                                        icon->y + icon->width / 2, 30, true, "center"));
+    for (const MenuRow& row : apps->menu) {
+        const int x = left + spacing * row.spacings + offset * row.offsets;
+        app_buttons.push_back(std::make_unique<ImageBox>(m, picture_path(row.icon), size, size, x, spacing, row.app));
+        locks.push_back(std::make_unique<ImageBox>(m, picture_path("lock"), size, size, x, spacing));
+        level_locks.push_back(std::make_unique<TextBox>(m, "lvl " + std::to_string(row.app->level_needed), 0, 0,
+                                                        kBlack, kWhite, x + size / 2, spacing + size / 2, 30, true,
+                                                        "center"));
     }
 }
 
@@ -92,7 +86,8 @@ void Game::update_screen() {
     s.update_pps_value();
 
     SDL_Rect left_pane{m->quibbet_area[0], m->quibbet_area[1], m->quibbet_area[2], m->quibbet_area[3]};
-    SDL_FillRect(m->screen, &left_pane, SDL_MapRGB(m->screen->format, 255, 248, 247));
+    SDL_FillRect(m->screen, &left_pane,
+                 SDL_MapRGB(m->screen->format, Uint8(kPaneColor[0]), Uint8(kPaneColor[1]), Uint8(kPaneColor[2])));
     quibbet_button->draw_image();
     bear_button->draw_image();
 
@@ -109,18 +104,8 @@ void Game::update_screen() {
     if (apps->stocks->active) quibbets_stock->prep_msg(std::to_string(stock_profit()) + " from stocks");
     quibbets_stock->draw_box();
 
-    DoZizeApp& channel = *apps->me_toob;
-    if (channel.active) {
-        channel.update_screen();
-        if (channel.posting && channel.video_dict.size() >= 10) {
-            channel.posting = false;
-            display_error("You can't have more than 10 videos at once!");
-        }
-    } else if (apps->hack->active) {
-        channel.check_vid_oldness();
-        apps->hack->update_screen();
-    } else if (apps->stocks->active) {
-        apps->stocks->update_screen();
+    if (App* app = apps->open_app()) {
+        app->frame();
     } else if (active) {
         bg_img->draw_image();
         help_btn->draw_box();
@@ -146,7 +131,7 @@ void Game::update_screen() {
 }
 
 void Game::display_error(const std::string& message) {
-    error_msg = std::make_unique<TextBox>(m, message, 0, 0, kBlack, Color{209, 32, 19}, settings->screen_width / 2,
+    error_msg = std::make_unique<TextBox>(m, message, 0, 0, kBlack, kErrorRed, settings->screen_width / 2,
                                           settings->screen_height / 2, 40, true, "center");
     error_msg->draw_box();
     error_msg_active = true;
@@ -171,13 +156,7 @@ void Game::check_inputs() {
     Event event;
     while (poll_event(event)) {
         if (event.kind == EventKind::Quit) m->exit();
-        App* open_app = nullptr;
-        for (App* app : apps->apps)
-            if (app->active) {
-                open_app = app;
-                break;
-            }
-        if (open_app) {
+        if (App* open_app = apps->open_app()) {
             open_app->check_events(event);
             active = false;
         } else {
@@ -193,7 +172,7 @@ void Game::check_mouse(const Event& event, SDL_Point pos) {
     Settings& s = *settings;
     if (active) {
         if (rect_contains(help_btn->msg_image_rect, pos)) open_url(help_page_url(working_directory()));
-        for (ImageBox* icon : app_buttons) {
+        for (const auto& icon : app_buttons) {
             if (!rect_contains(icon->rect, pos)) continue;
             App& app = *std::get<App*>(icon->app);
             if (app.purchased) {
@@ -201,10 +180,10 @@ void Game::check_mouse(const Event& event, SDL_Point pos) {
                 active = false;
                 break;
             }
-            if (app.cost <= s.quibbets) {
+            if (s.can_pay(app.cost)) {
                 if (s.level >= app.level_needed) {
                     app.purchased = true;
-                    s.quibbets -= app.cost;
+                    s.pay(app.cost);
                     s.purchased_apps.push_back(app.app_name);
                     app.active = true;
                     active = false;
@@ -233,14 +212,11 @@ void Game::reward_quibbets(const Num& amount) { settings->quibbets += amount; }
 
 void Game::feed_bear() {
     Settings& s = *settings;
-    if (s.quibbets - s.bear_feed_cost >= 0) {
-        s.quibbets -= s.bear_feed_cost;
+    if (s.pay(s.bear_feed_cost)) {
         s.t_bear_fed += 1;
         s.bear_feed_cost = add_capped(s.bear_feed_cost, s.bear_feed_cost / 15);
         if (s.t_bear_fed >= 110) {
-            apps->me_toob->active = false;
-            apps->hack->active = false;
-            apps->stocks->active = false;
+            for (App* app : apps->apps) app->active = false;
             s.game_running = false;
         }
     } else {

@@ -7,20 +7,18 @@
 #include <vector>
 
 #include "model/algorithm.h"
-#include "screens/apps.h"
-#include "view/box_gui.h"
 #include "platform/platform.h"
+#include "screens/apps.h"
+#include "screens/shell.h"
+#include "view/box_gui.h"
 
 namespace qc {
-
-struct Main;
-struct Settings;
 
 // "1234567 quibbets" or "1.235mil. quibbets".
 std::string quibbets_count_text(const Num& quibbets);
 
 struct Game {
-    explicit Game(Main* m);
+    explicit Game(Shell* m);
     ~Game();
 
     void update_screen();
@@ -37,14 +35,14 @@ struct Game {
 
     long long stock_profit() const;
 
-    Main* m;
+    Shell* m;
     std::unique_ptr<Apps> apps;
     Settings* settings;
     std::array<int, 4> app_area;
     int error = 0;
     bool error_msg_active = false;
     std::unique_ptr<TextBox> error_msg;
-    bool active = true;
+    bool active = true;  // no app was open at the last event: the menu takes clicks
     double start_t = 0;
     std::unique_ptr<Algorithm> algo;
 
@@ -59,10 +57,7 @@ struct Game {
     std::unique_ptr<TextBox> bear_lvl_counter;
     std::unique_ptr<TextBox> bear_feed_cost_count;
     std::unique_ptr<TextBox> quibbets_stock;
-    std::unique_ptr<ImageBox> dozize_button;
-    std::unique_ptr<ImageBox> hack_button;
-    std::unique_ptr<ImageBox> stock_button;
-    std::vector<ImageBox*> app_buttons;  // DoZize, Sub and Like Hack, Stock Market
+    std::vector<std::unique_ptr<ImageBox>> app_buttons;  // the registry's menu rows, in order
     std::vector<std::unique_ptr<ImageBox>> locks;
     std::vector<std::unique_ptr<TextBox>> level_locks;
 };

@@ -1,15 +1,15 @@
 #include "shell/main.h"
 
-#include <SDL_image.h>
-
 #include <cstdio>
 
+#include "platform/paths.h"
 #include "screens/apps/stock_app.h"
 #include "screens/game.h"
+#include "view/box_gui.h"
 
 namespace qc {
 
-Main::Main() : stgs(this) {
+Main::Main() : RoundEnd(this) {
     open_window();
     const int w = stgs.screen_width, h = stgs.screen_height;
     app_area = {w / 3, 0, w, h};
@@ -18,10 +18,12 @@ Main::Main() : stgs(this) {
     end_screen_running = false;
     golden_run = false;
     SDL_SetWindowTitle(window, "Quibbet Clicker");
-    SurfacePtr icon = load_picture("images/icon.png");
+    SurfacePtr icon = load_picture(picture_path("icon"));
     SDL_SetWindowIcon(window, icon.get());
     build_end_widgets();
     i = 0;
+    // Built whole: from now on a problem is shown on the main screen too.
+    use_error_sink(this);
 }
 
 Main::~Main() {
@@ -33,6 +35,7 @@ Main::~Main() {
     next_btn.reset();
     game.reset();
     if (window) SDL_DestroyWindow(window);
+    use_error_sink(nullptr);
 }
 
 void Main::open_window() {
@@ -41,14 +44,6 @@ void Main::open_window() {
     if (!window) throw GameError(std::string("cannot open the window: ") + SDL_GetError());
     screen = SDL_GetWindowSurface(window);
     if (!screen) throw GameError(std::string("cannot draw in the window: ") + SDL_GetError());
-}
-
-void Main::present() { SDL_UpdateWindowSurface(window); }
-
-void Main::pace_still_screen() {
-    // Nothing moves on the round-end screens: redrawing them as fast as the
-    // machine allows only kept a core busy.
-    clock().sleep_ms(20);
 }
 
 int Main::run() {
@@ -97,135 +92,14 @@ void Main::exit() {
     throw ExitRequest{saved ? 0 : 1};
 }
 
-void Main::report_error(const std::string& message) {
+void Main::report(const std::string& message) {
     std::fprintf(stderr, "quibbet-clicker: %s\n", message.c_str());
     if (exiting) exit_errors.push_back(message);
     else if (game && screen) game->display_error(message);
 }
 
-// ---------------------------------------------------------------- round end
-
-void Main::build_end_widgets() {
-    const int w = stgs.screen_width, h = stgs.screen_height;
-    next_btn = std::make_unique<ImageBox>(this, "images/next_arrow.png", 86, 80, w / 2 - 43, h - 100);
-    skip_btn = std::make_unique<TextBox>(this, "Skip", 0, 0, kBlack, Color{250, 250, 250}, w - 43, h - 110, 40, true,
-                                         "right");
-    txts = {"Well,",
-            "Here we are.",
-            "You won [part of] the game.",
-            "You're probably wondering what will happen next...",
-            "Unless you done this before.",
-            "You get a GOLDEN QUIBBET!",
-            "Golden quibbets are the real prize.",
-            "",
-            "",
-            "Good luck!"};
-    for (const auto& t : txts)
-        txt_boxes.push_back(std::make_unique<TextBox>(this, t, 0, 0, kBlack, Color{255, 255, 255}, w / 2, h / 2, 40,
-                                                      false, "center"));
-    compose_golden_texts();
-}
-
-void Main::compose_golden_texts() {
-    const long long next = stgs.golden_quibbets + 1;
-    txts[7] = "Get to 5 golden quibbets to REALLY win the game! (you have " + std::to_string(next) + ")";
-    txts[8] = "For all your efforts, we'll award you " + std::to_string(next * 5000) + " quibbets.";
-    txt_boxes[7]->prep_msg(txts[7]);
-    txt_boxes[8]->prep_msg(txts[8]);
-}
-
-void Main::end_screen() {
-    stgs.reset_stats(true);
-    if (stgs.golden_quibbets + 1 >= 5) {
-        golden_end();
-        return;
-    }
-    compose_golden_texts();
-    end_screen_running = true;
-    while (end_screen_running) {
-        check_end_events();
-        SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
-        if (i < 10) {
-            txt_boxes[static_cast<size_t>(i)]->draw_box();
-        } else {
-            finish_sequence();
-            return;
-        }
-        next_btn->draw_image();
-        skip_btn->draw_box();
-        present();
-        pace_still_screen();
-    }
-}
-
-void Main::finish_sequence() {
-    end_screen_running = false;
-    stgs.game_running = true;
-    stgs.quibbets += (stgs.golden_quibbets + 1) * 5000;
-    stgs.golden_quibbets += 1;
-    stgs.save_stats();
-    i = 0;
-}
-
-void Main::check_end_events() {
-    Event event;
-    while (poll_event(event)) {
-        if (event.kind == EventKind::Quit) {
-            // Leaving during the sequence still pays out the finished round.
-            finish_sequence();
-            exit();
-        }
-        if (event.kind == EventKind::MouseDown && event.button == 1) {
-            const SDL_Point pos = mouse_position();
-            if (rect_contains(next_btn->rect, pos)) i += 1;
-            if (rect_contains(skip_btn->msg_image_rect, pos)) i = 100;
-        }
-    }
-}
-
-void Main::golden_end() {
-    const int w = stgs.screen_width, h = stgs.screen_height;
-    golden_txt = std::make_unique<TextBox>(this, "YOU WON!! (click quibbet to restart)", 0, 0, kBlack,
-                                           Color{255, 255, 255}, w / 2, h / 2 - 200, 40, false, "center");
-    gold_quibbet = std::make_unique<ImageBox>(this, "images/golden_quibbet.png", 450, 450, w / 2 - 225, h / 2 - 225);
-    stgs.golden_quibbets = 0;
-    stgs.save_stats();
-    golden_run = true;
-    while (golden_run) {
-        Event event;
-        while (poll_event(event)) {
-            if (event.kind == EventKind::Quit) {
-                golden_run = false;
-                SDL_DestroyWindow(window);
-                window = nullptr;
-                screen = nullptr;
-                throw ExitRequest{0};  // saved on entry
-            }
-            if (event.kind == EventKind::MouseDown && event.button == 1 &&
-                rect_contains(gold_quibbet->rect, mouse_position())) {
-                golden_run = false;
-                stgs.game_running = true;
-                // Events that came with the winning click are dropped with it.
-                SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-                return;
-            }
-        }
-        gold_quibbet->draw_image();
-        golden_txt->draw_box();
-        present();
-        pace_still_screen();
-    }
-}
-
-bool save_file(Main* m, const std::string& path, std::string_view text, bool durable) {
-    try {
-        write_file_atomic(path, text, durable);
-        return true;
-    } catch (const GameError& e) {
-        if (m) m->report_error(e.what());
-        else std::fprintf(stderr, "quibbet-clicker: %s\n", e.what());
-        return false;
-    }
+void Main::display_error(const std::string& message) {
+    if (game) game->display_error(message);
 }
 
 void show_error_box(const std::string& message) {

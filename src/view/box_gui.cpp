@@ -6,7 +6,7 @@
 #include <tuple>
 #include <utility>
 
-#include "shell/main.h"
+#include "platform/paths.h"
 
 namespace qc {
 
@@ -43,11 +43,15 @@ bool rect_contains(const SDL_Rect& r, SDL_Point p) {
     return r.w > 0 && r.h > 0 && p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h;
 }
 
-Box::Box(Main* m, int w, int h, int x, int y) : screen(m->screen), width(w), height(h), rect{x, y, w, h} {}
+Box::Box(Canvas* m, int w, int h, int x, int y) : screen(m->screen), width(w), height(h), rect{x, y, w, h} {}
+
+bool left_click_in(const Event& event, const SDL_Rect& r) {
+    return event.kind == EventKind::MouseDown && event.button == 1 && rect_contains(r, mouse_position());
+}
 
 // ---------------------------------------------------------------- TextBox
 
-TextBox::TextBox(Main* m, std::string text, int w, int h, Color bg, Color fg, int x, int y, int ft_size,
+TextBox::TextBox(Canvas* m, std::string text, int w, int h, Color bg, Color fg, int x, int y, int ft_size,
                  bool transp, std::string orient, Linked linked)
     : Box(m, w, h, x, y),
       msg(std::move(text)),
@@ -193,6 +197,7 @@ TTF_Font* shared_font(int size) {
     TTF_Font* f = open_font(size);
     // The font's hinting bytecode costs more than it gives at these sizes.
     TTF_SetFontHinting(f, TTF_HINTING_NONE);
+    if (font_cache.empty()) at_sdl_quit(close_shared_fonts);
     font_cache[size] = f;
     return f;
 }
@@ -203,7 +208,7 @@ void close_shared_fonts() {
     picture_cache.clear();
 }
 
-ImageBox::ImageBox(Main* m, std::string path, int w, int h, int px, int py, Linked linked)
+ImageBox::ImageBox(Canvas* m, std::string path, int w, int h, int px, int py, Linked linked)
     : Box(m, w, h, px, py), x(px), y(py), image_str(std::move(path)), app(linked) {
     reload_img();
 }

@@ -9,20 +9,16 @@
 #include <string>
 #include <variant>
 
-#include "platform/platform.h"
 #include "form/text.h"
+#include "platform/platform.h"
+#include "view/canvas.h"
+#include "view/colors.h"
 
 namespace qc {
 
-struct Main;
+// A widget may stand for an app (the menu's icons): the view only carries
+// the pointer for the screen that owns the widget.
 struct App;
-struct Stock;
-
-using Color = std::array<int, 3>;
-inline constexpr Color kBlack{0, 0, 0};
-inline constexpr Color kWhite{255, 255, 255};
-
-inline constexpr const char* kFontPath = "fonts/porky_font.ttf";
 
 // Opens the game's font at a pixel size; throws GameError naming the file.
 TTF_Font* open_font(int size);
@@ -32,20 +28,22 @@ TTF_Font* open_font(int size);
 SurfacePtr render_text(TTF_Font* font, std::string text, SDL_Color fg, const SDL_Color* bg = nullptr);
 
 // A widget's linked object, read back by the screen that owns the widget.
-using Linked = std::variant<std::monostate, App*, Stock*>;
+using Linked = std::variant<std::monostate, App*>;
 
 // left <= px < left + w and top <= py < top + h; an empty rectangle holds nothing.
 bool rect_contains(const SDL_Rect& r, SDL_Point p);
+// A press of the left button with the pointer inside `r`.
+bool left_click_in(const Event& event, const SDL_Rect& r);
 
 struct Box {
-    Box(Main* m, int width, int height, int x, int y);
+    Box(Canvas* m, int width, int height, int x, int y);
     SDL_Surface* screen;
     int width, height;
     SDL_Rect rect;
 };
 
 struct TextBox : Box {
-    TextBox(Main* m, std::string msg, int width, int height, Color bg, Color text, int x, int y,
+    TextBox(Canvas* m, std::string msg, int width, int height, Color bg, Color text, int x, int y,
             int ft_size, bool transparent = false, std::string orientation = "center",
             Linked app = {});
     TextBox(const TextBox&) = delete;
@@ -75,7 +73,7 @@ private:
 };
 
 struct ImageBox : Box {
-    ImageBox(Main* m, std::string image_str, int width, int height, int x, int y, Linked app = {});
+    ImageBox(Canvas* m, std::string image_str, int width, int height, int x, int y, Linked app = {});
 
     void reload_img();
     void draw_image();

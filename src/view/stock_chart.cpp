@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace qc {
 
@@ -282,6 +283,31 @@ StockChart::Outcome StockChart::show() {
         const Outcome o = run_once(1000);
         if (o != Outcome::Open) return o;
     }
+}
+
+// ---------------------------------------------------------------- a stock's chart
+
+StockChart::Outcome show_graph(Stock& stock, SDL_Window* game_window) {
+    struct Closer {
+        Stock& s;
+        ~Closer() { s.active = false; }
+    } closer{stock};
+    std::unique_ptr<StockChart> window;
+    try {
+        window = std::make_unique<StockChart>(game_window, stock.name, "Value (quibbets)");
+    } catch (const GameError& e) {
+        report_problem(e.what());
+        return StockChart::Outcome::Closed;
+    }
+    // Opens on the current line even while the stock is too young to step.
+    window->plot(stock.value_history.steps, stock.value_history.values);
+    window->on_frame(
+        [&stock, chart = window.get()](int i) {
+            stock.simulate(i);
+            chart->plot(stock.value_history.steps, stock.value_history.values);
+        },
+        1000);
+    return window->show();
 }
 
 }  // namespace qc

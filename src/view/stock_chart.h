@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "model/stocks.h"
 #include "platform/platform.h"
 
 namespace qc {
@@ -65,9 +66,6 @@ public:
     const SDL_Rect& plot_area() const { return plot_area_; }
     const AxisTicks& x_axis() const { return x_axis_; }
     const AxisTicks& y_axis() const { return y_axis_; }
-    const std::vector<long long>& line_x() const { return xs_; }
-    const std::vector<long long>& line_y() const { return ys_; }
-    int frames_run() const { return frame_no_; }
 
 private:
     Outcome handle(const SDL_Event& e);
@@ -92,5 +90,11 @@ private:
     double next_frame_ = 0;
     int frame_no_ = 0;
 };
+
+// A stock's live chart, modal over the game window: it opens on the stock's
+// history, steps the stock once a second and redraws its line, and returns
+// when the player closes it (Closed) or the game window (QuitGame). A chart
+// that cannot open is reported and counts as closed. Clears `active`.
+StockChart::Outcome show_graph(Stock& stock, SDL_Window* game_window);
 
 }  // namespace qc

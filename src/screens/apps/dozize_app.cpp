@@ -2,38 +2,35 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
-#include <sys/stat.h>
-
-#include "model/algorithm.h"
-#include "screens/apps/like_sub_hack_app.h"
-#include "screens/apps/stock_app.h"
 #include "form/json_form.h"
-#include "shell/main.h"
+#include "model/algorithm.h"
+#include "model/brands.h"
 #include "model/settings.h"
+#include "platform/paths.h"
+#include "view/video_picture.h"
 
 namespace qc {
 
 namespace {
 
-constexpr Color kRed{200, 6, 16};
-constexpr Color kTypingRed{255, 0, 0};
 constexpr double kVideoInfluence = 2.5;
 
 }  // namespace
 
-DoZizeApp::DoZizeApp(Main* main, Apps* registry) : App(main, "DoZize", 20, 0) {
+DoZizeApp::DoZizeApp(Shell* main, StockApp* market) : App(main, "DoZize", 20, 0) {
     const int left = app_area[0], right = app_area[2];
-    post_button = std::make_unique<ImageBox>(m, "images/create_btn.png", 100, 45, right - 120, 20);
+    post_button = std::make_unique<ImageBox>(m, picture_path("create_btn"), 100, 45, right - 120, 20);
     active_vid = 0;
     video_dict = video_map_from_json(read_json_file(kVideosFile), kVideosFile);
-    remove_orphan_pictures();
-    stock_app = registry->stocks.get();
+    remove_orphan_pictures(video_dict);
+    settings->video_dict = &video_dict;
+    settings->expired_pictures = &expired_pictures;
+    stock_app = market;
     update_vid_list();
     posting = false;
     typing = false;
-    brands = {"* Pingles", "* Poopsi", "* Abibos", "* Crapple"};
+    for (const char* brand : kBrands) brands.push_back(brand_label(brand));
     hack = std::make_unique<LikeSubHackApp>(m);
     for (size_t k = 0; k < brands.size(); ++k) {
         const int x = left + 40 + 50 * 2 * static_cast<int>(k + 1);
@@ -47,14 +44,18 @@ DoZizeApp::DoZizeApp(Main* main, Apps* registry) : App(main, "DoZize", 20, 0) {
     video_text_choice =
         std::make_unique<TextBox>(m, "What would you like your video to say? (keywords matter!)", 0, 0, kBlack,
                                   kBlack, left + 30, 250, 30, true, "left");
-    video_text_input = std::make_unique<TextBox>(m, choice_2, 200, 25, kRed, kBlack, left + 140, 300, 25, false, "left");
-    submit_button = std::make_unique<ImageBox>(m, "images/submit.png", 100, 45, left + 30, 350);
+    video_text_input = std::make_unique<TextBox>(m, choice_2, 200, 25, kTitleRed, kBlack, left + 140, 300, 25, false, "left");
+    submit_button = std::make_unique<ImageBox>(m, picture_path("submit"), 100, 45, left + 30, 350);
     stat_counter = std::make_unique<TextBox>(m, "", 0, 0, kWhite, kBlack, left + 10, 550, 40, false, "left");
-    error_msg = std::make_unique<TextBox>(m, "", 0, 0, kBlack, kRed, left + 30, 390, 30, true, "left");
+    error_msg = std::make_unique<TextBox>(m, "", 0, 0, kBlack, kTitleRed, left + 30, 390, 30, true, "left");
     check_stocks();
 }
 
-DoZizeApp::~DoZizeApp() = default;
+DoZizeApp::~DoZizeApp() {
+    // The statistics outlive the channel: they must not keep its map.
+    if (settings->video_dict == &video_dict) settings->video_dict = nullptr;
+    if (settings->expired_pictures == &expired_pictures) settings->expired_pictures = nullptr;
+}
 
 void DoZizeApp::check_events(const Event& event) {
     if (event.kind == EventKind::KeyDown) {
@@ -89,6 +90,14 @@ void DoZizeApp::check_events(const Event& event) {
     if (rect_contains(submit_button->rect, pos)) post_video();
 }
 
+void DoZizeApp::frame() {
+    update_screen();
+    if (posting && video_dict.size() >= 10) {
+        posting = false;
+        m->display_error("You can't have more than 10 videos at once!");
+    }
+}
+
 void DoZizeApp::check_typing(const Event& event) {
     if (!typing) return;
     if (event.key == SDLK_BACKSPACE) drop_last_character(choice_2);
@@ -98,7 +107,7 @@ void DoZizeApp::check_typing(const Event& event) {
 void DoZizeApp::update_screen() {
     Settings& s = *settings;
     bg_img->draw_image();
-    video_text_input->button_color = typing ? kTypingRed : kRed;
+    video_text_input->button_color = typing ? kAlertRed : kTitleRed;
     s.update_like_sub();
     if (!posting) {
         post_button->draw_image();
@@ -112,7 +121,7 @@ void DoZizeApp::update_screen() {
         video_text_choice->draw_box();
         for (size_t k = 0; k < brands_textbox.size(); ++k) {
             TextBox& label = *brands_textbox[k];
-            label.text_color = &label == choice_1 ? kRed : kBlack;
+            label.text_color = &label == choice_1 ? kTitleRed : kBlack;
             label.prep_msg(brands[k]);
             label.draw_box();
         }
@@ -146,30 +155,6 @@ void DoZizeApp::check_vid_oldness() {
         }
     }
     check_stocks();
-}
-
-void DoZizeApp::remove_orphan_pictures() const {
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator("images/posts", ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() != 10 || name.substr(6) != ".png") continue;
-        const std::string id = name.substr(0, 6);
-        const bool owned = std::any_of(video_dict.begin(), video_dict.end(), [&](const auto& e) { return e.first == id; });
-        if (!is_post_id(id) || owned) continue;
-        // Only plain files of our own naming: a kill between a post's picture and its save.
-        struct stat st {};
-        if (::lstat(entry.path().c_str(), &st) == 0 && S_ISREG(st.st_mode)) remove_file(entry.path().string());
-    }
-}
-
-void DoZizeApp::remove_expired_pictures() {
-    for (const std::string& path : expired_pictures) {
-        // A new post may have drawn the id again: its picture stays.
-        const bool living = std::any_of(video_dict.begin(), video_dict.end(),
-                                        [&](const auto& entry) { return post_picture_path(entry.first) == path; });
-        if (!living) remove_file(path);
-    }
-    expired_pictures.clear();
 }
 
 void DoZizeApp::check_stocks() {
@@ -206,19 +191,18 @@ void DoZizeApp::update_vid_list() {
 
 void DoZizeApp::post_video() {
     Settings& s = *settings;
-    if (s.quibbets - Num(s.post_cost) < Num(0)) return;
     const Num before = s.quibbets;
-    s.quibbets -= Num(s.post_cost);
+    if (!s.pay(Num(s.post_cost))) return;
     Video video(choice_1->msg, choice_2);
     try {
-        video.make_img(&video_dict);
+        make_img(video, &video_dict);
     } catch (const GameError& e) {
         // No picture, no video: the player keeps the quibbets and the form.
         s.quibbets = before;
-        m->report_error(e.what());
+        report_problem(e.what());
         return;
     }
-    Algorithm algo(m);
+    Algorithm algo(&s);
     algo.analyze_vid(video, hack->keywords);
     VideoRecord record;
     record.save_path = video.save_dir;

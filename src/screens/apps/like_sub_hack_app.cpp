@@ -2,33 +2,26 @@
 
 #include <cmath>
 
-#include "form/json_form.h"
-#include "shell/main.h"
+#include "model/keywords.h"
+#include "platform/paths.h"
 
 namespace qc {
 
 namespace {
-constexpr Color kRed{255, 0, 0};
 constexpr double kPickSpan = 10800;  // three hours
 constexpr const char* kOffer = "Show todays's popular searches for 1000 quibbets";
 }  // namespace
 
-LikeSubHackApp::LikeSubHackApp(Main* main) : App(main, "Sub and Like Hack", 1500, 2) {
-    const Json j = read_json_file(kKeywordsFile);
-    if (!j.is_array() || j.size() < 2)
-        throw GameError(std::string(kKeywordsFile) + ": not a JSON list of at least two keywords");
-    for (const auto& k : j) {
-        if (!k.is_string()) throw GameError(std::string(kKeywordsFile) + ": a keyword is not a text");
-        keywords.push_back(k.get<std::string>());
-    }
+LikeSubHackApp::LikeSubHackApp(Shell* main) : App(main, "Sub and Like Hack", 1500, 2) {
+    keywords = read_keywords(kKeywordsFile);
     possible_keywords = {"poop",  "lol",    "pee",   "bear",  "abibos",     "dozize", "blimz",  "grnk",
                          "quibbet", "toilet", "poopy", "buttcheeck", "dum", "coolio", "lolol", "vorb"};
     start_t = clock().now();
 
     const int x0 = app_area[0];
-    sub_button = std::make_unique<ImageBox>(m, "images/sub_button.png", 250, 80, x0 + 50, 80);
-    like_button = std::make_unique<ImageBox>(m, "images/like_button.png", 250, 80, x0 + 50, 180);
-    ppc_button = std::make_unique<ImageBox>(m, "images/ppc_button.png", 250, 80, x0 + 50, 280);
+    sub_button = std::make_unique<ImageBox>(m, picture_path("sub_button"), 250, 80, x0 + 50, 80);
+    like_button = std::make_unique<ImageBox>(m, picture_path("like_button"), 250, 80, x0 + 50, 180);
+    ppc_button = std::make_unique<ImageBox>(m, picture_path("ppc_button"), 250, 80, x0 + 50, 280);
     auto label = [&](const std::string& text, int x, int y, int size) {
         return std::make_unique<TextBox>(m, text, 0, 0, kBlack, kBlack, x, y, size, true, "left");
     };
@@ -46,10 +39,8 @@ void LikeSubHackApp::pick_keywords() {
     keywords.clear();
     const auto last = static_cast<long long>(possible_keywords.size()) - 1;
     for (int k = 0; k < 2; ++k) keywords.push_back(possible_keywords[static_cast<size_t>(random().uniform(0, last))]);
-    Json list = Json::array();
-    for (const auto& k : keywords) list.push_back(k);
     // Should the disk refuse it, today's pick holds for this run all the same.
-    save_file(m, kKeywordsFile, to_json(list));
+    save_keywords(kKeywordsFile, keywords);
     settings->daily_keywords = false;
 }
 
@@ -62,22 +53,17 @@ void LikeSubHackApp::check_events(const Event& event) {
     const SDL_Point pos = mouse_position();
     Settings& s = *settings;
     // Every area is tested on the same press, each seeing what the ones before left.
-    if (rect_contains(back_button->rect, pos)) active = false;
-    if (rect_contains(keyword_show->msg_image_rect, pos) && !s.daily_keywords && s.quibbets >= Num(1000)) {
-        s.quibbets -= 1000;
-        s.daily_keywords = true;
-    }
-    if (rect_contains(sub_button->rect, pos) && s.quibbets >= Num(s.sub_cost)) {
+    if (back_clicked(event)) active = false;
+    if (rect_contains(keyword_show->msg_image_rect, pos) && !s.daily_keywords && s.pay(1000)) s.daily_keywords = true;
+    if (rect_contains(sub_button->rect, pos) && s.pay(s.sub_cost)) {
         s.subscribers += 1;
-        s.quibbets -= s.sub_cost;
         s.sub_cost = add_capped(s.sub_cost, s.sub_cost / 10);  // grows by a tenth: unbounded over many purchases
     }
-    if (rect_contains(ppc_button->rect, pos) && s.quibbets >= Num(s.ppc_cost)) {
+    if (rect_contains(ppc_button->rect, pos) && s.pay(s.ppc_cost)) {
         s.quibbets_per_click += 1;
-        s.quibbets -= s.ppc_cost;
         s.ppc_cost += 2;
     }
-    if (rect_contains(like_button->rect, pos) && s.quibbets >= Num(s.like_cost)) {
+    if (rect_contains(like_button->rect, pos) && s.can_pay(s.like_cost)) {
         // Tested at the old price, paid at the raised one, with the raised reward back.
         s.likes += 1;
         s.like_cost += 5;
@@ -85,6 +71,11 @@ void LikeSubHackApp::check_events(const Event& event) {
         s.quibbets -= s.like_cost;
         s.quibbets += s.like_give;
     }
+}
+
+void LikeSubHackApp::frame() {
+    if (before_frame) before_frame();
+    update_screen();
 }
 
 void LikeSubHackApp::update_screen() {
@@ -118,7 +109,7 @@ void LikeSubHackApp::update_screen() {
             keyword_show->text_color = kBlack;
             keyword_show->prep_msg(kOffer);
         } else {
-            keyword_show->text_color = kRed;
+            keyword_show->text_color = kAlertRed;
             // 1000 less the rounded count: exact while the count is below 2^53, and
             // a real number at any size.
             const std::string missing = whole_text(1000.0 - std::nearbyint(s.quibbets.value()));

@@ -1,22 +1,25 @@
 #pragma once
 // "Sub and Like Hack": buys subscribers, likes and quibbets per click, and
 // reveals the day's popular keywords.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "screens/apps.h"
+#include "screens/app.h"
 
 namespace qc {
 
-inline constexpr const char* kKeywordsFile = "data/keywords.json";
-
 struct LikeSubHackApp : App {
-    explicit LikeSubHackApp(Main* m);
+    explicit LikeSubHackApp(Shell* m);
 
     void pick_keywords();
     void check_events(const Event& event) override;
     void update_screen() override;
+    // `before_frame`, then the screen: while the booster is open the channel's
+    // videos still expire, and the registry hands in that step.
+    void frame() override;
+    std::function<void()> before_frame;
 
     std::vector<std::string> keywords;
     std::vector<std::string> possible_keywords;

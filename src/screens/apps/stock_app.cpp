@@ -2,13 +2,11 @@
 
 #include <cctype>
 
-#include "shell/main.h"
+#include "view/stock_chart.h"
 
 namespace qc {
 
 namespace {
-constexpr Color kRed{255, 0, 0};
-constexpr Color kGreen{38, 171, 42};
 constexpr int kFirstRow = 80;
 constexpr int kRowStep = 85;
 
@@ -19,8 +17,8 @@ std::string name_box_text(const Stock& s) {
 }
 }  // namespace
 
-StockApp::StockApp(Main* main) : App(main, "Stock Market", 10000, 5) {
-    for (const char* n : kStockNames) stocks.push_back(std::make_unique<Stock>(m, n));
+StockApp::StockApp(Shell* main) : App(main, "Stock Market", 10000, 5) {
+    for (const char* n : kStockNames) stocks.push_back(std::make_unique<Stock>(n));
     const int x0 = app_area[0], x1 = app_area[2];
     reset_btn = std::make_unique<TextBox>(m, "Reset (1000 quibbets)", 0, 0, kBlack, kBlack, x1 - 220, 25, 30, true,
                                           "left");
@@ -29,14 +27,14 @@ StockApp::StockApp(Main* main) : App(main, "Stock Market", 10000, 5) {
     for (const auto& stock : stocks) {
         Stock* s = stock.get();
         stock_btns.push_back(std::make_unique<TextBox>(m, name_box_text(*s), 120, 27, kBlack, kWhite, x0 + 50, y, 30,
-                                                       false, "left", s));
+                                                       false, "left"));
         const auto [rise, fall] = s->get_percs();
         fall_percents.push_back(
-            std::make_unique<TextBox>(m, to_text(fall) + "%", 0, 0, kBlack, kRed, x0 + 50, y + 30, 30, true, "left"));
-        rise_percents.push_back(std::make_unique<TextBox>(m, to_text(rise) + "%", 0, 0, kBlack, kGreen, x0 + 140,
+            std::make_unique<TextBox>(m, to_text(fall) + "%", 0, 0, kBlack, kAlertRed, x0 + 50, y + 30, 30, true, "left"));
+        rise_percents.push_back(std::make_unique<TextBox>(m, to_text(rise) + "%", 0, 0, kBlack, kGainGreen, x0 + 140,
                                                           y + 30, 30, true, "left"));
         buy_stock_btns.push_back(
-            std::make_unique<TextBox>(m, "Buy", 0, 0, kBlack, kBlack, x0 + 230, y + 30, 30, true, "left", s));
+            std::make_unique<TextBox>(m, "Buy", 0, 0, kBlack, kBlack, x0 + 230, y + 30, 30, true, "left"));
         y += kRowStep;
     }
 }
@@ -53,7 +51,7 @@ void StockApp::check_events(const Event& event) {
     if (event.kind != EventKind::MouseDown || event.button != 1) return;
     const SDL_Point pos = mouse_position();
     Settings& s = *settings;
-    if (rect_contains(back_button->rect, pos)) active = false;
+    if (back_clicked(event)) active = false;
     for (size_t k = 0; k < stocks.size(); ++k) {
         Stock& stock = *stocks[k];
         // The chart opens in the next frame, when the frame reaches this row.
@@ -63,17 +61,14 @@ void StockApp::check_events(const Event& event) {
             else sell_stock(stock);
         }
     }
-    if (rect_contains(reset_btn->msg_image_rect, pos) && s.quibbets >= Num(1000)) {
-        s.quibbets -= 1000;
+    if (rect_contains(reset_btn->msg_image_rect, pos) && s.pay(1000))
         for (auto& stock : stocks) stock->reset();
-    }
 }
 
 void StockApp::buy_stock(Stock& stock) {
     Settings& s = *settings;
-    if (!(s.quibbets >= Num(stock.value))) return;
     // A stock held before is dropped without being paid back.
-    s.quibbets -= stock.value;
+    if (!s.pay(stock.value)) return;
     s.stock_buy_price = stock.value;
     selected_stock = stock.name;
     s.stock = selected_stock;
@@ -101,14 +96,18 @@ void StockApp::update_screen() {
     for (size_t k = 0; k < stocks.size(); ++k) {
         Stock& stock = *stocks[k];
         // A charted stock steps in its own window, once a second, until it is closed.
-        if (!stock.active) stock.simulate(0);
-        else stock.show_graph();
+        if (!stock.active) {
+            stock.simulate(0);
+        } else if (show_graph(stock, m->window) == StockChart::Outcome::QuitGame) {
+            // The game window's close request waited for the chart: now it ends the game.
+            m->exit();
+        }
         stock_btns[k]->prep_msg(name_box_text(stock));
         stock_btns[k]->draw_box();
 
         TextBox& trade = *buy_stock_btns[k];
         const bool held = stock.name == selected_stock;
-        trade.text_color = (Num(stock.value) <= s.quibbets && !held) ? kBlack : kRed;
+        trade.text_color = (s.can_pay(stock.value) && !held) ? kBlack : kAlertRed;
         trade.prep_msg(held ? "Sell" : "Buy");
         trade.draw_box();
 

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "screens/apps.h"
+#include "screens/app.h"
 #include "model/stocks.h"
 
 namespace qc {
 
 struct StockApp : App {
-    explicit StockApp(Main* m);
+    explicit StockApp(Shell* m);
     ~StockApp() override;
 
     long long get_stock_val() const;

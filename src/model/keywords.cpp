@@ -1,0 +1,26 @@
+#include "model/keywords.h"
+
+#include "form/json_form.h"
+#include "form/text.h"
+#include "platform/platform.h"
+
+namespace qc {
+
+std::vector<std::string> read_keywords(const std::string& path) {
+    const Json j = read_json_file(path);
+    if (!j.is_array() || j.size() < 2) throw GameError(path + ": not a JSON list of at least two keywords");
+    std::vector<std::string> keywords;
+    for (const auto& k : j) {
+        if (!k.is_string()) throw GameError(path + ": a keyword is not a text");
+        keywords.push_back(k.get<std::string>());
+    }
+    return keywords;
+}
+
+bool save_keywords(const std::string& path, const std::vector<std::string>& keywords) {
+    Json list = Json::array();
+    for (const auto& k : keywords) list.push_back(k);
+    return save_file(path, to_json(list));
+}
+
+}  // namespace qc

@@ -1,0 +1,26 @@
+#pragma once
+// Every file and folder of the game folder, in one place. The game keeps
+// strictly to its working directory: all paths are relative to it.
+#include <string>
+#include <string_view>
+
+namespace qc {
+
+inline constexpr const char* kUserFile = "data/users/user.json";
+inline constexpr const char* kPurchasedFile = "data/users/purchased_apps.json";
+inline constexpr const char* kVideosFile = "data/videos.json";
+inline constexpr const char* kKeywordsFile = "data/keywords.json";
+inline constexpr const char* kFontPath = "fonts/porky_font.ttf";
+inline constexpr const char* kPostsFolder = "images/posts";
+inline constexpr const char* kHelpPage = "images/help.html";
+
+// data/stocks/{name}.json
+inline std::string stock_history_path(std::string_view name) { return "data/stocks/" + std::string(name) + ".json"; }
+// images/posts/{post id}.png
+inline std::string post_picture_path(std::string_view post_id) {
+    return std::string(kPostsFolder) + "/" + std::string(post_id) + ".png";
+}
+// images/{name}.png: the game's own pictures
+inline std::string picture_path(std::string_view name) { return "images/" + std::string(name) + ".png"; }
+
+}  // namespace qc

@@ -1,0 +1,43 @@
+#pragma once
+// The app base: what the main screen needs to sell, lock and open an app, and
+// the frame every app screen shows (paper, title, back arrow).
+#include <array>
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+#include "screens/shell.h"
+#include "view/box_gui.h"
+
+namespace qc {
+
+struct App {
+    App(Shell* m, std::string app_name, long long cost, long long level_needed = 0, bool purchased = false,
+        bool active = false);
+    virtual ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    virtual void check_events(const Event& event) = 0;
+    virtual void update_screen() = 0;
+    // The main screen's frame while this app is open: its screen, and for
+    // some apps a little more (see the overrides).
+    virtual void frame() { update_screen(); }
+
+    // Left click on the back arrow closes the screen: shared by every app.
+    bool back_clicked(const Event& event) const;
+
+    Shell* m;
+    Settings* settings;
+    std::string app_name;
+    long long cost;
+    long long level_needed;
+    bool purchased;
+    bool active;
+    std::array<int, 4> app_area;
+    std::unique_ptr<ImageBox> bg_img;
+    std::unique_ptr<TextBox> title;
+    std::unique_ptr<ImageBox> back_button;
+};
+
+}  // namespace qc
