@@ -14,19 +14,13 @@ GameFolder::GameFolder() {
     std::string tmpl = (fs::temp_directory_path() / "qc-test-XXXXXX").string();
     if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
     dir_ = tmpl;
-    fs::create_directories(dir_ / "data/users");
-    fs::create_directories(dir_ / "data/stocks");
+    // The same default data files a player's first start gets.
+    fs::copy(fs::path(QC_ASSET_DIR) / "seed", dir_, fs::copy_options::recursive);
     fs::create_directories(dir_ / "images/posts");
     const fs::path assets = QC_ASSET_DIR;
     for (const auto& entry : fs::directory_iterator(assets / "images"))
         fs::create_symlink(entry.path(), dir_ / "images" / entry.path().filename());
     fs::create_directory_symlink(assets / "fonts", dir_ / "fonts");
-    write("data/users/user.json", "[]");
-    write("data/users/purchased_apps.json", "[]");
-    write("data/videos.json", "{}");
-    write("data/keywords.json", "[\"poop\", \"bear\"]");
-    for (const char* s : {"pingles", "poopsi", "abibos", "crapple"})
-        write(std::string("data/stocks/") + s + ".json", "[[0], [0]]");
     old_cwd_ = fs::current_path();
     fs::current_path(dir_);
 }

@@ -14,16 +14,8 @@ from Xlib import X, display, protocol
 PROGRAM = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else None
 ASSETS = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else None
 
-DEFAULT_FILES = {
-    "data/users/user.json": "[]",
-    "data/users/purchased_apps.json": "[]",
-    "data/videos.json": "{}",
-    "data/keywords.json": '["poop", "bear"]',
-    "data/stocks/pingles.json": "[[0], [0]]",
-    "data/stocks/poopsi.json": "[[0], [0]]",
-    "data/stocks/abibos.json": "[[0], [0]]",
-    "data/stocks/crapple.json": "[[0], [0]]",
-}
+# The default data files a player's first start gets: the staged seed tree.
+SEED = os.path.join(ASSETS, "seed") if ASSETS else None
 
 
 def stats(quibbets=0, fed=0, level=0, **kw):
@@ -67,12 +59,12 @@ class GameFolder:
     def __init__(self, files=None, parent=None, name="game"):
         self.base = tempfile.mkdtemp(prefix="qc-bb-", dir=parent)
         self.path = os.path.join(self.base, name)
-        for d in ("data/users", "data/stocks", "images/posts"):
-            os.makedirs(os.path.join(self.path, d))
+        shutil.copytree(SEED, self.path)
+        os.makedirs(os.path.join(self.path, "images/posts"))
         for f in os.listdir(os.path.join(ASSETS, "images")):
             shutil.copy(os.path.join(ASSETS, "images", f), os.path.join(self.path, "images", f))
         shutil.copytree(os.path.join(ASSETS, "fonts"), os.path.join(self.path, "fonts"))
-        for rel, content in {**DEFAULT_FILES, **(files or {})}.items():
+        for rel, content in (files or {}).items():
             self.write(rel, content)
 
     def write(self, rel, content):
