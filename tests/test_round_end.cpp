@@ -110,17 +110,7 @@ TEST_F(RoundEndTest, ClosingTheVictoryScreenEndsWithoutSaving) {
     finish_round();
     // The player closes the window after the victory screen's first frame;
     // by then the entry's save is on disk. Nothing may be written after it.
-    struct AfterFirstFrame final : Clock {
-        Clock& base;
-        std::function<void()> then;
-        explicit AfterFirstFrame(Clock& c) : base(c) {}
-        double now() override { return base.now(); }
-        int day_of_month() override { return base.day_of_month(); }
-        void sleep_ms(int ms) override {
-            base.sleep_ms(ms);
-            if (auto f = std::exchange(then, nullptr)) f();
-        }
-    } clock(seams.clock);
+    test::PauseHook clock(seams.clock);
     FileStamp user, videos;
     clock.then = [&] {
         user = file_stamp("data/users/user.json");

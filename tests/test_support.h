@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
+#include <utility>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -21,6 +23,22 @@ struct FakeClock final : Clock {
     double now() override { return t; }
     int day_of_month() override { return day; }
     void sleep_ms(int ms) override { t += ms / 1000.0; }
+};
+
+// The fake clock, with a step run once after its n-th pause: the round-end
+// screens pause once a frame, so this acts between two of their frames.
+struct PauseHook final : Clock {
+    explicit PauseHook(FakeClock& c) : base(c) {}
+    double now() override { return base.now(); }
+    int day_of_month() override { return base.day_of_month(); }
+    void sleep_ms(int ms) override {
+        base.sleep_ms(ms);
+        if (++pauses == at && then) std::exchange(then, nullptr)();
+    }
+    FakeClock& base;
+    int pauses = 0;
+    int at = 1;
+    std::function<void()> then;
 };
 
 // Returns scripted whole numbers (clamped into the asked range is a test bug,

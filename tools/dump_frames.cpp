@@ -39,22 +39,6 @@ std::string stats(long long quibbets, long long fed, long long level, long long 
            ", 500, \"\", 0, false, 13, " + std::to_string(golden) + ", 1, 5, 10]";
 }
 
-// A clock that runs a step after the n-th pause: the round-end screens pause
-// once a frame, so this catches them mid-way.
-struct HookClock final : Clock {
-    Clock& base;
-    int pauses = 0;
-    int at = -1;
-    std::function<void()> then;
-    explicit HookClock(Clock& c) : base(c) {}
-    double now() override { return base.now(); }
-    int day_of_month() override { return base.day_of_month(); }
-    void sleep_ms(int ms) override {
-        base.sleep_ms(ms);
-        if (++pauses == at && then) std::exchange(then, nullptr)();
-    }
-};
-
 struct Run {
     test::Seams seams;
     test::GameDir dir;
@@ -124,7 +108,7 @@ void screens() {
     }
     for (const auto& [name, golden] : {std::pair{"round_end", 1LL}, std::pair{"victory", 4LL}}) {
         Run r(stats(20000, 109, 10, 0, golden, 18992));
-        HookClock hook(r.seams.clock);
+        test::PauseHook hook(r.seams.clock);
         use_clock(&hook);
         r.click(200, 450);  // the 110th feeding
         hook.pauses = 0;
