@@ -76,7 +76,7 @@ def test_post_a_video_by_clicking_and_typing(xvfb):
 def test_post_id_climbing_out_is_refused_untouched(xvfb):
     content = json.dumps({"../../../victim": record("123456")})
     files = {"data/videos.json": content, "data/users/purchased_apps.json": '["DoZize"]'}
-    with play(xvfb, files, caption=None) as (game, folder):
+    with play(xvfb, files, wait_window=False) as (game, folder):
         victim = os.path.join(folder.base, "victim.png")
         with open(victim, "w") as f:
             f.write("not the game's")

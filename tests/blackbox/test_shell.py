@@ -1,7 +1,6 @@
 """The real program: window, caption, close and save; a corrupt save refused untouched."""
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 from harness import play, run_tests, stats  # noqa: E402
@@ -31,7 +30,7 @@ def test_f11_saves_and_ends(xvfb):
 
 def test_corrupt_save_is_refused_and_kept(xvfb):
     corrupt = '[0, 1, 2, "three"'
-    with play(xvfb, {"data/users/user.json": corrupt}, caption=None) as (game, folder):
+    with play(xvfb, {"data/users/user.json": corrupt}, wait_window=False) as (game, folder):
         game.dismiss_error_box()
         status = game.wait_exit()
         assert status == 1, status
@@ -41,11 +40,11 @@ def test_corrupt_save_is_refused_and_kept(xvfb):
 
 
 def test_window_comes_up(xvfb):
-    # A sanity bound on a loaded CI machine; the real start-up figure is
-    # measured by tools/measure-startup.py.
-    start = time.monotonic()
+    # Only that the window and its first frame come up at all, within a bound
+    # that a loaded machine meets (`play` waits for both); the start-up time
+    # itself is measured by tools/measure-startup.py.
     with play(xvfb) as (game, _folder):
-        assert time.monotonic() - start < 10
+        assert game.window_shown("Quibbet Clicker")
         game.close_window()
         assert game.wait_exit() == 0
 
