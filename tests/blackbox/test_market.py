@@ -112,5 +112,21 @@ def test_closing_the_game_window_during_a_chart_saves_and_ends(xvfb):
         assert saved[8] == 5 and 500 <= saved[0] < 500 + 25 * (running + 1), (saved, running)
 
 
+@deadline(150)
+def test_many_charts_then_quitting_ends_cleanly(xvfb):
+    # A chart's window going away must leave nothing behind that breaks the
+    # end of the program (it once ended in an X error, status 1).
+    with market_game(xvfb) as (game, folder):
+        open_market(game, folder)
+        for k in range(24):
+            brand = BRANDS[k % 4]
+            close_chart(game, open_chart(game, brand), brand)
+        game.click(*BACK_ARROW)
+        game.key("F11")
+        assert game.wait_exit() == 0, game.stderr
+        assert "X Error" not in game.stderr, game.stderr
+        assert folder.json("data/users/user.json")[8] == 5
+
+
 if __name__ == "__main__":
     run_tests(globals())
