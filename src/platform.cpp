@@ -250,6 +250,9 @@ SdlSession::SdlSession() {
     if (sdl_sessions++ > 0) return;
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // The click that brings the window back to the front (after a chart, say)
+    // is a click on the game too; SDL drops it by default.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         sdl_sessions = 0;
         throw GameError(std::string("cannot start the display: ") + SDL_GetError());

@@ -154,6 +154,13 @@ StockChart::~StockChart() {
     SDL_DestroyRenderer(renderer_);
     TTF_CloseFont(tick_font_);
     SDL_DestroyWindow(window_);
+    // Without a window manager the closed chart took the keyboard focus with
+    // it, and nothing gives it back: the game window would get no more keys
+    // until clicked. With one, raising it is the polite request.
+    if (game_window_) {
+        SDL_RaiseWindow(game_window_);
+        SDL_SetWindowInputFocus(game_window_);
+    }
     // Whatever the player did to the closed window (a second close click) must
     // not reach the game window's handler.
     SDL_PumpEvents();

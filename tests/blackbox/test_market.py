@@ -128,5 +128,18 @@ def test_many_charts_then_quitting_ends_cleanly(xvfb):
         assert folder.json("data/users/user.json")[8] == 5
 
 
+def test_keyboard_works_after_a_chart_without_clicking_the_window(xvfb):
+    # No window manager here: the chart took the X input focus, and the game
+    # window must have it back once the chart is gone. A real key press (not
+    # one sent to a window) goes where the focus is.
+    with market_game(xvfb) as (game, folder):
+        open_market(game, folder)
+        close_chart(game, open_chart(game, "pingles"), "pingles")
+        game.click(*BACK_ARROW)
+        game.press("F11")
+        assert game.wait_exit() == 0, game.stderr
+        assert folder.json("data/users/user.json")[8] == 5
+
+
 if __name__ == "__main__":
     run_tests(globals())
