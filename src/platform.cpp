@@ -185,6 +185,9 @@ bool poll_event(Event& out) {
                     SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
                     out.text = next.text.text;
                 }
+                // A held key is one press: its repeats (and what they type) are
+                // not events of the game at all.
+                if (e.key.repeat) continue;
                 return true;
             }
             case SDL_TEXTINPUT:

@@ -83,7 +83,7 @@ struct Event {
     Uint32 window_id = 0;
 };
 // Takes the next pending event. A key press is joined with the text-input
-// event SDL sends right after it.
+// event SDL sends right after it; a held key's repeats are skipped.
 bool poll_event(Event& out);
 // The pointer position, read when the event is handled.
 SDL_Point mouse_position();
