@@ -91,7 +91,13 @@ SDL_Point mouse_position();
 // ---- browser ----
 std::string percent_encode_path(std::string_view path);
 std::string help_page_url(const std::string& cwd);
-void open_url(const std::string& url);
+// Starts the desktop's opener (xdg-open) on the URL, as one argument and
+// without a shell, its own messages kept off the terminal. False when there
+// is no opener to start.
+bool open_url(const std::string& url);
+// Whether an opener started lately has ended with a failure (it found no
+// browser). Reaps ended openers; each failure is told once. Called every frame.
+bool opener_failed();
 
 // ---- SDL surfaces ----
 struct SurfaceDeleter {
