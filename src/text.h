@@ -14,4 +14,9 @@ Uint32 next_code_point(std::string_view s, size_t& i);
 // Drops the last UTF-8 character of a text, never half of one.
 void drop_last_character(std::string& s);
 
+// Breaks a text into lines of at most `width` characters: at spaces (the
+// space at a break goes), and inside words longer than a line. The text's
+// own line breaks stay.
+std::string wrap_text(std::string_view text, size_t width);
+
 }  // namespace qc
