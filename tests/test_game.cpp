@@ -260,8 +260,8 @@ TEST_F(GameTest, HelpSaysWhereThePageIsWhenNoBrowserOpensIt) {
     constexpr const char* kNoBrowser = "Cannot open a web browser: the help page is images/help.html";
     struct Case {
         const char* name;
-        const char* opener;     // the fake xdg-open's script; nullptr: none on PATH
-        double late_s;          // how long after the click its end is first seen
+        const char* opener;  // how the fake xdg-open ends; nullptr: none on PATH
+        double late_s;       // how long after the click it ends
         bool told;
     } cases[] = {
         {"no opener on PATH", nullptr, 0, true},
@@ -273,12 +273,18 @@ TEST_F(GameTest, HelpSaysWhereThePageIsWhenNoBrowserOpensIt) {
     std::filesystem::create_directory(bin);
     const std::string old_path = std::getenv("PATH");
     setenv("PATH", bin.string().c_str(), 1);
+    const auto wait_for = [&](const char* file) {
+        for (int k = 0; k < 500 && !dir.exists(file); ++k) SDL_Delay(10);
+        return dir.exists(file);
+    };
     for (const auto& c : cases) {
-        std::filesystem::remove(bin / "xdg-open");
-        std::filesystem::remove(dir.path() / "ran");
+        for (const char* f : {"bin/xdg-open", "started", "go", "ending"}) std::filesystem::remove(dir.path() / f);
         if (c.opener) {
+            // It ends only when told to, so the test decides how late that is.
+            const std::string d = dir.path().string();
             std::ofstream script(bin / "xdg-open");
-            script << "#!/bin/sh\n: > '" << (dir.path() / "ran").string() << "'\n" << c.opener << "\n";
+            script << "#!/bin/sh\n: > '" << d << "/started'\nwhile [ ! -e '" << d << "/go' ]; do sleep 0.01; done\n"
+                   << ": > '" << d << "/ending'\n" << c.opener << "\n";
             script.close();
             std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
         }
@@ -289,9 +295,12 @@ TEST_F(GameTest, HelpSaysWhereThePageIsWhenNoBrowserOpensIt) {
         push_click(m.window, help.x + 2, help.y + 2);
         pass();
         if (c.opener) {
-            for (int k = 0; k < 300 && !dir.exists("ran"); ++k) SDL_Delay(10);
-            SDL_Delay(100);  // time to end
+            ASSERT_TRUE(wait_for("started")) << c.name;
+            EXPECT_EQ(error_text(), "") << c.name << ": nothing to tell while the opener runs";
             seams.clock.t += c.late_s;
+            dir.write("go", "");
+            ASSERT_TRUE(wait_for("ending")) << c.name;
+            SDL_Delay(100);
             for (int k = 0; k < 3; ++k) pass();
         }
         EXPECT_EQ(error_text(), c.told ? kNoBrowser : "") << c.name;
