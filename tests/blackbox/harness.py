@@ -10,6 +10,7 @@ import atexit
 import contextlib
 import json
 import os
+import select
 import shutil
 import signal
 import subprocess
@@ -94,17 +95,23 @@ def tool(*args, env, check=True, timeout=TOOL_TIMEOUT, **kw):
 
 class Xvfb:
     def __init__(self):
-        for n in range(91, 140):
-            if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"):
-                break
-        self.name = f":{n}"
-        self.proc = subprocess.Popen(["Xvfb", self.name, "-screen", "0", "1280x720x24", "-nolisten", "tcp"],
+        # Xvfb picks a free display itself and tells its number: other
+        # developers' test runs start theirs on this machine at the same time.
+        read_end, write_end = os.pipe()
+        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x720x24",
+                                      "-nolisten", "tcp"], pass_fds=(write_end,),
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
         try:
-            until(lambda: os.path.exists(f"/tmp/.X11-unix/X{n}") or self.proc.poll() is not None, 20,
-                  "Xvfb's socket")
-            if self.proc.poll() is not None:
-                raise RuntimeError(f"Xvfb {self.name} ended at once")
+            number = b""
+            end = time.monotonic() + 20
+            while not number.endswith(b"\n"):
+                ready, _, _ = select.select([read_end], [], [], max(0.0, end - time.monotonic()))
+                chunk = os.read(read_end, 16) if ready else b""
+                if not chunk:
+                    raise RuntimeError("Xvfb did not start")
+                number += chunk
+            self.name = f":{int(number)}"
             self.env = dict(os.environ, DISPLAY=self.name)
             self.env.pop("SDL_VIDEODRIVER", None)
             self.x = until(self._connect, 20, "a connection to Xvfb")
@@ -112,6 +119,8 @@ class Xvfb:
             self.proc.kill()
             self.proc.wait(timeout=10)
             raise
+        finally:
+            os.close(read_end)
 
     def _connect(self):
         try:
