@@ -219,6 +219,9 @@ class Game:
         if wait_window:
             self.wid = self.find_window(TITLE, timeout=START_TIMEOUT)
             until(lambda: self.pixel(399, 5) == PANE, START_TIMEOUT, "the game's first frame")
+            # That frame comes before the main loop: let it run a few passes
+            # (100 ms each) so that the game is as a player finds it.
+            time.sleep(0.5)
 
     def ended(self):
         """Raises with what the game said when it is no longer running."""
