@@ -298,6 +298,41 @@ TEST_F(ChannelTest, ArrowsWithoutVideosDrawNothing) {
     EXPECT_EQ(ch->active_vid, 0) << "a post points the list at the newest again";
 }
 
+TEST_F(ChannelTest, AHeldKeyActsOnce) {
+    // SDL repeats a held key's key-down (and the text it types) until it is released.
+    const auto hold = [](SDL_Keycode k, const std::string& text = "") {
+        test::push_key(k, text);
+        for (int n = 0; n < 5; ++n) test::push_key(k, text, true);
+    };
+    const Rgb grey{90, 90, 90};
+    store({{"000001", "pingles", 30, grey}, {"000002", "pingles", 20, grey}, {"000003", "pingles", 10, grey}});
+    start();
+    pass();
+    ASSERT_EQ(ch->active_vid, 2);
+    hold(SDLK_LEFT);
+    pass();
+    EXPECT_EQ(ch->active_vid, 0) << "one step through the videos";
+
+    click(kCreate);
+    click(kTextField);
+    hold(SDLK_a, "a");
+    hold(SDLK_BACKSPACE);
+    hold(SDLK_b, "b");
+    pass();
+    EXPECT_EQ(ch->choice_2, "b");
+
+    hold(SDLK_ESCAPE);
+    pass();
+    EXPECT_FALSE(ch->active);
+    EXPECT_FALSE(m->game->active) << "the menu waits for the next real event, the key's release";
+    SDL_Event up{};
+    up.type = SDL_KEYUP;
+    up.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&up);
+    pass();
+    EXPECT_TRUE(m->game->active);
+}
+
 TEST_F(ChannelTest, EscapeWhileTypingClosesButKeepsTyping) {
     start();
     click(kCreate);

@@ -337,6 +337,62 @@ TEST_F(GameTest, HelpOpensThePageOnlyFromTheMenu) {
     EXPECT_EQ(dir.read("opened"), "1\n" + help_page_url(dir.path().string()) + "\n");
 }
 
+TEST_F(GameTest, HelpSaysWhereThePageIsWhenNoBrowserOpensIt) {
+    constexpr const char* kNoBrowser = "Cannot open a web browser: the help page is images/help.html";
+    struct Case {
+        const char* name;
+        const char* opener;  // how the fake xdg-open ends; nullptr: none on PATH
+        double late_s;       // how long after the click it ends
+        bool told;
+    } cases[] = {
+        {"no opener on PATH", nullptr, 0, true},
+        {"the opener finds no browser", "echo 'xdg-open: no method available' >&2\nexit 3", 0, true},
+        {"the page opened", "exit 0", 0, false},
+        {"a browser ending badly much later", "exit 4", 60, false},
+    };
+    const auto bin = dir.path() / "bin";
+    std::filesystem::create_directory(bin);
+    const std::string old_path = std::getenv("PATH");
+    setenv("PATH", bin.string().c_str(), 1);
+    const auto wait_for = [&](const char* file) {
+        for (int k = 0; k < 500 && !dir.exists(file); ++k) SDL_Delay(10);
+        return dir.exists(file);
+    };
+    for (const auto& c : cases) {
+        for (const char* f : {"bin/xdg-open", "started", "go", "ending"}) std::filesystem::remove(dir.path() / f);
+        if (c.opener) {
+            // It ends only when told to, so the test decides how late that is.
+            const std::string d = dir.path().string();
+            std::ofstream script(bin / "xdg-open");
+            script << "#!/bin/sh\n: > '" << d << "/started'\nwhile [ ! -e '" << d << "/go' ]; do sleep 0.01; done\n"
+                   << ": > '" << d << "/ending'\n" << c.opener << "\n";
+            script.close();
+            std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+        }
+        game.error_msg.reset();
+        game.error_msg_active = false;
+        game.error = 0;
+        const SDL_Rect help = game.help_btn->msg_image_rect;
+        push_click(m.window, help.x + 2, help.y + 2);
+        pass();
+        if (c.opener) {
+            ASSERT_TRUE(wait_for("started")) << c.name;
+            EXPECT_EQ(error_text(), "") << c.name << ": nothing to tell while the opener runs";
+            seams.clock.t += c.late_s;
+            dir.write("go", "");
+            ASSERT_TRUE(wait_for("ending")) << c.name;
+            SDL_Delay(100);
+            for (int k = 0; k < 3; ++k) pass();
+        }
+        EXPECT_EQ(error_text(), c.told ? kNoBrowser : "") << c.name;
+        if (c.told && game.error_msg) {
+            const SDL_Rect& r = game.error_msg->msg_image_rect;
+            EXPECT_TRUE(r.x >= 0 && r.x + r.w <= s.screen_width) << c.name << ": the message fits the window";
+        }
+    }
+    setenv("PATH", old_path.c_str(), 1);
+}
+
 TEST(HelpPage, FolderNamesBecomeOneHarmlessUrl) {
     EXPECT_EQ(help_page_url("/home/a b/it's $(touch x)"),
               "file:///home/a%20b/it%27s%20%24%28touch%20x%29/images/help.html");

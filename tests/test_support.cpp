@@ -38,10 +38,11 @@ void push_click(SDL_Window* window, int x, int y, int button) {
     SDL_PushEvent(&e);
 }
 
-void push_key(SDL_Keycode key, const std::string& text) {
+void push_key(SDL_Keycode key, const std::string& text, bool repeat) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.keysym.sym = key;
+    e.key.repeat = repeat ? 1 : 0;
     SDL_PushEvent(&e);
     if (!text.empty()) {
         SDL_Event t{};

@@ -60,7 +60,8 @@ struct Seams {
 };
 
 void push_click(SDL_Window* window, int x, int y, int button = 1);
-void push_key(SDL_Keycode key, const std::string& text = "");
+// `repeat` marks the key-downs (and their text) that SDL sends while a key is held.
+void push_key(SDL_Keycode key, const std::string& text = "", bool repeat = false);
 void push_quit();
 void push_mouse_motion();
 

@@ -9,8 +9,9 @@
 #            font (the game's text) and Comfortaa (lettering inside the pictures);
 #            xdg-utils (Help opens its page in the web browser)
 #   tests:   GoogleTest and gmock, Google Benchmark, clang; Xvfb, xdotool, python3-xlib and
-#            ImageMagick for the real-window tests; desktop-file-utils and appstream to validate
-#            the menu entry and the metainfo
+#            ImageMagick for the real-window tests; the X core fonts that SDL's error box needs
+#            (a bare Xvfb has none, and the box then never shows); desktop-file-utils and appstream
+#            to validate the menu entry and the metainfo
 #   package: file (CPack uses it to find the programs whose libraries become Depends)
 set -euo pipefail
 
@@ -18,7 +19,7 @@ play_pkgs=(build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl
            libsdl2-gfx-dev zlib1g-dev nlohmann-json3-dev librsvg2-bin fonts-comfortaa
            fonts-quicksand xdg-utils)
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev clang xvfb xauth xdotool x11-utils
-           python3-xlib imagemagick desktop-file-utils appstream)
+           python3-xlib imagemagick xfonts-base desktop-file-utils appstream)
 package_pkgs=(file)
 
 want=("${play_pkgs[@]}")

@@ -21,9 +21,8 @@ for _ in range(runs):
     wid = None
     while True:
         if wid is None:
-            r = subprocess.run(["xdotool", "search", "--all", "--pid", str(proc.pid), "--name", "^Quibbet Clicker$"],
-                               env=xvfb.env, capture_output=True, text=True)
-            wid = int(r.stdout.split()[0]) if r.stdout.split() else None
+            hits = xvfb.windows(harness.TITLE, proc.pid)
+            wid = hits[0][0] if hits else None
         if wid is not None:
             win = xvfb.x.create_resource_object("window", wid)
             try:

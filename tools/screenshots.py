@@ -49,7 +49,7 @@ shot("market.png", {"data/users/user.json": rich, "data/users/purchased_apps.jso
 def chart(game):
     game.click(900, 150, settle=2.5)
     game.click(500, 175, settle=0.5)
-    wid = game.find_window("^poopsi$")
+    wid = game.find_window("poopsi")
     time.sleep(4.5)
     game.screenshot(os.path.join(out, "chart.png"), wid)
 

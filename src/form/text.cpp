@@ -97,4 +97,62 @@ std::string escape_invalid_utf8(std::string_view s) {
     return out;
 }
 
+std::string wrap_text(std::string_view text, size_t width) {
+    if (width == 0) return std::string(text);
+    std::string out;
+    size_t col = 0;         // characters on the current line
+    size_t spaces = 0;      // spaces seen since the last word, not written yet
+    bool wrapped = false;   // the current line began at a break made here
+    size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == '\n') {
+            out += '\n';
+            col = spaces = 0;
+            wrapped = false;
+            ++i;
+            continue;
+        }
+        if (text[i] == ' ') {
+            ++spaces;
+            ++i;
+            continue;
+        }
+        size_t end = i, length = 0;
+        while (end < text.size() && text[end] != ' ' && text[end] != '\n') {
+            next_code_point(text, end);
+            ++length;
+        }
+        const std::string_view word = text.substr(i, end - i);
+        i = end;
+        const size_t lead = (col == 0 && wrapped) ? 0 : spaces;
+        spaces = 0;
+        if (col + lead + length <= width) {
+            out.append(lead, ' ');
+            out += word;
+            col += lead + length;
+            continue;
+        }
+        if (col > 0) {
+            out += '\n';
+            col = 0;
+        }
+        wrapped = true;
+        // A word wider than a line goes in line-sized pieces.
+        size_t k = 0;
+        for (;;) {
+            const size_t start = k;
+            size_t taken = 0;
+            while (k < word.size() && taken < width) {
+                next_code_point(word, k);
+                ++taken;
+            }
+            out += word.substr(start, k - start);
+            col = taken;
+            if (k >= word.size()) break;
+            out += '\n';
+        }
+    }
+    return out;
+}
+
 }  // namespace qc

@@ -18,4 +18,9 @@ void drop_last_character(std::string& s);
 // message box can show, and the reader sees which bytes are wrong.
 std::string escape_invalid_utf8(std::string_view s);
 
+// Breaks a text into lines of at most `width` characters: at spaces (the
+// space at a break goes), and inside words longer than a line. The text's
+// own line breaks stay.
+std::string wrap_text(std::string_view text, size_t width);
+
 }  // namespace qc

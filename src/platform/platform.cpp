@@ -4,7 +4,9 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -312,6 +314,9 @@ bool poll_event(Event& out) {
                     SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
                     out.text = next.text.text;
                 }
+                // A held key is one press: its repeats (and what they type) are
+                // not events of the game at all.
+                if (e.key.repeat) continue;
                 return true;
             }
             case SDL_TEXTINPUT:
@@ -360,9 +365,57 @@ std::string help_page_url(const std::string& cwd) {
     return "file://" + percent_encode_path(cwd + "/" + kHelpPage);
 }
 
-void open_url(const std::string& url) {
-    // SDL runs the opener with the URL as one argument, without a shell.
-    SDL_OpenURL(url.c_str());
+namespace {
+
+struct Opener {
+    pid_t pid;
+    double started;
+};
+std::vector<Opener> openers;
+// An opener that fails later than this was a browser that ran and ended
+// badly, not a help page that could not be shown.
+constexpr double kOpenerReportSeconds = 10.0;
+
+}  // namespace
+
+bool open_url(const std::string& url) {
+    // Not SDL_OpenURL: it reports success even when xdg-open is missing, and
+    // lets the opener's complaints (a dozen lines without a browser) reach
+    // the terminal.
+    posix_spawn_file_actions_t files;
+    posix_spawnattr_t attr;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_init(&attr);
+    // A session of its own: a browser started here outlives the game and its terminal.
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+    std::string program = "xdg-open";
+    std::string arg = url;
+    char* argv[] = {program.data(), arg.data(), nullptr};
+    pid_t pid = 0;
+    const int err = posix_spawnp(&pid, "xdg-open", &files, &attr, argv, environ);
+    posix_spawnattr_destroy(&attr);
+    posix_spawn_file_actions_destroy(&files);
+    if (err != 0) return false;
+    openers.push_back({pid, clock().now()});
+    return true;
+}
+
+bool opener_failed() {
+    bool failed = false;
+    for (auto it = openers.begin(); it != openers.end();) {
+        int status = 0;
+        const pid_t r = ::waitpid(it->pid, &status, WNOHANG);
+        if (r == 0) {
+            ++it;
+            continue;
+        }
+        const bool bad = r > 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        if (bad && clock().now() - it->started <= kOpenerReportSeconds) failed = true;
+        it = openers.erase(it);
+    }
+    return failed;
 }
 
 // ---------------------------------------------------------------- SDL
@@ -381,6 +434,9 @@ SdlSession::SdlSession() {
     if (sdl_sessions++ > 0) return;
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // The click that brings the window back to the front (after a chart, say)
+    // is a click on the game too; SDL drops it by default.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         sdl_sessions = 0;
         throw GameError(std::string("cannot start the display: ") + SDL_GetError());

@@ -116,7 +116,7 @@ struct Event {
     int button = 0;                  // mouse presses: 1 is the left button
 };
 // Takes the next pending event. A key press is joined with the text-input
-// event SDL sends right after it.
+// event SDL sends right after it; a held key's repeats are skipped.
 bool poll_event(Event& out);
 // The pointer position, read when the event is handled.
 SDL_Point mouse_position();
@@ -124,7 +124,13 @@ SDL_Point mouse_position();
 // ---- browser ----
 std::string percent_encode_path(std::string_view path);
 std::string help_page_url(const std::string& cwd);
-void open_url(const std::string& url);
+// Starts the desktop's opener (xdg-open) on the URL, as one argument and
+// without a shell, its own messages kept off the terminal. False when there
+// is no opener to start.
+bool open_url(const std::string& url);
+// Whether an opener started lately has ended with a failure (it found no
+// browser). Reaps ended openers; each failure is told once. Called every frame.
+bool opener_failed();
 
 // ---- SDL surfaces ----
 struct SurfaceDeleter {

@@ -25,6 +25,9 @@ double round_places(double x, int places) {
 
 std::string bear_picture(long long level) { return picture_path("bear" + std::to_string(level)); }
 
+// Short enough for one line of the window at the error message's size.
+constexpr const char* kNoBrowser = "Cannot open a web browser: the help page is images/help.html";
+
 }  // namespace
 
 std::string quibbets_count_text(const Num& quibbets) {
@@ -78,6 +81,7 @@ void Game::update_screen() {
     Settings& s = *settings;
     bear_button->image_str = bear_picture(s.level);
     bear_button->reload_img();
+    if (opener_failed()) report_problem(kNoBrowser);
 
     if (clock().now() - start_t >= 1.0) {
         algorithm();
@@ -171,7 +175,8 @@ void Game::check_mouse(const Event& event, SDL_Point pos) {
     if (event.button != 1) return;
     Settings& s = *settings;
     if (active) {
-        if (rect_contains(help_btn->msg_image_rect, pos)) open_url(help_page_url(working_directory()));
+        if (rect_contains(help_btn->msg_image_rect, pos) && !open_url(help_page_url(working_directory())))
+            report_problem(kNoBrowser);
         for (const auto& icon : app_buttons) {
             if (!rect_contains(icon->rect, pos)) continue;
             App& app = *std::get<App*>(icon->app);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "form/text.h"
 #include "platform/paths.h"
 #include "screens/apps/stock_app.h"
 #include "screens/game.h"
@@ -116,8 +117,11 @@ void show_fatal_error(const std::string& message) {
     // too, wherever a real display can be had.
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    // The box is as wide as its longest line: short lines keep it on a small
+    // screen (stderr above has the text unbroken).
+    const std::string shown = wrap_text(message, 76);
     if (driver != "dummy" && driver != "offscreen" &&
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Quibbet Clicker: error", message.c_str(), nullptr) != 0)
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Quibbet Clicker: error", shown.c_str(), nullptr) != 0)
         std::fprintf(stderr, "quibbet-clicker: cannot show the message box: %s\n", SDL_GetError());
     SDL_Quit();
 }

@@ -14,6 +14,9 @@ namespace {
 
 constexpr SDL_Color kInk{40, 40, 40, 255};
 constexpr Uint8 kLine[3]{31, 92, 196};
+// How long the open chart sleeps between looks at its events: quick enough
+// for a click, long enough to keep an idle chart near zero CPU.
+constexpr int kPollSliceMs = 20;
 
 Uint32 event_window(const SDL_Event& e) {
     switch (e.type) {
@@ -152,6 +155,13 @@ StockChart::~StockChart() {
     SDL_DestroyRenderer(renderer_);
     TTF_CloseFont(tick_font_);
     SDL_DestroyWindow(window_);
+    // Without a window manager the closed chart took the keyboard focus with
+    // it, and nothing gives it back: the game window would get no more keys
+    // until clicked. With one, raising it is the polite request.
+    if (game_window_) {
+        SDL_RaiseWindow(game_window_);
+        SDL_SetWindowInputFocus(game_window_);
+    }
     // Whatever the player did to the closed window (a second close click) must
     // not reach the game window's handler.
     SDL_PumpEvents();
@@ -267,15 +277,23 @@ StockChart::Outcome StockChart::run_once(int max_wait_ms) {
         next_frame_ += interval_s_;
         if (next_frame_ <= now) next_frame_ = now + interval_s_;
     }
-    const double left_ms = std::ceil((next_frame_ - clock().now()) * 1000.0);
-    const int wait = static_cast<int>(std::clamp(left_ms, 0.0, static_cast<double>(std::max(0, max_wait_ms))));
+    // Polls between short sleeps instead of SDL_WaitEventTimeout: on X11, SDL
+    // 2.26 wakes that wait with an event sent to the newest window over a
+    // second connection, and when that window is a chart being closed the
+    // send fails; Xlib's default handler then ends the program (status 1).
+    const double end = std::min(next_frame_, clock().now() + std::max(0, max_wait_ms) / 1000.0);
     SDL_Event e;
-    if (!SDL_WaitEventTimeout(&e, wait)) return Outcome::Open;
-    do {
-        const Outcome o = handle(e);
-        if (o != Outcome::Open) return o;
-    } while (SDL_PollEvent(&e));
-    return Outcome::Open;
+    for (;;) {
+        bool handled = false;
+        while (SDL_PollEvent(&e)) {
+            handled = true;
+            const Outcome o = handle(e);
+            if (o != Outcome::Open) return o;
+        }
+        const double left_ms = std::ceil((end - clock().now()) * 1000.0);
+        if (handled || left_ms <= 0) return Outcome::Open;
+        clock().sleep_ms(static_cast<int>(std::min(left_ms, static_cast<double>(kPollSliceMs))));
+    }
 }
 
 StockChart::Outcome StockChart::show() {

@@ -8,7 +8,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import Game, GameFolder, play, png_rgba, run_tests, stats  # noqa: E402
+from harness import Game, GameFolder, play, png_rgba, run_tests, stats, until  # noqa: E402
 
 CHANNEL_ICON = (550, 150)
 CREATE = (1130, 42)
@@ -76,7 +76,7 @@ def test_post_a_video_by_clicking_and_typing(xvfb):
 def test_post_id_climbing_out_is_refused_untouched(xvfb):
     content = json.dumps({"../../../victim": record("123456")})
     files = {"data/videos.json": content, "data/users/purchased_apps.json": '["DoZize"]'}
-    with play(xvfb, files, caption=None) as (game, folder):
+    with play(xvfb, files, wait_window=False) as (game, folder):
         victim = os.path.join(folder.base, "victim.png")
         with open(victim, "w") as f:
             f.write("not the game's")
@@ -122,6 +122,27 @@ def test_expiry_never_follows_a_stored_path(xvfb):
         if game:
             game.kill()
         folder.remove()
+
+
+def test_a_held_escape_closes_the_channel_once(xvfb):
+    # A held key repeats; the repeats are no input: the right pane keeps the
+    # channel's last picture until the key is released, then shows the menu.
+    files = {"data/users/user.json": stats(quibbets=50, level=3),
+             "data/users/purchased_apps.json": '["DoZize"]'}
+    icon = (490, 90, 120, 120)
+    with play(xvfb, files) as (game, folder):
+        menu = game.pixels(*icon)
+        game.click(*CHANNEL_ICON)
+        channel = until(lambda: (p := game.pixels(*icon)) != menu and p, 10, "the channel's screen")
+        game.xdotool("keydown", "Escape")  # a real key: it goes to the focused game window
+        try:
+            time.sleep(1.5)  # well past the X server's autorepeat delay
+            assert game.pixels(*icon) == channel, "the menu came back while Escape was held"
+        finally:
+            game.xdotool("keyup", "Escape")
+        until(lambda: game.pixels(*icon) == menu, 10, "the menu after the release")
+        game.close_window()
+        assert game.wait_exit() == 0, game.stderr
 
 
 if __name__ == "__main__":

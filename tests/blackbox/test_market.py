@@ -2,12 +2,11 @@
 is open; a name box opens a second window whose stock alone steps, about once
 a second, drawn as a line; closing it (or the game window) behaves."""
 import os
-import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import play, run_tests, stats  # noqa: E402
+from harness import deadline, play, run_tests, stats, until  # noqa: E402
 
 BRANDS = ["pingles", "poopsi", "abibos", "crapple"]
 MARKET_ICON = (900, 150)
@@ -27,27 +26,47 @@ def steps(folder):
     return {b: folder.json(f"data/stocks/{b}.json")[1][-1] for b in BRANDS}
 
 
+def settled_steps(folder, quiet=1.0, timeout=20):
+    """The steps once they have stood still for `quiet` seconds (the market
+    may take a frame or two to close on a loaded machine)."""
+    def still():
+        before = steps(folder)
+        time.sleep(quiet)
+        after = steps(folder)
+        return after if after == before else None
+    return until(still, timeout, "the stocks standing still")
+
+
+def open_market(game, folder):
+    game.click(*MARKET_ICON)
+    until(lambda: all(n > 0 for n in steps(folder).values()), 20, "the market's first steps")
+
+
+def open_chart(game, brand):
+    game.click(*NAME_BOX[brand], settle=0.1)
+    return game.find_window(brand)
+
+
+def close_chart(game, chart, brand):
+    game.close_window(chart)
+    until(lambda: not game.window_shown(brand), 20, "the chart window going away")
+
+
 def test_stocks_step_only_while_the_market_is_open(xvfb):
     with market_game(xvfb) as (game, folder):
         time.sleep(2.2)  # past the stocks' two-second start
         assert steps(folder) == {b: 0 for b in BRANDS}, "no step on the menu"
-        game.click(*MARKET_ICON, settle=1.0)
-        moved = steps(folder)
-        assert all(n >= 5 for n in moved.values()), moved  # about ten a second
-        game.click(*BACK_ARROW, settle=0.3)
-        closed = steps(folder)
-        time.sleep(0.8)
+        game.click(*MARKET_ICON)
+        # One step per stock and frame: a handful soon, however slow the machine.
+        until(lambda: all(n >= 5 for n in steps(folder).values()), 20, "five steps of every stock")
+        game.click(*BACK_ARROW)
+        closed = settled_steps(folder)
+        time.sleep(1.0)
         assert steps(folder) == closed, "prices stand still once the market is closed"
         history = folder.json("data/stocks/poopsi.json")
         assert history[1] == list(range(len(history[1]))) and len(history[0]) == len(history[1]), history
         game.close_window()
         assert game.wait_exit() == 0, game.stderr
-
-
-def visible(game, caption):
-    r = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(game.proc.pid),
-                        "--name", caption], env=game.xvfb.env, capture_output=True, text=True)
-    return r.stdout.split()
 
 
 def blue_ink(game, wid):
@@ -58,27 +77,25 @@ def blue_ink(game, wid):
 def test_chart_steps_its_stock_once_a_second_and_closes_back_to_the_market(xvfb):
     with market_game(xvfb) as (game, folder):
         time.sleep(2.2)
-        game.click(*MARKET_ICON, settle=0.5)
-        game.click(*NAME_BOX["poopsi"], settle=0.1)
-        chart = game.find_window("^poopsi$")
+        open_market(game, folder)
+        chart = open_chart(game, "poopsi")
         assert chart != game.wid
-        time.sleep(0.3)
-        before = steps(folder)
-        time.sleep(3.0)
-        after = steps(folder)
-        assert 2 <= after["poopsi"] - before["poopsi"] <= 4, (before, after)
+        # The chart keeps to a one-second grid: never faster, and on a loaded
+        # machine still at least every other second.
+        before, t0 = steps(folder), time.monotonic()
+        time.sleep(4.0)
+        after, t1 = steps(folder), time.monotonic()
+        moved = after["poopsi"] - before["poopsi"]
+        assert int((t1 - t0) / 2) <= moved <= int(t1 - t0) + 1, (moved, t1 - t0)
         for b in ("pingles", "abibos", "crapple"):
             assert after[b] == before[b], f"{b} moved while the chart was open"
-        assert blue_ink(game, chart) > 100, "no line on the chart"
+        until(lambda: blue_ink(game, chart) > 100, 10, "the chart's line")
 
-        game.close_window(chart)
-        time.sleep(0.5)
+        close_chart(game, chart, "poopsi")
         assert game.proc.poll() is None, "closing the chart ended the game"
-        assert not visible(game, "^poopsi$"), "the chart window is still there"
         reopened = steps(folder)
-        time.sleep(0.5)
-        again = steps(folder)
-        assert all(again[b] > reopened[b] for b in BRANDS), (reopened, again)
+        until(lambda: all(n > reopened[b] for b, n in steps(folder).items()), 20,
+              "every stock stepping again in the market")
         game.close_window()
         assert game.wait_exit() == 0, game.stderr
 
@@ -86,13 +103,42 @@ def test_chart_steps_its_stock_once_a_second_and_closes_back_to_the_market(xvfb)
 def test_closing_the_game_window_during_a_chart_saves_and_ends(xvfb):
     with market_game(xvfb) as (game, folder):
         game.click(*MARKET_ICON, settle=0.3)
-        game.click(*NAME_BOX["crapple"], settle=0.1)
-        game.find_window("^crapple$")
-        time.sleep(2.5)  # 25 pps would bring 62.5 more if the game ran on meanwhile
+        open_chart(game, "crapple")
+        running = time.monotonic() - game.started  # the main loop's time, at 25 pps
+        time.sleep(5.0)  # 125 more if the game ran on meanwhile
         game.close_window()
         assert game.wait_exit() == 0, game.stderr
         saved = folder.json("data/users/user.json")
-        assert saved[8] == 5 and 500 <= saved[0] < 550, saved
+        assert saved[8] == 5 and 500 <= saved[0] < 500 + 25 * (running + 1), (saved, running)
+
+
+@deadline(150)
+def test_many_charts_then_quitting_ends_cleanly(xvfb):
+    # A chart's window going away must leave nothing behind that breaks the
+    # end of the program (it once ended in an X error, status 1).
+    with market_game(xvfb) as (game, folder):
+        open_market(game, folder)
+        for k in range(24):
+            brand = BRANDS[k % 4]
+            close_chart(game, open_chart(game, brand), brand)
+        game.click(*BACK_ARROW)
+        game.key("F11")
+        assert game.wait_exit() == 0, game.stderr
+        assert "X Error" not in game.stderr, game.stderr
+        assert folder.json("data/users/user.json")[8] == 5
+
+
+def test_keyboard_works_after_a_chart_without_clicking_the_window(xvfb):
+    # No window manager here: the chart took the X input focus, and the game
+    # window must have it back once the chart is gone. A real key press (not
+    # one sent to a window) goes where the focus is.
+    with market_game(xvfb) as (game, folder):
+        open_market(game, folder)
+        close_chart(game, open_chart(game, "pingles"), "pingles")
+        game.click(*BACK_ARROW)
+        game.press("F11")
+        assert game.wait_exit() == 0, game.stderr
+        assert folder.json("data/users/user.json")[8] == 5
 
 
 if __name__ == "__main__":

@@ -2,12 +2,13 @@
 help page, and a round end through "Skip"."""
 import json
 import os
+import shutil
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import play, png_rgba, run_tests, stats  # noqa: E402
+from harness import play, png_rgba, run_tests, stats, until  # noqa: E402
 
 PANE = (255, 248, 247)
 
@@ -77,6 +78,38 @@ def test_help_reaches_the_browser_as_one_argument(xvfb):
             assert not os.path.exists(os.path.join(where, "x")), "a shell ran the folder name"
         game.close_window()
         assert game.wait_exit() == 0
+
+
+def red_message_columns(game):
+    """The columns of the main screen's red message (209, 32, 19) in its band."""
+    win = game.xvfb.x.create_resource_object("window", game.wid)
+    raw = win.get_image(0, 270, 1200, 60, 2, 0xFFFFFFFF).data  # ZPixmap, BGRX
+    red = b"\x13\x20\xd1"
+    return sorted({(i // 4) % 1200 for i in range(0, len(raw), 4) if raw[i:i + 3] == red})
+
+
+def test_help_without_a_browser_says_where_the_page_is(xvfb):
+    complaint = "".join(f"echo 'xdg-open: no browser, attempt {k}' >&2\n" for k in range(17))
+    cases = {"no opener on PATH": None, "an opener that finds no browser": complaint + "exit 3\n"}
+    for what, opener in cases.items():
+        parent = tempfile.mkdtemp(prefix="qc-bb-help-")
+        bindir = os.path.join(parent, "bin")
+        os.makedirs(bindir)
+        if opener:
+            with open(os.path.join(bindir, "xdg-open"), "w") as f:
+                f.write("#!/bin/sh\n" + opener)
+            os.chmod(os.path.join(bindir, "xdg-open"), 0o755)
+        # The game itself needs nothing from PATH.
+        with play(xvfb, extra_env={"PATH": bindir}, parent=parent) as (game, folder):
+            game.click(1090, 35, settle=0)
+            # The message stays nine frames: poll closely.
+            columns = until(lambda: red_message_columns(game), 10, f"{what}: the red message")
+            assert len(columns) > 100 and 0 < columns[0] and columns[-1] < 1199, (what, columns[0], columns[-1])
+            game.close_window()
+            assert game.wait_exit() == 0, game.stderr
+            assert "Cannot open a web browser: the help page is images/help.html" in game.stderr, game.stderr
+            assert "attempt" not in game.stderr, f"{what}: the opener's complaints reached the terminal"
+        shutil.rmtree(parent, ignore_errors=True)
 
 
 def test_round_end_through_skip(xvfb):

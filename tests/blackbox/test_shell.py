@@ -1,7 +1,6 @@
 """The real program: window, caption, close and save; a corrupt save refused untouched."""
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 from harness import play, run_tests, stats  # noqa: E402
@@ -30,22 +29,33 @@ def test_f11_saves_and_ends(xvfb):
 
 
 def test_corrupt_save_is_refused_and_kept(xvfb):
-    corrupt = '[0, 1, 2, "three"'
-    with play(xvfb, {"data/users/user.json": corrupt}, caption=None) as (game, folder):
-        game.dismiss_error_box()
-        status = game.wait_exit()
-        assert status == 1, status
-        assert "data/users/user.json" in game.stderr and "not valid JSON" in game.stderr, game.stderr
-        assert folder.read("data/users/user.json") == corrupt
-        assert not any(n.startswith(".") for n in os.listdir(os.path.join(folder.path, "data/users")))
+    # (save file, a piece of the end of the message)
+    cases = {
+        "cut short": ('[0, 1, 2, "three"', "unexpected end of input"),
+        # The parser quotes the whole bad token: one very long word in the message.
+        "a long bad string": ('[0, "' + "x" * 300 + '\x01"]', "x" * 300),
+    }
+    for what, (corrupt, tail) in cases.items():
+        with play(xvfb, {"data/users/user.json": corrupt}, wait_window=False) as (game, folder):
+            box = game.error_box()
+            assert box, f"{what}: no error box"
+            width, height = game.geometry(box)
+            assert width <= 1024 and height <= 768, f"{what}: a {width} x {height} box does not fit a small screen"
+            game.close_window(box)
+            status = game.wait_exit()
+            assert status == 1, (what, status)
+            whole = [line for line in game.stderr.splitlines() if "data/users/user.json: not valid JSON" in line]
+            assert whole and tail in whole[0], f"{what}: the message is not whole on stderr: {game.stderr}"
+            assert folder.read("data/users/user.json") == corrupt
+            assert not any(n.startswith(".") for n in os.listdir(os.path.join(folder.path, "data/users")))
 
 
 def test_window_comes_up(xvfb):
-    # A sanity bound on a loaded CI machine; the real start-up figure is
-    # measured by tools/measure-startup.py.
-    start = time.monotonic()
+    # Only that the window and its first frame come up at all, within a bound
+    # that a loaded machine meets (`play` waits for both); the start-up time
+    # itself is measured by tools/measure-startup.py.
     with play(xvfb) as (game, _folder):
-        assert time.monotonic() - start < 10
+        assert game.window_shown("Quibbet Clicker")
         game.close_window()
         assert game.wait_exit() == 0
 
