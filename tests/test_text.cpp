@@ -3,7 +3,7 @@
 #include <sstream>
 #include <vector>
 
-#include "text.h"
+#include "form/text.h"
 
 namespace qc {
 namespace {
