@@ -113,9 +113,9 @@ void remove_stale_save_temporaries() {
             return false;
         };
     };
-    remove_stale_temporaries("data/users", named({"user.json", "purchased_apps.json"}));
-    remove_stale_temporaries("data", named({"videos.json", "keywords.json"}));
-    remove_stale_temporaries("data/stocks", [](std::string_view target) {
+    remove_stale_temporaries(kUsersFolder, named({"user.json", "purchased_apps.json"}));
+    remove_stale_temporaries(kDataFolder, named({"videos.json", "keywords.json"}));
+    remove_stale_temporaries(kStocksFolder, [](std::string_view target) {
         for (const char* brand : kBrands)
             if (target == std::string(brand) + ".json") return true;
         return false;

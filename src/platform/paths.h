@@ -6,6 +6,9 @@
 
 namespace qc {
 
+inline constexpr const char* kDataFolder = "data";
+inline constexpr const char* kUsersFolder = "data/users";
+inline constexpr const char* kStocksFolder = "data/stocks";
 inline constexpr const char* kUserFile = "data/users/user.json";
 inline constexpr const char* kPurchasedFile = "data/users/purchased_apps.json";
 inline constexpr const char* kVideosFile = "data/videos.json";
@@ -15,7 +18,9 @@ inline constexpr const char* kPostsFolder = "images/posts";
 inline constexpr const char* kHelpPage = "images/help.html";
 
 // data/stocks/{name}.json
-inline std::string stock_history_path(std::string_view name) { return "data/stocks/" + std::string(name) + ".json"; }
+inline std::string stock_history_path(std::string_view name) {
+    return std::string(kStocksFolder) + "/" + std::string(name) + ".json";
+}
 // images/posts/{post id}.png
 inline std::string post_picture_path(std::string_view post_id) {
     return std::string(kPostsFolder) + "/" + std::string(post_id) + ".png";

@@ -37,7 +37,7 @@ struct Apps {
     Shell* m;
     std::unique_ptr<StockApp> stocks;
     std::unique_ptr<DoZizeApp> me_toob;  // "me_toob": the DoZize video channel
-    std::unique_ptr<LikeSubHackApp> hack;
+    std::unique_ptr<LikeSubHackApp> hack;  // "hack": the Sub and Like Hack booster
     std::vector<App*> apps;  // channel, booster, stock market: the order events and frames reach them
     std::vector<MenuRow> menu;
 };

@@ -99,7 +99,7 @@ void RoundEnd::check_end_events() {
 void RoundEnd::golden_end() {
     const int w = m->stgs.screen_width, h = m->stgs.screen_height;
     golden_txt = std::make_unique<TextBox>(m, "YOU WON!! (click quibbet to restart)", 0, 0, kBlack,
-                                           Color{255, 255, 255}, w / 2, h / 2 - 200, 40, false, "center");
+                                           kWhite, w / 2, h / 2 - 200, 40, false, "center");
     gold_quibbet = std::make_unique<ImageBox>(m, picture_path("golden_quibbet"), 450, 450, w / 2 - 225, h / 2 - 225);
     m->stgs.golden_quibbets = 0;
     m->stgs.save_stats();
@@ -114,8 +114,7 @@ void RoundEnd::golden_end() {
                 m->screen = nullptr;
                 throw ExitRequest{0};  // saved on entry
             }
-            if (event.kind == EventKind::MouseDown && event.button == 1 &&
-                rect_contains(gold_quibbet->rect, mouse_position())) {
+            if (left_click_in(event, gold_quibbet->rect)) {
                 golden_run = false;
                 m->stgs.game_running = true;
                 // Events that came with the winning click are dropped with it.

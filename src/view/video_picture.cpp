@@ -19,7 +19,7 @@ namespace qc {
 
 namespace {
 
-constexpr const char* kOverlayPath = "images/trans_rect.png";
+const std::string kOverlayPath = picture_path("trans_rect");
 
 struct FontCloser {
     void operator()(TTF_Font* f) const { TTF_CloseFont(f); }

@@ -41,8 +41,8 @@ struct DoZizeApp : App {
     bool typing = false;
     std::vector<std::string> brands;
     std::vector<std::unique_ptr<TextBox>> brands_textbox;
-    TextBox* choice_1 = nullptr;
-    std::string choice_2;
+    TextBox* choice_1 = nullptr;  // the chosen brand's label
+    std::string choice_2;         // the typed text
     std::unique_ptr<LikeSubHackApp> hack;  // its own booster, for today's keywords
     StockApp* stock_app = nullptr;
     std::unique_ptr<ImageBox> post_button, submit_button;
