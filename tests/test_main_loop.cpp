@@ -159,7 +159,7 @@ StartOutcome start_in_child() {
     return out;
 }
 
-enum class Oddity { Fifo, Folder, EndlessDevice, TooLarge };
+enum class Oddity { Fifo, Folder, EndlessDevice, TooLarge, Huge };
 
 // Puts the odd thing at `rel`; returns what the error must say.
 std::string make_oddity(const fs::path& root, const std::string& rel, Oddity kind) {
@@ -182,6 +182,11 @@ std::string make_oddity(const fs::path& root, const std::string& rel, Oddity kin
             fs::resize_file(p, static_cast<uintmax_t>(limit) + 1);
             return "is " + std::to_string(limit + 1) + " bytes, larger than";
         }
+        case Oddity::Huge:
+            // 200 MB, sparse: refused by its size before a byte is read.
+            std::ofstream(p) << "[";
+            fs::resize_file(p, 200u << 20);
+            return "is 209715200 bytes, larger than";
     }
     return "";
 }
@@ -219,12 +224,13 @@ TEST_F(MainLoopTest, OddFilesInPlaceOfSavesOrPicturesStopTheStartUntouched) {
         {Oddity::Folder, "folder"},
         {Oddity::EndlessDevice, "link to /dev/zero"},
         {Oddity::TooLarge, "too large"},
+        {Oddity::Huge, "200 MB"},
     };
     for (const char* rel : files) {
         for (const auto& [kind, kind_name] : kinds) {
             const std::string name = std::string(rel) + " as " + kind_name;
             const bool font = std::string(rel).starts_with("fonts/");
-            if (font && kind == Oddity::TooLarge) continue;  // the font library reads only what it needs
+            if (font && (kind == Oddity::TooLarge || kind == Oddity::Huge)) continue;  // the font library reads only what it needs
             test::GameDir fresh;
             // A video whose picture is the odd file.
             fresh.write("data/videos.json",
@@ -245,6 +251,64 @@ TEST_F(MainLoopTest, OddFilesInPlaceOfSavesOrPicturesStopTheStartUntouched) {
             EXPECT_EQ(file_kind(fresh.path() / rel), before) << name;
             EXPECT_EQ(saves_snapshot(fresh.path()), saves) << name;
         }
+    }
+}
+
+// Contents a byte fuzzer cannot reach (too long) or that a player's tools
+// make, and a link out of the folder: each save ends loaded or in an error
+// naming it, without a crash, a hang or a write.
+TEST_F(MainLoopTest, DeepNestingBadTextDuplicateKeysAndLinksOutEndLoadedOrNamed) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::string deep_open = std::string(100000, '[') + std::string(99999, ']');
+    const std::string deep_object = [] {
+        std::string s;
+        for (int k = 0; k < 100000; ++k) s += "{\"a\": ";
+        s += "0";
+        s += std::string(100000, '}');
+        return s;
+    }();
+    struct Content {
+        const char* name;
+        std::string text;
+    };
+    const Content contents[] = {
+        {"100000 nested lists", deep},
+        {"100000 nested lists, one unclosed", deep_open},
+        {"100000 nested objects", deep_object},
+        {"invalid UTF-8", "[\"\xff\xfe\xc3\x28\", \"\xed\xa0\x80\"]"},
+        {"duplicate keys", R"({"123456": 1, "123456": ["images/posts/123456.png", 0, 0, 6, 3, [0, 6, 6, 12], 1.5, "poopsi"]})"},
+    };
+    const char* files[] = {"data/users/user.json", "data/users/purchased_apps.json", "data/videos.json",
+                           "data/keywords.json", "data/stocks/abibos.json"};
+    for (const char* rel : files) {
+        for (const auto& c : contents) {
+            const std::string name = std::string(rel) + " holding " + c.name;
+            test::GameDir fresh;
+            fresh.write(rel, c.text);
+            // The picture of the duplicated video, so that the last record wins and loads.
+            if (std::string(rel) == "data/videos.json")
+                fs::copy_file(fresh.path() / "images/quibbet.png", fresh.path() / "images/posts/123456.png");
+            const std::string saves = saves_snapshot(fresh.path());
+            const StartOutcome out = start_in_child();
+            EXPECT_TRUE(out.kind == StartOutcome::Started ||
+                        (out.kind == StartOutcome::Error && out.message.starts_with(std::string(rel) + ": ")))
+                << name << ": " << out.kind << " " << out.message;
+            EXPECT_EQ(saves_snapshot(fresh.path()), saves) << name;
+        }
+        // A save that is a link to a good file outside the folder is read
+        // through the link; the start writes neither the link nor its target.
+        test::GameDir fresh;
+        const fs::path outside = fs::temp_directory_path() / ("qc-outside-" + std::to_string(::getpid()));
+        fs::copy_file(fresh.path() / rel, outside, fs::copy_options::overwrite_existing);
+        fs::remove(fresh.path() / rel);
+        fs::create_symlink(outside, fresh.path() / rel);
+        const std::string saves = saves_snapshot(fresh.path());
+        const std::string target = file_kind(outside);
+        const StartOutcome out = start_in_child();
+        EXPECT_EQ(out.kind, StartOutcome::Started) << rel << " as a link out: " << out.message;
+        EXPECT_EQ(saves_snapshot(fresh.path()), saves) << rel;
+        EXPECT_EQ(file_kind(outside), target) << rel;
+        fs::remove(outside);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "form/json_form.h"
 #include "form/text.h"
 #include "platform/platform.h"
+#include "platform/saves.h"
 
 namespace qc {
 

@@ -7,6 +7,7 @@
 #include "model/brands.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
+#include "platform/saves.h"
 
 namespace qc {
 
@@ -106,18 +107,22 @@ void check_stats_list(const Json& list, const std::string& path) {
 }
 
 void remove_stale_save_temporaries() {
-    const auto named = [](std::initializer_list<std::string_view> names) {
-        return [names](std::string_view target) {
+    // A save's last good copy ("<name>.bak") is replaced the same way.
+    const auto is_save = [](std::string_view target, std::string_view name) {
+        return target == name || (target.size() == name.size() + 4 && target.starts_with(name) && target.ends_with(".bak"));
+    };
+    const auto named = [is_save](std::initializer_list<std::string_view> names) {
+        return [names, is_save](std::string_view target) {
             for (std::string_view n : names)
-                if (target == n) return true;
+                if (is_save(target, n)) return true;
             return false;
         };
     };
     remove_stale_temporaries(kUsersFolder, named({"user.json", "purchased_apps.json"}));
     remove_stale_temporaries(kDataFolder, named({"videos.json", "keywords.json"}));
-    remove_stale_temporaries(kStocksFolder, [](std::string_view target) {
+    remove_stale_temporaries(kStocksFolder, [is_save](std::string_view target) {
         for (const char* brand : kBrands)
-            if (target == std::string(brand) + ".json") return true;
+            if (is_save(target, std::string(brand) + ".json")) return true;
         return false;
     });
     remove_stale_temporaries(kPostsFolder, [](std::string_view target) {

@@ -7,6 +7,7 @@
 
 #include "form/json_form.h"
 #include "platform/paths.h"
+#include "platform/saves.h"
 #include "platform/platform.h"
 
 namespace qc {
@@ -156,6 +157,7 @@ bool Stock::write_history(bool report_any_failure) {
         // a power cut may cost the latest steps.
         write_file_atomic(file_path(), file_text_, false);
         write_failed_ = false;
+        refresh_backup(file_path(), file_text_, false);
         return true;
     } catch (const GameError& e) {
         // The history stays whole in memory and the next step tries again;

@@ -102,11 +102,14 @@ namespace {
 
 std::string errno_text() { return std::strerror(errno); }
 
+FileOps real_file_ops;
+FileOps* current_file_ops = &real_file_ops;
+
 bool write_all(int fd, std::string_view data) {
     const char* p = data.data();
     size_t left = data.size();
     while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
+        const ssize_t n = current_file_ops->write(fd, p, left);
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -118,6 +121,14 @@ bool write_all(int fd, std::string_view data) {
 }
 
 }  // namespace
+
+int FileOps::make_temporary(char* name_template) { return ::mkstemp(name_template); }
+ssize_t FileOps::write(int fd, const void* data, size_t size) { return ::write(fd, data, size); }
+int FileOps::sync(int fd) { return ::fsync(fd); }
+int FileOps::rename(const char* from, const char* to) { return ::rename(from, to); }
+int FileOps::sync_folder(int folder_fd) { return ::fsync(folder_fd); }
+FileOps& file_ops() { return *current_file_ops; }
+void use_file_ops(FileOps* ops) { current_file_ops = ops ? ops : &real_file_ops; }
 
 namespace {
 
@@ -139,7 +150,7 @@ void write_file_atomic(const std::string& path, std::string_view data, bool dura
     if (folder.empty()) folder = ".";
     std::string tmp = (folder / temporary_name(target.filename().string())).string();
 
-    const int fd = ::mkstemp(tmp.data());
+    const int fd = current_file_ops->make_temporary(tmp.data());
     if (fd < 0) throw GameError(path + ": cannot be saved (" + errno_text() + ")");
     auto fail = [&](const std::string& step) {
         const std::string why = errno_text();
@@ -149,13 +160,13 @@ void write_file_atomic(const std::string& path, std::string_view data, bool dura
     };
     if (::fchmod(fd, mode_for(path)) != 0) fail("setting permissions");
     if (!write_all(fd, data)) fail("writing");
-    if (durable && ::fsync(fd) != 0) fail("flushing to disk");
+    if (durable && current_file_ops->sync(fd) != 0) fail("flushing to disk");
     if (::close(fd) != 0) {
         const std::string why = errno_text();
         ::unlink(tmp.c_str());
         throw GameError(path + ": cannot be saved, closing failed (" + why + ")");
     }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    if (current_file_ops->rename(tmp.c_str(), path.c_str()) != 0) {
         const std::string why = errno_text();
         ::unlink(tmp.c_str());
         throw GameError(path + ": cannot be saved, replacing failed (" + why + ")");
@@ -163,7 +174,7 @@ void write_file_atomic(const std::string& path, std::string_view data, bool dura
     if (durable) {
         // The rename itself must reach the disk, or a crash could bring the old file back.
         const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dfd < 0 || ::fsync(dfd) != 0) {
+        if (dfd < 0 || current_file_ops->sync_folder(dfd) != 0) {
             const std::string why = errno_text();
             if (dfd >= 0) ::close(dfd);
             throw GameError(path + ": written, but flushing its folder to disk failed (" + why + ")");
@@ -227,16 +238,6 @@ ErrorSink* current_sink = &stderr_sink;
 
 void report_problem(const std::string& message) { current_sink->report(message); }
 void use_error_sink(ErrorSink* sink) { current_sink = sink ? sink : &stderr_sink; }
-
-bool save_file(const std::string& path, std::string_view text, bool durable) {
-    try {
-        write_file_atomic(path, text, durable);
-        return true;
-    } catch (const GameError& e) {
-        report_problem(e.what());
-        return false;
-    }
-}
 
 // ---------------------------------------------------------------- time
 

@@ -51,9 +51,20 @@ void check_regular_file(const std::string& path);
 // and GameError is thrown. `durable` false skips the fsyncs (for files that
 // are rewritten many times a second anyway).
 void write_file_atomic(const std::string& path, std::string_view data, bool durable = true);
-// Replaces a save file; a failure leaves the old file, is reported through
-// report_problem and returns false.
-bool save_file(const std::string& path, std::string_view text, bool durable = true);
+// The file-system calls write_file_atomic makes, one per step of a replace:
+// a seam like the clock, so that tests can fail any step (a full disk, an I/O
+// error) or watch what is written. Each returns what the system call does and
+// sets errno the same way.
+struct FileOps {
+    virtual ~FileOps() = default;
+    virtual int make_temporary(char* name_template);  // mkstemp
+    virtual ssize_t write(int fd, const void* data, size_t size);
+    virtual int sync(int fd);  // fsync of the written file
+    virtual int rename(const char* from, const char* to);
+    virtual int sync_folder(int folder_fd);  // fsync of the folder after the rename
+};
+FileOps& file_ops();
+void use_file_ops(FileOps* ops);  // nullptr restores the real calls
 bool remove_file(const std::string& path);
 // The temporary a replace of `file_name` writes first: "." + name + ".XXXXXX".
 std::string temporary_name(const std::string& file_name);

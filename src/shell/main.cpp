@@ -4,6 +4,7 @@
 
 #include "form/text.h"
 #include "platform/paths.h"
+#include "platform/saves.h"
 #include "screens/apps/stock_app.h"
 #include "screens/game.h"
 #include "view/box_gui.h"
@@ -74,6 +75,7 @@ void Main::pass() {
 void Main::exit() {
     exit_errors.clear();
     exiting = true;
+    forget_save_failures();  // the message box lists every save that fails now
     bool saved = stgs.save_stats();
     // A stock history the disk refused during play is still only in memory.
     if (game) saved = game->apps->stocks->write_pending_histories() && saved;

@@ -175,6 +175,11 @@ class GameFolder:
         for f in os.listdir(os.path.join(ASSETS, "images")):
             shutil.copy(os.path.join(ASSETS, "images", f), os.path.join(self.path, "images", f))
         shutil.copytree(os.path.join(ASSETS, "fonts"), os.path.join(self.path, "fonts"))
+        # The lock file a first start creates (empty, never written after): a
+        # folder the game has run in has it, and the tests that compare a
+        # folder before and after a start then see any change made to it.
+        with open(os.path.join(self.path, "data/.lock"), "w"):
+            pass
         for rel, content in (files or {}).items():
             self.write(rel, content)
 

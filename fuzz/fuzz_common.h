@@ -1,0 +1,86 @@
+#pragma once
+// Shared by the loader fuzz targets: a game folder in /tmp made once, the
+// input written as one save file, the real loader called. Every input must end
+// loaded or in a GameError naming the file, and write nothing: anything else
+// aborts, which libFuzzer reports and keeps as a crash input.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace qc::fuzz {
+
+namespace fs = std::filesystem;
+
+inline void make_folder() {
+    static bool made = false;
+    if (made) return;
+    made = true;
+    std::string tmpl = (fs::temp_directory_path() / "qc-fuzz-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) std::abort();
+    fs::current_path(tmpl);
+    fs::create_directories("data/users");
+    fs::create_directories("data/stocks");
+    fs::create_directories("images/posts");
+    auto put = [](const char* rel, const char* text) { std::ofstream(rel, std::ios::binary) << text; };
+    put("data/users/user.json", "[]");
+    put("data/users/purchased_apps.json", "[]");
+    put("data/videos.json", "{}");
+    put("data/keywords.json", "[\"poop\", \"bear\"]");
+    for (const char* s : {"pingles", "poopsi", "abibos", "crapple"})
+        put((std::string("data/stocks/") + s + ".json").c_str(), "[[0], [0]]");
+    // The folder goes when the fuzzer ends.
+    static std::string dir = tmpl;
+    std::atexit([] {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    });
+}
+
+// Every file in the folder but `input`, with its size and change time.
+inline std::string snapshot(const std::string& input) {
+    std::string out;
+    for (const auto& e : fs::recursive_directory_iterator(".")) {
+        const std::string rel = fs::relative(e.path(), ".").string();
+        if (rel == input) continue;
+        struct stat st {};
+        ::lstat(e.path().c_str(), &st);
+        out += rel + " " + std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+               std::to_string(st.st_mtim.tv_nsec) + "\n";
+    }
+    return out;
+}
+
+// Writes the input as `path` and runs `load` on it.
+template <class Load>
+int run_one(const std::string& path, const uint8_t* data, size_t size, Load load) {
+    make_folder();
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    const std::string before = snapshot(path);
+    try {
+        load();
+    } catch (const GameError& e) {
+        const std::string what = e.what();
+        if (what.rfind(path + ": ", 0) != 0) {
+            std::fprintf(stderr, "error that does not name %s: %s\n", path.c_str(), what.c_str());
+            std::abort();
+        }
+    }
+    if (snapshot(path) != before) {
+        std::fprintf(stderr, "loading %s wrote in the game folder:\nbefore:\n%s\nafter:\n%s\n", path.c_str(),
+                     before.c_str(), snapshot(path).c_str());
+        std::abort();
+    }
+    return 0;
+}
+
+}  // namespace qc::fuzz

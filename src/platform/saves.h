@@ -1,0 +1,77 @@
+#pragma once
+// What keeps the player's saves safe beyond the atomic replace: the last good
+// copy of each save file and the way back to it, and the lock that keeps a
+// second game out of the folder.
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qc {
+
+// Replaces a save file and refreshes its last good copy. A failure leaves the
+// old file, returns false and is reported through report_problem, once per
+// failing stretch of that file (a full disk fails every save).
+bool save_file(const std::string& path, std::string_view text, bool durable = true);
+// Every file fails anew: the exit's message box lists each failure.
+void forget_save_failures();
+
+// "data/users/user.json" -> "data/users/user.json.bak".
+std::string backup_path(const std::string& path);
+// Refreshes the last good copy of `path` with `data`, the bytes just written
+// to it. A copy the disk refuses stays as it was (an older good copy);
+// returns whether it was written.
+bool refresh_backup(const std::string& path, std::string_view data, bool durable);
+
+// The save file a start-up error names (the messages start with the path),
+// if it is one of ours.
+std::optional<std::string> save_named_by(std::string_view message);
+
+// A message box with buttons: returns the index of the button pressed, or -1
+// when no box can be shown (no real display). A seam, so that tests choose.
+using Chooser = std::function<int(const std::string& message, const std::vector<std::string>& buttons)>;
+int choose(const std::string& message, const std::vector<std::string>& buttons);
+void use_chooser(Chooser chooser);  // an empty function restores the message box
+
+inline constexpr const char* kRestoreButton = "Restore the last good copy";
+inline constexpr const char* kQuitButton = "Quit";
+
+// Offers the way back from a save file that could not be read at start.
+struct Recovery {
+    // With a last good copy of the save that `error` names and a display to
+    // ask on, asks the player. On "Restore" keeps the damaged file under a new
+    // name (never over another file), puts the copy in its place and returns
+    // true: start again. Otherwise touches nothing and returns false. A file
+    // is offered once: its copy failing too ends the offers.
+    bool offer(const std::string& error);
+    std::set<std::string> restored;
+    std::string kept_as;  // where the last damaged file went
+    bool quit = false;    // the player saw the error in the box and chose "Quit"
+};
+
+// Keeps the damaged `path` under "<path>.damaged-<date>-<time>" (a free
+// name) and copies its last good copy into place. Throws GameError.
+std::string restore_backup(const std::string& path);
+
+// An exclusive lock on data/.lock held while the game runs; the kernel drops
+// it when the process ends, however it ends.
+class FolderLock {
+public:
+    enum class State { Held, Busy, NoFolder };
+    FolderLock();
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    State state() const { return state_; }
+
+private:
+    int fd_ = -1;
+    State state_ = State::NoFolder;
+};
+inline constexpr const char* kLockFile = "data/.lock";
+inline constexpr const char* kAlreadyRunning =
+    "the game is already running in this folder: only one copy may use its saves at a time";
+
+}  // namespace qc

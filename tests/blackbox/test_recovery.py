@@ -1,0 +1,209 @@
+"""The real program keeping its saves: one game per folder, and the way back
+from a damaged save through the real message box."""
+import os
+import signal
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(__file__))
+from harness import PROGRAM, GameFolder, play, run_tests, stats  # noqa: E402
+from Xlib import X, Xatom, protocol  # noqa: E402
+
+DAMAGED_BOX = "Quibbet Clicker: a save file is damaged"
+ERROR_BOX = "Quibbet Clicker: error"
+
+
+def folder_state(path):
+    """Every file under data/ with its size and change time: what a start may
+    not touch. The lock file is left out: the first start creates it, empty,
+    and no start changes it after."""
+    out = []
+    for base, dirs, files in os.walk(os.path.join(path, "data")):
+        for n in sorted(dirs + files):
+            if n == ".lock" and base == os.path.join(path, "data"):
+                continue
+            p = os.path.join(base, n)
+            st = os.lstat(p)
+            out.append(f"{os.path.relpath(p, path)} {st.st_size} {st.st_mtime_ns}")
+    return sorted(out)
+
+
+def start(xvfb, folder, dummy=False):
+    """The program in its own session: a message box is a child process of it,
+    and the whole group is ended with it."""
+    env = dict(xvfb.env, SDL_VIDEODRIVER="dummy") if dummy else dict(xvfb.env)
+    return subprocess.Popen([PROGRAM], cwd=folder.path, env=env, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, text=True, start_new_session=True)
+
+
+def end(proc, timeout=15):
+    """Waits for the end; a process still there then is ended with its group."""
+    try:
+        _out, err = proc.communicate(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        os.killpg(proc.pid, signal.SIGKILL)
+        proc.communicate()
+        raise AssertionError("the game did not end")
+    return proc.returncode, err
+
+
+def find_box(xvfb, title, timeout=15):
+    """A viewable top-level window whose _NET_WM_NAME is `title` (read with
+    Xlib: under a UTF-8 locale xdotool cannot match SDL's message box)."""
+    d = xvfb.x
+    net_wm_name = d.intern_atom("_NET_WM_NAME")
+    utf8 = d.intern_atom("UTF8_STRING")
+    end_at = time.monotonic() + timeout
+    while time.monotonic() < end_at:
+        try:
+            for w in d.screen().root.query_tree().children:
+                if w.get_attributes().map_state != X.IsViewable:
+                    continue
+                prop = w.get_full_property(net_wm_name, utf8) or w.get_full_property(Xatom.WM_NAME, X.AnyPropertyType)
+                name = prop.value if prop else b""
+                if isinstance(name, bytes):
+                    name = name.decode("utf-8", "replace")
+                if name == title:
+                    return w
+        except Exception:  # noqa: BLE001 - windows come and go while we look
+            pass
+        time.sleep(0.1)
+    raise AssertionError(f"no window {title!r}")
+
+
+def buttons(xvfb, window):
+    """The centres of a message box's buttons, left to right, in screen
+    coordinates: the runs off the background colour in the middle of the
+    lowest band where something is drawn."""
+    g = window.get_geometry()
+    raw = xvfb.x.screen().root.get_image(g.x, g.y, g.width, g.height, X.ZPixmap, 0xFFFFFFFF).data
+
+    def px(x, y):
+        return tuple(raw[(y * g.width + x) * 4:(y * g.width + x) * 4 + 3])
+
+    def runs(y):
+        bg, out, x = px(2, y), [], 0
+        while x < g.width:
+            if px(x, y) == bg:
+                x += 1
+                continue
+            start = x
+            gap = 0
+            while x < g.width and gap < 6:
+                gap = gap + 1 if px(x, y) == bg else 0
+                x += 1
+            out.append((start, x - gap))
+        return [r for r in out if r[1] - r[0] > 40]
+
+    band = [y for y in range(g.height - 1, g.height // 2, -1) if runs(y)]
+    assert band, "no buttons found in the message box"
+    lowest = [band[0]]
+    for y in band[1:]:
+        if y != lowest[-1] - 1:
+            break
+        lowest.append(y)
+    y = (lowest[0] + lowest[-1]) // 2
+    return [(g.x + (a + b) // 2, g.y + y) for a, b in runs(y)]
+
+
+def close(xvfb, window):
+    """The ICCCM close request to a window."""
+    d = xvfb.x
+    protocols = d.intern_atom("WM_PROTOCOLS")
+    delete = d.intern_atom("WM_DELETE_WINDOW")
+    ev = protocol.event.ClientMessage(window=window, client_type=protocols,
+                                      data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+    window.send_event(ev, event_mask=X.NoEventMask)
+    d.sync()
+
+
+def click_at(xvfb, x, y):
+    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], env=xvfb.env, check=True)
+
+
+def test_a_second_game_in_the_same_folder_is_refused_untouched(xvfb):
+    with play(xvfb, {"data/users/user.json": stats(quibbets=3)}) as (game, folder):
+        before = folder_state(folder.path)
+        # Without a display: stderr and the failure status.
+        status, err = end(start(xvfb, folder, dummy=True))
+        assert status == 1, (status, err)
+        assert "already running in this folder" in err, err
+        assert folder_state(folder.path) == before
+        # With one: the message box too; closing it ends the second game.
+        second = start(xvfb, folder)
+        close(xvfb, find_box(xvfb, ERROR_BOX))
+        status, err = end(second)
+        assert status == 1 and "already running in this folder" in err, (status, err)
+        assert folder_state(folder.path) == before
+        # The first game dies without a word: the kernel drops its lock.
+        game.proc.kill()
+        game.proc.communicate()
+        third = start(xvfb, folder)
+        try:
+            window = find_box(xvfb, "Quibbet Clicker")
+            time.sleep(0.4)
+            close(xvfb, window)
+            status, err = end(third)
+            assert status == 0, (status, err)
+        finally:
+            if third.poll() is None:
+                os.killpg(third.pid, signal.SIGKILL)
+                third.communicate()
+
+
+def damaged_folder():
+    good = stats(quibbets=55)
+    folder = GameFolder({"data/users/user.json": '[0, 1, 2, "thr', "data/users/user.json.bak": good})
+    return folder, good
+
+
+def test_restore_the_last_good_copy_by_its_button(xvfb):
+    folder, good = damaged_folder()
+    proc = start(xvfb, folder)
+    try:
+        box = find_box(xvfb, DAMAGED_BOX)
+        time.sleep(0.3)
+        found = buttons(xvfb, box)
+        assert len(found) == 2, found
+        click_at(xvfb, *found[0])
+        game = find_box(xvfb, "Quibbet Clicker")
+        time.sleep(0.4)
+        close(xvfb, game)
+        status, err = end(proc)
+        assert status == 0, (status, err)
+        assert "restored its last good copy" in err, err
+        kept = [n for n in os.listdir(os.path.join(folder.path, "data/users")) if ".damaged-" in n]
+        assert len(kept) == 1, kept
+        assert folder.read("data/users/" + kept[0]) == '[0, 1, 2, "thr'
+        assert folder.json("data/users/user.json")[0] >= 55, folder.read("data/users/user.json")
+    finally:
+        if proc.poll() is None:
+            os.killpg(proc.pid, signal.SIGKILL)
+            proc.communicate()
+        folder.remove()
+
+
+def test_quit_leaves_every_file_as_it_was(xvfb):
+    folder, _good = damaged_folder()
+    before = folder_state(folder.path)
+    proc = start(xvfb, folder)
+    try:
+        box = find_box(xvfb, DAMAGED_BOX)
+        time.sleep(0.3)
+        found = buttons(xvfb, box)
+        assert len(found) == 2, found
+        click_at(xvfb, *found[1])
+        status, err = end(proc)
+        assert status == 1, (status, err)
+        assert "data/users/user.json" in err, err
+        assert folder_state(folder.path) == before
+    finally:
+        if proc.poll() is None:
+            os.killpg(proc.pid, signal.SIGKILL)
+            proc.communicate()
+        folder.remove()
+
+
+if __name__ == "__main__":
+    run_tests(globals())

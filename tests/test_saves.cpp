@@ -1,0 +1,425 @@
+// The saves under failing storage, their last good copies and the way back
+// from a damaged file.
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "screens/apps/dozize_app.h"
+#include "screens/apps/like_sub_hack_app.h"
+#include "screens/apps/stock_app.h"
+#include "screens/game.h"
+#include "shell/main.h"
+#include "platform/saves.h"
+#include "test_support.h"
+
+namespace qc {
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------- failing storage
+
+enum class Step { Create, Write, Sync, Rename, SyncFolder };
+
+// The real calls, but `step` fails with `error` while `failing` holds.
+struct FailingOps final : FileOps {
+    Step step = Step::Create;
+    int error = ENOSPC;
+    bool failing = false;
+    int failures = 0;
+    int fail() {
+        ++failures;
+        errno = error;
+        return -1;
+    }
+    int make_temporary(char* t) override { return failing && step == Step::Create ? fail() : FileOps::make_temporary(t); }
+    ssize_t write(int fd, const void* d, size_t n) override {
+        // A short write first, as a disk filling up gives, then the error.
+        if (failing && step == Step::Write) return n > 1 && failures++ % 2 == 0 ? FileOps::write(fd, d, n / 2) : fail();
+        return FileOps::write(fd, d, n);
+    }
+    int sync(int fd) override { return failing && step == Step::Sync ? fail() : FileOps::sync(fd); }
+    int rename(const char* a, const char* b) override {
+        return failing && step == Step::Rename ? fail() : FileOps::rename(a, b);
+    }
+    int sync_folder(int fd) override { return failing && step == Step::SyncFolder ? fail() : FileOps::sync_folder(fd); }
+};
+
+struct UseOps {
+    explicit UseOps(FileOps* ops) { use_file_ops(ops); }
+    ~UseOps() { use_file_ops(nullptr); }
+};
+
+size_t count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+int temporaries_in(const fs::path& folder) {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        const std::string name = e.path().filename().string();
+        if (name.size() > 8 && name[0] == '.' && name[name.size() - 7] == '.') ++n;
+    }
+    return n;
+}
+
+class FailingStorageTest : public ::testing::Test {
+protected:
+    test::Seams seams;
+};
+
+TEST_F(FailingStorageTest, EveryStepOfTheReplaceFailingKeepsTheOldFileAndTheGameGoesOn) {
+    const std::pair<Step, const char*> steps[] = {
+        {Step::Create, "creating the temporary"}, {Step::Write, "writing"},      {Step::Sync, "flushing"},
+        {Step::Rename, "renaming"},               {Step::SyncFolder, "flushing the folder"},
+    };
+    for (const auto& [step, step_name] : steps) {
+        for (const int error : {ENOSPC, EIO}) {
+            const std::string name = std::string(step_name) + " with " + std::strerror(error);
+            test::GameDir dir;
+            FailingOps ops;
+            ops.step = step;
+            ops.error = error;
+            UseOps use(&ops);
+            Main m;
+            m.stgs.quibbets = 42;
+            ASSERT_TRUE(m.stgs.save_stats()) << name;
+            const std::string old_user = dir.read("data/users/user.json");
+            const std::string old_keywords = dir.read("data/keywords.json");
+            Stock& poopsi = *m.game->apps->stocks->stocks[1];
+
+            ops.failing = true;
+            m.stgs.quibbets = 43;
+            testing::internal::CaptureStderr();
+            const bool saved1 = m.stgs.save_stats();
+            const bool saved2 = m.stgs.save_stats();
+            m.game->apps->hack->pick_keywords();
+            m.game->apps->hack->pick_keywords();
+            poopsi.value_history = {{0, 150}, {0, 1}};
+            poopsi.write_history();
+            poopsi.write_history();
+            EXPECT_NO_THROW(m.pass()) << name << ": the game goes on";
+            const std::string told = testing::internal::GetCapturedStderr();
+
+            if (step == Step::SyncFolder) {
+                // The rename is done when the folder's flush fails: the new
+                // file is whole, and the player still hears that it may not last.
+                EXPECT_EQ(dir.read("data/users/user.json").substr(0, 4), "[43,") << name;
+            } else {
+                EXPECT_EQ(dir.read("data/users/user.json"), old_user) << name;
+                EXPECT_EQ(dir.read("data/keywords.json"), old_keywords) << name;
+                EXPECT_FALSE(saved1 || saved2) << name;
+            }
+            EXPECT_EQ(count(told, "data/users/user.json: "), 1u) << name << ": once per failing stretch\n" << told;
+            EXPECT_EQ(count(told, "data/keywords.json: "), 1u) << name << "\n" << told;
+            // Histories are written without the flushes: only the other steps reach them.
+            const bool history_fails = step == Step::Create || step == Step::Write || step == Step::Rename;
+            EXPECT_EQ(count(told, "data/stocks/poopsi.json: "), history_fails ? 1u : 0u) << name << "\n" << told;
+            for (const char* folder : {"data", "data/users", "data/stocks"})
+                EXPECT_EQ(temporaries_in(dir.path() / folder), 0) << name << ": " << folder;
+
+            // The disk recovers: the next save writes everything, and a new
+            // failing stretch is told again.
+            ops.failing = false;
+            m.stgs.quibbets = 44;
+            EXPECT_TRUE(m.stgs.save_stats()) << name;
+            EXPECT_EQ(dir.read("data/users/user.json").substr(0, 4), "[44,") << name;
+            EXPECT_EQ(dir.read("data/users/user.json.bak"), dir.read("data/users/user.json")) << name;
+            EXPECT_TRUE(poopsi.write_history()) << name;
+            EXPECT_EQ(dir.read("data/stocks/poopsi.json"), "[[0, 150], [0, 1]]") << name;
+
+            // An exit whose save fails is no success.
+            ops.failing = true;
+            testing::internal::CaptureStderr();
+            test::push_quit();
+            EXPECT_EQ(m.run(), 1) << name;
+            testing::internal::GetCapturedStderr();
+            EXPECT_FALSE(m.exit_errors.empty()) << name;
+        }
+    }
+}
+
+TEST_F(FailingStorageTest, AFailedSaveLeavesTheLastGoodCopyAlone) {
+    test::GameDir dir;
+    FailingOps ops;
+    UseOps use(&ops);
+    Main m;
+    m.stgs.quibbets = 42;
+    ASSERT_TRUE(m.stgs.save_stats());
+    const std::string good = dir.read("data/users/user.json.bak");
+    EXPECT_EQ(good.substr(0, 4), "[42,");
+    ops.failing = true;
+    m.stgs.quibbets = 43;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(m.stgs.save_stats());
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(dir.read("data/users/user.json.bak"), good);
+}
+
+// A genuinely full file system: a small tmpfs mounted in a private mount
+// namespace of a child. Where mounting is not allowed the test says so and
+// skips: the injected ENOSPC cases above then stand alone.
+TEST_F(FailingStorageTest, AGenuinelyFullDiskKeepsTheOldFileAndTheNextSaveWritesEverything) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        ::alarm(60);
+        auto say = [&](const std::string& s, int status) {
+            if (::write(fds[1], s.data(), s.size()) < 0) status = 9;
+            ::_exit(status);
+        };
+        if (::unshare(CLONE_NEWNS) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            say(std::string("unshare: ") + std::strerror(errno), 77);
+        char where[] = "/tmp/qc-full-XXXXXX";
+        if (!::mkdtemp(where)) say("mkdtemp", 2);
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("qc-full", where, "tmpfs", 0, "size=512k") != 0)
+            say(std::string("mount: ") + std::strerror(errno), 77);
+        ::setenv("TMPDIR", where, 1);
+        std::string report;
+        int status = 0;
+        {
+            test::GameDir dir;
+            Main m;
+            m.stgs.quibbets = 42;
+            if (!m.stgs.save_stats()) say("the first save failed", 3);
+            const std::string old_user = dir.read("data/users/user.json");
+            // Fill the disk to the last block.
+            {
+                std::ofstream filler(dir.path() / "filler", std::ios::binary);
+                const std::string block(4096, 'x');
+                while (filler.write(block.data(), block.size())) {
+                }
+            }
+            {
+                std::ofstream filler(dir.path() / "filler2", std::ios::binary);
+                while (filler.put('x')) {
+                }
+            }
+            m.stgs.quibbets = 43;
+            testing::internal::CaptureStderr();
+            const bool saved = m.stgs.save_stats();
+            const std::string told = testing::internal::GetCapturedStderr();
+            if (saved) report += "a save on a full disk reported success; ";
+            if (dir.read("data/users/user.json") != old_user) report += "user.json changed; ";
+            if (told.find("No space left on device") == std::string::npos) report += "not told: " + told + "; ";
+            fs::remove(dir.path() / "filler");
+            fs::remove(dir.path() / "filler2");
+            if (!m.stgs.save_stats()) report += "the save after freeing space failed; ";
+            if (dir.read("data/users/user.json").substr(0, 4) != "[43,") report += "the next save lost progress; ";
+            if (temporaries_in(dir.path() / "data/users") != 0) report += "temporaries left; ";
+            status = report.empty() ? 0 : 1;
+        }
+        ::umount(where);
+        ::rmdir(where);
+        say(report, status);
+    }
+    ::close(fds[1]);
+    std::string message;
+    char buf[512];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) message.append(buf, static_cast<size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot mount a small file system here (" << message << ")";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << message;
+}
+
+// ---------------------------------------------------------------- last good copies and the way back
+
+TEST(LastGoodCopyTest, EverySaveFileKeepsOneAfterASuccessfulWrite) {
+    test::Seams seams;
+    test::GameDir dir;
+    Main m;
+    m.stgs.save_stats();
+    m.game->apps->hack->pick_keywords();
+    seams.clock.t += 3;
+    m.game->apps->stocks->stocks[0]->simulate(0);
+    for (const char* rel : {"data/users/user.json", "data/users/purchased_apps.json", "data/videos.json",
+                            "data/keywords.json", "data/stocks/pingles.json"})
+        EXPECT_EQ(dir.read(std::string(rel) + ".bak"), dir.read(rel)) << rel;
+    EXPECT_FALSE(dir.exists("data/stocks/poopsi.json.bak")) << "a file never written has no copy yet";
+}
+
+TEST(LastGoodCopyTest, TheSaveAStartErrorNamesIsFoundOnlyAtTheStart) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"data/users/user.json: not valid JSON", "data/users/user.json"},
+        {"data/stocks/abibos.json: the values list is empty", "data/stocks/abibos.json"},
+        {"data/videos.json: video \"1\": ...", "data/videos.json"},
+        {"images/posts/123456.png: missing; it is the picture of video 123456 in data/videos.json", ""},
+        {"fonts/porky_font.ttf: is a folder, not a file", ""},
+        {"data/users/user.json.bak: not valid JSON", ""},
+        {"cannot open the window: no display", ""},
+    };
+    for (const auto& [message, path] : cases) EXPECT_EQ(save_named_by(message).value_or(""), path) << message;
+}
+
+// What is in the folder: every name with its kind and content.
+std::string folder_state(const fs::path& root) {
+    std::string out;
+    std::vector<std::string> lines;
+    for (const auto& e : fs::recursive_directory_iterator(root / "data")) {
+        const auto st = fs::symlink_status(e.path());
+        std::string line = fs::relative(e.path(), root).string() + ": ";
+        if (fs::is_regular_file(st)) {
+            std::ifstream in(e.path(), std::ios::binary);
+            line += std::string(std::istreambuf_iterator<char>(in), {});
+        } else {
+            line += fs::is_directory(st) ? "<folder>" : fs::is_fifo(st) ? "<fifo>" : "<other>";
+        }
+        lines.push_back(line);
+    }
+    std::sort(lines.begin(), lines.end());
+    for (const auto& l : lines) out += l + "\n";
+    return out;
+}
+
+struct ChooserSeam {
+    explicit ChooserSeam(int answer) {
+        use_chooser([this, answer](const std::string& message, const std::vector<std::string>& offered) {
+            asked.push_back(message);
+            buttons = offered;
+            return answer;
+        });
+    }
+    ~ChooserSeam() { use_chooser(nullptr); }
+    std::vector<std::string> asked;
+    std::vector<std::string> buttons;
+};
+
+enum class Damage { Torn, Folder, Fifo, Missing };
+
+void damage(const fs::path& p, Damage d) {
+    fs::remove(p);
+    switch (d) {
+        case Damage::Torn: std::ofstream(p) << "[0, 1, 2, \"thr"; break;
+        case Damage::Folder: fs::create_directory(p); break;
+        case Damage::Fifo: ::mkfifo(p.c_str(), 0644); break;
+        case Damage::Missing: break;
+    }
+}
+
+// The start as the program runs it: build the game, and on an error take the
+// player's answer and start again.
+std::string start_with_recovery(Recovery& recovery) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        try {
+            Main m;
+            return "started";
+        } catch (const GameError& e) {
+            if (!recovery.offer(e.what())) return e.what();
+        }
+    }
+    return "looped";
+}
+
+TEST(RecoveryTest, RestoringKeepsTheDamagedFileAndStartsFromTheLastGoodCopy) {
+    const std::pair<Damage, const char*> damages[] = {
+        {Damage::Torn, "torn"}, {Damage::Folder, "folder"}, {Damage::Fifo, "FIFO"}, {Damage::Missing, "missing"}};
+    for (const char* rel : {"data/users/user.json", "data/videos.json", "data/stocks/crapple.json"}) {
+        for (const auto& [kind, kind_name] : damages) {
+            const std::string name = std::string(rel) + " " + kind_name;
+            test::Seams seams;
+            test::GameDir dir;
+            std::string good;
+            {
+                Main m;
+                m.stgs.quibbets = 77;
+                m.stgs.save_stats();
+                m.game->apps->stocks->stocks[3]->write_history();
+                good = dir.read(rel);
+            }
+            damage(dir.path() / rel, kind);
+            ChooserSeam chooser(0);
+            Recovery recovery;
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(start_with_recovery(recovery), "started") << name;
+            testing::internal::GetCapturedStderr();
+            ASSERT_EQ(chooser.asked.size(), 1u) << name;
+            EXPECT_EQ(chooser.buttons, (std::vector<std::string>{kRestoreButton, kQuitButton})) << name;
+            EXPECT_NE(chooser.asked[0].find(rel), std::string::npos) << chooser.asked[0];
+            EXPECT_EQ(dir.read(rel), good) << name;
+            if (kind == Damage::Missing) {
+                EXPECT_EQ(recovery.kept_as, "") << name;
+            } else {
+                ASSERT_TRUE(recovery.kept_as.starts_with(std::string(rel) + ".damaged-")) << recovery.kept_as;
+                const auto kept = fs::symlink_status(dir.path() / recovery.kept_as);
+                EXPECT_EQ(fs::is_directory(kept), kind == Damage::Folder) << name;
+                EXPECT_EQ(fs::is_fifo(kept), kind == Damage::Fifo) << name;
+                if (kind == Damage::Torn) {
+                    EXPECT_EQ(dir.read(recovery.kept_as), "[0, 1, 2, \"thr") << name;
+                }
+            }
+        }
+    }
+}
+
+TEST(RecoveryTest, QuittingOrNoDisplayOrNoCopyTouchesNothing) {
+    struct Case {
+        const char* name;
+        int answer;  // the button pressed; -1 when no box can be shown
+        bool with_copy;
+        size_t asked;
+    };
+    const Case cases[] = {
+        {"Quit", 1, true, 1},
+        {"no display (headless, stderr only)", -1, true, 1},
+        {"no last good copy", 0, false, 0},
+    };
+    for (const auto& c : cases) {
+        test::Seams seams;
+        test::GameDir dir;
+        if (c.with_copy) dir.write("data/users/user.json.bak", "[]");
+        damage(dir.path() / "data/users/user.json", Damage::Torn);
+        const std::string before = folder_state(dir.path());
+        ChooserSeam chooser(c.answer);
+        Recovery recovery;
+        const std::string ended = start_with_recovery(recovery);
+        EXPECT_TRUE(ended.starts_with("data/users/user.json: ")) << c.name << ": " << ended;
+        EXPECT_EQ(chooser.asked.size(), c.asked) << c.name;
+        EXPECT_EQ(folder_state(dir.path()), before) << c.name;
+    }
+}
+
+TEST(RecoveryTest, ACopyThatIsDamagedTooIsOfferedOnceAndNoNameIsEverReused) {
+    test::Seams seams;
+    test::GameDir dir;
+    dir.write("data/users/user.json.bak", "{\"not\": \"a list\"}");
+    damage(dir.path() / "data/users/user.json", Damage::Torn);
+    // A file already under the name the damaged one would take stays as it is.
+    const std::string taken = std::string("data/users/user.json.damaged-") + [] {
+        std::time_t t = 1'800'000'000;
+        std::tm local{};
+        localtime_r(&t, &local);
+        char buf[32];
+        std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+        return std::string(buf);
+    }();
+    dir.write(taken, "older damage");
+    ChooserSeam chooser(0);
+    Recovery recovery;
+    testing::internal::CaptureStderr();
+    const std::string ended = start_with_recovery(recovery);
+    testing::internal::GetCapturedStderr();
+    EXPECT_NE(ended.find("data/users/user.json: not a JSON list"), std::string::npos) << ended;
+    EXPECT_EQ(chooser.asked.size(), 1u);
+    EXPECT_EQ(recovery.kept_as, taken + "-2");
+    EXPECT_EQ(dir.read(taken), "older damage");
+    EXPECT_EQ(dir.read(recovery.kept_as), "[0, 1, 2, \"thr");
+}
+
+}  // namespace
+}  // namespace qc
