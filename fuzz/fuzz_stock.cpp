@@ -3,5 +3,5 @@
 #include "model/stocks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return qc::fuzz::run_one("data/stocks/poopsi.json", data, size, [] { qc::Stock s(nullptr, "poopsi"); });
+    return qc::fuzz::run_one("data/stocks/poopsi.json", data, size, [] { qc::Stock s("poopsi"); });
 }

@@ -3,5 +3,5 @@
 #include "model/settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return qc::fuzz::run_one(qc::kUserFile, data, size, [] { qc::Settings s(nullptr); });
+    return qc::fuzz::run_one(qc::kUserFile, data, size, [] { qc::Settings s; });
 }

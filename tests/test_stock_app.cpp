@@ -273,6 +273,15 @@ TEST_F(MarketTest, ChartsRequestedBeforeAFrameOpenInRowOrder) {
     }
 }
 
+TEST_F(MarketTest, AClickRightAfterAChartCountsInTheNextPass) {
+    start();
+    ChartAnswer answer(main_->window, ChartAnswer::Mode::CloseChart);
+    click(centre(market().stock_btns[kPoopsi]->rect));  // the chart opens and closes in this pass
+    ASSERT_EQ(answer.opened, std::vector<std::string>{"poopsi"});
+    click(centre(market().back_button->rect));
+    EXPECT_FALSE(market().active) << "the click waited a frame behind the chart's last poll";
+}
+
 TEST_F(MarketTest, SecondCloseClickOnAChartDoesNotEndTheGame) {
     start();
     ChartAnswer answer(main_->window, ChartAnswer::Mode::CloseChartTwice);

@@ -166,6 +166,9 @@ StockChart::~StockChart() {
     // not reach the game window's handler.
     SDL_PumpEvents();
     SDL_FilterEvents(drop_events_of_window, &id_);
+    // The chart's last poll may have left SDL's end-of-poll marker queued: the
+    // game's next poll would stop at it and see a click made now a frame late.
+    SDL_FlushEvent(SDL_POLLSENTINEL);
 }
 
 void StockChart::on_frame(FrameFn fn, int interval_ms) {

@@ -122,13 +122,20 @@ int soak_campaign(int rounds, unsigned long long seed) {
             s.quibbets = 20000;
             test::push_click(m.window, 200, 450);
             m.pass();
-            if (s.game_running) ok = false;
+            if (s.game_running) {
+                std::printf("  round %d: the 110th feeding did not end the round\n", round);
+                ok = false;
+            }
             const bool victory = golden_before == 4;
             const SDL_Rect r = m.skip_btn->msg_image_rect;
             const SDL_Point p = victory ? SDL_Point{600, 300} : SDL_Point{r.x + r.w / 2, r.y + r.h / 2};
             test::push_click(m.window, p.x, p.y);
             m.end_screen();
-            ok = ok && s.game_running && s.golden_quibbets == (golden_before + 1) % 5;
+            if (!s.game_running || s.golden_quibbets != (golden_before + 1) % 5) {
+                std::printf("  round %d: play did not resume with %lld golden quibbets (has %lld)\n", round,
+                            (golden_before + 1) % 5, s.golden_quibbets);
+                ok = false;
+            }
             try {
                 (void)read_json_file(kUserFile);
                 (void)read_json_file(kVideosFile);
