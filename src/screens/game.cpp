@@ -59,6 +59,9 @@ Game::Game(Shell* main) : m(main) {
     bear_feed_cost_count = std::make_unique<TextBox>(m, "", 0, 0, kBlack, kWhite, left, 570, 30, true, "right");
     quibbets_stock = std::make_unique<TextBox>(m, std::to_string(stock_profit()) + " from stocks", 0, 0, kBlack,
                                                kBlack, 400, 270, 30, true, "right");
+    for (TextBox* counter : {quibbet_counter.get(), pps_counter.get(), bear_fed_counter.get(), bear_lvl_counter.get(),
+                             bear_feed_cost_count.get(), quibbets_stock.get()})
+        counter->set_tabular(true);
 
     // The menu: one icon per row of the registry's table, each with its lock
     // and the level it needs while unbought.

@@ -47,6 +47,7 @@ DoZizeApp::DoZizeApp(Shell* main, StockApp* market) : App(main, "DoZize", 20, 0)
     video_text_input = std::make_unique<TextBox>(m, choice_2, 200, 25, kTitleRed, kBlack, left + 140, 300, 25, false, "left");
     submit_button = std::make_unique<ImageBox>(m, picture_path("submit"), 100, 45, left + 30, 350);
     stat_counter = std::make_unique<TextBox>(m, "", 0, 0, kWhite, kBlack, left + 10, 550, 40, false, "left");
+    stat_counter->set_tabular(true);
     error_msg = std::make_unique<TextBox>(m, "", 0, 0, kBlack, kTitleRed, left + 30, 390, 30, true, "left");
     check_stocks();
 }
