@@ -1,0 +1,75 @@
+#include "view/effects.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qc {
+
+void KeptFrame::keep(SDL_Surface* from) {
+    if (!copy || copy->w != from->w || copy->h != from->h || copy->format->format != from->format->format)
+        copy.reset(SDL_CreateRGBSurfaceWithFormat(0, from->w, from->h, from->format->BitsPerPixel,
+                                                  from->format->format));
+    valid = copy && SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE) == 0 &&
+            SDL_BlitSurface(from, nullptr, copy.get(), nullptr) == 0;
+}
+
+void KeptFrame::put_back(SDL_Surface* to) const {
+    if (!valid) return;
+    SDL_SetSurfaceBlendMode(copy.get(), SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(copy.get(), nullptr, to, nullptr);
+}
+
+double progress(double now, double start, double length) { return (now - start) / length; }
+
+void draw_faded(SDL_Surface* picture, SDL_Surface* dst, SDL_Rect to, Uint8 alpha) {
+    Uint8 old = 255;
+    SDL_GetSurfaceAlphaMod(picture, &old);
+    SDL_SetSurfaceAlphaMod(picture, alpha);
+    if (to.w == picture->w && to.h == picture->h) SDL_BlitSurface(picture, nullptr, dst, &to);
+    else SDL_BlitScaled(picture, nullptr, dst, &to);
+    SDL_SetSurfaceAlphaMod(picture, old);
+}
+
+namespace {
+
+// Blends `color` at `a` (0..1) into one pixel of a 32-bit surface.
+void blend_pixel(SDL_Surface* dst, int x, int y, Color color, double a) {
+    SDL_Rect clip;
+    SDL_GetClipRect(dst, &clip);
+    if (a <= 0 || x < clip.x || y < clip.y || x >= clip.x + clip.w || y >= clip.y + clip.h) return;
+    auto* px = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + y * dst->pitch) + x;
+    Uint8 r, g, b;
+    SDL_GetRGB(*px, dst->format, &r, &g, &b);
+    a = std::min(a, 1.0);
+    auto mix = [a](Uint8 under, int over) { return static_cast<Uint8>(std::lround(under + (over - under) * a)); };
+    *px = SDL_MapRGB(dst->format, mix(r, color[0]), mix(g, color[1]), mix(b, color[2]));
+}
+
+}  // namespace
+
+void draw_glow(SDL_Surface* dst, SDL_Point c, int radius, Color color, double strength) {
+    if (dst->format->BytesPerPixel != 4 || radius <= 0) return;
+    SDL_LockSurface(dst);
+    for (int dy = -radius; dy <= radius; ++dy)
+        for (int dx = -radius; dx <= radius; ++dx) {
+            const double d = std::sqrt(double(dx * dx + dy * dy)) / radius;
+            if (d < 1) blend_pixel(dst, c.x + dx, c.y + dy, color, strength * (1 - d * d));
+        }
+    SDL_UnlockSurface(dst);
+}
+
+void draw_sparkle(SDL_Surface* dst, SDL_Point c, int size, Color color, double strength) {
+    if (dst->format->BytesPerPixel != 4 || size <= 0) return;
+    SDL_LockSurface(dst);
+    for (int k = -size; k <= size; ++k) {
+        const double a = strength * (1 - std::abs(k) / double(size + 1));
+        for (int w = -1; w <= 1; ++w) {
+            const double aw = w == 0 ? a : a * 0.4;
+            blend_pixel(dst, c.x + k, c.y + w, color, aw);
+            if (k != 0) blend_pixel(dst, c.x + w, c.y + k, color, aw);
+        }
+    }
+    SDL_UnlockSurface(dst);
+}
+
+}  // namespace qc
