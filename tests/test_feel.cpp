@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "screens/apps/dozize_app.h"
 #include "screens/game.h"
 #include "shell/main.h"
 #include "test_support.h"
@@ -183,6 +184,48 @@ TEST_F(FeelTest, AClickThatBuysNothingStillEndsOnTheDescribedFrame) {
     EXPECT_TRUE(same_area(m.screen, plain_frame().get(), {0, 0, 1200, 600}));
     settle();
     EXPECT_TRUE(same_area(m.screen, plain_frame().get(), {0, 0, 1200, 600}));
+}
+
+TEST_F(FeelTest, TheActiveTextFieldBlinksACaretAfterItsText) {
+    s.quibbets = Num(100000);
+    s.purchased_apps.push_back("DoZize");
+    game.apps->me_toob->purchased = true;
+    for (SDL_Point p : {SDL_Point{550, 150}, SDL_Point{1130, 42}, SDL_Point{640, 150}}) {
+        test::push_click(m.window, p.x, p.y);
+        m.pass();
+    }
+    DoZizeApp& app = *game.apps->me_toob;
+    ASSERT_TRUE(app.posting);
+    EXPECT_EQ(rec.slices.back(), 100) << "no caret before the field is clicked";
+    test::push_click(m.window, 640, 312);
+    for (char c : std::string("bear")) test::push_key(static_cast<SDL_Keycode>(c), {c});
+    m.pass();
+    ASSERT_TRUE(app.typing);
+    const SDL_Rect& field = app.video_text_input->rect;
+    const SDL_Rect& text = app.video_text_input->msg_image_rect;
+    const int caret_x = text.x + text.w + 1, mid = field.y + field.h / 2;
+    rec.frames.clear();
+    for (int k = 0; k < 10; ++k) {
+        m.pass();
+        // The frame the game draws has no caret: the field's red is there.
+        EXPECT_EQ(test::pixel(m.screen, caret_x, mid), (std::array<int, 3>{255, 0, 0}));
+    }
+    int on = 0, off = 0;
+    for (const auto& f : rec.frames) {
+        const auto p = test::pixel(f.get(), caret_x, mid);
+        if (p == std::array<int, 3>{0, 0, 0}) ++on;
+        else if (p == std::array<int, 3>{255, 0, 0}) ++off;
+    }
+    EXPECT_EQ(on + off, static_cast<int>(rec.frames.size()));
+    EXPECT_GE(on, 15);  // half of one second's 40 effect frames
+    EXPECT_GE(off, 15);
+    // Clicking elsewhere leaves the field: the wait is one pause again.
+    test::push_click(m.window, 900, 500);
+    m.pass();
+    rec.slices.clear();
+    m.pass();
+    EXPECT_FALSE(app.typing);
+    EXPECT_EQ(rec.slices, (std::vector<int>{100}));
 }
 
 }  // namespace

@@ -179,7 +179,8 @@ void Game::draw_left_pane(double squash, int bear_lift, double flash) {
 }
 
 bool Game::effects_running(double now) const {
-    return !floaters.empty() || progress(now, squash_start, kSquashTime) < 1 ||
+    const App* app = apps->open_app();
+    return (app && app->effects_running(now)) || !floaters.empty() || progress(now, squash_start, kSquashTime) < 1 ||
            progress(now, bounce_start, kBounceTime) < 1 || progress(now, flash_start, kFlashTime) < 1;
 }
 
@@ -219,6 +220,12 @@ void Game::draw_effect_frame(double now) {
                    alpha);
     }
     SDL_SetClipRect(m->screen, nullptr);
+    if (App* app = apps->open_app()) {
+        SDL_Rect pane{app_area[0], app_area[1], app_area[2] - app_area[0], app_area[3] - app_area[1]};
+        SDL_SetClipRect(m->screen, &pane);
+        app->draw_effects(now);
+        SDL_SetClipRect(m->screen, nullptr);
+    }
     m->present();
 }
 
@@ -244,6 +251,7 @@ void Game::quibbets_ps() {
         // The same 100 ms, in slices with a frame of the effects before each;
         // the frame the game drew is put back before the next one is drawn on it.
         SurfacePtr drawn(SDL_DuplicateSurface(m->screen));
+        begin_effect();  // an effect that began without a click (the caret)
         const double end = clock().now() + 0.1;
         for (;;) {
             const double now = clock().now();

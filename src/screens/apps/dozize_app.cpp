@@ -105,6 +105,19 @@ void DoZizeApp::check_typing(const Event& event) {
     else choice_2 += event.text;
 }
 
+bool DoZizeApp::effects_running(double) const { return active && posting && typing; }
+
+void DoZizeApp::draw_effects(double now) {
+    if (!effects_running(now)) return;
+    // On for the first half of every second.
+    if (now - std::floor(now) >= 0.5) return;
+    const SDL_Rect& field = video_text_input->rect;
+    const SDL_Rect& text = video_text_input->msg_image_rect;
+    const int x = std::min(field.x + field.w - 2, text.w > 0 ? text.x + text.w + 1 : field.x + 2);
+    SDL_Rect caret{x, field.y + 3, 2, field.h - 6};
+    SDL_FillRect(video_text_input->screen, &caret, SDL_MapRGB(video_text_input->screen->format, 0, 0, 0));
+}
+
 void DoZizeApp::update_screen() {
     Settings& s = *settings;
     bg_img->draw_image();
