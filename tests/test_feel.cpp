@@ -216,9 +216,12 @@ TEST_F(FeelTest, TheActiveTextFieldBlinksACaretAfterItsText) {
         if (p == std::array<int, 3>{0, 0, 0}) ++on;
         else if (p == std::array<int, 3>{255, 0, 0}) ++off;
     }
+    // One caret frame a pass, the one 100 ms pause kept: on half the time.
+    EXPECT_EQ(rec.frames.size(), 10u);
     EXPECT_EQ(on + off, static_cast<int>(rec.frames.size()));
-    EXPECT_GE(on, 15);  // half of one second's 40 effect frames
-    EXPECT_GE(off, 15);
+    EXPECT_GE(on, 4);
+    EXPECT_GE(off, 4);
+    EXPECT_EQ(rec.slices.back(), 100);
     // Clicking elsewhere leaves the field: the wait is one pause again.
     test::push_click(m.window, 900, 500);
     m.pass();

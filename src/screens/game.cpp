@@ -180,7 +180,11 @@ void Game::draw_left_pane(double squash, int bear_lift, double flash) {
 
 bool Game::effects_running(double now) const {
     const App* app = apps->open_app();
-    return (app && app->effects_running(now)) || !floaters.empty() || progress(now, squash_start, kSquashTime) < 1 ||
+    return (app && app->effects_running(now)) || moving_effects(now);
+}
+
+bool Game::moving_effects(double now) const {
+    return !floaters.empty() || progress(now, squash_start, kSquashTime) < 1 ||
            progress(now, bounce_start, kBounceTime) < 1 || progress(now, flash_start, kFlashTime) < 1;
 }
 
@@ -245,21 +249,28 @@ void Game::algorithm() {
 }
 
 void Game::quibbets_ps() {
-    if (!effects_running(clock().now())) {
+    const double start = clock().now();
+    if (!effects_running(start)) {
         clock().sleep_ms(100);
     } else {
-        // The same 100 ms, in slices with a frame of the effects before each;
-        // the frame the game drew is put back before the next one is drawn on it.
         SurfacePtr drawn(SDL_DuplicateSurface(m->screen));
         begin_effect();  // an effect that began without a click (the caret)
-        const double end = clock().now() + 0.1;
-        for (;;) {
-            const double now = clock().now();
-            if (effects_running(now)) draw_effect_frame(now);
-            const int left = static_cast<int>(std::lround((end - clock().now()) * 1000));
-            if (left <= 0) break;
-            clock().sleep_ms(std::min(left, kEffectFrameMs));
+        if (!moving_effects(start)) {
+            // A caret only blinks: one frame of it per wait, and the one pause.
+            draw_effect_frame(start);
+            clock().sleep_ms(100);
+        } else {
+            // The same 100 ms in slices, with a frame of the effects before each.
+            const double end = start + 0.1;
+            for (;;) {
+                const double now = clock().now();
+                if (effects_running(now)) draw_effect_frame(now);
+                const int left = static_cast<int>(std::lround((end - clock().now()) * 1000));
+                if (left <= 0) break;
+                clock().sleep_ms(std::min(left, kEffectFrameMs));
+            }
         }
+        // The frame the game drew goes back for the next one to be drawn on.
         if (drawn) SDL_BlitSurface(drawn.get(), nullptr, m->screen, nullptr);
     }
     settings->quibbets += static_cast<double>(settings->pps) / 10.0;

@@ -41,6 +41,8 @@ struct Game {
     // ---- game feel: effects shown only in the extra frames of the wait ----
     // Whether any effect still moves at `now`.
     bool effects_running(double now) const;
+    // Whether one of them moves (and needs frames within the wait).
+    bool moving_effects(double now) const;
     // Draws one effect frame over the kept copy of the last frame and shows it.
     void draw_effect_frame(double now);
     // Drops every effect (the round end leaves the main screen).
