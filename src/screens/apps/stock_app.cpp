@@ -99,7 +99,9 @@ void StockApp::update_screen() {
         // A charted stock steps in its own window, once a second, until it is closed.
         if (!stock.active) {
             stock.simulate(0);
-        } else if (show_graph(stock, m->window) == StockChart::Outcome::QuitGame) {
+        } else if (show_graph(stock, m->window,
+                              stock.name == selected_stock ? std::optional(s.stock_buy_price) : std::nullopt) ==
+                   StockChart::Outcome::QuitGame) {
             // The game window's close request waited for the chart: now it ends the game.
             m->exit();
         }
