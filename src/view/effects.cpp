@@ -49,12 +49,32 @@ void blend_pixel(SDL_Surface* dst, int x, int y, Color color, double a) {
 
 void draw_glow(SDL_Surface* dst, SDL_Point c, int radius, Color color, double strength) {
     if (dst->format->BytesPerPixel != 4 || radius <= 0) return;
+    const SDL_PixelFormat* f = dst->format;
+    SDL_Rect clip;
+    SDL_GetClipRect(dst, &clip);
+    const int y0 = std::max(c.y - radius, clip.y), y1 = std::min(c.y + radius, clip.y + clip.h - 1);
+    const int x0 = std::max(c.x - radius, clip.x), x1 = std::min(c.x + radius, clip.x + clip.w - 1);
+    const double r2 = double(radius) * radius;
+    // Straight on the channels (the window's 32-bit format): a glow covers
+    // a hundred thousand pixels, too many for SDL_GetRGB/SDL_MapRGB each.
+    const Uint32 cr = Uint32(color[0]), cg = Uint32(color[1]), cb = Uint32(color[2]);
     SDL_LockSurface(dst);
-    for (int dy = -radius; dy <= radius; ++dy)
-        for (int dx = -radius; dx <= radius; ++dx) {
-            const double d = std::sqrt(double(dx * dx + dy * dy)) / radius;
-            if (d < 1) blend_pixel(dst, c.x + dx, c.y + dy, color, strength * (1 - d * d));
+    for (int y = y0; y <= y1; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + y * dst->pitch);
+        const double dy2 = double(y - c.y) * (y - c.y);
+        for (int x = x0; x <= x1; ++x) {
+            const double d2 = (dy2 + double(x - c.x) * (x - c.x)) / r2;
+            if (d2 >= 1) continue;
+            const Uint32 a = static_cast<Uint32>(std::min(1.0, strength * (1 - d2)) * 256);
+            const Uint32 px = row[x];
+            auto mix = [&](Uint32 mask, Uint32 shift, Uint32 over) {
+                const Uint32 under = (px & mask) >> shift;
+                return ((under * (256 - a) + over * a) >> 8) << shift;
+            };
+            row[x] = (px & ~(f->Rmask | f->Gmask | f->Bmask)) | mix(f->Rmask, f->Rshift, cr) |
+                     mix(f->Gmask, f->Gshift, cg) | mix(f->Bmask, f->Bshift, cb);
         }
+    }
     SDL_UnlockSurface(dst);
 }
 
