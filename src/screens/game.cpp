@@ -30,7 +30,7 @@ std::string bear_picture(long long level) { return picture_path("bear" + std::to
 // shows a frame of them (ms).
 constexpr double kFloatTime = 0.6, kSquashTime = 0.15, kBounceTime = 0.35, kFlashTime = 0.5;
 constexpr int kEffectFrameMs = 25;
-constexpr Color kFloatColor{150, 70, 0};
+constexpr Color kFloatColor{150, 70, 0};  // dark enough on the quibbet and on the pane
 constexpr Color kGold{255, 200, 40};
 
 // Short enough for one line of the window at the error message's size.
@@ -352,7 +352,7 @@ void Game::click_feedback(long long amount, SDL_Point at) {
     squash_start = now;
     const std::string text = "+" + std::to_string(amount);
     const SDL_Color c{Uint8(kFloatColor[0]), Uint8(kFloatColor[1]), Uint8(kFloatColor[2]), 255};
-    if (SurfacePtr s = render_text(shared_font(30), text, c, nullptr, true)) floaters.push_back({std::move(s), at, now});
+    if (SurfacePtr s = render_text(shared_font(40), text, c, nullptr, true)) floaters.push_back({std::move(s), at, now});
 }
 
 void Game::feed_bear() {
