@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "view/box_gui.h"
 #include "shell/main.h"
 #include "test_support.h"
@@ -98,6 +102,79 @@ TEST_F(BoxTest, ImagesAreScaledToTheirBoxAndReloadedWhenChanged) {
     // The golden snack sits in the middle of its picture; the corner stays clear.
     EXPECT_NE(test::pixel(m.screen, 25, 26), (std::array<int, 3>{0, 0, 0}));
     EXPECT_THROW(ImageBox(&m, "images/nope.png", 4, 4, 0, 0), GameError);
+}
+
+
+// Columns of a rendered line that hold any ink (coverage for blended text,
+// a non-background index for shaded text).
+std::vector<bool> inked_columns(SDL_Surface* s) {
+    std::vector<bool> cols(static_cast<size_t>(s->w), false);
+    SDL_LockSurface(s);
+    for (int y = 0; y < s->h; ++y) {
+        const Uint8* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < s->w; ++x) {
+            const bool ink = s->format->BytesPerPixel == 1 ? row[x] != 0 : row[4 * x + 3] != 0;
+            if (ink) cols[static_cast<size_t>(x)] = true;
+        }
+    }
+    SDL_UnlockSurface(s);
+    return cols;
+}
+
+bool same_pixels(SDL_Surface* a, SDL_Surface* b) {
+    if (a->w != b->w || a->h != b->h || a->format->format != b->format->format) return false;
+    for (int y = 0; y < a->h; ++y)
+        if (std::memcmp(static_cast<Uint8*>(a->pixels) + y * a->pitch, static_cast<Uint8*>(b->pixels) + y * b->pitch,
+                        static_cast<size_t>(a->w * a->format->BytesPerPixel)) != 0)
+            return false;
+    return true;
+}
+
+TEST_F(BoxTest, TabularDigitsKeepTheirNeighboursInPlace) {
+    TTF_Font* font = shared_font(30);
+    const SDL_Color white{255, 255, 255, 255}, black{0, 0, 0, 255};
+    for (const SDL_Color* bg : {static_cast<const SDL_Color*>(nullptr), &black}) {
+        SCOPED_TRACE(bg ? "shaded" : "blended");
+        // Numbers of one length give one width whatever their digits: "1111"
+        // (narrow digits) no longer makes the word after it jump left.
+        SurfacePtr narrow = render_text(font, "1111 quibbets", white, bg, true);
+        SurfacePtr wide = render_text(font, "8808 quibbets", white, bg, true);
+        ASSERT_TRUE(narrow && wide);
+        EXPECT_EQ(narrow->w, wide->w);
+        SurfacePtr plain_narrow = render_text(font, "1111 quibbets", white, bg);
+        SurfacePtr plain_wide = render_text(font, "8808 quibbets", white, bg);
+        EXPECT_NE(plain_narrow->w, plain_wide->w) << "the font's own digits differ, or this shows nothing";
+        // The word after the number sits in the same columns in both.
+        const auto a = inked_columns(narrow.get()), b = inked_columns(wide.get());
+        const size_t tail = static_cast<size_t>(narrow->w) * 2 / 3;
+        EXPECT_TRUE(std::equal(a.begin() + static_cast<long>(tail), a.end(), b.begin() + static_cast<long>(tail)));
+        // No digit gap is wider than a space: "4419" must not read as "4 419".
+        SurfacePtr four = render_text(font, "4419", white, bg, true);
+        const auto cols = inked_columns(four.get());
+        int gap = 0, widest_gap = 0;
+        bool seen = false;
+        for (bool ink : cols) {
+            if (ink) { seen = true; gap = 0; }
+            else if (seen) widest_gap = std::max(widest_gap, ++gap);
+        }
+        int space = 0, h = 0;
+        TTF_SizeUTF8(font, " ", &space, &h);
+        EXPECT_LT(widest_gap - 1, space);  // the last run is the trailing margin
+        // A text without digits is exactly the plain rendering.
+        SurfacePtr words = render_text(font, "Level Bear", white, bg, true);
+        SurfacePtr plain = render_text(font, "Level Bear", white, bg);
+        EXPECT_TRUE(same_pixels(words.get(), plain.get()));
+    }
+}
+
+TEST_F(BoxTest, ACounterBoxKeepsItsTextAndPlaceWhenTabular) {
+    TextBox counter(&m, "Bear needs 25 quibbets", 0, 0, {0, 0, 0}, {255, 255, 255}, 400, 570, 30, true, "right");
+    counter.set_tabular(true);
+    EXPECT_EQ(counter.shown_text(), "Bear needs 25 quibbets");
+    EXPECT_EQ(counter.msg_image_rect.x + counter.msg_image_rect.w, 400);
+    const int w25 = counter.msg_image_rect.w;
+    counter.prep_msg("Bear needs 11 quibbets");
+    EXPECT_EQ(counter.msg_image_rect.w, w25);
 }
 
 }  // namespace

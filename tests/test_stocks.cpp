@@ -456,5 +456,57 @@ TEST_F(ChartTest, ARedrawLeavesNothingOfTheLastFrame) {
     EXPECT_EQ(differing, 0);
 }
 
+
+TEST_F(ChartTest, MarksThePricePaidAndLabelsTheXAxis) {
+    std::vector<long long> xs, ys;
+    for (long long k = 0; k <= 20; ++k) {
+        xs.push_back(k);
+        ys.push_back(100 + 10 * k);
+    }
+    StockChart plain(game, "poopsi", "Value (quibbets)");
+    plain.plot(xs, ys);
+    plain.redraw();
+    StockChart held(game, "poopsi", "Value (quibbets)");
+    held.set_x_label("Step");
+    // Paid below everything the line shows: the y range reaches down to it.
+    held.mark_paid(-150);
+    held.plot(xs, ys);
+    held.redraw();
+    EXPECT_LE(held.y_axis().lo, -150);
+    EXPECT_GT(plain.y_axis().lo, -150);
+
+    const SDL_Rect& p = held.plot_area();
+    const AxisTicks& ay = held.y_axis();
+    const int row = p.y + p.h - 1 - static_cast<int>(std::lround((-150 - ay.lo) * (p.h - 1) / (ay.hi - ay.lo)));
+    // Dashes in the paid colour across the plot: ink and gaps alternate.
+    int ink = 0, gaps = 0;
+    for (int col = p.x; col < p.x + p.w; ++col) {
+        const auto c = test::pixel(held.surface(), col, row);
+        (c[0] > 180 && c[1] < 140 && c[2] < 60) ? ++ink : ++gaps;
+    }
+    EXPECT_GT(ink, p.w / 2);
+    EXPECT_GT(gaps, p.w / 4);
+    // The label "paid -150" above the line, at the plot's right end.
+    int label_ink = 0;
+    for (int y = row - 20; y < row - 1; ++y)
+        for (int x = p.x + p.w - 90; x < p.x + p.w; ++x) {
+            const auto c = test::pixel(held.surface(), x, y);
+            if (c[0] > 150 && c[2] < 120 && c[0] - c[2] > 80) ++label_ink;
+        }
+    EXPECT_GT(label_ink, 20);
+    // The x label sits under the axis's numbers, inside the window.
+    int below = 0;
+    for (int y = p.y + p.h + 26; y < held.surface()->h; ++y)
+        for (int x = p.x; x < p.x + p.w; ++x)
+            if (test::pixel(held.surface(), x, y) != std::array<int, 3>{255, 255, 255}) ++below;
+    EXPECT_GT(below, 20);
+    // Without either, nothing is drawn there (the chart as it was).
+    int plain_below = 0;
+    for (int y = p.y + p.h + 26; y < plain.surface()->h; ++y)
+        for (int x = p.x; x < p.x + p.w; ++x)
+            if (test::pixel(plain.surface(), x, y) != std::array<int, 3>{255, 255, 255}) ++plain_below;
+    EXPECT_EQ(plain_below, 0);
+}
+
 }  // namespace
 }  // namespace qc

@@ -23,6 +23,10 @@ struct App {
     // The main screen's frame while this app is open: its screen, and for
     // some apps a little more (see the overrides).
     virtual void frame() { update_screen(); }
+    // Effects the app shows only in the extra frames of the main loop's wait
+    // (a caret): whether one runs at `now`, and drawing it over the kept frame.
+    virtual bool effects_running(double /*now*/) const { return false; }
+    virtual void draw_effects(double /*now*/) {}
 
     // Left click on the back arrow closes the screen: shared by every app.
     bool back_clicked(const Event& event) const;

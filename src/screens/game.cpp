@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <numbers>
 
 #include "platform/paths.h"
 #include "screens/apps/dozize_app.h"
@@ -24,6 +25,13 @@ double round_places(double x, int places) {
 }
 
 std::string bear_picture(long long level) { return picture_path("bear" + std::to_string(level)); }
+
+// The feel of a click: how long each effect lasts (s) and how often the wait
+// shows a frame of them (ms).
+constexpr double kFloatTime = 0.6, kSquashTime = 0.15, kBounceTime = 0.35, kFlashTime = 0.5;
+constexpr int kEffectFrameMs = 25;
+constexpr Color kFloatColor{150, 70, 0};  // dark enough on the quibbet and on the pane
+constexpr Color kGold{255, 200, 40};
 
 // Short enough for one line of the window at the error message's size.
 constexpr const char* kNoBrowser = "Cannot open a web browser: the help page is images/help.html";
@@ -59,6 +67,9 @@ Game::Game(Shell* main) : m(main) {
     bear_feed_cost_count = std::make_unique<TextBox>(m, "", 0, 0, kBlack, kWhite, left, 570, 30, true, "right");
     quibbets_stock = std::make_unique<TextBox>(m, std::to_string(stock_profit()) + " from stocks", 0, 0, kBlack,
                                                kBlack, 400, 270, 30, true, "right");
+    for (TextBox* counter : {quibbet_counter.get(), pps_counter.get(), bear_fed_counter.get(), bear_lvl_counter.get(),
+                             bear_feed_cost_count.get(), quibbets_stock.get()})
+        counter->set_tabular(true);
 
     // The menu: one icon per row of the registry's table, each with its lock
     // and the level it needs while unbought.
@@ -89,24 +100,13 @@ void Game::update_screen() {
     }
     s.update_pps_value();
 
-    SDL_Rect left_pane{m->quibbet_area[0], m->quibbet_area[1], m->quibbet_area[2], m->quibbet_area[3]};
-    SDL_FillRect(m->screen, &left_pane,
-                 SDL_MapRGB(m->screen->format, Uint8(kPaneColor[0]), Uint8(kPaneColor[1]), Uint8(kPaneColor[2])));
-    quibbet_button->draw_image();
-    bear_button->draw_image();
-
     quibbet_counter->prep_msg(quibbets_count_text(s.quibbets));
-    quibbet_counter->draw_box();
     pps_counter->prep_msg(std::to_string(s.pps) + " pps");
-    pps_counter->draw_box();
     bear_fed_counter->prep_msg("Bear has been fed " + std::to_string(s.t_bear_fed) + " times");
-    bear_fed_counter->draw_box();
     bear_lvl_counter->prep_msg("Level " + std::to_string(s.level) + " Bear");
-    bear_lvl_counter->draw_box();
     bear_feed_cost_count->prep_msg("Bear needs " + std::to_string(s.bear_feed_cost) + " quibbets");
-    bear_feed_cost_count->draw_box();
     if (apps->stocks->active) quibbets_stock->prep_msg(std::to_string(stock_profit()) + " from stocks");
-    quibbets_stock->draw_box();
+    draw_left_pane(0, 0, 0);
 
     if (App* app = apps->open_app()) {
         app->frame();
@@ -124,12 +124,111 @@ void Game::update_screen() {
     }
     // else: the right pane keeps the previous frame's picture until the next event.
 
+    error_drawn = false;
     if (error_msg_active && error <= 8) {
         ++error;
         error_msg->draw_box();
+        error_drawn = true;
     } else if (error > 8) {
         error = 0;
         error_msg_active = false;
+    }
+    m->present();
+    // The effects of the next wait are drawn over this frame.
+    if (effects_running(clock().now())) last_frame.keep(m->screen);
+    else last_frame.valid = false;
+}
+
+void Game::draw_left_pane(double squash, int bear_lift, double flash) {
+    SDL_Rect left_pane{m->quibbet_area[0], m->quibbet_area[1], m->quibbet_area[2], m->quibbet_area[3]};
+    SDL_FillRect(m->screen, &left_pane,
+                 SDL_MapRGB(m->screen->format, Uint8(kPaneColor[0]), Uint8(kPaneColor[1]), Uint8(kPaneColor[2])));
+    if (squash > 0) {
+        // Wider and lower, standing on the same ground.
+        const SDL_Rect& r = quibbet_button->rect;
+        const int w = static_cast<int>(std::lround(r.w * (1 + 0.06 * squash)));
+        const int h = static_cast<int>(std::lround(r.h * (1 - 0.10 * squash)));
+        draw_faded(quibbet_button->image.get(), m->screen, {r.x + (r.w - w) / 2, r.y + r.h - h, w, h}, 255);
+    } else {
+        quibbet_button->draw_image();
+    }
+    if (bear_lift > 0) {
+        // The bear's scene jumps, its floor stays.
+        const SDL_Rect& r = bear_button->rect;
+        SDL_Rect clip;
+        SDL_GetClipRect(m->screen, &clip);
+        SDL_Rect inside;
+        SDL_IntersectRect(&clip, &r, &inside);
+        SDL_SetClipRect(m->screen, &inside);
+        SDL_Rect up{r.x, r.y - bear_lift, r.w, r.h};
+        SDL_BlitSurface(bear_button->image.get(), nullptr, m->screen, &up);
+        SDL_Rect floor_src{0, r.h - bear_lift, r.w, bear_lift}, floor_dst{r.x, r.y + r.h - bear_lift, r.w, bear_lift};
+        SDL_BlitSurface(bear_button->image.get(), &floor_src, m->screen, &floor_dst);
+        SDL_SetClipRect(m->screen, &clip);
+    } else {
+        bear_button->draw_image();
+    }
+    if (flash > 0) {
+        // The bear's art is a whole scene: the glow lights it rather than hiding behind it.
+        const SDL_Rect& r = bear_button->rect;
+        draw_glow(m->screen, {r.x + r.w / 2, r.y + r.h / 2}, r.h / 2 + 40, kGold, 0.6 * flash);
+    }
+    for (TextBox* counter : {quibbet_counter.get(), pps_counter.get(), bear_fed_counter.get(), bear_lvl_counter.get(),
+                             bear_feed_cost_count.get(), quibbets_stock.get()})
+        counter->draw_box();
+}
+
+bool Game::effects_running(double now) const {
+    const App* app = apps->open_app();
+    return (app && app->effects_running(now)) || moving_effects(now);
+}
+
+bool Game::moving_effects(double now) const {
+    return !floaters.empty() || progress(now, squash_start, kSquashTime) < 1 ||
+           progress(now, bounce_start, kBounceTime) < 1 || progress(now, flash_start, kFlashTime) < 1;
+}
+
+void Game::begin_effect() {
+    // The first effect of a wait is drawn over the frame the player sees now.
+    if (!last_frame.valid) last_frame.keep(m->screen);
+}
+
+void Game::stop_effects() {
+    floaters.clear();
+    squash_start = bounce_start = flash_start = -1e9;
+    last_frame.valid = false;
+}
+
+void Game::draw_effect_frame(double now) {
+    std::erase_if(floaters, [&](const Floater& f) { return progress(now, f.start, kFloatTime) >= 1; });
+    last_frame.put_back(m->screen);
+    const double ps = progress(now, squash_start, kSquashTime);
+    const double pb = progress(now, bounce_start, kBounceTime);
+    const double pf = progress(now, flash_start, kFlashTime);
+    const bool squashing = ps >= 0 && ps < 1, bouncing = pb >= 0 && pb < 1, flashing = pf >= 0 && pf < 1;
+    SDL_Rect left_pane{m->quibbet_area[0], m->quibbet_area[1], m->quibbet_area[2], m->quibbet_area[3]};
+    SDL_SetClipRect(m->screen, &left_pane);
+    if (squashing || bouncing || flashing) {
+        // Each answers at once: the squash snaps in and eases out, the bounce
+        // leaves the ground on the first frame.
+        draw_left_pane(squashing ? 1 - ps : 0,
+                       bouncing ? static_cast<int>(std::lround(14 * std::sin(std::numbers::pi * (0.2 + 0.8 * pb)))) : 0,
+                       flashing ? 1 - pf : 0);
+        if (error_drawn && error_msg) error_msg->draw_box();
+    }
+    for (const Floater& f : floaters) {
+        const double p = std::max(0.0, progress(now, f.start, kFloatTime));
+        const int rise = static_cast<int>(std::lround(70 * (1 - (1 - p) * (1 - p))));
+        const Uint8 alpha = static_cast<Uint8>(std::lround(255 * (p < 0.5 ? 1 : 2 * (1 - p))));
+        draw_faded(f.text.get(), m->screen, {f.at.x - f.text->w / 2, f.at.y - f.text->h - rise, f.text->w, f.text->h},
+                   alpha);
+    }
+    SDL_SetClipRect(m->screen, nullptr);
+    if (App* app = apps->open_app()) {
+        SDL_Rect pane{app_area[0], app_area[1], app_area[2] - app_area[0], app_area[3] - app_area[1]};
+        SDL_SetClipRect(m->screen, &pane);
+        app->draw_effects(now);
+        SDL_SetClipRect(m->screen, nullptr);
     }
     m->present();
 }
@@ -150,7 +249,30 @@ void Game::algorithm() {
 }
 
 void Game::quibbets_ps() {
-    clock().sleep_ms(100);
+    const double start = clock().now();
+    if (!effects_running(start)) {
+        clock().sleep_ms(100);
+    } else {
+        SurfacePtr drawn(SDL_DuplicateSurface(m->screen));
+        begin_effect();  // an effect that began without a click (the caret)
+        if (!moving_effects(start)) {
+            // A caret only blinks: one frame of it per wait, and the one pause.
+            draw_effect_frame(start);
+            clock().sleep_ms(100);
+        } else {
+            // The same 100 ms in slices, with a frame of the effects before each.
+            const double end = start + 0.1;
+            for (;;) {
+                const double now = clock().now();
+                if (effects_running(now)) draw_effect_frame(now);
+                const int left = static_cast<int>(std::lround((end - clock().now()) * 1000));
+                if (left <= 0) break;
+                clock().sleep_ms(std::min(left, kEffectFrameMs));
+            }
+        }
+        // The frame the game drew goes back for the next one to be drawn on.
+        if (drawn) SDL_BlitSurface(drawn.get(), nullptr, m->screen, nullptr);
+    }
     settings->quibbets += static_cast<double>(settings->pps) / 10.0;
 }
 
@@ -202,10 +324,19 @@ void Game::check_mouse(const Event& event, SDL_Point pos) {
             }
         }
     }
-    if (rect_contains(quibbet_button->rect, pos)) reward_quibbets(s.quibbets_per_click);
+    if (rect_contains(quibbet_button->rect, pos)) {
+        reward_quibbets(s.quibbets_per_click);
+        click_feedback(s.quibbets_per_click, pos);
+    }
     if (rect_contains(bear_button->rect, pos)) {
+        const long long fed = s.t_bear_fed, level = s.level;
         feed_bear();
         check_level_up();
+        if (s.t_bear_fed != fed) {
+            begin_effect();
+            bounce_start = clock().now();
+        }
+        if (s.level != level) flash_start = clock().now();
     }
 }
 
@@ -214,6 +345,15 @@ void Game::check_keydown(const Event& event) {
 }
 
 void Game::reward_quibbets(const Num& amount) { settings->quibbets += amount; }
+
+void Game::click_feedback(long long amount, SDL_Point at) {
+    begin_effect();
+    const double now = clock().now();
+    squash_start = now;
+    const std::string text = "+" + std::to_string(amount);
+    const SDL_Color c{Uint8(kFloatColor[0]), Uint8(kFloatColor[1]), Uint8(kFloatColor[2]), 255};
+    if (SurfacePtr s = render_text(shared_font(40), text, c, nullptr, true)) floaters.push_back({std::move(s), at, now});
+}
 
 void Game::feed_bear() {
     Settings& s = *settings;

@@ -11,6 +11,7 @@
 #include "screens/apps.h"
 #include "screens/shell.h"
 #include "view/box_gui.h"
+#include "view/effects.h"
 
 namespace qc {
 
@@ -30,10 +31,32 @@ struct Game {
     void check_mouse(const Event& event, SDL_Point pos);
     void check_keydown(const Event& event);
     void reward_quibbets(const Num& amount);
+    // The answer a click on the quibbet sees at once: "+N" and a squash.
+    void click_feedback(long long amount, SDL_Point at);
     void feed_bear();
     void check_level_up();
 
     long long stock_profit() const;
+
+    // ---- game feel: effects shown only in the extra frames of the wait ----
+    // Whether any effect still moves at `now`.
+    bool effects_running(double now) const;
+    // Whether one of them moves (and needs frames within the wait).
+    bool moving_effects(double now) const;
+    // Draws one effect frame over the kept copy of the last frame and shows it.
+    void draw_effect_frame(double now);
+    // Drops every effect (the round end leaves the main screen).
+    void stop_effects();
+
+    struct Floater {  // "+N" rising from where the quibbet was clicked
+        SurfacePtr text;
+        SDL_Point at;
+        double start;
+    };
+    std::vector<Floater> floaters;
+    double squash_start = -1e9, bounce_start = -1e9, flash_start = -1e9;
+    KeptFrame last_frame;  // the last frame the game drew, as shown
+    bool error_drawn = false;  // the red message is in last_frame
 
     Shell* m;
     std::unique_ptr<Apps> apps;
@@ -60,6 +83,10 @@ struct Game {
     std::vector<std::unique_ptr<ImageBox>> app_buttons;  // the registry's menu rows, in order
     std::vector<std::unique_ptr<ImageBox>> locks;
     std::vector<std::unique_ptr<TextBox>> level_locks;
+
+private:
+    void begin_effect();
+    void draw_left_pane(double squash, int bear_lift, double flash);
 };
 
 }  // namespace qc

@@ -55,6 +55,7 @@ int Main::run() {
         game->update_screen();
         for (;;) {
             while (stgs.game_running) pass();
+            game->stop_effects();
             end_screen();
         }
     } catch (const ExitRequest& request) {

@@ -2,8 +2,11 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <tuple>
+#include <vector>
 #include <utility>
 
 #include "platform/paths.h"
@@ -26,7 +29,84 @@ TTF_Font* open_font(int size) {
     return f;
 }
 
-SurfacePtr render_text(TTF_Font* font, std::string text, SDL_Color fg, const SDL_Color* bg) {
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+SurfacePtr render_run(TTF_Font* font, const std::string& text, SDL_Color fg, const SDL_Color* bg) {
+    return SurfacePtr(bg ? TTF_RenderUTF8_Shaded(font, text.c_str(), fg, *bg)
+                         : TTF_RenderUTF8_Blended(font, text.c_str(), fg));
+}
+
+// The text in runs: each digit alone, centred in a cell of the widest digit's
+// advance, the rest as SDL_ttf lays it out. Runs are merged by keeping the
+// stronger coverage of each pixel (a glyph may overhang its neighbour), so a
+// run looks exactly as it does rendered in one go.
+SurfacePtr render_tabular(TTF_Font* font, const std::string& text, SDL_Color fg, const SDL_Color* bg) {
+    int cell = 0;
+    for (Uint16 d = '0'; d <= '9'; ++d) {
+        int minx, maxx, miny, maxy, advance;
+        if (TTF_GlyphMetrics(font, d, &minx, &maxx, &miny, &maxy, &advance) == 0) cell = std::max(cell, advance);
+    }
+    struct Run {
+        SurfacePtr s;
+        int x;
+    };
+    std::vector<Run> runs;
+    int x = 0;
+    for (size_t k = 0; k < text.size();) {
+        size_t end = k + 1;
+        if (!is_digit(text[k]))
+            while (end < text.size() && !is_digit(text[end])) ++end;
+        const std::string run = text.substr(k, end - k);
+        int w = 0, h = 0;
+        TTF_SizeUTF8(font, run.c_str(), &w, &h);
+        const bool digit = is_digit(text[k]);
+        if (!(digit || run != " ")) {
+            x += w;  // SDL_ttf gives no picture of a lone space
+        } else if (SurfacePtr s = render_run(font, run, fg, bg)) {
+            runs.push_back({std::move(s), digit ? x + (cell - w) / 2 : x});
+        } else if (run.find_first_not_of(' ') != std::string::npos) {
+            return nullptr;
+        }
+        x += digit ? cell : w;
+        k = end;
+    }
+    if (runs.empty()) return nullptr;
+    SDL_Surface* first = runs.front().s.get();
+    SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, x, first->h, first->format->BitsPerPixel,
+                                                  first->format->format));
+    if (!out) return nullptr;
+    if (first->format->palette) SDL_SetSurfacePalette(out.get(), first->format->palette);
+    const bool indexed = first->format->BytesPerPixel == 1;
+    // Empty: the background index (shaded) or the text colour at no coverage (blended).
+    SDL_FillRect(out.get(), nullptr, indexed ? 0 : (Uint32(fg.r) << 16 | Uint32(fg.g) << 8 | fg.b));
+    for (const Run& r : runs) {
+        for (int row = 0; row < std::min(r.s->h, out->h); ++row) {
+            const Uint8* src = static_cast<const Uint8*>(r.s->pixels) + row * r.s->pitch;
+            Uint8* dst = static_cast<Uint8*>(out->pixels) + row * out->pitch;
+            for (int col = 0; col < r.s->w; ++col) {
+                const int ox = r.x + col;
+                if (ox < 0 || ox >= out->w) continue;
+                if (indexed) {
+                    dst[ox] = std::max(dst[ox], src[col]);
+                } else {
+                    Uint32 sp, dp;
+                    std::memcpy(&sp, src + 4 * col, 4);
+                    std::memcpy(&dp, dst + 4 * ox, 4);
+                    if ((sp >> 24) > (dp >> 24)) std::memcpy(dst + 4 * ox, &sp, 4);
+                }
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+SurfacePtr render_text(TTF_Font* font, std::string text, SDL_Color fg, const SDL_Color* bg, bool tabular) {
+    if (tabular && std::any_of(text.begin(), text.end(), is_digit) && text.size() < 400)
+        if (SurfacePtr s = render_tabular(font, text, fg, bg)) return s;
     // SDL_ttf cannot make a surface wider than it allows; then the text is shown
     // as far as it fits (the text itself is kept whole by its owner).
     while (!text.empty()) {
@@ -66,7 +146,13 @@ TextBox::TextBox(Canvas* m, std::string text, int w, int h, Color bg, Color fg, 
 
 SurfacePtr TextBox::render(const std::string& text) const {
     const SDL_Color bg = sdl_color(button_color);
-    return render_text(font, text, sdl_color(text_color), transparent ? nullptr : &bg);
+    return render_text(font, text, sdl_color(text_color), transparent ? nullptr : &bg, tabular);
+}
+
+void TextBox::set_tabular(bool on) {
+    tabular = on;
+    rendered_ = false;
+    prep_msg(std::string(rendered_text_));
 }
 
 void TextBox::prep_msg(const std::string& text) {

@@ -25,7 +25,10 @@ TTF_Font* open_font(int size);
 
 // One line of text, anti-aliased, on `bg` or without a background. An empty
 // text gives no picture; a text too wide for SDL_ttf is drawn as far as it fits.
-SurfacePtr render_text(TTF_Font* font, std::string text, SDL_Color fg, const SDL_Color* bg = nullptr);
+// `tabular` sets every digit in a cell as wide as the widest digit, so a
+// changing number does not move its neighbours.
+SurfacePtr render_text(TTF_Font* font, std::string text, SDL_Color fg, const SDL_Color* bg = nullptr,
+                       bool tabular = false);
 
 // A widget's linked object, read back by the screen that owns the widget.
 using Linked = std::variant<std::monostate, App*>;
@@ -51,6 +54,8 @@ struct TextBox : Box {
 
     void prep_msg(const std::string& text);
     void draw_box();
+    // Counters: digits at one width (see render_text); renders again.
+    void set_tabular(bool on);
     // The text that msg_image shows (what the player sees).
     const std::string& shown_text() const { return rendered_text_; }
 
@@ -61,6 +66,7 @@ struct TextBox : Box {
     bool transparent;
     std::string orientation;
     Linked app;
+    bool tabular = false;
     SurfacePtr msg_image;  // null for an empty text
     SDL_Rect msg_image_rect{0, 0, 0, 0};
 

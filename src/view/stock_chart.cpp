@@ -14,6 +14,7 @@ namespace {
 
 constexpr SDL_Color kInk{40, 40, 40, 255};
 constexpr Uint8 kLine[3]{31, 92, 196};
+constexpr Uint8 kPaid[3]{214, 110, 0};  // the price paid, apart from the line
 // How long the open chart sleeps between looks at its events: quick enough
 // for a click, long enough to keep an idle chart near zero CPU.
 constexpr int kPollSliceMs = 20;
@@ -176,6 +177,23 @@ void StockChart::on_frame(FrameFn fn, int interval_ms) {
     interval_s_ = interval_ms / 1000.0;
 }
 
+void StockChart::set_x_label(const std::string& label) {
+    TTF_Font* font = open_font(15);
+    x_label_img_ = render(font, label);
+    TTF_CloseFont(font);
+}
+
+void StockChart::mark_paid(std::optional<long long> price) {
+    paid_ = price;
+    paid_img_.reset();
+    if (!price) return;
+    TTF_Font* font = open_font(13);
+    TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+    const SDL_Color ink{kPaid[0], kPaid[1], kPaid[2], 255};
+    paid_img_.reset(TTF_RenderUTF8_Blended(font, ("paid " + std::to_string(*price)).c_str(), ink));
+    TTF_CloseFont(font);
+}
+
 void StockChart::plot(const std::vector<long long>& xs, const std::vector<long long>& ys) {
     xs_ = xs;
     ys_ = ys;
@@ -202,7 +220,9 @@ void StockChart::redraw() {
         const auto [xmin, xmax] = std::minmax_element(xs_.begin(), xs_.begin() + static_cast<long>(n));
         const auto [ymin, ymax] = std::minmax_element(ys_.begin(), ys_.begin() + static_cast<long>(n));
         x_axis_ = nice_axis(static_cast<double>(*xmin), static_cast<double>(*xmax), 7);
-        y_axis_ = nice_axis(static_cast<double>(*ymin), static_cast<double>(*ymax), 6);
+        // The price paid stays in sight however far the stock has moved.
+        const long long lo = paid_ ? std::min(*ymin, *paid_) : *ymin, hi = paid_ ? std::max(*ymax, *paid_) : *ymax;
+        y_axis_ = nice_axis(static_cast<double>(lo), static_cast<double>(hi), 6);
     }
     const SDL_Rect& p = plot_area_;
     SDL_Surface* s = surface_;
@@ -236,6 +256,16 @@ void StockChart::redraw() {
 
     if (title_img_) draw_text(title_img_.get(), p.x + (p.w - title_img_->w) / 2, (p.y - title_img_->h) / 2);
     if (y_label_img_) draw_text(y_label_img_.get(), 14, p.y + (p.h - y_label_img_->h) / 2);
+    if (x_label_img_) draw_text(x_label_img_.get(), p.x + (p.w - x_label_img_->w) / 2, s->h - x_label_img_->h - 1);
+    if (paid_) {
+        const int row = bottom - static_cast<int>(std::lround((static_cast<double>(*paid_) - y_axis_.lo) * sy));
+        for (int x = p.x; x < p.x + p.w; x += 10) fill(s, x, row, std::min(6, p.x + p.w - x), 2, kPaid[0], kPaid[1], kPaid[2]);
+        if (paid_img_) {
+            // Above the line, or below it at the plot's top.
+            const int y = row - paid_img_->h - 1 >= p.y ? row - paid_img_->h - 1 : row + 3;
+            draw_text(paid_img_.get(), p.x + p.w - paid_img_->w - 4, y);
+        }
+    }
 
     const auto spans = decimate(xs_, ys_, x_axis_, y_axis_, p);
     SDL_RenderSetClipRect(renderer_, &p);
@@ -308,7 +338,7 @@ StockChart::Outcome StockChart::show() {
 
 // ---------------------------------------------------------------- a stock's chart
 
-StockChart::Outcome show_graph(Stock& stock, SDL_Window* game_window) {
+StockChart::Outcome show_graph(Stock& stock, SDL_Window* game_window, std::optional<long long> paid) {
     struct Closer {
         Stock& s;
         ~Closer() { s.active = false; }
@@ -316,6 +346,8 @@ StockChart::Outcome show_graph(Stock& stock, SDL_Window* game_window) {
     std::unique_ptr<StockChart> window;
     try {
         window = std::make_unique<StockChart>(game_window, stock.name, "Value (quibbets)");
+        window->set_x_label("Step");
+        window->mark_paid(paid);
     } catch (const GameError& e) {
         report_problem(e.what());
         return StockChart::Outcome::Closed;

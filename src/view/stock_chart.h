@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,11 @@ public:
     // Called with 0 when the window is first drawn, then 1, 2, ... every
     // `interval_ms`; the window redraws after each call.
     void on_frame(FrameFn fn, int interval_ms);
+    // A label under the x axis's numbers (none unless set).
+    void set_x_label(const std::string& label);
+    // A dashed line across the plot at `price`, labelled "paid PRICE", kept in
+    // the y range; nullopt removes it.
+    void mark_paid(std::optional<long long> price);
     // Replaces the plotted line.
     void plot(const std::vector<long long>& xs, const std::vector<long long>& ys);
     // Draws the whole chart and shows it.
@@ -79,7 +85,8 @@ private:
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     TTF_Font* tick_font_ = nullptr;
-    SurfacePtr title_img_, y_label_img_;
+    SurfacePtr title_img_, y_label_img_, x_label_img_, paid_img_;
+    std::optional<long long> paid_;
     std::map<long long, SurfacePtr> tick_labels_;
     SDL_Rect plot_area_{};
     AxisTicks x_axis_, y_axis_;
@@ -95,6 +102,7 @@ private:
 // history, steps the stock once a second and redraws its line, and returns
 // when the player closes it (Closed) or the game window (QuitGame). A chart
 // that cannot open is reported and counts as closed. Clears `active`.
-StockChart::Outcome show_graph(Stock& stock, SDL_Window* game_window);
+// `paid`: what the player paid for this stock while holding it, marked on the chart.
+StockChart::Outcome show_graph(Stock& stock, SDL_Window* game_window, std::optional<long long> paid = std::nullopt);
 
 }  // namespace qc

@@ -47,6 +47,7 @@ DoZizeApp::DoZizeApp(Shell* main, StockApp* market) : App(main, "DoZize", 20, 0)
     video_text_input = std::make_unique<TextBox>(m, choice_2, 200, 25, kTitleRed, kBlack, left + 140, 300, 25, false, "left");
     submit_button = std::make_unique<ImageBox>(m, picture_path("submit"), 100, 45, left + 30, 350);
     stat_counter = std::make_unique<TextBox>(m, "", 0, 0, kWhite, kBlack, left + 10, 550, 40, false, "left");
+    stat_counter->set_tabular(true);
     error_msg = std::make_unique<TextBox>(m, "", 0, 0, kBlack, kTitleRed, left + 30, 390, 30, true, "left");
     check_stocks();
 }
@@ -102,6 +103,19 @@ void DoZizeApp::check_typing(const Event& event) {
     if (!typing) return;
     if (event.key == SDLK_BACKSPACE) drop_last_character(choice_2);
     else choice_2 += event.text;
+}
+
+bool DoZizeApp::effects_running(double) const { return active && posting && typing; }
+
+void DoZizeApp::draw_effects(double now) {
+    if (!effects_running(now)) return;
+    // On for the first half of every second.
+    if (now - std::floor(now) >= 0.5) return;
+    const SDL_Rect& field = video_text_input->rect;
+    const SDL_Rect& text = video_text_input->msg_image_rect;
+    const int x = std::min(field.x + field.w - 2, text.w > 0 ? text.x + text.w + 1 : field.x + 2);
+    SDL_Rect caret{x, field.y + 3, 2, field.h - 6};
+    SDL_FillRect(video_text_input->screen, &caret, SDL_MapRGB(video_text_input->screen->format, 0, 0, 0));
 }
 
 void DoZizeApp::update_screen() {

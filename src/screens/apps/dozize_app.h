@@ -30,6 +30,9 @@ struct DoZizeApp : App {
     void update_vid_list();
     void post_video();
     void check_typing(const Event& event);
+    // The blinking caret at the end of the text while the field takes keys.
+    bool effects_running(double now) const override;
+    void draw_effects(double now) override;
     void calc_video_influence(const VideoRecord& record);
 
     VideoMap video_dict;

@@ -31,6 +31,9 @@ LikeSubHackApp::LikeSubHackApp(Shell* main) : App(main, "Sub and Like Hack", 150
     like_btn_value = label("quibbets per like: " + std::to_string(s.like_give), x0 + 310, 220, 40);
     ppc_btn_cost = label("cost: " + std::to_string(s.ppc_cost), x0 + 310, 280, 40);
     ppc_counter = label("total ppc: " + std::to_string(s.quibbets_per_click), x0 + 310, 320, 40);
+    for (TextBox* counter : {sub_btn_cost.get(), like_btn_cost.get(), like_btn_value.get(), ppc_btn_cost.get(),
+                             ppc_counter.get()})
+        counter->set_tabular(true);
     keyword_show = label(kOffer, x0 + 50, 390, 30);
     keyword_box = label("The most popular searches today are: ", x0 + 50, 390, 30);
 }

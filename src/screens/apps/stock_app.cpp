@@ -35,6 +35,7 @@ StockApp::StockApp(Shell* main) : App(main, "Stock Market", 10000, 5) {
                                                           y + 30, 30, true, "left"));
         buy_stock_btns.push_back(
             std::make_unique<TextBox>(m, "Buy", 0, 0, kBlack, kBlack, x0 + 230, y + 30, 30, true, "left"));
+        for (auto* row : {&stock_btns, &fall_percents, &rise_percents}) row->back()->set_tabular(true);
         y += kRowStep;
     }
 }
@@ -98,7 +99,9 @@ void StockApp::update_screen() {
         // A charted stock steps in its own window, once a second, until it is closed.
         if (!stock.active) {
             stock.simulate(0);
-        } else if (show_graph(stock, m->window) == StockChart::Outcome::QuitGame) {
+        } else if (show_graph(stock, m->window,
+                              stock.name == selected_stock ? std::optional(s.stock_buy_price) : std::nullopt) ==
+                   StockChart::Outcome::QuitGame) {
             // The game window's close request waited for the chart: now it ends the game.
             m->exit();
         }

@@ -1,0 +1,34 @@
+#pragma once
+// Short-lived pictures drawn over a kept copy of the last frame: they are
+// shown in extra frames and never stay in the frame the game draws.
+#include <SDL.h>
+
+#include "platform/platform.h"
+#include "view/colors.h"
+
+namespace qc {
+
+// A copy of a surface's pixels, to put back exactly.
+struct KeptFrame {
+    SurfacePtr copy;
+    bool valid = false;
+    void keep(SDL_Surface* from);
+    // Copies the kept pixels back (nothing when none were kept).
+    void put_back(SDL_Surface* to) const;
+};
+
+// 0 at `start`, 1 once `length` seconds have passed; below 0 before it starts.
+double progress(double now, double start, double length);
+
+// `picture` drawn into `to` (scaled, nearest neighbour), with its own
+// transparency and `alpha` on top of it.
+void draw_faded(SDL_Surface* picture, SDL_Surface* dst, SDL_Rect to, Uint8 alpha);
+
+// A soft round glow: `color` at `strength` (0..1) in the middle, fading to
+// nothing at `radius`.
+void draw_glow(SDL_Surface* dst, SDL_Point centre, int radius, Color color, double strength);
+
+// A small four-pointed sparkle of `size` pixels from its centre.
+void draw_sparkle(SDL_Surface* dst, SDL_Point centre, int size, Color color, double strength);
+
+}  // namespace qc

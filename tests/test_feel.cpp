@@ -1,0 +1,235 @@
+// The game's feel: effects shown in the extra frames of a pass's wait. While
+// they run they show; once they end, every frame is the one the game draws.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "screens/apps/dozize_app.h"
+#include "screens/game.h"
+#include "shell/main.h"
+#include "test_support.h"
+
+namespace qc {
+namespace {
+
+// The fake clock, keeping a copy of the window surface at every pause: the
+// effect frame that was shown during it.
+struct FrameRecorder final : Clock {
+    explicit FrameRecorder(test::FakeClock& c) : base(c) {}
+    double now() override { return base.now(); }
+    int day_of_month() override { return base.day_of_month(); }
+    void sleep_ms(int ms) override {
+        slices.push_back(ms);
+        if (screen) frames.emplace_back(SDL_DuplicateSurface(screen));
+        base.sleep_ms(ms);
+    }
+    test::FakeClock& base;
+    SDL_Surface* screen = nullptr;
+    std::vector<int> slices;
+    std::vector<SurfacePtr> frames;
+};
+
+bool same_area(SDL_Surface* a, SDL_Surface* b, const SDL_Rect& r) {
+    for (int y = r.y; y < r.y + r.h; ++y)
+        if (std::memcmp(static_cast<Uint8*>(a->pixels) + y * a->pitch + r.x * 4,
+                        static_cast<Uint8*>(b->pixels) + y * b->pitch + r.x * 4, static_cast<size_t>(r.w) * 4) != 0)
+            return false;
+    return true;
+}
+
+class FeelTest : public ::testing::Test {
+protected:
+    test::Seams seams;
+    test::GameDir dir;
+    Main m;
+    Game& game = *m.game;
+    Settings& s = m.stgs;
+    FrameRecorder rec{seams.clock};
+    const SDL_Rect left{0, 0, 400, 600}, right{400, 0, 800, 600};
+
+    FeelTest() {
+        m.pass();
+        rec.screen = m.screen;
+        use_clock(&rec);
+    }
+    ~FeelTest() override { use_clock(&seams.clock); }
+
+    SurfacePtr copy() { return SurfacePtr(SDL_DuplicateSurface(m.screen)); }
+    // The frame the game draws for its state now, with no effect anywhere.
+    SurfacePtr plain_frame() {
+        SurfacePtr kept = copy();
+        std::vector<Game::Floater> floaters;
+        const double sq = game.squash_start, bo = game.bounce_start, fl = game.flash_start;
+        std::swap(floaters, game.floaters);
+        game.stop_effects();
+        game.update_screen();
+        SurfacePtr plain = copy();
+        std::swap(floaters, game.floaters);
+        game.squash_start = sq, game.bounce_start = bo, game.flash_start = fl;
+        SDL_BlitSurface(kept.get(), nullptr, m.screen, nullptr);
+        return plain;
+    }
+    // Passes until no effect runs; how many it took.
+    int settle() {
+        int n = 0;
+        while (game.effects_running(clock().now()) && n < 50) m.pass(), ++n;
+        return n;
+    }
+    int count_near(SDL_Surface* f, const SDL_Rect& r, std::array<int, 3> c, int tol) {
+        int n = 0;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) {
+                const auto p = test::pixel(f, x, y);
+                if (std::abs(p[0] - c[0]) <= tol && std::abs(p[1] - c[1]) <= tol && std::abs(p[2] - c[2]) <= tol) ++n;
+            }
+        return n;
+    }
+};
+
+TEST_F(FeelTest, AClickOnTheQuibbetAnswersInTheWaitAndKeepsThePace) {
+    s.quibbets_per_click = 7;
+    s.pps = 30;
+    const Num before = s.quibbets;
+    const double t0 = clock().now();
+    SurfacePtr clean = copy();
+    test::push_click(m.window, 200, 150);
+    m.pass();
+    // The same 100 ms wait and the same income, cut into frames.
+    EXPECT_NEAR(clock().now() - t0, 0.1, 1e-6);
+    EXPECT_EQ(rec.slices, (std::vector<int>{25, 25, 25, 25}));
+    EXPECT_EQ(s.quibbets.value(), (before + Num(7)).value() + 3.0);
+    ASSERT_EQ(rec.frames.size(), 4u);
+    SDL_Surface* first = rec.frames[0].get();
+    // "+7" in the float colour just above the pointer, and a squashed quibbet.
+    EXPECT_GT(count_near(first, {150, 90, 100, 60}, {150, 70, 0}, 12), 20);
+    EXPECT_FALSE(same_area(first, clean.get(), {0, 40, 400, 220}));
+    // The right pane is the kept frame, untouched.
+    EXPECT_TRUE(same_area(first, clean.get(), right));
+    // The frame the pass leaves is exactly the frame the game draws.
+    SurfacePtr after = copy();
+    SurfacePtr plain = plain_frame();
+    EXPECT_TRUE(same_area(after.get(), plain.get(), {0, 0, 1200, 600}));
+
+    // The number rises and fades: gone within 0.6 s, then one plain 100 ms wait.
+    EXPECT_LE(settle(), 6);
+    rec.slices.clear();
+    rec.frames.clear();
+    m.pass();
+    EXPECT_EQ(rec.slices, (std::vector<int>{100}));
+    EXPECT_TRUE(same_area(rec.frames[0].get(), plain_frame().get(), {0, 0, 1200, 600}));
+}
+
+TEST_F(FeelTest, EffectsNeverReachAPaneThatKeepsItsPicture) {
+    // No app open and the menu not drawn: the right pane keeps what it had.
+    game.active = false;
+    SDL_Rect pane = right;
+    SDL_FillRect(m.screen, &pane, SDL_MapRGB(m.screen->format, 255, 0, 255));
+    SurfacePtr marked = copy();
+    for (int k = 0; k < 5; ++k) {
+        test::push_click(m.window, 395, 20 + 5 * k);  // "+N" would rise past the pane's edge
+        game.check_mouse(Event{EventKind::MouseDown, SDLK_UNKNOWN, "", 1}, {395, 20 + 5 * k});
+        game.quibbets_ps();
+        game.update_screen();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    for (const auto& f : rec.frames) EXPECT_TRUE(same_area(f.get(), marked.get(), right));
+    EXPECT_TRUE(same_area(m.screen, marked.get(), right));
+}
+
+TEST_F(FeelTest, FeedingBouncesTheBearAndALevelUpFlashesGold) {
+    struct Case {
+        const char* what;
+        long long fed, level_up;
+        bool levels;
+    };
+    for (const Case c : {Case{"a feeding", 3, 10, false}, Case{"a level-up", 9, 10, true}}) {
+        SCOPED_TRACE(c.what);
+        settle();
+        s.quibbets = Num(1000);
+        s.bear_feed_cost = 25;
+        s.t_bear_fed = c.fed;
+        s.level_up = c.level_up;
+        game.update_screen();
+        SurfacePtr clean = copy();
+        rec.frames.clear();
+        test::push_click(m.window, 200, 450);
+        m.pass();
+        ASSERT_EQ(rec.frames.size(), 4u);
+        SDL_Surface* first = rec.frames[0].get();
+        const SDL_Rect bear{0, 330, 400, 230};
+        // The bear's scene is lifted: its rows no longer match the plain frame.
+        EXPECT_FALSE(same_area(first, clean.get(), bear));
+        const int gold_before = count_near(clean.get(), bear, {255, 200, 40}, 40);
+        const int gold_during = count_near(first, bear, {255, 200, 40}, 40);
+        if (c.levels) EXPECT_GT(gold_during, gold_before + 2000) << "a golden flash";
+        else EXPECT_LT(gold_during, gold_before + 500) << "no flash without a level-up";
+        EXPECT_TRUE(same_area(first, clean.get(), right));
+        EXPECT_TRUE(same_area(m.screen, plain_frame().get(), {0, 0, 1200, 600}));
+        EXPECT_LE(settle(), 5);
+        EXPECT_TRUE(same_area(m.screen, plain_frame().get(), {0, 0, 1200, 600}));
+    }
+}
+
+TEST_F(FeelTest, AClickThatBuysNothingStillEndsOnTheDescribedFrame) {
+    // A feeding refused shows the red message and no bounce; a click on the
+    // quibbet in the same pass floats its number over the message.
+    s.quibbets = Num(0);
+    test::push_click(m.window, 200, 450);
+    m.pass();
+    EXPECT_TRUE(game.error_msg_active);
+    EXPECT_LT(game.bounce_start, 0);
+    test::push_click(m.window, 200, 290);
+    m.pass();
+    EXPECT_TRUE(same_area(m.screen, plain_frame().get(), {0, 0, 1200, 600}));
+    settle();
+    EXPECT_TRUE(same_area(m.screen, plain_frame().get(), {0, 0, 1200, 600}));
+}
+
+TEST_F(FeelTest, TheActiveTextFieldBlinksACaretAfterItsText) {
+    s.quibbets = Num(100000);
+    s.purchased_apps.push_back("DoZize");
+    game.apps->me_toob->purchased = true;
+    for (SDL_Point p : {SDL_Point{550, 150}, SDL_Point{1130, 42}, SDL_Point{640, 150}}) {
+        test::push_click(m.window, p.x, p.y);
+        m.pass();
+    }
+    DoZizeApp& app = *game.apps->me_toob;
+    ASSERT_TRUE(app.posting);
+    EXPECT_EQ(rec.slices.back(), 100) << "no caret before the field is clicked";
+    test::push_click(m.window, 640, 312);
+    for (char c : std::string("bear")) test::push_key(static_cast<SDL_Keycode>(c), {c});
+    m.pass();
+    ASSERT_TRUE(app.typing);
+    const SDL_Rect& field = app.video_text_input->rect;
+    const SDL_Rect& text = app.video_text_input->msg_image_rect;
+    const int caret_x = text.x + text.w + 1, mid = field.y + field.h / 2;
+    rec.frames.clear();
+    for (int k = 0; k < 10; ++k) {
+        m.pass();
+        // The frame the game draws has no caret: the field's red is there.
+        EXPECT_EQ(test::pixel(m.screen, caret_x, mid), (std::array<int, 3>{255, 0, 0}));
+    }
+    int on = 0, off = 0;
+    for (const auto& f : rec.frames) {
+        const auto p = test::pixel(f.get(), caret_x, mid);
+        if (p == std::array<int, 3>{0, 0, 0}) ++on;
+        else if (p == std::array<int, 3>{255, 0, 0}) ++off;
+    }
+    // One caret frame a pass, the one 100 ms pause kept: on half the time.
+    EXPECT_EQ(rec.frames.size(), 10u);
+    EXPECT_EQ(on + off, static_cast<int>(rec.frames.size()));
+    EXPECT_GE(on, 4);
+    EXPECT_GE(off, 4);
+    EXPECT_EQ(rec.slices.back(), 100);
+    // Clicking elsewhere leaves the field: the wait is one pause again.
+    test::push_click(m.window, 900, 500);
+    m.pass();
+    rec.slices.clear();
+    m.pass();
+    EXPECT_FALSE(app.typing);
+    EXPECT_EQ(rec.slices, (std::vector<int>{100}));
+}
+
+}  // namespace
+}  // namespace qc
