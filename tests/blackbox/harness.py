@@ -198,6 +198,18 @@ class GameFolder:
         shutil.rmtree(self.base, ignore_errors=True)
 
 
+def send_close(xvfb, wid):
+    """The ICCCM close request (WM_DELETE_WINDOW) to a window, as a window
+    manager sends it when the player closes the window."""
+    d = xvfb.x
+    w = d.create_resource_object("window", wid)
+    protocols = d.intern_atom("WM_PROTOCOLS")
+    delete = d.intern_atom("WM_DELETE_WINDOW")
+    ev = protocol.event.ClientMessage(window=w, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+    w.send_event(ev, event_mask=X.NoEventMask)
+    d.sync()
+
+
 class Game:
     """The real program, started in a game folder on the Xvfb display, in a
     process group of its own. With `wait_window` the start waits for the
@@ -271,14 +283,7 @@ class Game:
 
     def close_window(self, wid=None):
         """A real close request: the ICCCM WM_DELETE_WINDOW client message."""
-        d = self.xvfb.x
-        w = d.create_resource_object("window", wid or self.wid)
-        protocols = d.intern_atom("WM_PROTOCOLS")
-        delete = d.intern_atom("WM_DELETE_WINDOW")
-        ev = protocol.event.ClientMessage(window=w, client_type=protocols,
-                                          data=(32, [delete, X.CurrentTime, 0, 0, 0]))
-        w.send_event(ev, event_mask=X.NoEventMask)
-        d.sync()
+        send_close(self.xvfb, wid or self.wid)
 
     def error_box(self, timeout=START_TIMEOUT):
         """SDL's error box, once it shows; None when the game ended without one."""

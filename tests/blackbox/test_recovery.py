@@ -7,8 +7,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import PROGRAM, GameFolder, play, run_tests, stats  # noqa: E402
-from Xlib import X, Xatom, protocol  # noqa: E402
+from harness import PROGRAM, GameFolder, play, run_tests, send_close, stats  # noqa: E402
+from Xlib import X, Xatom  # noqa: E402
 
 DAMAGED_BOX = "Quibbet Clicker: a save file is damaged"
 ERROR_BOX = "Quibbet Clicker: error"
@@ -108,14 +108,7 @@ def buttons(xvfb, window):
 
 
 def close(xvfb, window):
-    """The ICCCM close request to a window."""
-    d = xvfb.x
-    protocols = d.intern_atom("WM_PROTOCOLS")
-    delete = d.intern_atom("WM_DELETE_WINDOW")
-    ev = protocol.event.ClientMessage(window=window, client_type=protocols,
-                                      data=(32, [delete, X.CurrentTime, 0, 0, 0]))
-    window.send_event(ev, event_mask=X.NoEventMask)
-    d.sync()
+    send_close(xvfb, window.id)
 
 
 def click_at(xvfb, x, y):
@@ -158,15 +151,20 @@ def damaged_folder():
     return folder, good
 
 
+def press_button(xvfb, index):
+    """Clicks one of the damaged-save box's two buttons: 0 restores, 1 quits."""
+    box = find_box(xvfb, DAMAGED_BOX)
+    time.sleep(0.3)
+    found = buttons(xvfb, box)
+    assert len(found) == 2, found
+    click_at(xvfb, *found[index])
+
+
 def test_restore_the_last_good_copy_by_its_button(xvfb):
     folder, good = damaged_folder()
     proc = start(xvfb, folder)
     try:
-        box = find_box(xvfb, DAMAGED_BOX)
-        time.sleep(0.3)
-        found = buttons(xvfb, box)
-        assert len(found) == 2, found
-        click_at(xvfb, *found[0])
+        press_button(xvfb, 0)
         game = find_box(xvfb, "Quibbet Clicker")
         time.sleep(0.4)
         close(xvfb, game)
@@ -189,11 +187,7 @@ def test_quit_leaves_every_file_as_it_was(xvfb):
     before = folder_state(folder.path)
     proc = start(xvfb, folder)
     try:
-        box = find_box(xvfb, DAMAGED_BOX)
-        time.sleep(0.3)
-        found = buttons(xvfb, box)
-        assert len(found) == 2, found
-        click_at(xvfb, *found[1])
+        press_button(xvfb, 1)
         status, err = end(proc)
         assert status == 1, (status, err)
         assert "data/users/user.json" in err, err
