@@ -2,7 +2,10 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
+#include <vector>
 #include <utility>
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
@@ -168,6 +171,146 @@ TEST_F(RoundEndTest, FiftyRoundsKeepMemoryFlat) {
         if (round == 10) after_warmup = allocated_bytes();
     }
     EXPECT_LT(allocated_bytes() - after_warmup, 256 * 1024) << "memory grows with rounds";
+}
+
+// A clock keeping a copy of the window at each pause (one a round-end frame)
+// and running a step after it.
+struct FilmClock final : Clock {
+    FilmClock(test::FakeClock& c, SDL_Surface* s) : base(c), screen(s) {}
+    double now() override { return base.now(); }
+    int day_of_month() override { return base.day_of_month(); }
+    void sleep_ms(int ms) override {
+        ++shown;
+        if (keep) frames.emplace_back(SDL_DuplicateSurface(screen));
+        base.sleep_ms(ms);
+        if (step) step(shown);
+    }
+    test::FakeClock& base;
+    SDL_Surface* screen;
+    bool keep = true;  // false: the step looks at the screen itself
+    size_t shown = 0;
+    std::vector<SurfacePtr> frames;
+    std::function<void(size_t)> step;  // given how many frames were shown
+};
+
+bool golden(const std::array<int, 3>& p) { return p[0] > 180 && p[1] > 120 && p[2] < 140 && p[0] > p[2] + 60; }
+
+int count_in(SDL_Surface* f, const SDL_Rect& r, bool (*pick)(const std::array<int, 3>&)) {
+    int n = 0;
+    for (int y = r.y; y < r.y + r.h; ++y)
+        for (int x = r.x; x < r.x + r.w; ++x) n += pick(test::pixel(f, x, y));
+    return n;
+}
+
+// Pixels that differ between two frames inside `r`.
+int differing(SDL_Surface* a, SDL_Surface* b, const SDL_Rect& r) {
+    int n = 0;
+    for (int y = r.y; y < r.y + r.h; ++y)
+        for (int x = r.x; x < r.x + r.w; ++x) n += test::pixel(a, x, y) != test::pixel(b, x, y);
+    return n;
+}
+
+TEST_F(RoundEndTest, TheGoldenQuibbetShowsBesideTheTextsThatAwardIt) {
+    finish_round();
+    FilmClock film(seams.clock, m.screen);
+    // One click on the arrow a frame: frame k shows text k.
+    film.step = [&](size_t) { push_click(m.window, 600, 540); };
+    SDL_WarpMouseInWindow(m.window, 600, 540);
+    use_clock(&film);
+    m.end_screen();
+    use_clock(&seams.clock);
+    ASSERT_EQ(film.frames.size(), 10u);
+    const SDL_Rect pic = m.award_pic->rect;
+    EXPECT_EQ(pic.w, 100);
+    for (size_t k = 0; k < 10; ++k) {
+        const int gold = count_in(film.frames[k].get(), pic, golden);
+        if (k == 5 || k == 8) {
+            EXPECT_GT(gold, 1500) << "text " << k;
+            // Beside the text, never over it or the arrow.
+            EXPECT_FALSE(SDL_HasIntersection(&pic, &m.txt_boxes[k]->msg_image_rect)) << "text " << k;
+            EXPECT_FALSE(SDL_HasIntersection(&pic, &m.next_btn->rect));
+        } else {
+            EXPECT_EQ(gold, 0) << "text " << k;
+        }
+    }
+}
+
+// Pixels of `r` lighter in `a` than in `b`: sparkles light what they cover.
+int lighter(SDL_Surface* a, SDL_Surface* b, const SDL_Rect& r) {
+    int n = 0;
+    for (int y = r.y; y < r.y + r.h; ++y)
+        for (int x = r.x; x < r.x + r.w; ++x) {
+            const auto p = test::pixel(a, x, y), q = test::pixel(b, x, y);
+            n += p[0] + p[1] + p[2] > q[0] + q[1] + q[2] + 30;
+        }
+    return n;
+}
+
+TEST_F(RoundEndTest, TheVictoryScreenSparklesOnceThenIsStill) {
+    s.golden_quibbets = 4;
+    finish_round();
+    FilmClock film(seams.clock, m.screen);
+    film.keep = false;
+    const SDL_Rect whole{0, 0, 1200, 600};
+    SurfacePtr still;
+    int sparkling = 0, brightest = 0;
+    // Frames are 20 ms apart: the burst runs from 1.0 s to 1.9 s after the screen opened.
+    film.step = [&](size_t n) {
+        const size_t k = n - 1;
+        if (k == 0) {
+            still.reset(SDL_DuplicateSurface(m.screen));
+        } else {
+            const int changed = differing(m.screen, still.get(), whole);
+            if (k < 50 || k >= 96) {
+                EXPECT_EQ(changed, 0) << "frame " << k;
+            } else {
+                sparkling += changed > 20;
+                EXPECT_EQ(differing(m.screen, still.get(), m.golden_txt->msg_image_rect), 0)
+                    << "a sparkle over the text, frame " << k;
+                EXPECT_EQ(changed, differing(m.screen, still.get(), m.gold_quibbet->rect))
+                    << "a sparkle off the picture, frame " << k;
+                brightest = std::max(brightest, lighter(m.screen, still.get(), whole));
+            }
+        }
+        if (n == 120) push_click(m.window, 600, 300);
+    };
+    SDL_WarpMouseInWindow(m.window, 600, 300);
+    use_clock(&film);
+    m.end_screen();
+    use_clock(&seams.clock);
+    ASSERT_EQ(film.shown, 120u);
+    EXPECT_GE(sparkling, 40);
+    EXPECT_GT(brightest, 60);
+    // The still frame is the screen drawn with no effect at all: the picture and the text on black.
+    SurfacePtr plain(SDL_CreateRGBSurfaceWithFormat(0, 1200, 600, 32, m.screen->format->format));
+    SDL_FillRect(plain.get(), nullptr, 0);
+    SDL_Rect at = m.gold_quibbet->rect;
+    SDL_BlitSurface(m.gold_quibbet->image.get(), nullptr, plain.get(), &at);
+    at = m.golden_txt->msg_image_rect;
+    SDL_BlitSurface(m.golden_txt->msg_image.get(), nullptr, plain.get(), &at);
+    EXPECT_EQ(differing(still.get(), plain.get(), whole), 0);
+}
+
+TEST_F(RoundEndTest, TheVictoryTextSitsOnACalmBandOfThePicture) {
+    s.golden_quibbets = 4;
+    finish_round();
+    FilmClock film(seams.clock, m.screen);
+    film.step = [&](size_t) { push_click(m.window, 600, 300); };
+    use_clock(&film);
+    m.end_screen();
+    use_clock(&seams.clock);
+    // The picture alone on black: nothing of it under the text's box or a few rows around it.
+    SurfacePtr alone(SDL_CreateRGBSurfaceWithFormat(0, 1200, 600, 32, m.screen->format->format));
+    SDL_FillRect(alone.get(), nullptr, 0);
+    SDL_Rect at = m.gold_quibbet->rect;
+    SDL_BlitSurface(m.gold_quibbet->image.get(), nullptr, alone.get(), &at);
+    const SDL_Rect text = m.golden_txt->msg_image_rect;
+    ASSERT_TRUE(SDL_HasIntersection(&text, &m.gold_quibbet->rect));  // the text is over the picture's box
+    const SDL_Rect band{text.x, text.y - 6, text.w, text.h + 12};
+    EXPECT_EQ(count_in(alone.get(), band, [](const std::array<int, 3>& p) { return p != std::array<int, 3>{0, 0, 0}; }),
+              0);
+    // The picture is there below the band.
+    EXPECT_GT(count_in(alone.get(), m.gold_quibbet->rect, golden), 20000);
 }
 
 }  // namespace

@@ -35,8 +35,12 @@ shot("round_end.png", last_round, [lambda g: g.click(200, 450), lambda g: g.clic
                                    lambda g: g.click(600, 540), lambda g: g.click(600, 540)])
 shot("round_end_award.png", last_round, [lambda g: g.click(200, 450)] +
      [lambda g: g.click(600, 540, settle=0.1)] * 8)
+shot("round_end_golden.png", last_round, [lambda g: g.click(200, 450)] +
+     [lambda g: g.click(600, 540, settle=0.1)] * 5)
 victory = {"data/users/user.json": stats(quibbets=20000, fed=109, level=10, bear_feed_cost=18992, golden_quibbets=4)}
-shot("victory.png", victory, [lambda g: g.click(200, 450)])
+shot("victory.png", victory, [lambda g: g.click(200, 450, settle=2.0)])
+# Mid-burst: the sparkles run from 1.0 s to 1.9 s after the screen opens.
+shot("victory_sparkles.png", victory, [lambda g: g.click(200, 450, settle=1.0)])
 
 rich = stats(quibbets=98710, fed=50, level=5, quibbets_per_click=16, bear_feed_cost=212, subscribers=6)
 all_apps = '["DoZize", "Sub and Like Hack", "Stock Market"]'

@@ -465,4 +465,41 @@ SdlSession::~SdlSession() {
     SDL_Quit();
 }
 
+// ---------------------------------------------------------------- pointer
+
+namespace {
+struct PointerState {
+    SDL_Cursor* arrow = nullptr;
+    SDL_Cursor* hand = nullptr;
+    bool made = false;
+    Pointer shown = Pointer::Arrow;
+    bool set = false;  // SDL's own cursor (the arrow) until the first change
+};
+PointerState& pointer_state() {
+    static PointerState state;
+    return state;
+}
+}  // namespace
+
+void show_pointer(Pointer p) {
+    PointerState& st = pointer_state();
+    if (st.set && st.shown == p) return;
+    st.shown = p;
+    st.set = true;
+    if (!st.made) {
+        st.made = true;
+        st.arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+        st.hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+        at_sdl_quit([] {
+            PointerState& s = pointer_state();
+            if (s.arrow) SDL_FreeCursor(s.arrow);
+            if (s.hand) SDL_FreeCursor(s.hand);
+            s = PointerState{};
+        });
+    }
+    if (SDL_Cursor* c = p == Pointer::Hand ? st.hand : st.arrow) SDL_SetCursor(c);
+}
+
+Pointer shown_pointer() { return pointer_state().shown; }
+
 }  // namespace qc

@@ -132,6 +132,14 @@ bool poll_event(Event& out);
 // The pointer position, read when the event is handled.
 SDL_Point mouse_position();
 
+// ---- the pointer's look ----
+// The hand over what takes a click, the arrow elsewhere. The system cursors
+// are made on first use and SDL is told only of a change; a driver without
+// cursors (dummy) keeps the request alone, which `shown_pointer` reads back.
+enum class Pointer { Arrow, Hand };
+void show_pointer(Pointer p);
+Pointer shown_pointer();
+
 // ---- browser ----
 std::string percent_encode_path(std::string_view path);
 std::string help_page_url(const std::string& cwd);

@@ -27,4 +27,6 @@ App::~App() = default;
 
 bool App::back_clicked(const Event& event) const { return left_click_in(event, back_button->rect); }
 
+bool App::takes_click_at(SDL_Point p) const { return rect_contains(back_button->rect, p); }
+
 }  // namespace qc

@@ -30,6 +30,9 @@ struct App {
 
     // Left click on the back arrow closes the screen: shared by every app.
     bool back_clicked(const Event& event) const;
+    // Whether a left click at `p` would do something on this app's screen as
+    // it is now (the pointer shows a hand there). The base knows the back arrow.
+    virtual bool takes_click_at(SDL_Point p) const;
 
     Shell* m;
     Settings* settings;

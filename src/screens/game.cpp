@@ -340,6 +340,17 @@ void Game::check_mouse(const Event& event, SDL_Point pos) {
     }
 }
 
+bool Game::takes_click_at(SDL_Point p) const {
+    if (rect_contains(quibbet_button->rect, p) || rect_contains(bear_button->rect, p)) return true;
+    if (const App* app = apps->open_app()) return app->takes_click_at(p);
+    if (rect_contains(help_btn->msg_image_rect, p)) return true;
+    for (const auto& icon : app_buttons)
+        if (rect_contains(icon->rect, p)) return true;
+    return false;
+}
+
+void Game::update_pointer() const { show_pointer(takes_click_at(mouse_position()) ? Pointer::Hand : Pointer::Arrow); }
+
 void Game::check_keydown(const Event& event) {
     if (event.key == SDLK_F11) m->exit();
 }

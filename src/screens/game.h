@@ -36,6 +36,12 @@ struct Game {
     void feed_bear();
     void check_level_up();
 
+    // Whether a left click at `p` would do something now: the left pane's
+    // quibbet and bear, and the open app's screen or the menu.
+    bool takes_click_at(SDL_Point p) const;
+    // The hand or the arrow for where the pointer is; once a pass.
+    void update_pointer() const;
+
     long long stock_profit() const;
 
     // ---- game feel: effects shown only in the extra frames of the wait ----

@@ -1,10 +1,33 @@
 #include "screens/round_end.h"
 
+#include <cmath>
+#include <numbers>
 #include <string>
 
 #include "platform/paths.h"
+#include "view/effects.h"
 
 namespace qc {
+
+namespace {
+
+// The victory screen's burst: a moment after it opens, so the player sees the
+// picture first; short, so the screen is soon still again.
+constexpr double kBurstDelay = 1.0, kBurstLength = 0.9;
+constexpr Color kSparkleGold{255, 236, 150};
+struct Sparkle {
+    int dx, dy;  // from the picture's centre, below the text's band
+    int size;
+    double at;  // its start within the burst, as a share of it
+};
+constexpr Sparkle kSparkles[] = {
+    {-150, -40, 14, 0.00}, {140, -60, 12, 0.08}, {-60, 120, 16, 0.16}, {170, 90, 14, 0.22},
+    {-185, 70, 10, 0.30},  {40, -110, 12, 0.36}, {95, 165, 10, 0.44},  {-120, 160, 12, 0.50},
+    {190, -10, 10, 0.56},  {-30, -100, 14, 0.62}, {120, 40, 12, 0.68}, {-90, 20, 10, 0.74},
+};
+constexpr double kSparkleShare = 0.26;  // each sparkle's life, as a share of the burst
+
+}  // namespace
 
 RoundEnd::RoundEnd(Shell* shell) : m(shell) {}
 
@@ -19,6 +42,8 @@ void RoundEnd::pace_still_screen() {
 void RoundEnd::build_end_widgets() {
     const int w = m->stgs.screen_width, h = m->stgs.screen_height;
     next_btn = std::make_unique<ImageBox>(m, picture_path("next_arrow"), 86, 80, w / 2 - 43, h - 100);
+    // Under the centred text (a line of size 40 about h / 2), clear of it and of the arrow.
+    award_pic = std::make_unique<ImageBox>(m, picture_path("golden_quibbet"), 100, 100, w / 2 - 50, h / 2 + 45);
     skip_btn = std::make_unique<TextBox>(m, "Skip", 0, 0, kBlack, kOffWhite, w - 43, h - 110, 40, true,
                                          "right");
     txts = {"Well,",
@@ -60,6 +85,7 @@ void RoundEnd::end_screen() {
         SDL_FillRect(m->screen, nullptr, SDL_MapRGB(m->screen->format, 0, 0, 0));
         if (i < 10) {
             txt_boxes[static_cast<size_t>(i)]->draw_box();
+            if (shows_award()) award_pic->draw_image();
         } else {
             finish_sequence();
             return;
@@ -67,6 +93,7 @@ void RoundEnd::end_screen() {
         next_btn->draw_image();
         skip_btn->draw_box();
         m->present();
+        show_pointer(end_takes_click_at(mouse_position()) ? Pointer::Hand : Pointer::Arrow);
         pace_still_screen();
     }
 }
@@ -78,6 +105,12 @@ void RoundEnd::finish_sequence() {
     m->stgs.golden_quibbets += 1;
     m->stgs.save_stats();
     i = 0;
+}
+
+bool RoundEnd::end_takes_click_at(SDL_Point p) const {
+    if (golden_run) return gold_quibbet && rect_contains(gold_quibbet->rect, p);
+    return end_screen_running && next_btn &&
+           (rect_contains(next_btn->rect, p) || rect_contains(skip_btn->msg_image_rect, p));
 }
 
 void RoundEnd::check_end_events() {
@@ -103,6 +136,7 @@ void RoundEnd::golden_end() {
     gold_quibbet = std::make_unique<ImageBox>(m, picture_path("golden_quibbet"), 450, 450, w / 2 - 225, h / 2 - 225);
     m->stgs.golden_quibbets = 0;
     m->stgs.save_stats();
+    golden_opened = clock().now();
     golden_run = true;
     while (golden_run) {
         Event event;
@@ -122,10 +156,34 @@ void RoundEnd::golden_end() {
                 return;
             }
         }
-        gold_quibbet->draw_image();
-        golden_txt->draw_box();
+        draw_victory_frame(clock().now());
         m->present();
+        show_pointer(end_takes_click_at(mouse_position()) ? Pointer::Hand : Pointer::Arrow);
         pace_still_screen();
+    }
+}
+
+bool RoundEnd::sparkles_running(double now) const {
+    const double p = progress(now, golden_opened + kBurstDelay, kBurstLength);
+    return p >= 0 && p < 1;
+}
+
+void RoundEnd::draw_victory_frame(double now) {
+    // Each frame from black: the picture's translucent glow is blended once,
+    // and nothing a sparkle left stays under it.
+    SDL_FillRect(m->screen, nullptr, SDL_MapRGB(m->screen->format, 0, 0, 0));
+    gold_quibbet->draw_image();
+    golden_txt->draw_box();
+    if (!sparkles_running(now)) return;
+    const double p = progress(now, golden_opened + kBurstDelay, kBurstLength);
+    const SDL_Rect& pic = gold_quibbet->rect;
+    const SDL_Point mid{pic.x + pic.w / 2, pic.y + pic.h / 2};
+    for (const Sparkle& s : kSparkles) {
+        const double q = (p - s.at) / kSparkleShare;
+        if (q < 0 || q >= 1) continue;
+        const double strength = std::sin(std::numbers::pi * q);
+        draw_sparkle(m->screen, {mid.x + s.dx, mid.y + s.dy}, static_cast<int>(std::lround(s.size * (0.6 + 0.4 * strength))),
+                     kSparkleGold, strength);
     }
 }
 

@@ -23,6 +23,8 @@ struct RoundEnd {
     void golden_end();
     // The sequence's widgets, built once the window is open.
     void build_end_widgets();
+    // Whether a left click at `p` would do something on the round-end screen shown now.
+    bool end_takes_click_at(SDL_Point p) const;
 
     Shell* m;
     bool end_screen_running = false;
@@ -30,6 +32,8 @@ struct RoundEnd {
 
     std::unique_ptr<ImageBox> next_btn;
     std::unique_ptr<TextBox> skip_btn;
+    // The golden quibbet shown under the texts that award it (5 and 8).
+    std::unique_ptr<ImageBox> award_pic;
     int i = 0;  // the text shown; "Skip" sets it to 100
     std::vector<std::string> txts;
     std::vector<std::unique_ptr<TextBox>> txt_boxes;
@@ -37,6 +41,15 @@ struct RoundEnd {
     // The victory screen's widgets, made each time it opens.
     std::unique_ptr<TextBox> golden_txt;
     std::unique_ptr<ImageBox> gold_quibbet;
+    double golden_opened = 0;  // when the victory screen opened (its sparkle burst follows)
+
+    // Whether the text shown now awards the golden quibbet.
+    bool shows_award() const { return i == 5 || i == 8; }
+    // The victory screen's frame at `now`: the picture, the text, and during
+    // the burst the sparkles; the same frame before and after the burst.
+    void draw_victory_frame(double now);
+    // Whether the sparkle burst is on at `now`.
+    bool sparkles_running(double now) const;
 
 private:
     void compose_golden_texts();

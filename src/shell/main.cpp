@@ -53,6 +53,7 @@ int Main::run() {
         // Show the game as soon as it is built instead of an empty window
         // during the first pass's pause.
         game->update_screen();
+        game->update_pointer();
         for (;;) {
             while (stgs.game_running) pass();
             game->stop_effects();
@@ -71,6 +72,7 @@ void Main::pass() {
     game->check_inputs();
     game->quibbets_ps();
     game->update_screen();
+    game->update_pointer();
 }
 
 void Main::exit() {

@@ -91,6 +91,14 @@ void DoZizeApp::check_events(const Event& event) {
     if (rect_contains(submit_button->rect, pos)) post_video();
 }
 
+bool DoZizeApp::takes_click_at(SDL_Point p) const {
+    if (App::takes_click_at(p)) return true;
+    if (!posting) return rect_contains(post_button->rect, p);
+    for (const auto& label : brands_textbox)
+        if (rect_contains(label->msg_image_rect, p)) return true;
+    return rect_contains(video_text_input->rect, p) || rect_contains(submit_button->rect, p);
+}
+
 void DoZizeApp::frame() {
     update_screen();
     if (posting && video_dict.size() >= 10) {

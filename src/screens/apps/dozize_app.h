@@ -22,6 +22,7 @@ struct DoZizeApp : App {
     ~DoZizeApp() override;
 
     void check_events(const Event& event) override;
+    bool takes_click_at(SDL_Point p) const override;
     void update_screen() override;
     // The screen, then the main screen's message when a post is tried with ten videos living.
     void frame() override;

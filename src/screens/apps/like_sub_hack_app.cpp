@@ -76,6 +76,13 @@ void LikeSubHackApp::check_events(const Event& event) {
     }
 }
 
+bool LikeSubHackApp::takes_click_at(SDL_Point p) const {
+    // The offer takes a click only while it is shown; the keywords it reveals do not.
+    return App::takes_click_at(p) || rect_contains(sub_button->rect, p) || rect_contains(like_button->rect, p) ||
+           rect_contains(ppc_button->rect, p) ||
+           (!settings->daily_keywords && rect_contains(keyword_show->msg_image_rect, p));
+}
+
 void LikeSubHackApp::frame() {
     if (before_frame) before_frame();
     update_screen();

@@ -15,6 +15,7 @@ struct LikeSubHackApp : App {
 
     void pick_keywords();
     void check_events(const Event& event) override;
+    bool takes_click_at(SDL_Point p) const override;
     void update_screen() override;
     // `before_frame`, then the screen: while the booster is open the channel's
     // videos still expire, and the registry hands in that step.

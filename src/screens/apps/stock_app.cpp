@@ -66,6 +66,15 @@ void StockApp::check_events(const Event& event) {
         for (auto& stock : stocks) stock->reset();
 }
 
+bool StockApp::takes_click_at(SDL_Point p) const {
+    // The reset shows (and can be paid) from 1000 quibbets on.
+    if (App::takes_click_at(p) || (settings->quibbets >= Num(1000) && rect_contains(reset_btn->msg_image_rect, p)))
+        return true;
+    for (size_t k = 0; k < stocks.size(); ++k)
+        if (rect_contains(stock_btns[k]->rect, p) || rect_contains(buy_stock_btns[k]->msg_image_rect, p)) return true;
+    return false;
+}
+
 void StockApp::buy_stock(Stock& stock) {
     Settings& s = *settings;
     // A stock held before is dropped without being paid back.

@@ -15,6 +15,7 @@ struct StockApp : App {
 
     long long get_stock_val() const;
     void check_events(const Event& event) override;
+    bool takes_click_at(SDL_Point p) const override;
     void update_screen() override;
     void buy_stock(Stock& stock);
     void sell_stock(Stock& stock);

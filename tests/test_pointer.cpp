@@ -1,0 +1,216 @@
+// The pointer's look: a hand over whatever takes a click on the screen shown,
+// the arrow elsewhere; the frames stay the same wherever the pointer is.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "screens/apps/dozize_app.h"
+#include "screens/apps/like_sub_hack_app.h"
+#include "screens/apps/stock_app.h"
+#include "screens/game.h"
+#include "shell/main.h"
+#include "test_support.h"
+
+namespace qc {
+namespace {
+
+SDL_Point centre(const SDL_Rect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
+
+bool same_frame(SDL_Surface* a, SDL_Surface* b) {
+    for (int y = 0; y < a->h; ++y)
+        if (std::memcmp(static_cast<Uint8*>(a->pixels) + y * a->pitch, static_cast<Uint8*>(b->pixels) + y * b->pitch,
+                        static_cast<size_t>(a->w) * 4) != 0)
+            return false;
+    return true;
+}
+
+struct Spot {
+    std::string what;
+    SDL_Point at;
+    Pointer expected;
+};
+
+class PointerTest : public ::testing::Test {
+protected:
+    test::Seams seams;
+    test::GameDir dir;
+    Main m;
+    Game& game = *m.game;
+    Settings& s = m.stgs;
+
+    // No audience tick: it could change a counter between two frames compared.
+    PointerTest() { game.start_t = 1e18; }
+
+    void open(App& app) {
+        app.purchased = true;
+        app.active = true;
+        game.active = false;
+    }
+    // Each spot in one pass; the frames drawn with the pointer anywhere are the same.
+    void check(const std::vector<Spot>& spots) {
+        SurfacePtr first;
+        for (const Spot& spot : spots) {
+            SDL_WarpMouseInWindow(m.window, spot.at.x, spot.at.y);
+            m.pass();
+            EXPECT_EQ(shown_pointer(), spot.expected) << spot.what << " at " << spot.at.x << "," << spot.at.y;
+            if (!first) first.reset(SDL_DuplicateSurface(m.screen));
+            else EXPECT_TRUE(same_frame(first.get(), m.screen)) << spot.what;
+        }
+    }
+};
+
+TEST_F(PointerTest, MainScreen) {
+    std::vector<Spot> spots{{"quibbet", centre(game.quibbet_button->rect), Pointer::Hand},
+                            {"paper", {700, 450}, Pointer::Arrow},
+                            {"bear", centre(game.bear_button->rect), Pointer::Hand},
+                            {"title", centre(game.title_img->msg_image_rect), Pointer::Arrow},
+                            {"help", centre(game.help_btn->msg_image_rect), Pointer::Hand},
+                            {"paper corner", {1190, 590}, Pointer::Arrow}};
+    // Locked or not, an icon takes a click (it buys, or says what is missing).
+    for (const auto& icon : game.app_buttons) spots.push_back({"app icon", centre(icon->rect), Pointer::Hand});
+    check(spots);
+}
+
+TEST_F(PointerTest, StockMarket) {
+    StockApp& app = *game.apps->stocks;
+    open(app);
+    s.quibbets = 5000;
+    m.pass();  // lays the labels out
+    std::vector<Spot> spots{{"back arrow", centre(app.back_button->rect), Pointer::Hand},
+                            {"paper", {1150, 560}, Pointer::Arrow},
+                            {"reset", centre(app.reset_btn->msg_image_rect), Pointer::Hand},
+                            {"title", centre(app.title->msg_image_rect), Pointer::Arrow},
+                            {"quibbet beside the app", {200, 150}, Pointer::Hand}};
+    for (size_t k = 0; k < app.stocks.size(); ++k) {
+        spots.push_back({"stock name", centre(app.stock_btns[k]->rect), Pointer::Hand});
+        spots.push_back({"buy", centre(app.buy_stock_btns[k]->msg_image_rect), Pointer::Hand});
+        spots.push_back({"rise percent", centre(app.rise_percents[k]->msg_image_rect), Pointer::Arrow});
+    }
+    check(spots);
+}
+
+TEST_F(PointerTest, StockResetOnlyWhileShown) {
+    StockApp& app = *game.apps->stocks;
+    open(app);
+    s.quibbets = 5000;
+    m.pass();
+    const SDL_Point reset = centre(app.reset_btn->msg_image_rect);
+    s.quibbets = 10;
+    check({{"hidden reset", reset, Pointer::Arrow}});
+}
+
+TEST_F(PointerTest, Booster) {
+    LikeSubHackApp& app = *game.apps->hack;
+    open(app);
+    m.pass();
+    const SDL_Point offer = centre(app.keyword_show->msg_image_rect);
+    check({{"back arrow", centre(app.back_button->rect), Pointer::Hand},
+           {"subscribers", centre(app.sub_button->rect), Pointer::Hand},
+           {"paper", {1150, 580}, Pointer::Arrow},
+           {"likes", centre(app.like_button->rect), Pointer::Hand},
+           {"per click", centre(app.ppc_button->rect), Pointer::Hand},
+           {"cost label", centre(app.ppc_counter->msg_image_rect), Pointer::Arrow},
+           {"keyword offer", offer, Pointer::Hand}});
+    // Once bought, the keywords are only text.
+    s.daily_keywords = true;
+    m.pass();
+    SDL_WarpMouseInWindow(m.window, offer.x, offer.y);
+    m.pass();
+    EXPECT_EQ(shown_pointer(), Pointer::Arrow);
+}
+
+TEST_F(PointerTest, ChannelListsThenPostForm) {
+    DoZizeApp& app = *game.apps->me_toob;
+    open(app);
+    m.pass();
+    const SDL_Point post = centre(app.post_button->rect);
+    check({{"back arrow", centre(app.back_button->rect), Pointer::Hand},
+           {"post", post, Pointer::Hand},
+           {"paper", {1150, 580}, Pointer::Arrow},
+           {"text field, hidden", centre(app.video_text_input->rect), Pointer::Arrow}});
+    app.posting = true;
+    m.pass();
+    std::vector<Spot> spots{{"text field", centre(app.video_text_input->rect), Pointer::Hand},
+                            {"submit", centre(app.submit_button->rect), Pointer::Hand},
+                            {"paper", {1150, 580}, Pointer::Arrow},
+                            {"form label", centre(app.brand_choice->msg_image_rect), Pointer::Arrow}};
+    for (const auto& label : app.brands_textbox)
+        spots.push_back({"brand " + label->msg, centre(label->msg_image_rect), Pointer::Hand});
+    check(spots);
+}
+
+// A clock that runs one step at each pause: the round-end screens pause once a frame.
+struct StepClock final : Clock {
+    explicit StepClock(test::FakeClock& c) : base(c) {}
+    double now() override { return base.now(); }
+    int day_of_month() override { return base.day_of_month(); }
+    void sleep_ms(int ms) override {
+        base.sleep_ms(ms);
+        if (next < steps.size()) steps[next++]();
+    }
+    test::FakeClock& base;
+    std::vector<std::function<void()>> steps;
+    size_t next = 0;
+};
+
+class RoundEndPointerTest : public PointerTest {
+protected:
+    StepClock steps{seams.clock};
+    ~RoundEndPointerTest() override { use_clock(&seams.clock); }
+    void finish_round() {
+        s.t_bear_fed = 109;
+        s.bear_feed_cost = 18992;
+        s.quibbets = 20000;
+        test::push_click(m.window, 200, 450);
+        m.pass();
+        ASSERT_FALSE(s.game_running);
+    }
+    // Each spot shown for one frame of the screen, then `leave` clicked.
+    std::vector<Pointer> run(const std::vector<Spot>& spots, SDL_Point leave) {
+        std::vector<Pointer> seen;
+        SDL_WarpMouseInWindow(m.window, spots[0].at.x, spots[0].at.y);
+        for (size_t k = 0; k < spots.size(); ++k)
+            steps.steps.push_back([&, k] {
+                seen.push_back(shown_pointer());
+                const SDL_Point p = k + 1 < spots.size() ? spots[k + 1].at : leave;
+                SDL_WarpMouseInWindow(m.window, p.x, p.y);
+                if (k + 1 == spots.size()) test::push_click(m.window, p.x, p.y);
+            });
+        use_clock(&steps);
+        m.end_screen();
+        return seen;
+    }
+    static std::vector<Pointer> expected(const std::vector<Spot>& spots) {
+        std::vector<Pointer> e;
+        for (const Spot& spot : spots) e.push_back(spot.expected);
+        return e;
+    }
+};
+
+TEST_F(RoundEndPointerTest, TheSequence) {
+    finish_round();
+    const SDL_Point skip = centre(m.skip_btn->msg_image_rect);
+    const std::vector<Spot> spots{{"arrow", centre(m.next_btn->rect), Pointer::Hand},
+                                  {"text", {600, 300}, Pointer::Arrow},
+                                  {"skip", skip, Pointer::Hand},
+                                  {"corner", {20, 20}, Pointer::Arrow}};
+    EXPECT_EQ(run(spots, skip), expected(spots));
+    EXPECT_TRUE(s.game_running);
+}
+
+TEST_F(RoundEndPointerTest, TheVictoryScreen) {
+    s.golden_quibbets = 4;
+    finish_round();
+    const std::vector<Spot> spots{{"golden quibbet", {600, 300}, Pointer::Hand},
+                                  {"beside it", {100, 300}, Pointer::Arrow},
+                                  {"its corner", {376, 524}, Pointer::Hand},
+                                  {"just outside", {374, 300}, Pointer::Arrow}};
+    EXPECT_EQ(run(spots, {600, 300}), expected(spots));
+    EXPECT_TRUE(s.game_running);
+}
+
+}  // namespace
+}  // namespace qc
