@@ -13,30 +13,21 @@
 namespace qc {
 namespace {
 
-// The fake clock, keeping a copy of the window surface at every pause: the
-// effect frame that was shown during it.
-struct FrameRecorder final : Clock {
-    explicit FrameRecorder(test::FakeClock& c) : base(c) {}
-    double now() override { return base.now(); }
-    int day_of_month() override { return base.day_of_month(); }
-    void sleep_ms(int ms) override {
-        slices.push_back(ms);
-        if (screen) frames.emplace_back(SDL_DuplicateSurface(screen));
-        base.sleep_ms(ms);
+// Every pause's length, and a copy of the window as it was shown during it.
+struct FrameRecorder {
+    explicit FrameRecorder(test::FakeClock& c) : clock(c) {
+        clock.each = [this](int ms) {
+            slices.push_back(ms);
+            if (screen) frames.emplace_back(SDL_DuplicateSurface(screen));
+        };
     }
-    test::FakeClock& base;
+    test::PauseHook clock;
     SDL_Surface* screen = nullptr;
     std::vector<int> slices;
     std::vector<SurfacePtr> frames;
 };
 
-bool same_area(SDL_Surface* a, SDL_Surface* b, const SDL_Rect& r) {
-    for (int y = r.y; y < r.y + r.h; ++y)
-        if (std::memcmp(static_cast<Uint8*>(a->pixels) + y * a->pitch + r.x * 4,
-                        static_cast<Uint8*>(b->pixels) + y * b->pitch + r.x * 4, static_cast<size_t>(r.w) * 4) != 0)
-            return false;
-    return true;
-}
+bool same_area(SDL_Surface* a, SDL_Surface* b, const SDL_Rect& r) { return test::same_pixels(a, b, r); }
 
 class FeelTest : public ::testing::Test {
 protected:
@@ -51,7 +42,7 @@ protected:
     FeelTest() {
         m.pass();
         rec.screen = m.screen;
-        use_clock(&rec);
+        use_clock(&rec.clock);
     }
     ~FeelTest() override { use_clock(&seams.clock); }
 

@@ -19,13 +19,7 @@ namespace {
 
 SDL_Point centre(const SDL_Rect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
 
-bool same_frame(SDL_Surface* a, SDL_Surface* b) {
-    for (int y = 0; y < a->h; ++y)
-        if (std::memcmp(static_cast<Uint8*>(a->pixels) + y * a->pitch, static_cast<Uint8*>(b->pixels) + y * b->pitch,
-                        static_cast<size_t>(a->w) * 4) != 0)
-            return false;
-    return true;
-}
+bool same_frame(SDL_Surface* a, SDL_Surface* b) { return test::same_pixels(a, b, {0, 0, a->w, a->h}); }
 
 struct Spot {
     std::string what;
@@ -142,16 +136,14 @@ TEST_F(PointerTest, ChannelListsThenPostForm) {
     check(spots);
 }
 
-// A clock that runs one step at each pause: the round-end screens pause once a frame.
-struct StepClock final : Clock {
-    explicit StepClock(test::FakeClock& c) : base(c) {}
-    double now() override { return base.now(); }
-    int day_of_month() override { return base.day_of_month(); }
-    void sleep_ms(int ms) override {
-        base.sleep_ms(ms);
-        if (next < steps.size()) steps[next++]();
+// Runs one step at each pause: the round-end screens pause once a frame.
+struct StepClock {
+    explicit StepClock(test::FakeClock& c) : clock(c) {
+        clock.each = [this](int) {
+            if (next < steps.size()) steps[next++]();
+        };
     }
-    test::FakeClock& base;
+    test::PauseHook clock;
     std::vector<std::function<void()>> steps;
     size_t next = 0;
 };
@@ -179,7 +171,7 @@ protected:
                 SDL_WarpMouseInWindow(m.window, p.x, p.y);
                 if (k + 1 == spots.size()) test::push_click(m.window, p.x, p.y);
             });
-        use_clock(&steps);
+        use_clock(&steps.clock);
         m.end_screen();
         return seen;
     }

@@ -64,6 +64,14 @@ void push_mouse_motion() {
     SDL_PushEvent(&e);
 }
 
+bool same_pixels(SDL_Surface* a, SDL_Surface* b, const SDL_Rect& r) {
+    for (int y = r.y; y < r.y + r.h; ++y)
+        if (std::memcmp(static_cast<Uint8*>(a->pixels) + y * a->pitch + r.x * 4,
+                        static_cast<Uint8*>(b->pixels) + y * b->pitch + r.x * 4, static_cast<size_t>(r.w) * 4) != 0)
+            return false;
+    return true;
+}
+
 std::array<int, 3> pixel(SDL_Surface* s, int x, int y) {
     SDL_LockSurface(s);
     const auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;

@@ -25,20 +25,24 @@ struct FakeClock final : Clock {
     void sleep_ms(int ms) override { t += ms / 1000.0; }
 };
 
-// The fake clock, with a step run once after its n-th pause: the round-end
-// screens pause once a frame, so this acts between two of their frames.
+// The fake clock, with a look at every pause: the main loop pauses once a
+// pass (in slices while effects run) and the round-end screens once a frame,
+// so `each` sees every frame shown, and `then` acts once after the `at`-th pause.
 struct PauseHook final : Clock {
     explicit PauseHook(FakeClock& c) : base(c) {}
     double now() override { return base.now(); }
     int day_of_month() override { return base.day_of_month(); }
     void sleep_ms(int ms) override {
         base.sleep_ms(ms);
-        if (++pauses == at && then) std::exchange(then, nullptr)();
+        ++pauses;
+        if (each) each(ms);
+        if (pauses == at && then) std::exchange(then, nullptr)();
     }
     FakeClock& base;
     int pauses = 0;
     int at = 1;
     std::function<void()> then;
+    std::function<void(int ms)> each;
 };
 
 // Returns scripted whole numbers (clamped into the asked range is a test bug,
@@ -64,6 +68,9 @@ void push_click(SDL_Window* window, int x, int y, int button = 1);
 void push_key(SDL_Keycode key, const std::string& text = "", bool repeat = false);
 void push_quit();
 void push_mouse_motion();
+
+// Whether two 32-bit surfaces hold the same pixels inside `r`.
+bool same_pixels(SDL_Surface* a, SDL_Surface* b, const SDL_Rect& r);
 
 // The colour of one pixel of a surface, as r, g, b.
 std::array<int, 3> pixel(SDL_Surface* s, int x, int y);

@@ -15,6 +15,7 @@ namespace qc {
 namespace {
 
 constexpr double kStartGateSeconds = 2.0;
+constexpr double kBackupSeconds = 10.0;  // how stale a history's last good copy may get
 constexpr long long kLastStep = 10000;  // the step that reaches it starts the history again
 // The game writes steps 0..9999 only, one entry each: a longer history or
 // another step number comes from somewhere else.
@@ -148,25 +149,19 @@ void Stock::simulate(int) {
     write_history();
 }
 
-bool Stock::write_history(bool report_any_failure) {
+bool Stock::write_history() {
     file_text_.clear();
     append_history_json(file_text_, value_history);
-    try {
-        // Rewritten every frame: waiting for the disk (~10 ms a file) would
-        // stall the market, so the replace stays atomic but is not flushed;
-        // a power cut may cost the latest steps.
-        write_file_atomic(file_path(), file_text_, false);
-        write_failed_ = false;
-        refresh_backup(file_path(), file_text_, false);
-        return true;
-    } catch (const GameError& e) {
-        // The history stays whole in memory and the next step tries again;
-        // one message per failing stretch is enough during play.
-        if (write_failed_ && !report_any_failure) return false;
-        write_failed_ = true;
-        report_problem(e.what());
-        return false;
-    }
+    // Rewritten every frame: waiting for the disk (~10 ms a file) would stall
+    // the market, so the replace stays atomic but is not flushed (a power cut
+    // may cost the latest steps), and the last good copy is refreshed only
+    // every few seconds. A failure is told once per failing stretch; the
+    // history stays whole in memory and the next step tries again.
+    const double now = clock().now();
+    const bool backup = write_failed_ || now - backup_at_ >= kBackupSeconds;
+    write_failed_ = !save_file(file_path(), file_text_, false, backup);
+    if (!write_failed_ && backup) backup_at_ = now;
+    return !write_failed_;
 }
 
 void Stock::reset() {

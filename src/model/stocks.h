@@ -44,8 +44,8 @@ struct Stock {
     long long step_change();
     std::string file_path() const;
     // Writes the history file; false when the disk refused it (the player is
-    // told once per failing stretch, or every time with `report_any_failure`).
-    bool write_history(bool report_any_failure = false);
+    // told once per failing stretch).
+    bool write_history();
     // A history whose latest write failed: the file is behind the stock.
     bool history_pending() const { return write_failed_; }
 
@@ -63,7 +63,8 @@ struct Stock {
 
 private:
     std::string file_text_;      // reused for every write
-    bool write_failed_ = false;  // the player has been told; said again only after a success
+    bool write_failed_ = false;  // the file is behind the stock
+    double backup_at_ = -1e300;  // when the last good copy was last refreshed
 };
 
 }  // namespace qc

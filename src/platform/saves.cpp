@@ -35,7 +35,7 @@ std::set<std::string>& failing_saves() {
 }
 }  // namespace
 
-bool save_file(const std::string& path, std::string_view text, bool durable) {
+bool save_file(const std::string& path, std::string_view text, bool durable, bool backup) {
     try {
         write_file_atomic(path, text, durable);
     } catch (const GameError& e) {
@@ -44,7 +44,7 @@ bool save_file(const std::string& path, std::string_view text, bool durable) {
     }
     failing_saves().erase(path);
     // The bytes just written are good: they become the last good copy.
-    refresh_backup(path, text, durable);
+    if (backup) refresh_backup(path, text, durable);
     return true;
 }
 

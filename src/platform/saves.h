@@ -14,7 +14,9 @@ namespace qc {
 // Replaces a save file and refreshes its last good copy. A failure leaves the
 // old file, returns false and is reported through report_problem, once per
 // failing stretch of that file (a full disk fails every save).
-bool save_file(const std::string& path, std::string_view text, bool durable = true);
+// `backup` false leaves the last good copy as it is (a file rewritten many
+// times a second refreshes its copy now and then, not at every write).
+bool save_file(const std::string& path, std::string_view text, bool durable = true, bool backup = true);
 // Every file fails anew: the exit's message box lists each failure.
 void forget_save_failures();
 

@@ -95,7 +95,7 @@ void StockApp::sell_stock(Stock& stock) {
 bool StockApp::write_pending_histories() {
     bool ok = true;
     for (auto& stock : stocks)
-        if (stock->history_pending()) ok = stock->write_history(true) && ok;
+        if (stock->history_pending()) ok = stock->write_history() && ok;
     return ok;
 }
 
