@@ -254,6 +254,24 @@ TEST(LastGoodCopyTest, EverySaveFileKeepsOneAfterASuccessfulWrite) {
     EXPECT_FALSE(dir.exists("data/stocks/poopsi.json.bak")) << "a file never written has no copy yet";
 }
 
+TEST(LastGoodCopyTest, AStockHistoryRefreshesItsCopyEveryTenSecondsNotEveryStep) {
+    // The market rewrites each history ten times a second: its copy follows at a walk.
+    test::Seams seams;
+    test::GameDir dir;
+    Main m;
+    Stock& pingles = *m.game->apps->stocks->stocks[0];
+    seams.clock.t += 3;
+    pingles.simulate(0);
+    const std::string first = dir.read("data/stocks/pingles.json");
+    EXPECT_EQ(dir.read("data/stocks/pingles.json.bak"), first);
+    seams.clock.t += 5;
+    pingles.simulate(0);
+    EXPECT_EQ(dir.read("data/stocks/pingles.json.bak"), first) << "refreshed at every step";
+    seams.clock.t += 5;
+    pingles.simulate(0);
+    EXPECT_EQ(dir.read("data/stocks/pingles.json.bak"), dir.read("data/stocks/pingles.json"));
+}
+
 TEST(LastGoodCopyTest, TheSaveAStartErrorNamesIsFoundOnlyAtTheStart) {
     const std::pair<const char*, const char*> cases[] = {
         {"data/users/user.json: not valid JSON", "data/users/user.json"},
