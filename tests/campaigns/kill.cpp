@@ -384,7 +384,13 @@ int kill_campaign(const std::vector<std::string>& kinds, int kills_per_kind, uns
                 s->has_committed = 1;
             }
         Tally t;
-        for (int k = 0; k < kills_per_kind; ++k) one_kill(kind, *sh, rng, t);
+        for (int k = 0; k < kills_per_kind; ++k) {
+            one_kill(kind, *sh, rng, t);
+            // Full-length runs take many minutes per kind: show where they are.
+            if (t.kills % 100 == 0 && t.kills < kills_per_kind)
+                std::fprintf(stderr, "  %s: %d of %d kills, %d passed\n", kind.c_str(), t.kills, kills_per_kind,
+                             t.passed);
+        }
         const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         const int failed = t.kills - t.passed;
         failed_total += failed;
