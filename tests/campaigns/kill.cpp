@@ -24,6 +24,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "screens/apps/dozize_app.h"
@@ -57,6 +58,11 @@ struct Shared {
     std::atomic<long long> replaces;    // completed by the child
     std::atomic<long long> iterations;  // of the child's save loop
     std::atomic<int> in_flight;         // a replace between its temporary and its rename
+    std::atomic<int> untracked;         // replaces the slots had no room to record
+    // The fake clock carries from child to child: a child starting from the
+    // same moment again would find the videos its forerunners posted still in
+    // the future, and they would never expire.
+    std::atomic<double> clock;
 };
 
 unsigned long long fnv_start() { return 1469598103934665603ULL; }
@@ -107,6 +113,7 @@ struct RecordingOps final : FileOps {
             s->pending = h;
             s->has_pending = 1;
         }
+        if (!s) sh.untracked++;
         const int r = FileOps::rename(from, to);
         if (r == 0 && s) {
             s->committed = h;
@@ -148,6 +155,7 @@ StockHistory long_history(std::mt19937_64& rng) {
     ::alarm(120);  // a child the parent lost track of still ends
     RecordingOps ops(sh);
     test::FakeClock fake_clock;
+    fake_clock.t = std::max(fake_clock.t, sh.clock.load());
     SeededRandom rng(seed);
     use_clock(&fake_clock);
     use_random(&rng);
@@ -189,6 +197,7 @@ StockHistory long_history(std::mt19937_64& rng) {
                 fake_clock.day = 1 + static_cast<int>(k % 28);
                 m.stgs.reset_stats(true);
             }
+            sh.clock = fake_clock.t;
             sh.iterations++;
         }
     } catch (const std::exception& e) {
@@ -239,6 +248,27 @@ int stale_temporaries() {
             if (name.size() > 8 && name[0] == '.' && name[name.size() - 7] == '.') ++n;
         }
     return n;
+}
+
+// Pictures of expired videos are gone for good (the start removes any no
+// video owns): their slots make room for the pictures still to come.
+void forget_removed_pictures(Shared& sh) {
+    int kept = 0;
+    const int n = sh.count.load();
+    for (int k = 0; k < n; ++k) {
+        Slot& s = sh.slots[k];
+        std::error_code ec;
+        if (std::string_view(s.path).starts_with("images/posts/") && !fs::exists(s.path, ec)) continue;
+        if (kept != k) {
+            std::memcpy(sh.slots[kept].path, s.path, sizeof s.path);
+            sh.slots[kept].committed = s.committed.load();
+            sh.slots[kept].pending = s.pending.load();
+            sh.slots[kept].has_committed = s.has_committed.load();
+            sh.slots[kept].has_pending = s.has_pending.load();
+        }
+        ++kept;
+    }
+    sh.count = kept;
 }
 
 struct Tally {
@@ -347,6 +377,12 @@ void one_kill(const std::string& kind, Shared& sh, std::mt19937_64& rng, Tally& 
         ++t.failed_starts;
         ok = false;
         std::printf("  kill %d (%s): the next start failed: %s\n", t.kills, kind.c_str(), message.c_str());
+    }
+    forget_removed_pictures(sh);
+    if (const int untracked = sh.untracked.exchange(0); untracked > 0) {
+        ok = false;
+        std::printf("  kill %d (%s): %d replaces went unchecked: no room to record them\n", t.kills, kind.c_str(),
+                    untracked);
     }
     if (const int n = stale_temporaries(); n > 0) {
         t.stale += n;
