@@ -44,7 +44,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kSlots = 96;
+constexpr int kSlots = 256;
 struct Slot {
     char path[112];
     std::atomic<unsigned long long> committed;
@@ -184,13 +184,21 @@ StockHistory long_history(std::mt19937_64& rng) {
             } else if (kind == "keywords") {
                 channel.hack->pick_keywords();
             } else if (kind == "video") {
+                // The clock moves on before the post, so that the next child
+                // starts later than it even when this one dies posting.
+                fake_clock.t += 61;
+                sh.clock = fake_clock.t;
+                // Every video past its time expires first (the game expires one
+                // a frame; a child may be killed before its next frame), so the
+                // channel keeps about ten and their pictures go with the post's save.
+                for (size_t n = channel.video_dict.size() + 1; n > 0; --n) {
+                    const size_t before = channel.video_dict.size();
+                    channel.check_vid_oldness();
+                    if (channel.video_dict.size() == before) break;
+                }
                 m.stgs.quibbets = Num(1000000);
                 channel.choice_2 = "bear poop " + std::to_string(k);
                 channel.post_video();
-                // Ten videos at most: the oldest expires, and its picture goes
-                // with the next save that no longer lists it.
-                fake_clock.t += 61;
-                channel.check_vid_oldness();
                 m.stgs.save_stats();
             } else if (kind == "reset") {
                 m.stgs.golden_quibbets = k % 4;

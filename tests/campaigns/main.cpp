@@ -22,6 +22,8 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A failing kill or round shows at once, even when the output goes to a file.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (argc < 2) return usage();
     const std::string what = argv[1];
     int count = -1;
