@@ -11,6 +11,7 @@
 #include "screens/game.h"
 #include "shell/main.h"
 #include "model/settings.h"
+#include "game_fixture.h"
 #include "test_support.h"
 
 namespace qc {
@@ -80,12 +81,8 @@ TEST(KeywordScore, CountsEveryMatchingWordAndCapsAt25) {
 
 // ---------------------------------------------------------------- audience step
 
-class AudienceStep : public ::testing::Test {
+class AudienceStep : public test::GameFixture {
 protected:
-    test::Seams seams;
-    test::GameDir dir;
-    Main m;
-    Settings& s = m.stgs;
     VideoMap& videos = m.game->apps->me_toob->video_dict;
 };
 

@@ -7,6 +7,7 @@
 #include "screens/apps/like_sub_hack_app.h"
 #include "screens/game.h"
 #include "shell/main.h"
+#include "game_fixture.h"
 #include "test_support.h"
 
 namespace qc {
@@ -16,13 +17,9 @@ using Rgb = std::array<int, 3>;
 constexpr Rgb kBlack{0, 0, 0};
 constexpr Rgb kRed{255, 0, 0};
 
-class BoosterTest : public ::testing::Test {
+class BoosterTest : public test::GameFixture {
 protected:
-    test::Seams seams;
-    test::GameDir dir;
-    Main m;
     LikeSubHackApp& hack = *m.game->apps->hack;
-    Settings& s = m.stgs;
 
     BoosterTest() {
         hack.purchased = true;

@@ -6,17 +6,13 @@
 
 #include "view/box_gui.h"
 #include "shell/main.h"
+#include "game_fixture.h"
 #include "test_support.h"
 
 namespace qc {
 namespace {
 
-class BoxTest : public ::testing::Test {
-protected:
-    test::Seams seams;
-    test::GameDir dir;
-    Main m;
-};
+class BoxTest : public test::GameFixture {};
 
 TEST_F(BoxTest, HitTestsExcludeTheRightAndBottomEdges) {
     const SDL_Rect r{10, 20, 30, 40};

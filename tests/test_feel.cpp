@@ -8,6 +8,7 @@
 #include "screens/apps/dozize_app.h"
 #include "screens/game.h"
 #include "shell/main.h"
+#include "game_fixture.h"
 #include "test_support.h"
 
 namespace qc {
@@ -27,15 +28,8 @@ struct FrameRecorder {
     std::vector<SurfacePtr> frames;
 };
 
-bool same_area(SDL_Surface* a, SDL_Surface* b, const SDL_Rect& r) { return test::same_pixels(a, b, r); }
-
-class FeelTest : public ::testing::Test {
+class FeelTest : public test::GameFixture {
 protected:
-    test::Seams seams;
-    test::GameDir dir;
-    Main m;
-    Game& game = *m.game;
-    Settings& s = m.stgs;
     FrameRecorder rec{seams.clock};
     const SDL_Rect left{0, 0, 400, 600}, right{400, 0, 800, 600};
 
@@ -94,13 +88,13 @@ TEST_F(FeelTest, AClickOnTheQuibbetAnswersInTheWaitAndKeepsThePace) {
     SDL_Surface* first = rec.frames[0].get();
     // "+7" in the float colour just above the pointer, and a squashed quibbet.
     EXPECT_GT(count_near(first, {150, 90, 100, 60}, {150, 70, 0}, 12), 20);
-    EXPECT_FALSE(same_area(first, clean.get(), {0, 40, 400, 220}));
+    EXPECT_FALSE(test::same_pixels(first, clean.get(), {0, 40, 400, 220}));
     // The right pane is the kept frame, untouched.
-    EXPECT_TRUE(same_area(first, clean.get(), right));
+    EXPECT_TRUE(test::same_pixels(first, clean.get(), right));
     // The frame the pass leaves is exactly the frame the game draws.
     SurfacePtr after = copy();
     SurfacePtr plain = plain_frame();
-    EXPECT_TRUE(same_area(after.get(), plain.get(), {0, 0, 1200, 600}));
+    EXPECT_TRUE(test::same_pixels(after.get(), plain.get(), {0, 0, 1200, 600}));
 
     // The number rises and fades: gone within 0.6 s, then one plain 100 ms wait.
     EXPECT_LE(settle(), 6);
@@ -108,7 +102,7 @@ TEST_F(FeelTest, AClickOnTheQuibbetAnswersInTheWaitAndKeepsThePace) {
     rec.frames.clear();
     m.pass();
     EXPECT_EQ(rec.slices, (std::vector<int>{100}));
-    EXPECT_TRUE(same_area(rec.frames[0].get(), plain_frame().get(), {0, 0, 1200, 600}));
+    EXPECT_TRUE(test::same_pixels(rec.frames[0].get(), plain_frame().get(), {0, 0, 1200, 600}));
 }
 
 TEST_F(FeelTest, EffectsNeverReachAPaneThatKeepsItsPicture) {
@@ -124,8 +118,8 @@ TEST_F(FeelTest, EffectsNeverReachAPaneThatKeepsItsPicture) {
         game.update_screen();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
-    for (const auto& f : rec.frames) EXPECT_TRUE(same_area(f.get(), marked.get(), right));
-    EXPECT_TRUE(same_area(m.screen, marked.get(), right));
+    for (const auto& f : rec.frames) EXPECT_TRUE(test::same_pixels(f.get(), marked.get(), right));
+    EXPECT_TRUE(test::same_pixels(m.screen, marked.get(), right));
 }
 
 TEST_F(FeelTest, FeedingBouncesTheBearAndALevelUpFlashesGold) {
@@ -150,15 +144,15 @@ TEST_F(FeelTest, FeedingBouncesTheBearAndALevelUpFlashesGold) {
         SDL_Surface* first = rec.frames[0].get();
         const SDL_Rect bear{0, 330, 400, 230};
         // The bear's scene is lifted: its rows no longer match the plain frame.
-        EXPECT_FALSE(same_area(first, clean.get(), bear));
+        EXPECT_FALSE(test::same_pixels(first, clean.get(), bear));
         const int gold_before = count_near(clean.get(), bear, {255, 200, 40}, 40);
         const int gold_during = count_near(first, bear, {255, 200, 40}, 40);
         if (c.levels) EXPECT_GT(gold_during, gold_before + 2000) << "a golden flash";
         else EXPECT_LT(gold_during, gold_before + 500) << "no flash without a level-up";
-        EXPECT_TRUE(same_area(first, clean.get(), right));
-        EXPECT_TRUE(same_area(m.screen, plain_frame().get(), {0, 0, 1200, 600}));
+        EXPECT_TRUE(test::same_pixels(first, clean.get(), right));
+        EXPECT_TRUE(test::same_pixels(m.screen, plain_frame().get(), {0, 0, 1200, 600}));
         EXPECT_LE(settle(), 5);
-        EXPECT_TRUE(same_area(m.screen, plain_frame().get(), {0, 0, 1200, 600}));
+        EXPECT_TRUE(test::same_pixels(m.screen, plain_frame().get(), {0, 0, 1200, 600}));
     }
 }
 
@@ -172,9 +166,9 @@ TEST_F(FeelTest, AClickThatBuysNothingStillEndsOnTheDescribedFrame) {
     EXPECT_LT(game.bounce_start, 0);
     test::push_click(m.window, 200, 290);
     m.pass();
-    EXPECT_TRUE(same_area(m.screen, plain_frame().get(), {0, 0, 1200, 600}));
+    EXPECT_TRUE(test::same_pixels(m.screen, plain_frame().get(), {0, 0, 1200, 600}));
     settle();
-    EXPECT_TRUE(same_area(m.screen, plain_frame().get(), {0, 0, 1200, 600}));
+    EXPECT_TRUE(test::same_pixels(m.screen, plain_frame().get(), {0, 0, 1200, 600}));
 }
 
 TEST_F(FeelTest, TheActiveTextFieldBlinksACaretAfterItsText) {

@@ -8,6 +8,7 @@
 #include "screens/apps/stock_app.h"
 #include "screens/game.h"
 #include "shell/main.h"
+#include "game_fixture.h"
 #include "test_support.h"
 
 namespace qc {
@@ -15,14 +16,8 @@ namespace {
 
 using test::push_click;
 
-class GameTest : public ::testing::Test {
+class GameTest : public test::GameFixture {
 protected:
-    test::Seams seams;
-    test::GameDir dir;
-    Main m;
-    Game& game = *m.game;
-    Settings& s = m.stgs;
-
     // One pass as the main loop runs it.
     void pass() { m.pass(); }
     std::string error_text() const { return game.error_msg ? game.error_msg->shown_text() : ""; }

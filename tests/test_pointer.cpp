@@ -12,6 +12,7 @@
 #include "screens/apps/stock_app.h"
 #include "screens/game.h"
 #include "shell/main.h"
+#include "game_fixture.h"
 #include "test_support.h"
 
 namespace qc {
@@ -27,14 +28,8 @@ struct Spot {
     Pointer expected;
 };
 
-class PointerTest : public ::testing::Test {
+class PointerTest : public test::GameFixture {
 protected:
-    test::Seams seams;
-    test::GameDir dir;
-    Main m;
-    Game& game = *m.game;
-    Settings& s = m.stgs;
-
     // No audience tick: it could change a counter between two frames compared.
     PointerTest() { game.start_t = 1e18; }
 

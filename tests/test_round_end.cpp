@@ -15,6 +15,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include "screens/apps/stock_app.h"
 #include "screens/game.h"
 #include "shell/main.h"
+#include "game_fixture.h"
 #include "test_support.h"
 
 namespace qc {
@@ -32,13 +33,8 @@ long long allocated_bytes() {
 #endif
 }
 
-class RoundEndTest : public ::testing::Test {
+class RoundEndTest : public test::GameFixture {
 protected:
-    test::Seams seams;
-    test::GameDir dir;
-    Main m;
-    Settings& s = m.stgs;
-
     // Plays the last feeding of a round through a real click.
     void finish_round() {
         s.t_bear_fed = 109;

@@ -191,11 +191,11 @@ StockHistory long_history(std::mt19937_64& rng) {
                 // Every video past its time expires first (the game expires one
                 // a frame; a child may be killed before its next frame), so the
                 // channel keeps about ten and their pictures go with the post's save.
-                for (size_t n = channel.video_dict.size() + 1; n > 0; --n) {
-                    const size_t before = channel.video_dict.size();
+                size_t before = 0;
+                do {
+                    before = channel.video_dict.size();
                     channel.check_vid_oldness();
-                    if (channel.video_dict.size() == before) break;
-                }
+                } while (channel.video_dict.size() < before);
                 m.stgs.quibbets = Num(1000000);
                 channel.choice_2 = "bear poop " + std::to_string(k);
                 channel.post_video();
@@ -205,7 +205,6 @@ StockHistory long_history(std::mt19937_64& rng) {
                 fake_clock.day = 1 + static_cast<int>(k % 28);
                 m.stgs.reset_stats(true);
             }
-            sh.clock = fake_clock.t;
             sh.iterations++;
         }
     } catch (const std::exception& e) {
@@ -282,7 +281,7 @@ void forget_removed_pictures(Shared& sh) {
 struct Tally {
     double window_ms = 20;  // kills land uniformly in 0..window after the child is ready
     int kills = 0, passed = 0, mid_replace = 0, torn = 0, unreadable = 0, stale = 0, failed_starts = 0,
-        lost_children = 0;
+        lost_children = 0, unchecked = 0;
 };
 
 // One kill of a child saving `kind`; checks the folder and counts.
@@ -388,6 +387,7 @@ void one_kill(const std::string& kind, Shared& sh, std::mt19937_64& rng, Tally& 
     }
     forget_removed_pictures(sh);
     if (const int untracked = sh.untracked.exchange(0); untracked > 0) {
+        t.unchecked += untracked;
         ok = false;
         std::printf("  kill %d (%s): %d replaces went unchecked: no room to record them\n", t.kills, kind.c_str(),
                     untracked);
@@ -440,10 +440,10 @@ int kill_campaign(const std::vector<std::string>& kinds, int kills_per_kind, uns
         failed_total += failed;
         std::printf(
             "kill campaign %-8s: %d kills, %d passed, %d failed (killed during a replace: %d; torn or lost files: %d; "
-            "unreadable: %d; stale temporaries: %d; failed starts: %d; children not killed: %d; replaces completed: "
-            "%lld; kill window up to %.0f ms; %.1f s)\n",
+            "unreadable: %d; stale temporaries: %d; failed starts: %d; children not killed: %d; unchecked replaces: %d; "
+            "replaces completed: %lld; kill window up to %.0f ms; %.1f s)\n",
             kind.c_str(), t.kills, t.passed, failed, t.mid_replace, t.torn, t.unreadable, t.stale, t.failed_starts,
-            t.lost_children, sh->replaces.load(), t.window_ms, secs);
+            t.lost_children, t.unchecked, sh->replaces.load(), t.window_ms, secs);
         std::fflush(stdout);
     }
     ::munmap(sh, sizeof(Shared));

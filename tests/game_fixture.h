@@ -1,0 +1,22 @@
+#pragma once
+// A started game in a throw-away folder, on the fake clock and scripted random
+// source: what most screen tests begin from.
+#include <gtest/gtest.h>
+
+#include "model/settings.h"
+#include "screens/game.h"
+#include "shell/main.h"
+#include "test_support.h"
+
+namespace qc::test {
+
+class GameFixture : public ::testing::Test {
+protected:
+    Seams seams;
+    GameDir dir;
+    Main m;
+    Game& game = *m.game;
+    Settings& s = m.stgs;
+};
+
+}  // namespace qc::test
