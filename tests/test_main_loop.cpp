@@ -119,45 +119,8 @@ TEST_F(MainLoopTest, AStockHistoryTheDiskRefusedIsWrittenOnExit) {
 
 namespace fs = std::filesystem;
 
-// How a start in a forked child ended: a child that blocks is killed by the
-// alarm, so a regression fails this test instead of hanging the suite.
-struct StartOutcome {
-    enum { Error, Started, Killed, Other } kind = Other;
-    std::string message;
-};
-
-StartOutcome start_in_child() {
-    int fds[2];
-    if (::pipe(fds) != 0) return {};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        ::alarm(20);
-        int status = 3;
-        std::string message;
-        try {
-            Main m;
-            status = 1;
-        } catch (const GameError& e) {
-            status = 0;
-            message = e.what();
-        } catch (...) {
-        }
-        if (::write(fds[1], message.data(), message.size()) < 0) status = 3;
-        ::_exit(status);
-    }
-    ::close(fds[1]);
-    StartOutcome out;
-    char buf[512];
-    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.message.append(buf, static_cast<size_t>(n));
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (WIFSIGNALED(status)) out.kind = WTERMSIG(status) == SIGALRM ? StartOutcome::Killed : StartOutcome::Other;
-    else if (WEXITSTATUS(status) == 0) out.kind = StartOutcome::Error;
-    else if (WEXITSTATUS(status) == 1) out.kind = StartOutcome::Started;
-    return out;
-}
+using test::StartOutcome;
+using test::start_in_child;
 
 enum class Oddity { Fifo, Folder, EndlessDevice, TooLarge, Huge };
 
@@ -244,7 +207,8 @@ TEST_F(MainLoopTest, OddFilesInPlaceOfSavesOrPicturesStopTheStartUntouched) {
             const std::string before = file_kind(fresh.path() / rel);
             const std::string saves = saves_snapshot(fresh.path());
             const StartOutcome out = start_in_child();
-            const char* ended[] = {"an error", "a started game", "blocked, killed by the alarm", "a crash"};
+            const char* ended[] = {"an error", "a started game", "blocked, killed by the alarm",
+                                   "a crash or another exception"};
             EXPECT_EQ(out.kind, StartOutcome::Error) << name << ": " << ended[out.kind] << " " << out.message;
             EXPECT_NE(out.message.find(rel), std::string::npos) << name << ": " << out.message;
             EXPECT_NE(out.message.find(says), std::string::npos) << name << ": " << out.message;

@@ -1,10 +1,15 @@
 #include "test_support.h"
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+
+#include "shell/main.h"
 
 namespace fs = std::filesystem;
 
@@ -81,6 +86,49 @@ std::array<int, 3> pixel(SDL_Surface* s, int x, int y) {
     Uint8 r, g, b;
     SDL_GetRGB(v, s->format, &r, &g, &b);
     return {r, g, b};
+}
+
+StartOutcome start_in_child(unsigned seconds) {
+    StartOutcome out;
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        out.message = std::string("pipe: ") + std::strerror(errno);
+        return out;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        ::setpgid(0, 0);
+        ::alarm(seconds);
+        int status = 1;  // started
+        std::string message;
+        try {
+            Main m;
+        } catch (const GameError& e) {
+            status = 0;
+            message = e.what();
+        } catch (const std::exception& e) {
+            status = 2;
+            message = e.what();
+        }
+        if (::write(fds[1], message.data(), message.size()) < 0) status = 3;
+        ::_exit(status);
+    }
+    ::close(fds[1]);
+    char buf[512];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.message.append(buf, static_cast<size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFSIGNALED(status)) {
+        out.kind = WTERMSIG(status) == SIGALRM ? StartOutcome::Killed : StartOutcome::Other;
+        out.message += " (ended by signal " + std::to_string(WTERMSIG(status)) + ")";
+    } else if (WEXITSTATUS(status) == 0) {
+        out.kind = StartOutcome::Error;
+    } else if (WEXITSTATUS(status) == 1) {
+        out.kind = StartOutcome::Started;
+    }
+    return out;
 }
 
 }  // namespace qc::test

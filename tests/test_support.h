@@ -75,4 +75,13 @@ bool same_pixels(SDL_Surface* a, SDL_Surface* b, const SDL_Rect& r);
 // The colour of one pixel of a surface, as r, g, b.
 std::array<int, 3> pixel(SDL_Surface* s, int x, int y);
 
+// How a start of the real game in a forked child ended. The child has
+// `seconds` to start: one that blocks is ended by the alarm, so a regression
+// fails its test instead of hanging the suite.
+struct StartOutcome {
+    enum Kind { Error, Started, Killed, Other } kind = Other;
+    std::string message;  // the start's error, or how the child ended
+};
+StartOutcome start_in_child(unsigned seconds = 20);
+
 }  // namespace qc::test

@@ -213,39 +213,6 @@ StockHistory long_history(std::mt19937_64& rng) {
     ::_exit(3);
 }
 
-// Runs the real start-up in a child: 0 when it started, with every save read.
-int start_in_child(std::string& message) {
-    int fds[2];
-    if (::pipe(fds) != 0) return -1;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        ::setpgid(0, 0);
-        ::alarm(60);
-        std::string msg;
-        int status = 0;
-        try {
-            Main m;
-        } catch (const std::exception& e) {
-            msg = e.what();
-            status = 1;
-        }
-        if (!msg.empty() && ::write(fds[1], msg.data(), msg.size()) < 0) status = 2;
-        ::_exit(status);
-    }
-    ::close(fds[1]);
-    char buf[512];
-    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) message.append(buf, static_cast<size_t>(n));
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (WIFSIGNALED(status)) {
-        message += " (ended by signal " + std::to_string(WTERMSIG(status)) + ")";
-        return -1;
-    }
-    return WEXITSTATUS(status);
-}
-
 int stale_temporaries() {
     int n = 0;
     for (const char* folder : {"data", "data/users", "data/stocks", "images/posts"})
@@ -379,11 +346,11 @@ void one_kill(const std::string& kind, Shared& sh, std::mt19937_64& rng, Tally& 
         }
     }
 
-    std::string message;
-    if (start_in_child(message) != 0) {
+    if (const test::StartOutcome start = test::start_in_child(60); start.kind != test::StartOutcome::Started) {
         ++t.failed_starts;
         ok = false;
-        std::printf("  kill %d (%s): the next start failed: %s\n", t.kills, kind.c_str(), message.c_str());
+        std::printf("  kill %d (%s): the next start failed: %s\n", t.kills, kind.c_str(),
+                    start.kind == test::StartOutcome::Killed ? "no start within 60 s" : start.message.c_str());
     }
     forget_removed_pictures(sh);
     if (const int untracked = sh.untracked.exchange(0); untracked > 0) {
