@@ -40,5 +40,16 @@ done
 echo "Installing: ${missing[*]}"
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# The package manager's progress runs to hundreds of lines: it goes to a log, which is shown
+# (its end) and kept only when something fails. sudo may still ask for a password on the terminal.
+log=$(mktemp "${TMPDIR:-/tmp}/quibbet-clicker-install.XXXXXX.log")
+if $sudo apt-get update -q >"$log" 2>&1 &&
+   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}" >>"$log" 2>&1; then
+  rm -f "$log"
+  echo "Installed."
+else
+  status=$?
+  tail -n 15 "$log" >&2
+  echo "install-deps.sh: installing the packages failed (status $status); the whole log is in $log" >&2
+  exit 1
+fi

@@ -227,6 +227,8 @@ def test_install_puts_each_piece_in_its_place(_xvfb):
         "share/quibbet-clicker/images/help.html",
         f"share/applications/{APP_ID}.desktop",
         f"share/metainfo/{APP_ID}.metainfo.xml",
+        "share/doc/quibbet-clicker/copyright",
+        "share/doc/quibbet-clicker/CC-BY-SA-4.0.txt",
         f"share/icons/hicolor/scalable/apps/{APP_ID}.svg",
     ]
     for rel in programs + files:
