@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/platform.h"
+#include "platform/system.h"
 #include "form/text.h"
 
 namespace qc {

@@ -6,7 +6,7 @@
 #include <charconv>
 #include <cstdlib>
 
-#include "platform/platform.h"
+#include "platform/system.h"
 
 namespace qc {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "model/settings.h"
-#include "platform/platform.h"
+#include "platform/system.h"
 
 namespace qc {
 

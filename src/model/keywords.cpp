@@ -2,7 +2,7 @@
 
 #include "form/json_form.h"
 #include "form/text.h"
-#include "platform/platform.h"
+#include "platform/system.h"
 #include "platform/saves.h"
 
 namespace qc {

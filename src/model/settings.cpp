@@ -6,7 +6,7 @@
 
 #include "model/brands.h"
 #include "platform/paths.h"
-#include "platform/platform.h"
+#include "platform/system.h"
 #include "platform/saves.h"
 
 namespace qc {

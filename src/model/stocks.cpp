@@ -8,7 +8,7 @@
 #include "form/json_form.h"
 #include "platform/paths.h"
 #include "platform/saves.h"
-#include "platform/platform.h"
+#include "platform/system.h"
 
 namespace qc {
 

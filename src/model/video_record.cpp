@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "platform/platform.h"
+#include "platform/system.h"
 #include "form/text.h"
 
 namespace qc {
