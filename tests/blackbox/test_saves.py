@@ -1,6 +1,7 @@
 """Saves under kills and refusals, through the real program: a kill during the
 round end keeps the award, a kill after an expiry leaves a folder the next
-start takes, and a save refused on exit is told in a message box."""
+start takes, a kill during play keeps what the last save between exits wrote, and a save
+refused on exit is told in a message box."""
 import json
 import os
 import shutil
@@ -9,9 +10,14 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import Game, GameFolder, play, run_tests, stats  # noqa: E402
+from harness import PROGRAM, Game, GameFolder, play, run_tests, stats, until  # noqa: E402
 
 LAST_FEEDING = dict(quibbets=20000, fed=109, level=10, bear_feed_cost=18992)
+
+# The same program built to save every 2 s of play instead of every minute (a
+# build for the tests, beside the game, never installed): a kill between saves
+# is tested in seconds.
+QUICK_SAVES = os.path.join(os.path.dirname(PROGRAM), "quibbet-clicker-quick-saves") if PROGRAM else None
 
 
 def kill(game):
@@ -66,6 +72,18 @@ def test_a_kill_after_an_expiry_leaves_a_folder_the_next_start_takes(xvfb):
         assert set(os.listdir(os.path.join(folder.path, "images/posts"))) == named, named
     finally:
         folder.remove()
+
+
+def test_a_kill_during_play_keeps_what_the_last_save_between_exits_wrote(xvfb):
+    with play(xvfb, {"data/users/user.json": stats(quibbets=1000)}, program=QUICK_SAVES) as (game, folder):
+        for _ in range(3):
+            game.click(200, 450, settle=0.1)  # feedings for 25, 26 and 27 quibbets
+        # No exit, no round end, no post: only the saves between exits write it.
+        until(lambda: folder.json("data/users/user.json")[1] == 3, 30, "the three feedings saved during play")
+        kill(game)
+        started_again(xvfb, folder)  # its exit saves what it loaded
+        saved = folder.json("data/users/user.json")
+        assert saved[0] == 922 and saved[1] == 3, saved
 
 
 def test_a_save_refused_on_exit_is_told_in_a_message_box(xvfb):
