@@ -15,6 +15,8 @@
 namespace qc {
 
 Main::Main() : RoundEnd(this) {
+    // Failures are told and shown per game: a new one starts with none known.
+    forget_save_failures();
     open_window();
     const int w = stgs.screen_width, h = stgs.screen_height;
     app_area = {w / 3, 0, w, h};

@@ -1,7 +1,8 @@
 """Saves under kills and refusals, through the real program: a kill during the
 round end keeps the award, a kill after an expiry leaves a folder the next
-start takes, a kill during play keeps what the last save between exits wrote, and a save
-refused on exit is told in a message box."""
+start takes, a kill during play keeps what the last save between exits wrote,
+a save refused during play keeps a sign on the screen, and a save refused on
+exit is told in a message box."""
 import json
 import os
 import shutil
@@ -18,6 +19,7 @@ LAST_FEEDING = dict(quibbets=20000, fed=109, level=10, bear_feed_cost=18992)
 # build for the tests, beside the game, never installed): a kill between saves
 # is tested in seconds.
 QUICK_SAVES = os.path.join(os.path.dirname(PROGRAM), "quibbet-clicker-quick-saves") if PROGRAM else None
+SIGN = (209, 32, 19)  # the sign of failing saves, in the right pane's bottom corner
 
 
 def kill(game):
@@ -84,6 +86,20 @@ def test_a_kill_during_play_keeps_what_the_last_save_between_exits_wrote(xvfb):
         started_again(xvfb, folder)  # its exit saves what it loaded
         saved = folder.json("data/users/user.json")
         assert saved[0] == 922 and saved[1] == 3, saved
+
+
+def test_a_save_refused_during_play_keeps_a_sign_until_it_works_again(xvfb):
+    with play(xvfb, program=QUICK_SAVES) as (game, folder):
+        videos = os.path.join(folder.path, "data/videos.json")
+        os.remove(videos)
+        os.mkdir(videos)  # a folder where the video map goes: its replace fails
+        until(lambda: game.pixel(1190, 590) == SIGN, 30, "the sign of failing saves")
+        os.rmdir(videos)
+        until(lambda: game.pixel(1190, 590) != SIGN, 30, "the sign gone once the map is saved")
+        game.close_window()
+        assert game.wait_exit() == 0, game.stderr
+        assert "data/videos.json: " in game.stderr, game.stderr
+        assert folder.json("data/videos.json") == {}
 
 
 def test_a_save_refused_on_exit_is_told_in_a_message_box(xvfb):
