@@ -3,6 +3,7 @@ round end keeps the award, a kill after an expiry leaves a folder the next
 start takes, a kill during play keeps what the last save between exits wrote,
 a save refused during play keeps a sign on the screen, and a save refused on
 exit is told in a message box."""
+import contextlib
 import json
 import os
 import shutil
@@ -26,6 +27,20 @@ def kill(game):
     """SIGKILL, as a power cut or a crash would end it: no save, no clean-up."""
     os.killpg(game.proc.pid, signal.SIGKILL)
     game.proc.wait(timeout=10)
+
+
+def folder_in_place_of(path):
+    """A folder where a save file goes: its replace fails. A save that lands
+    between the file's removal and the folder's making is removed again."""
+    def swap():
+        with contextlib.suppress(FileNotFoundError):
+            os.remove(path)
+        try:
+            os.mkdir(path)
+            return True
+        except FileExistsError:
+            return False
+    until(swap, 10, "a folder in place of " + path)
 
 
 def started_again(xvfb, folder):
@@ -91,8 +106,7 @@ def test_a_kill_during_play_keeps_what_the_last_save_between_exits_wrote(xvfb):
 def test_a_save_refused_during_play_keeps_a_sign_until_it_works_again(xvfb):
     with play(xvfb, program=QUICK_SAVES) as (game, folder):
         videos = os.path.join(folder.path, "data/videos.json")
-        os.remove(videos)
-        os.mkdir(videos)  # a folder where the video map goes: its replace fails
+        folder_in_place_of(videos)
         until(lambda: game.pixel(1190, 590) == SIGN, 30, "the sign of failing saves")
         os.rmdir(videos)
         until(lambda: game.pixel(1190, 590) != SIGN, 30, "the sign gone once the map is saved")
