@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include <filesystem>
 
@@ -113,6 +114,159 @@ TEST_F(MainLoopTest, AStockHistoryTheDiskRefusedIsWrittenOnExit) {
         if (!still_failing) EXPECT_EQ(fresh.read("data/stocks/poopsi.json"), "[[0, 150], [0, 1]]");
         else EXPECT_FALSE(m.exit_errors.empty());
     }
+}
+
+// ---------------------------------------------------------------- saves between exits
+
+// pps 25 (5 subscribers at level 0): each pass earns 2.5 quibbets.
+constexpr const char* kEarning = "[0, 0, 25, 0, 5, 0, 1, 25, 0, 10, 500, \"\", 0, false, 13, 0, 1, 5, 10]";
+
+// Counts the replaces of each file, as the rename that ends each.
+struct CountingOps final : FileOps {
+    std::map<std::string, int> replaced;
+    int rename(const char* from, const char* to) override {
+        ++replaced[to];
+        return FileOps::rename(from, to);
+    }
+};
+
+struct UseOps {
+    explicit UseOps(FileOps* ops) { use_file_ops(ops); }
+    ~UseOps() { use_file_ops(nullptr); }
+};
+
+TEST_F(MainLoopTest, AKillLosesOnlyThePlaySinceTheLastMinute) {
+    // The game plays `passes` passes of 100 ms in a child that is then killed
+    // with SIGKILL, as a crash or a power cut ends it: no exit, no save. The
+    // next start finds what the last save between exits wrote.
+    struct Case {
+        int passes;
+        double quibbets;  // 2.5 a pass, as saved at the last whole minute
+    };
+    const Case cases[] = {
+        {599, 0},      // not yet a minute: nothing saved since the start
+        {600, 1500},   // the save at the minute
+        {1500, 3000},  // two minutes saved, the half minute since lost
+    };
+    for (const Case& c : cases) {
+        test::GameDir fresh;
+        fresh.write("data/users/user.json", kEarning);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::alarm(120);
+            Main m;
+            for (int k = 0; k < c.passes; ++k) m.pass();
+            ::kill(::getpid(), SIGKILL);
+            ::_exit(3);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << c.passes << ": status " << status;
+        Main again;
+        EXPECT_EQ(again.stgs.quibbets.value(), c.quibbets) << c.passes << " passes";
+        if (c.quibbets > 0) {
+            EXPECT_EQ(fresh.read("data/users/user.json.bak"), fresh.read("data/users/user.json")) << c.passes;
+        }
+    }
+}
+
+TEST_F(MainLoopTest, TheSaveBetweenExitsWritesWhatTheExitWrites) {
+    // A bought channel with a living video: every file the exit writes has content.
+    dir.write("data/users/user.json", kEarning);
+    dir.write("data/users/purchased_apps.json", R"(["DoZize"])");
+    dir.write("data/videos.json", R"({"123456": ["images/posts/123456.png", 0, 0, 6, 3, [0, 6, 6, 12], )" +
+                                      std::to_string(seams.clock.t) + R"(, "poopsi"]})");
+    std::filesystem::copy_file(dir.path() / "images/quibbet.png", dir.path() / "images/posts/123456.png");
+    CountingOps ops;
+    UseOps use(&ops);
+    Main m;
+    const std::string files[] = {"data/users/user.json", "data/users/purchased_apps.json", "data/videos.json"};
+    for (int k = 0; k < 599; ++k) m.pass();
+    for (const auto& f : files) EXPECT_EQ(ops.replaced[f], 0) << f << ": saved before the minute";
+    m.pass();
+    std::map<std::string, std::string> saved;
+    for (const auto& f : files) {
+        EXPECT_EQ(ops.replaced[f], 1) << f << ": once at the minute";
+        EXPECT_EQ(ops.replaced[f + ".bak"], 1) << f << ": its last good copy";
+        saved[f] = dir.read(f);
+        EXPECT_EQ(dir.read(f + ".bak"), saved[f]) << f;
+    }
+    // Nothing moves between that save and an exit now: the exit writes the same bytes.
+    test::push_quit();
+    EXPECT_EQ(m.run(), 0);
+    for (const auto& f : files) {
+        EXPECT_EQ(ops.replaced[f], 2) << f;
+        EXPECT_EQ(dir.read(f), saved[f]) << f;
+    }
+}
+
+// How many passes of 100 ms go by before the statistics are saved, after
+// `jump` seconds of the clock passed in the tenth pass; 0 when none comes
+// within 700 passes.
+int passes_to_first_save(test::FakeClock& clock, double jump) {
+    test::GameDir fresh;
+    CountingOps ops;
+    UseOps use(&ops);
+    Main m;
+    for (int k = 1; k <= 700; ++k) {
+        if (k == 10) clock.t += jump;
+        m.pass();
+        if (ops.replaced["data/users/user.json"] > 0) return k;
+    }
+    return 0;
+}
+
+TEST_F(MainLoopTest, TimeWithoutPlayNeitherHastensNorStopsTheSaves) {
+    // The chart window is modal and earns nothing, a machine asleep earns
+    // nothing, and a clock set back must not hold the saves off for an hour.
+    const std::pair<const char*, double> cases[] = {
+        {"nothing odd", 0},
+        {"an hour within one pass (the chart open, the machine asleep)", 3600},
+        {"the clock set back an hour", -3600},
+    };
+    for (const auto& [name, jump] : cases) {
+        const int passes = passes_to_first_save(seams.clock, jump);
+        EXPECT_GE(passes, 590) << name << ": saved after " << passes << " passes";
+        EXPECT_LE(passes, 610) << name << ": saved after " << passes << " passes";
+    }
+}
+
+TEST_F(MainLoopTest, TheRoundEndWritesNothingOfItsOwnAndPlayAfterItIsCountedAfresh) {
+    // 50 s of play, then the 110th feeding, five minutes on the round-end
+    // sequence, and play again.
+    dir.write("data/users/user.json", "[20000, 109, 50, 0, 0, 0, 11, 18992, 10, 110, 500, \"\", 0, false, 13, 1, 1, 5, 10]");
+    CountingOps ops;
+    UseOps use(&ops);
+    Main m;
+    for (int k = 0; k < 500; ++k) m.pass();
+    ASSERT_EQ(ops.replaced["data/users/user.json"], 0);
+
+    test::PauseHook hook(seams.clock);
+    use_clock(&hook);
+    int frames = 0, at_first_frame = 0, in_sequence = -1, passes_after = 0, after_round = 0, saved_after = 0;
+    hook.each = [&](int) {
+        const int written = ops.replaced["data/users/user.json"];
+        if (m.end_screen_running) {
+            seams.clock.t += 10;  // each frame of the sequence shown for ten seconds
+            if (++frames == 1) at_first_frame = written;
+            if (frames == 30) {
+                in_sequence = written - at_first_frame;
+                test::push_click(m.window, 1125, 505);  // "Skip"
+            }
+        } else if (frames > 0) {
+            if (++passes_after == 1) after_round = written;
+            if (!saved_after && written > after_round) saved_after = passes_after;
+            if (saved_after || passes_after > 700) test::push_quit();
+        }
+    };
+    test::push_click(m.window, 200, 450);  // the 110th feeding
+    EXPECT_EQ(m.run(), 0);
+    use_clock(&seams.clock);
+    EXPECT_EQ(frames, 30);
+    EXPECT_EQ(in_sequence, 0) << "the sequence's files were on disk when it began";
+    // The hook sees a save in the pause of the pass after it.
+    EXPECT_GE(saved_after, 595) << "the round end's time is no play";
+    EXPECT_LE(saved_after, 610);
 }
 
 // ---------------------------------------------------------------- files that are no save

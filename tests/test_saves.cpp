@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "screens/apps/dozize_app.h"
 #include "screens/apps/like_sub_hack_app.h"
@@ -164,6 +165,124 @@ TEST_F(FailingStorageTest, AFailedSaveLeavesTheLastGoodCopyAlone) {
     EXPECT_FALSE(m.stgs.save_stats());
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(dir.read("data/users/user.json.bak"), good);
+}
+
+// ---------------------------------------------------------------- the sign of failing saves
+
+// The sign's lines as the player reads them.
+std::vector<std::string> sign_lines(const Game& game) {
+    std::vector<std::string> out;
+    for (const auto& line : game.unsaved_lines) out.push_back(line->shown_text());
+    return out;
+}
+
+// Whether two frames are the same outside `r`.
+bool same_outside(SDL_Surface* a, SDL_Surface* b, const SDL_Rect& r) {
+    const int w = a->w, h = a->h;
+    const SDL_Rect around[] = {{0, 0, w, r.y}, {0, r.y + r.h, w, h - r.y - r.h}, {0, r.y, r.x, r.h},
+                               {r.x + r.w, r.y, w - r.x - r.w, r.h}};
+    for (const SDL_Rect& part : around)
+        if (part.w > 0 && part.h > 0 && !test::same_pixels(a, b, part)) return false;
+    return true;
+}
+
+TEST_F(FailingStorageTest, WhileSavesFailASignNamesEachFileUntilItIsSavedAgain) {
+    struct Case {
+        const char* name;
+        std::function<void(Main&, FailingOps&)> fail;  // the disk refuses, and the game tries its saves
+        std::function<void(FailingOps&)> recover;
+        std::vector<std::string> named;
+    };
+    const Case cases[] = {
+        {"a full disk",
+         [](Main& m, FailingOps& ops) {
+             ops.failing = true;
+             m.save_progress();
+             m.game->apps->hack->pick_keywords();
+             m.game->apps->stocks->stocks[1]->write_history();
+         },
+         [](FailingOps& ops) { ops.failing = false; },
+         {"Cannot save:", "keywords.json", "poopsi.json", "purchased_apps.json", "user.json", "videos.json"}},
+        {"a folder where the video map goes",
+         [](Main& m, FailingOps&) {
+             fs::remove("data/videos.json");
+             fs::create_directory("data/videos.json");
+             m.save_progress();
+         },
+         [](FailingOps&) { fs::remove("data/videos.json"); },
+         {"Cannot save:", "videos.json"}},
+    };
+    for (const Case& c : cases) {
+        test::GameDir dir;
+        FailingOps ops;
+        UseOps use(&ops);
+        Main m;
+        m.pass();
+        const SurfacePtr clean(SDL_DuplicateSurface(m.screen));
+        testing::internal::CaptureStderr();
+        c.fail(m, ops);
+        // Past the red line's nine frames, the sign stays.
+        for (int k = 0; k < 20; ++k) m.pass();
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(sign_lines(*m.game), c.named) << c.name;
+        const SDL_Rect r = m.game->unsaved_rect;
+        EXPECT_TRUE(same_outside(clean.get(), m.screen, r)) << c.name << ": the sign is all that changed";
+        EXPECT_FALSE(test::same_pixels(clean.get(), m.screen, r)) << c.name << ": the sign is not drawn";
+        EXPECT_EQ(test::pixel(m.screen, r.x + 1, r.y + 1), (std::array<int, 3>{kErrorRed[0], kErrorRed[1], kErrorRed[2]}))
+            << c.name;
+
+        // A save that works takes its file off the sign; with none left, the frame is as before.
+        c.recover(ops);
+        EXPECT_TRUE(m.save_progress()) << c.name;
+        m.pass();
+        EXPECT_TRUE(sign_lines(*m.game).empty()) << c.name;
+        EXPECT_TRUE(test::same_pixels(clean.get(), m.screen, {0, 0, m.screen->w, m.screen->h})) << c.name;
+    }
+}
+
+TEST_F(FailingStorageTest, TheSignOfFailingSavesCoversNothingAScreenDraws) {
+    const char* kAllApps = R"(["DoZize", "Sub and Like Hack", "Stock Market"])";
+    const std::pair<const char*, std::vector<SDL_Point>> screens[] = {
+        {"the menu", {}},
+        {"the channel's videos", {{550, 150}}},
+        {"the posting form", {{550, 150}, {1130, 42}}},
+        {"the booster", {{720, 150}}},
+        {"the market", {{900, 150}}},
+    };
+    for (const auto& [name, clicks] : screens) {
+        test::GameDir dir;
+        dir.write("data/users/user.json", "[98710, 50, 0, 0, 6, 0, 1, 212, 5, 60, 500, \"\", 0, false, 13, 0, 1, 5, 10]");
+        dir.write("data/users/purchased_apps.json", kAllApps);
+        dir.write("data/videos.json", R"({"123456": ["images/posts/123456.png", 0, 0, 6, 3, [0, 6, 6, 12], )" +
+                                          std::to_string(seams.clock.t) + R"(, "poopsi"]})");
+        fs::copy_file(dir.path() / "images/poopsi.png", dir.path() / "images/posts/123456.png");
+        FailingOps ops;
+        UseOps use(&ops);
+        Main m;
+        for (const SDL_Point& p : clicks) {
+            test::push_click(m.window, p.x, p.y);
+            m.pass();
+        }
+        m.pass();
+        const SurfacePtr without(SDL_DuplicateSurface(m.screen));
+        m.game->bg_img->draw_image();
+        const SurfacePtr paper(SDL_DuplicateSurface(m.screen));
+
+        // Every save file refused: the largest sign.
+        ops.failing = true;
+        testing::internal::CaptureStderr();
+        m.save_progress();
+        m.game->apps->hack->pick_keywords();
+        for (const auto& stock : m.game->apps->stocks->stocks) stock->write_history();
+        m.pass();
+        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(sign_lines(*m.game).size(), 9u) << name;
+        const SDL_Rect r = m.game->unsaved_rect;
+        EXPECT_GE(r.x, m.app_area[0]) << name << ": in the right pane";
+        EXPECT_LE(r.x + r.w, m.app_area[2]) << name;
+        EXPECT_LE(r.y + r.h, m.app_area[3]) << name;
+        EXPECT_TRUE(test::same_pixels(without.get(), paper.get(), r)) << name << ": the sign covers what it draws";
+    }
 }
 
 // A genuinely full file system: a small tmpfs mounted in a private mount

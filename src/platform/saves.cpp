@@ -50,6 +50,8 @@ bool save_file(const std::string& path, std::string_view text, bool durable, boo
 
 void forget_save_failures() { failing_saves().clear(); }
 
+std::vector<std::string> failing_save_paths() { return {failing_saves().begin(), failing_saves().end()}; }
+
 std::optional<std::string> save_named_by(std::string_view message) {
     // Every save file is a JSON file under data/, and every message about one
     // starts with its path and a colon.

@@ -19,6 +19,8 @@ namespace qc {
 bool save_file(const std::string& path, std::string_view text, bool durable = true, bool backup = true);
 // Every file fails anew: the exit's message box lists each failure.
 void forget_save_failures();
+// The save files whose latest save failed, by path: each until it is saved.
+std::vector<std::string> failing_save_paths();
 
 // "data/users/user.json" -> "data/users/user.json.bak".
 std::string backup_path(const std::string& path);

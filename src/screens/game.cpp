@@ -1,11 +1,13 @@
 #include "screens/game.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <numbers>
 
 #include "platform/paths.h"
+#include "platform/saves.h"
 #include "screens/apps/dozize_app.h"
 #include "screens/apps/stock_app.h"
 
@@ -32,6 +34,11 @@ constexpr double kFloatTime = 0.6, kSquashTime = 0.15, kBounceTime = 0.35, kFlas
 constexpr int kEffectFrameMs = 25;
 constexpr Color kFloatColor{150, 70, 0};  // dark enough on the quibbet and on the pane
 constexpr Color kGold{255, 200, 40};
+
+// The sign of failing saves: its first line, then one file name a line. The
+// longest name fits the strip right of the channel's video picture.
+constexpr const char* kUnsavedTitle = "Cannot save:";
+constexpr int kSignMargin = 5, kSignPadding = 6;
 
 // Short enough for one line of the window at the error message's size.
 constexpr const char* kNoBrowser = "Cannot open a web browser: the help page is images/help.html";
@@ -123,6 +130,7 @@ void Game::update_screen() {
         }
     }
     // else: the right pane keeps the previous frame's picture until the next event.
+    draw_unsaved_sign();
 
     error_drawn = false;
     if (error_msg_active && error <= 8) {
@@ -231,6 +239,38 @@ void Game::draw_effect_frame(double now) {
         SDL_SetClipRect(m->screen, nullptr);
     }
     m->present();
+}
+
+void Game::draw_unsaved_sign() {
+    std::vector<std::string> failing = failing_save_paths();
+    if (failing != unsaved) {
+        unsaved = std::move(failing);
+        unsaved_lines.clear();
+        unsaved_rect = {0, 0, 0, 0};
+        if (unsaved.empty()) return;
+        std::vector<std::string> texts{kUnsavedTitle};
+        for (const std::string& path : unsaved) texts.push_back(path.substr(path.rfind('/') + 1));
+        int w = 0, h = 0;
+        for (const std::string& text : texts) {
+            unsaved_lines.push_back(std::make_unique<TextBox>(m, text, 0, 0, kErrorRed, kWhite, 0, 0, 30, true, "left"));
+            w = std::max(w, unsaved_lines.back()->msg_image_rect.w);
+            h += unsaved_lines.back()->msg_image_rect.h;
+        }
+        w += 2 * kSignPadding;
+        h += 2 * kSignPadding;
+        unsaved_rect = {settings->screen_width - kSignMargin - w, settings->screen_height - kSignMargin - h, w, h};
+        int y = unsaved_rect.y + kSignPadding;
+        for (const auto& line : unsaved_lines) {
+            line->rect.x = unsaved_rect.x + kSignPadding;
+            line->rect.y = y;
+            line->prep_msg(line->msg);
+            y += line->msg_image_rect.h;
+        }
+    }
+    if (unsaved.empty()) return;
+    SDL_FillRect(m->screen, &unsaved_rect,
+                 SDL_MapRGB(m->screen->format, Uint8(kErrorRed[0]), Uint8(kErrorRed[1]), Uint8(kErrorRed[2])));
+    for (const auto& line : unsaved_lines) line->draw_box();
 }
 
 void Game::display_error(const std::string& message) {

@@ -90,8 +90,16 @@ struct Game {
     std::vector<std::unique_ptr<ImageBox>> locks;
     std::vector<std::unique_ptr<TextBox>> level_locks;
 
+    // While saves fail (a full disk): a sign in the right pane's bottom
+    // corner, clear of every screen's widgets, naming the files the disk
+    // refuses, until each is saved again.
+    std::vector<std::string> unsaved;  // the paths it names
+    std::vector<std::unique_ptr<TextBox>> unsaved_lines;
+    SDL_Rect unsaved_rect{0, 0, 0, 0};
+
 private:
     void begin_effect();
+    void draw_unsaved_sign();
     void draw_left_pane(double squash, int bear_lift, double flash);
 };
 

@@ -1,10 +1,13 @@
 #include "shell/main.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "form/text.h"
 #include "platform/paths.h"
 #include "platform/saves.h"
+#include "screens/apps/like_sub_hack_app.h"
 #include "screens/apps/stock_app.h"
 #include "screens/game.h"
 #include "view/box_gui.h"
@@ -12,6 +15,8 @@
 namespace qc {
 
 Main::Main() : RoundEnd(this) {
+    // Failures are told and shown per game: a new one starts with none known.
+    forget_save_failures();
     open_window();
     const int w = stgs.screen_width, h = stgs.screen_height;
     app_area = {w / 3, 0, w, h};
@@ -24,6 +29,7 @@ Main::Main() : RoundEnd(this) {
     SDL_SetWindowIcon(window, icon.get());
     build_end_widgets();
     i = 0;
+    restart_play_count();
     // Built whole: from now on a problem is shown on the main screen too.
     use_error_sink(this);
 }
@@ -58,6 +64,8 @@ int Main::run() {
             while (stgs.game_running) pass();
             game->stop_effects();
             end_screen();
+            // The round end left every file on disk: a new minute begins.
+            restart_play_count();
         }
     } catch (const ExitRequest& request) {
         return request.status;
@@ -73,15 +81,41 @@ void Main::pass() {
     game->quibbets_ps();
     game->update_screen();
     game->update_pointer();
+    count_play_and_save();
+}
+
+void Main::restart_play_count() {
+    play_ms = 0;
+    last_pass_end = clock().now();
+}
+
+void Main::count_play_and_save() {
+    const double now = clock().now();
+    // Whole milliseconds: passes of 100 ms add up to the minute exactly.
+    const double pass_ms = std::clamp((now - last_pass_end) * 1000.0, 0.0, static_cast<double>(kLongestPassMs));
+    play_ms += std::llround(pass_ms);
+    last_pass_end = now;
+    // The pass that ends a round hands over to the round end, which saves.
+    if (!stgs.game_running || play_ms < save_every_ms) return;
+    save_progress();
+    play_ms = 0;
+}
+
+bool Main::save_progress() {
+    bool saved = stgs.save_stats();
+    if (game) {
+        // A stock history or a keyword pick the disk refused is still only in memory.
+        saved = game->apps->stocks->write_pending_histories() && saved;
+        saved = game->apps->hack->write_pending_keywords() && saved;
+    }
+    return saved;
 }
 
 void Main::exit() {
     exit_errors.clear();
     exiting = true;
     forget_save_failures();  // the message box lists every save that fails now
-    bool saved = stgs.save_stats();
-    // A stock history the disk refused during play is still only in memory.
-    if (game) saved = game->apps->stocks->write_pending_histories() && saved;
+    const bool saved = save_progress();
     stgs.game_running = false;
     end_screen_running = false;
     golden_run = false;

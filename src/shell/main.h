@@ -15,6 +15,13 @@ namespace qc {
 
 struct Game;
 
+// Between exits the game saves every minute of play, so that a crash, a kill
+// or a power cut loses at most about that much. Play is the time the main
+// loop's passes take, each counted at most kLongestPassMs: the modal chart,
+// a machine asleep or a clock set back earn nothing and count as a short pass.
+inline constexpr long long kSaveEveryMs = 60000;
+inline constexpr long long kLongestPassMs = 1000;
+
 struct Main final : Shell, RoundEnd, ErrorSink {
     Main();
     ~Main() override;
@@ -26,6 +33,10 @@ struct Main final : Shell, RoundEnd, ErrorSink {
     // One pass of the main loop: input, the 100 ms wait with passive income, a frame.
     void pass();
     [[noreturn]] void exit() override;
+    // What `exit` saves: the statistics, the bought apps and the videos, and
+    // the stock histories and keywords whose last write the disk refused.
+    // Returns whether every file was written.
+    bool save_progress();
     void display_error(const std::string& message) override;
 
     // A problem the player should see (a save that failed): on stderr and as
@@ -38,8 +49,15 @@ struct Main final : Shell, RoundEnd, ErrorSink {
     bool exiting = false;
     std::vector<std::string> exit_errors;
 
+    // Play since the last save, and the clock at the end of the last pass.
+    long long play_ms = 0;
+    long long save_every_ms = kSaveEveryMs;
+    double last_pass_end = 0;
+
 private:
     void open_window();
+    void count_play_and_save();
+    void restart_play_count();
 };
 
 // A message box over the running display (none under the dummy driver).

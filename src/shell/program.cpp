@@ -29,6 +29,10 @@ int main(int, char**) {
             return 1;
         }
         try {
+#ifdef QC_SAVE_EVERY_MS
+            // A build for the tests only: the saves between exits come sooner.
+            game->save_every_ms = QC_SAVE_EVERY_MS;
+#endif
             return game->run();
         } catch (const qc::GameError& e) {
             game.reset();

@@ -215,13 +215,13 @@ class Game:
     process group of its own. With `wait_window` the start waits for the
     window and its first frame."""
 
-    def __init__(self, xvfb, folder, extra_env=None, wait_window=True):
+    def __init__(self, xvfb, folder, extra_env=None, wait_window=True, program=None):
         self.xvfb = xvfb
         self.folder = folder
         self.stderr = ""
         env = dict(xvfb.env, **(extra_env or {}))
         self.started = time.monotonic()
-        self.proc = subprocess.Popen([PROGRAM], cwd=folder.path, env=env, start_new_session=True,
+        self.proc = subprocess.Popen([program or PROGRAM], cwd=folder.path, env=env, start_new_session=True,
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         _live_groups.add(self.proc.pid)
         self.wid = None
@@ -359,12 +359,12 @@ class Game:
 
 
 @contextlib.contextmanager
-def play(xvfb, files=None, extra_env=None, wait_window=True, **folder_args):
+def play(xvfb, files=None, extra_env=None, wait_window=True, program=None, **folder_args):
     """A game started in a fresh folder; ended and cleaned up whatever happens."""
     folder = GameFolder(files, **folder_args)
     game = None
     try:
-        game = Game(xvfb, folder, extra_env, wait_window)
+        game = Game(xvfb, folder, extra_env, wait_window, program)
         yield game, folder
     finally:
         if game:

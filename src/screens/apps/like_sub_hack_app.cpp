@@ -42,9 +42,15 @@ void LikeSubHackApp::pick_keywords() {
     keywords.clear();
     const auto last = static_cast<long long>(possible_keywords.size()) - 1;
     for (int k = 0; k < 2; ++k) keywords.push_back(possible_keywords[static_cast<size_t>(random().uniform(0, last))]);
-    // Should the disk refuse it, today's pick holds for this run all the same.
-    save_keywords(kKeywordsFile, keywords);
+    // Should the disk refuse it, today's pick holds for this run all the same,
+    // and the next save of the player's progress tries the file again.
+    keywords_pending = !save_keywords(kKeywordsFile, keywords);
     settings->daily_keywords = false;
+}
+
+bool LikeSubHackApp::write_pending_keywords() {
+    if (keywords_pending) keywords_pending = !save_keywords(kKeywordsFile, keywords);
+    return !keywords_pending;
 }
 
 void LikeSubHackApp::check_events(const Event& event) {

@@ -14,6 +14,8 @@ struct LikeSubHackApp : App {
     explicit LikeSubHackApp(Shell* m);
 
     void pick_keywords();
+    // Writes the keywords when their last write failed; false when it fails again.
+    bool write_pending_keywords();
     void check_events(const Event& event) override;
     bool takes_click_at(SDL_Point p) const override;
     void update_screen() override;
@@ -23,6 +25,7 @@ struct LikeSubHackApp : App {
     std::function<void()> before_frame;
 
     std::vector<std::string> keywords;
+    bool keywords_pending = false;  // the file is behind the pick
     std::vector<std::string> possible_keywords;
     double start_t = 0;
     std::unique_ptr<ImageBox> sub_button, like_button, ppc_button;
