@@ -15,6 +15,10 @@ int main(int, char**) {
         qc::show_fatal_error(qc::kAlreadyRunning);
         return 1;
     }
+    if (lock.state() == qc::FolderLock::State::Unusable) {
+        qc::show_fatal_error(lock.problem());
+        return 1;
+    }
     qc::Recovery recovery;
     for (;;) {
         std::unique_ptr<qc::Main> game;
