@@ -359,6 +359,71 @@ def test_read_only_data_home_is_refused_cleanly(xvfb):
         assert snapshot(who.data_home) == before
 
 
+def window_titled(xvfb, proc, title, timeout=20):
+    """A window with this title, shown while `proc` runs (the game or a message box need not be
+    `proc` itself); None when `proc` ends first."""
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        hits = xvfb.windows(title)
+        if hits:
+            time.sleep(0.4)  # the first frames
+            return hits[0][0]
+        if proc.poll() is not None:
+            return None
+        time.sleep(0.1)
+    raise AssertionError(f"no window {title!r}")
+
+
+ERROR_BOX = "Quibbet Clicker: error"
+
+
+@deadline(60)
+def test_a_refused_start_shows_its_message_in_a_window(xvfb):
+    """A player who started the game from the menu has no terminal: the launcher's message is
+    shown in a window by the game's program too, and the start still fails."""
+    launcher = [os.path.join(PREFIX, "bin", "quibbet-clicker")]
+    with player() as who:
+        os.mkdir(who.data_home)
+        read_only(who.data_home)
+        with launched(unprivileged(launcher), who.env(xvfb), cwd=who.root) as proc:
+            box = window_titled(xvfb, proc, ERROR_BOX)
+            assert box, ("no window", proc.poll(), proc.stderr.read())
+            close_window(xvfb, box)
+            status = finish(proc)
+        assert status == 1, (status, proc.err)
+        assert proc.err.startswith(f"quibbet-clicker: cannot create your game folder in {who.data_home}: "), proc.err
+        assert os.listdir(who.data_home) == [], os.listdir(who.data_home)
+
+
+@deadline(60)
+def test_the_shown_message_is_only_text(xvfb):
+    """Whatever the folder's name holds (quotes, a command, an option, a newline), the program
+    that shows it gets the message as one argument, the very text printed, and nothing runs."""
+    hostile = "-x $(touch pwned) `touch pwned2`; \"q\" 'a' %s\n--help & *"
+    with private_prefix() as prefix, player(hostile) as who:
+        record = os.path.join(tempfile.mkdtemp(prefix="qc-record-"), "arguments")
+        os.chmod(os.path.dirname(record), 0o777)
+        try:
+            fake = os.path.join(prefix, "libexec", "quibbet-clicker", "quibbet-clicker")
+            with open(fake, "w") as f:
+                f.write(f"#!/bin/sh\nprintf '%s\\0' \"$@\" > {shlex.quote(record)}\n")
+            os.chmod(fake, 0o755)
+            os.mkdir(who.data_home)
+            read_only(who.data_home)
+            cmd = unprivileged([os.path.join(prefix, "bin", "quibbet-clicker")])
+            with launched(cmd, who.env(xvfb, prefix), cwd=who.root) as proc:
+                status = finish(proc)
+            assert status == 1, (status, proc.err)
+            assert proc.err.startswith("quibbet-clicker: ") and proc.err.endswith("\n"), proc.err
+            with open(record, "rb") as f:
+                shown = f.read().decode().split("\0")
+            assert shown == ["--show-error", proc.err[len("quibbet-clicker: "):-1], ""], shown
+            assert who.data_home in shown[1], shown
+            assert sorted(os.listdir(who.root)) == sorted(["home", hostile]), os.listdir(who.root)
+        finally:
+            shutil.rmtree(os.path.dirname(record), ignore_errors=True)
+
+
 @deadline(90)
 def test_full_disk_is_refused_cleanly(xvfb):
     limit = file_size_limit(4096)  # the seed fits, the pictures do not
@@ -419,6 +484,8 @@ def main():
              test_first_start_prepares_the_folder_and_saves_there,
              test_upgrade_refreshes_art_and_keeps_saves,
              test_read_only_data_home_is_refused_cleanly,
+             test_a_refused_start_shows_its_message_in_a_window,
+             test_the_shown_message_is_only_text,
              test_full_disk_is_refused_cleanly])
     finally:
         shutil.rmtree(root, ignore_errors=True)
