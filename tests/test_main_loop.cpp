@@ -430,5 +430,46 @@ TEST_F(MainLoopTest, DeepNestingBadTextDuplicateKeysAndLinksOutEndLoadedOrNamed)
     }
 }
 
+// images/ and images/posts/ hold only the game's own files: where one is a link
+// into a folder elsewhere, the start stops before anything there is deleted or
+// written. data/ is the player's to put anywhere (a synced folder): it is
+// followed, and its sweep removes only the game's own temporaries.
+TEST_F(MainLoopTest, LinkedPictureFoldersStopTheStartAndALinkedDataFolderIsFollowed) {
+    // A folder of the player's, with what the sweeps of images/posts would
+    // take for the game's: pictures no video owns and a picture's temporary.
+    const char* theirs[] = {"654321.png", "123456.png", ".654321.png.Qw3rTy"};
+    for (const char* linked : {"images/posts", "images"}) {
+        test::GameDir fresh;
+        const fs::path elsewhere = fresh.path().string() + "-elsewhere";
+        fs::rename(fresh.path() / linked, elsewhere);
+        fs::create_directory_symlink(elsewhere, fresh.path() / linked);
+        const fs::path pictures = std::string(linked) == "images" ? elsewhere / "posts" : elsewhere;
+        for (const char* name : theirs) std::ofstream(pictures / name) << "the player's";
+        const StartOutcome out = start_in_child();
+        EXPECT_EQ(out.kind, StartOutcome::Error) << linked << ": " << out.message;
+        EXPECT_TRUE(out.message.starts_with(std::string(linked) + " is a link, not a folder of the game's own"))
+            << out.message;
+        for (const char* name : theirs) EXPECT_TRUE(fs::exists(pictures / name)) << linked << ": " << name << " deleted";
+        EXPECT_EQ(std::distance(fs::directory_iterator(pictures), {}), std::ssize(theirs)) << linked;
+        EXPECT_TRUE(fs::is_symlink(fresh.path() / linked)) << linked;
+        fs::remove_all(elsewhere);
+    }
+
+    test::GameDir fresh;
+    const fs::path elsewhere = fresh.path().string() + "-synced";
+    fs::rename(fresh.path() / "data", elsewhere);
+    fs::create_directory_symlink(elsewhere, fresh.path() / "data");
+    const char* ours[] = {"users/.user.json.a1B2c3", ".videos.json.Zz9Zz9", "stocks/.poopsi.json.abcdef"};
+    const char* strangers[] = {"users/.notes.json.abcdef", "users/user.json.a1B2c3"};
+    for (const char* f : ours) std::ofstream(elsewhere / f) << "half";
+    for (const char* f : strangers) std::ofstream(elsewhere / f) << "keep";
+    const StartOutcome out = start_in_child();
+    EXPECT_EQ(out.kind, StartOutcome::Started) << out.message;
+    for (const char* f : ours) EXPECT_FALSE(fs::exists(elsewhere / f)) << f;
+    for (const char* f : strangers) EXPECT_TRUE(fs::exists(elsewhere / f)) << f;
+    EXPECT_TRUE(fs::is_symlink(fresh.path() / "data"));
+    fs::remove_all(elsewhere);
+}
+
 }  // namespace
 }  // namespace qc

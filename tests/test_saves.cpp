@@ -558,5 +558,116 @@ TEST(RecoveryTest, ACopyThatIsDamagedTooIsOfferedOnceAndNoNameIsEverReused) {
     EXPECT_EQ(dir.read(recovery.kept_as), "[0, 1, 2, \"thr");
 }
 
+// ---------------------------------------------------------------- the folder's lock
+
+TEST(FolderLockTest, OneGameHoldsTheLockAndASecondIsKeptOut) {
+    test::GameDir dir;
+    fs::remove(dir.path() / "data/.lock");
+    {
+        FolderLock first;
+        EXPECT_EQ(first.state(), FolderLock::State::Held);
+        EXPECT_TRUE(fs::is_regular_file(dir.path() / "data/.lock"));
+        FolderLock second;
+        EXPECT_EQ(second.state(), FolderLock::State::Busy);
+    }
+    FolderLock after;
+    EXPECT_EQ(after.state(), FolderLock::State::Held) << "the lock went with the first game";
+    fs::remove_all(dir.path() / "data");
+    FolderLock no_folder;
+    EXPECT_EQ(no_folder.state(), FolderLock::State::NoFolder);
+}
+
+// A lock on anything but a plain file of the folder keeps nothing out: each
+// start is refused, with data/.lock named and what it is, and nothing is
+// changed on either side of a link.
+TEST(FolderLockTest, ALockThatIsNotAPlainFileStopsEveryStartUntouched) {
+    test::GameDir dir;
+    const fs::path lock = dir.path() / "data/.lock";
+    const fs::path outside = dir.path().string() + "-outside";
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a link to a file outside", [&] { std::ofstream(outside) << "theirs"; fs::create_symlink(outside, lock); },
+         "is a link, not a plain file"},
+        {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", lock); }, "is a link, not a plain file"},
+        {"a dangling link", [&] { fs::create_symlink(outside, lock); }, "is a link, not a plain file"},
+        {"a folder", [&] { fs::create_directory(lock); }, "is a folder, not a plain file"},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(lock.c_str(), 0644), 0); }, "is a special file"},
+    };
+    for (const Case& c : cases) {
+        fs::remove(lock);
+        fs::remove(outside);
+        c.make();
+        const auto kind = fs::symlink_status(lock).type();
+        const bool outside_was_there = fs::exists(outside);
+        FolderLock first;
+        FolderLock second;  // two games at once: neither may run
+        for (const FolderLock* l : {&first, &second}) {
+            EXPECT_EQ(l->state(), FolderLock::State::Unusable) << c.name;
+            EXPECT_TRUE(l->problem().starts_with(std::string("data/.lock ") + c.says)) << c.name << ": " << l->problem();
+        }
+        EXPECT_EQ(fs::symlink_status(lock).type(), kind) << c.name;
+        EXPECT_EQ(fs::exists(outside), outside_was_there) << c.name << ": made or removed through the link";
+        if (outside_was_there) {
+            std::ifstream in(outside);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "theirs") << c.name;
+        }
+    }
+    fs::remove(lock);
+    fs::remove(outside);
+}
+
+// A lock file the player cannot open for writing, or cannot make in a data
+// folder they cannot write. Root opens any file, so the start is tried as the
+// unprivileged user "nobody" when the tests run as root.
+TEST(FolderLockTest, ALockThePlayerCannotWriteOrMakeStopsTheStart) {
+    test::GameDir dir;
+    const bool root = ::geteuid() == 0;
+    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+    struct Case {
+        const char* name;
+        bool lock_there;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a lock file the player may not write", true, "data/.lock cannot be opened for writing (Permission denied)"},
+        {"no lock file, in a data folder the player may not write", false,
+         "data/.lock cannot be created (Permission denied)"},
+    };
+    for (const Case& c : cases) {
+        fs::remove(dir.path() / "data/.lock");
+        if (c.lock_there) std::ofstream(dir.path() / "data/.lock");
+        // Owned by root, as the test runs: read-only for anyone else.
+        if (!root) ::chmod(c.lock_there ? "data/.lock" : "data", 0555);
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(fds[0]);
+            ::alarm(20);
+            if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+            FolderLock lock;
+            const std::string seen = std::to_string(static_cast<int>(lock.state())) + " " + lock.problem();
+            ::_exit(::write(fds[1], seen.data(), seen.size()) < 0 ? 3 : 0);
+        }
+        ::close(fds[1]);
+        std::string seen;
+        char buf[512];
+        for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) seen.append(buf, static_cast<size_t>(n));
+        ::close(fds[0]);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ::chmod("data", 0755);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name << ": the child failed, " << status;
+        const std::string unusable = std::to_string(static_cast<int>(FolderLock::State::Unusable)) + " ";
+        EXPECT_TRUE(seen.starts_with(unusable + c.says)) << c.name << ": " << seen;
+        EXPECT_EQ(fs::exists(dir.path() / "data/.lock"), c.lock_there) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace qc

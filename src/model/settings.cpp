@@ -131,6 +131,10 @@ void remove_stale_save_temporaries() {
 }
 
 Settings::Settings() {
+    // The sweeps, the channel and each posted video delete and write in
+    // images/posts: never through a link into someone else's folder.
+    require_own_folder(kImagesFolder);
+    require_own_folder(kPostsFolder);
     // Saves cut short by a kill leave their temporaries behind; only ours go.
     remove_stale_save_temporaries();
     stats = read_json_file(kUserFile);

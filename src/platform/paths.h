@@ -14,6 +14,7 @@ inline constexpr const char* kPurchasedFile = "data/users/purchased_apps.json";
 inline constexpr const char* kVideosFile = "data/videos.json";
 inline constexpr const char* kKeywordsFile = "data/keywords.json";
 inline constexpr const char* kFontPath = "fonts/porky_font.ttf";
+inline constexpr const char* kImagesFolder = "images";
 inline constexpr const char* kPostsFolder = "images/posts";
 inline constexpr const char* kHelpPage = "images/help.html";
 

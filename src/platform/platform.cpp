@@ -211,6 +211,14 @@ int remove_stale_temporaries(const std::string& folder, const std::function<bool
     return removed;
 }
 
+void require_own_folder(const std::string& folder) {
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return;
+    throw GameError(folder + " is a link, not a folder of the game's own: the game writes and deletes its files "
+                    "there, never through a link into a folder elsewhere. Put a folder in its place (with what "
+                    "you keep there) and start again.");
+}
+
 bool remove_file(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
 FileStamp file_stamp(const std::string& path) {

@@ -213,21 +213,53 @@ bool Recovery::offer(const std::string& error) {
 
 // ---------------------------------------------------------------- the folder's lock
 
-FolderLock::FolderLock() {
+namespace {
+// What a lock file that is not a plain file is, in the player's words.
+std::string not_plain(mode_t mode) {
+    if (S_ISLNK(mode)) return "is a link, not a plain file";
+    if (S_ISDIR(mode)) return "is a folder, not a plain file";
+    return "is a special file (a FIFO, a socket or a device), not a plain file";
+}
+}  // namespace
+
+FolderLock::FolderLock() { state_ = take(); }
+
+FolderLock::State FolderLock::take() {
+    // Looked at before it is opened: opening a device or a FIFO can act or
+    // block, and a link would put the lock on a file outside the folder.
+    struct stat st {};
+    const bool present = ::lstat(kLockFile, &st) == 0;
+    if (!present && errno != ENOENT) return State::NoFolder;  // the start reports the unreachable saves
+    if (present && !S_ISREG(st.st_mode)) return refuse(not_plain(st.st_mode));
     // Created if missing, never truncated: opening it changes nothing.
-    fd_ = ::open(kLockFile, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0644);
+    fd_ = ::open(kLockFile, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK, 0644);
     if (fd_ < 0) {
-        // No data folder (or none we may write in): the start reports the missing saves itself.
-        state_ = State::NoFolder;
-        return;
+        const int why = errno;
+        // No data folder: the start reports the missing saves itself.
+        if (why == ENOENT || why == ENOTDIR) return State::NoFolder;
+        // Put there since the look.
+        if (why == ELOOP) return refuse(not_plain(S_IFLNK));
+        if (why == EISDIR) return refuse(not_plain(S_IFDIR));
+        return refuse(std::string(present ? "cannot be opened for writing (" : "cannot be created (") +
+                      std::strerror(why) + ")");
     }
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return refuse(not_plain(st.st_mode));
     if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-        state_ = errno == EWOULDBLOCK ? State::Busy : State::NoFolder;
+        if (errno != EWOULDBLOCK) return refuse(std::string("cannot be locked (") + std::strerror(errno) + ")");
         ::close(fd_);
         fd_ = -1;
-        return;
+        return State::Busy;
     }
-    state_ = State::Held;
+    return State::Held;
+}
+
+FolderLock::State FolderLock::refuse(const std::string& what) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    problem_ = std::string(kLockFile) + " " + what +
+               ": the game locks this file so that no second copy uses the folder's saves at the same "
+               "time. Remove it and start again (the game makes a new one).";
+    return State::Unusable;
 }
 
 FolderLock::~FolderLock() {

@@ -60,19 +60,26 @@ struct Recovery {
 std::string restore_backup(const std::string& path);
 
 // An exclusive lock on data/.lock held while the game runs; the kernel drops
-// it when the process ends, however it ends.
+// it when the process ends, however it ends. The lock is a plain file of the
+// folder: a link, a folder, a special file or one the player cannot open for
+// writing or lock keeps nothing out, and is Unusable, with the reason.
 class FolderLock {
 public:
-    enum class State { Held, Busy, NoFolder };
+    enum class State { Held, Busy, NoFolder, Unusable };
     FolderLock();
     ~FolderLock();
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
     State state() const { return state_; }
+    // Unusable: what is wrong with data/.lock, for the player, naming it.
+    const std::string& problem() const { return problem_; }
 
 private:
+    State take();
+    State refuse(const std::string& what);
     int fd_ = -1;
     State state_ = State::NoFolder;
+    std::string problem_;
 };
 inline constexpr const char* kLockFile = "data/.lock";
 inline constexpr const char* kAlreadyRunning =

@@ -72,6 +72,10 @@ bool is_temporary_of(std::string_view name, std::string_view file_name);
 // regular files named as temporary_name would name a file for which `ours`
 // holds. Returns how many were removed.
 int remove_stale_temporaries(const std::string& folder, const std::function<bool(std::string_view)>& ours);
+// Throws a GameError naming `folder` when it is a link: the game writes and
+// deletes only in folders of its own, never through a link into a folder
+// elsewhere. Anything else (a missing folder too) is left to its users.
+void require_own_folder(const std::string& folder);
 
 // Identity of a file as it is on disk now: a file replaced or rewritten gets
 // another stamp. `size` is -1 when the file cannot be seen.

@@ -150,8 +150,8 @@ void show_error_box(const std::string& message) {
         std::fprintf(stderr, "quibbet-clicker: cannot show the message box: %s\n", SDL_GetError());
 }
 
-void show_fatal_error(const std::string& message) {
-    std::fprintf(stderr, "quibbet-clicker: %s\n", message.c_str());
+void show_fatal_error(const std::string& message, bool on_stderr) {
+    if (on_stderr) std::fprintf(stderr, "quibbet-clicker: %s\n", message.c_str());
     // A player who started the game from a menu sees no terminal: show a box
     // too, wherever a real display can be had.
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return;

@@ -63,8 +63,8 @@ private:
 // A message box over the running display (none under the dummy driver).
 void show_error_box(const std::string& message);
 
-// Shows a failure the game cannot go on from: on stderr, and in a message box
-// when a display can be opened.
-void show_fatal_error(const std::string& message);
+// Shows a failure the game cannot go on from: on stderr (unless the caller
+// has printed it already), and in a message box when a display can be opened.
+void show_fatal_error(const std::string& message, bool on_stderr = true);
 
 }  // namespace qc

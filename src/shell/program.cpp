@@ -3,16 +3,29 @@
 
 #include <cstdio>
 #include <memory>
+#include <string_view>
 
 #include "platform/saves.h"
 #include "shell/main.h"
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+    // The launcher's own failures (a game folder it cannot make or write), in
+    // a window for a player who started the game from a menu and has no
+    // terminal. The launcher printed the text already; it is one argument,
+    // shown as it is, and nothing in the working directory is touched.
+    if (argc == 3 && std::string_view(argv[1]) == "--show-error") {
+        qc::show_fatal_error(argv[2], false);
+        return 0;
+    }
     // Before anything is read or swept: a second game in the same folder
     // would overwrite the first one's saves, or have its own overwritten.
     const qc::FolderLock lock;
     if (lock.state() == qc::FolderLock::State::Busy) {
         qc::show_fatal_error(qc::kAlreadyRunning);
+        return 1;
+    }
+    if (lock.state() == qc::FolderLock::State::Unusable) {
+        qc::show_fatal_error(lock.problem());
         return 1;
     }
     qc::Recovery recovery;

@@ -145,6 +145,36 @@ def test_a_second_game_in_the_same_folder_is_refused_untouched(xvfb):
                 third.communicate()
 
 
+def test_a_lock_that_is_not_a_plain_file_stops_the_start_untouched(xvfb):
+    """A lock through a link, or on a folder, keeps no second game out: the
+    start is refused, naming data/.lock and what it is, touching nothing."""
+    cases = [
+        ("a link to a file outside", lambda lock, outside: (open(outside, "w").close(), os.symlink(outside, lock)),
+         "is a link, not a plain file"),
+        ("a link to /dev/zero", lambda lock, outside: os.symlink("/dev/zero", lock), "is a link, not a plain file"),
+        ("a dangling link", lambda lock, outside: os.symlink(outside, lock), "is a link, not a plain file"),
+        ("a folder", lambda lock, outside: os.mkdir(lock), "is a folder, not a plain file"),
+    ]
+    for name, make, says in cases:
+        folder = GameFolder()
+        try:
+            lock = os.path.join(folder.path, "data/.lock")
+            outside = os.path.join(folder.base, "outside")
+            os.remove(lock)
+            make(lock, outside)
+            def state():
+                st = os.lstat(lock)
+                target = os.readlink(lock) if os.path.islink(lock) else None
+                return folder_state(folder.path), st.st_mode, st.st_mtime_ns, target, sorted(os.listdir(folder.base))
+            before = state()
+            status, err = end(start(xvfb, folder, dummy=True))
+            assert status == 1, (name, status, err)
+            assert f"data/.lock {says}" in err, (name, err)
+            assert state() == before, name
+        finally:
+            folder.remove()
+
+
 def damaged_folder():
     good = stats(quibbets=55)
     folder = GameFolder({"data/users/user.json": '[0, 1, 2, "thr', "data/users/user.json.bak": good})

@@ -1,6 +1,7 @@
 """The installed game: `cmake --install` into a temporary prefix, the game started by its menu
-entry's command, the player's folder the launcher prepares, upgrades, and a start that cannot
-write (read-only or full disk), which must say so and leave nothing half-made.
+entry's command, the player's folder the launcher prepares, upgrades (the art copied only when
+its version differs), links where the game's own folders belong, and a start that cannot write
+(read-only or full disk), which must say so and leave nothing half-made.
 
 usage: test_install.py CMAKE BUILD_DIR       install BUILD_DIR into a temporary prefix, run all
        test_install.py --installed PREFIX    first starts only, against an installed package
@@ -225,6 +226,7 @@ def test_install_puts_each_piece_in_its_place(_xvfb):
         "share/quibbet-clicker/fonts/porky_font.ttf",
         "share/quibbet-clicker/fonts/LICENSE-porky_font.txt",
         "share/quibbet-clicker/images/help.html",
+        "share/quibbet-clicker/art-version",
         f"share/applications/{APP_ID}.desktop",
         f"share/metainfo/{APP_ID}.metainfo.xml",
         "share/doc/quibbet-clicker/copyright",
@@ -273,6 +275,8 @@ def test_first_start_prepares_the_folder_and_saves_there(xvfb):
                     (case, rel)
             assert filecmp.cmp(share("fonts", "porky_font.ttf"), os.path.join(expected, "fonts", "porky_font.ttf"),
                                shallow=False), case
+            assert filecmp.cmp(share("art-version"), os.path.join(expected, "images", "art-version"),
+                               shallow=False), case
             # Nothing else was made: no staging folder left, HOME untouched when XDG_DATA_HOME is used.
             beside = os.listdir(os.path.dirname(expected))
             assert beside == ["quibbet-clicker"], (case, beside)
@@ -282,6 +286,22 @@ def test_first_start_prepares_the_folder_and_saves_there(xvfb):
 
 
 # ---- later starts: an upgrade brings new art and never touches saves ----
+
+def new_version(prefix):
+    """What an upgrade brings with new art: another stamp."""
+    with open(os.path.join(prefix, "share", "quibbet-clicker", "art-version"), "a") as f:
+        f.write("upgraded\n")
+
+
+def art_state(folder):
+    """The identity of every file of the game's art in a player's folder: a copy over one changes it."""
+    seen = {}
+    for sub in ("images", "fonts"):
+        for n in sorted(os.listdir(os.path.join(folder, sub))):
+            st = os.lstat(os.path.join(folder, sub, n))
+            seen[f"{sub}/{n}"] = (st.st_ino, st.st_mtime_ns, st.st_size)
+    return seen
+
 
 @deadline(90)
 def test_upgrade_refreshes_art_and_keeps_saves(xvfb):
@@ -298,16 +318,58 @@ def test_upgrade_refreshes_art_and_keeps_saves(xvfb):
             f.write("<!-- new help -->\n")
         with open(os.path.join(art, "seed", "data", "users", "purchased_apps.json"), "w") as f:
             f.write('["Stock Market"]')
+        new_version(prefix)
 
         play_once(xvfb, who, prefix)
 
         for rel in ("images/quibbet.png", "images/help.html"):
             assert filecmp.cmp(os.path.join(art, rel), who.path(rel), shallow=False), f"{rel} not refreshed"
+        assert filecmp.cmp(os.path.join(art, "art-version"), who.path("images/art-version"), shallow=False)
         assert who.read("data/users/user.json").startswith("[7.0, "), who.read("data/users/user.json")
         assert json.loads(who.read("data/users/purchased_apps.json")) == ["DoZize"]
         assert who.read("images/posts/7.png") == "the player's picture"
         assert who.read("data/stocks/poopsi.json") == "[[0], [0]]", "a missing data file comes back from the seed"
         assert not [n for n in os.listdir(who.folder) if n.startswith(".")], os.listdir(who.folder)
+
+
+@deadline(90)
+def test_art_is_copied_only_when_its_version_differs_or_a_file_is_missing(xvfb):
+    with player() as who:
+        play_once(xvfb, who)
+        kept = art_state(who.folder)
+        play_once(xvfb, who)
+        assert art_state(who.folder) == kept, "the same version's art was copied again"
+        # A file of the art gone: it comes back.
+        os.remove(who.path("images/bear3.png"))
+        play_once(xvfb, who)
+        assert filecmp.cmp(share("images", "bear3.png"), who.path("images/bear3.png"), shallow=False)
+        assert not [n for n in os.listdir(who.folder) if n.startswith(".")], os.listdir(who.folder)
+
+
+@deadline(90)
+def test_a_linked_folder_of_the_games_own_stops_the_start_untouched(xvfb):
+    """images/, fonts/ and images/posts/ hold only the game's files: through a link the copies
+    would overwrite, and the game's sweeps delete, files in a folder elsewhere."""
+    launcher = [os.path.join(PREFIX, "bin", "quibbet-clicker")]
+    cases = [  # (folder, a file of the player's in the folder it links to, named as the game's would be)
+        ("images", "quibbet.png"),
+        ("fonts", "porky_font.ttf"),
+        ("images/posts", "654321.png"),
+    ]
+    for linked, theirs in cases:
+        with player() as who:
+            play_once(xvfb, who)
+            elsewhere = os.path.join(who.root, "elsewhere")
+            shutil.move(who.path(linked), elsewhere)
+            os.symlink(elsewhere, who.path(linked))
+            with open(os.path.join(elsewhere, theirs), "w") as f:
+                f.write("the player's own")
+            before = snapshot(elsewhere)
+            message = refused(who, launcher)
+            assert f"{who.path(linked)} is a link, not a folder of the game's own" in message, (linked, message)
+            assert snapshot(elsewhere) == before, (linked, "written or deleted through the link")
+            assert os.path.islink(who.path(linked)), linked
+            assert not [n for n in os.listdir(who.folder) if n.startswith(".")], (linked, os.listdir(who.folder))
 
 
 # ---- a start that cannot write: a clear message, a failed status, nothing half-made ----
@@ -361,6 +423,56 @@ def test_read_only_data_home_is_refused_cleanly(xvfb):
         assert snapshot(who.data_home) == before
 
 
+ERROR_BOX = "Quibbet Clicker: error"
+
+
+@deadline(60)
+def test_a_refused_start_shows_its_message_in_a_window(xvfb):
+    """A player who started the game from the menu has no terminal: the launcher's message is
+    shown in a window by the game's program too, and the start still fails."""
+    launcher = [os.path.join(PREFIX, "bin", "quibbet-clicker")]
+    with player() as who:
+        os.mkdir(who.data_home)
+        read_only(who.data_home)
+        with launched(unprivileged(launcher), who.env(xvfb), cwd=who.root) as proc:
+            box = window_titled(xvfb, proc, ERROR_BOX)
+            assert box, ("no window", proc.poll(), proc.stderr.read())
+            close_window(xvfb, box)
+            status = finish(proc)
+        assert status == 1, (status, proc.err)
+        assert proc.err.startswith(f"quibbet-clicker: cannot create your game folder in {who.data_home}: "), proc.err
+        assert os.listdir(who.data_home) == [], os.listdir(who.data_home)
+
+
+@deadline(60)
+def test_the_shown_message_is_only_text(xvfb):
+    """Whatever the folder's name holds (quotes, a command, an option, a newline), the program
+    that shows it gets the message as one argument, the very text printed, and nothing runs."""
+    hostile = "-x $(touch pwned) `touch pwned2`; \"q\" 'a' %s\n--help & *"
+    with private_prefix() as prefix, player(hostile) as who:
+        record = os.path.join(tempfile.mkdtemp(prefix="qc-record-"), "arguments")
+        os.chmod(os.path.dirname(record), 0o777)
+        try:
+            fake = os.path.join(prefix, "libexec", "quibbet-clicker", "quibbet-clicker")
+            with open(fake, "w") as f:
+                f.write(f"#!/bin/sh\nprintf '%s\\0' \"$@\" > {shlex.quote(record)}\n")
+            os.chmod(fake, 0o755)
+            os.mkdir(who.data_home)
+            read_only(who.data_home)
+            cmd = unprivileged([os.path.join(prefix, "bin", "quibbet-clicker")])
+            with launched(cmd, who.env(xvfb, prefix), cwd=who.root) as proc:
+                status = finish(proc)
+            assert status == 1, (status, proc.err)
+            assert proc.err.startswith("quibbet-clicker: ") and proc.err.endswith("\n"), proc.err
+            with open(record, "rb") as f:
+                shown = f.read().decode().split("\0")
+            assert shown == ["--show-error", proc.err[len("quibbet-clicker: "):-1], ""], shown
+            assert who.data_home in shown[1], shown
+            assert sorted(os.listdir(who.root)) == sorted(["home", hostile]), os.listdir(who.root)
+        finally:
+            shutil.rmtree(os.path.dirname(record), ignore_errors=True)
+
+
 @deadline(90)
 def test_full_disk_is_refused_cleanly(xvfb):
     limit = file_size_limit(4096)  # the seed fits, the pictures do not
@@ -369,21 +481,119 @@ def test_full_disk_is_refused_cleanly(xvfb):
         message = refused(who, launcher, preexec_fn=limit)
         assert who.folder in message and os.strerror(errno.EFBIG) in message, message
         assert sorted(os.listdir(who.root)) == ["home"], os.listdir(who.root)
-    with private_prefix() as prefix, player() as who:  # an upgrade that cannot be copied
+
+
+def upgrade_every_picture(prefix):
+    """New art everywhere (each picture takes the next one's bytes) with its new stamp."""
+    art = os.path.join(prefix, "share", "quibbet-clicker", "images")
+    pictures = sorted(n for n in os.listdir(art) if n.endswith(".png"))
+    old = {}
+    for n in pictures:
+        with open(os.path.join(art, n), "rb") as f:
+            old[n] = f.read()
+    for n, other in zip(pictures, pictures[1:] + pictures[:1]):
+        with open(os.path.join(art, n), "wb") as f:
+            f.write(old[other])
+    new_version(prefix)
+
+
+def art_snapshot(folder):
+    return {sub: snapshot(os.path.join(folder, sub)) for sub in ("images", "fonts")}
+
+
+@deadline(90)
+def test_an_upgrade_whose_art_cannot_be_copied_still_starts(xvfb):
+    """The copy fails on the first picture (writes past 4 KB fail with EFBIG): the game starts
+    with the art the folder has, none of it half-replaced, and the player is told."""
+    with private_prefix() as prefix, player() as who:
         play_once(xvfb, who, prefix)
-        art = os.path.join(prefix, "share", "quibbet-clicker", "images")
-        pictures = sorted(n for n in os.listdir(art) if n.endswith(".png"))
-        old = {}
-        for n in pictures:
-            with open(os.path.join(art, n), "rb") as f:
-                old[n] = f.read()
-        for n, other in zip(pictures, pictures[1:] + pictures[:1]):  # new art everywhere: none may land
-            with open(os.path.join(art, n), "wb") as f:
-                f.write(old[other])
-        before = snapshot(who.data_home)
-        message = refused(who, [os.path.join(prefix, "bin", "quibbet-clicker")], prefix, preexec_fn=limit)
-        assert who.folder in message and os.strerror(errno.EFBIG) in message, message
-        assert snapshot(who.data_home) == before
+        upgrade_every_picture(prefix)
+        before = art_snapshot(who.folder)
+        with launched(menu_command(prefix), who.env(xvfb, prefix), cwd=who.root,
+                      preexec_fn=file_size_limit(4096)) as proc:
+            close_window(xvfb, game_window(xvfb, proc))
+            status = finish(proc)
+        assert status == 0, (status, proc.err)
+        assert "cannot refresh the game's pictures" in proc.err and os.strerror(errno.EFBIG) in proc.err, proc.err
+        assert art_snapshot(who.folder) == before, "art half-replaced"
+        assert not [n for n in os.listdir(who.folder) if n.startswith(".")], os.listdir(who.folder)
+
+
+# Run inside a mount namespace of its own: a small file system over the data home, the prepared
+# folder copied in, filled until 1 MB is left, then the launcher. The folder is copied out
+# afterwards for the checks.
+NEARLY_FULL = r"""
+mount -t tmpfs -o size=8m qc-nearly-full "$QC_HOME" || exit 77
+cp -a "$QC_PREPARED/." "$QC_HOME/" || exit 3
+free=$(df -k --output=avail "$QC_HOME" | tail -n 1)
+dd if=/dev/zero of="$QC_HOME/filler" bs=1024 count=$((free - 1024)) 2>/dev/null
+df -k --output=avail "$QC_HOME" | tail -n 1 >"$QC_OUT/free"
+"$QC_LAUNCHER"
+status=$?
+cp -a "$QC_HOME/quibbet-clicker" "$QC_OUT/folder" || exit 4
+exit $status
+"""
+
+
+def window_titled(xvfb, proc, title, timeout=20):
+    """A window with this title, shown while `proc` runs (the game or a message box need not be
+    `proc` itself); None when `proc` ends first."""
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        hits = xvfb.windows(title)
+        if hits:
+            time.sleep(0.4)  # the first frames
+            return hits[0][0]
+        if proc.poll() is not None:
+            return None
+        time.sleep(0.1)
+    raise AssertionError(f"no window {title!r}")
+
+
+@deadline(120)
+def test_a_nearly_full_disk_starts_the_game(xvfb):
+    """With 1 MB free the game runs: the art (2 MB) is copied only when its version differs, and
+    an upgrade's copy that does not fit leaves the old art whole and the start goes on."""
+    probe = subprocess.run(["unshare", "--mount", "--propagation", "private", "true"], capture_output=True)
+    if probe.returncode != 0:
+        print(f"skip {test_a_nearly_full_disk_starts_the_game.__name__}: no mount namespace here "
+              f"({probe.stderr.decode().strip()})")
+        return
+    cases = [  # (case, an upgrade waiting, what the start says)
+        ("the same version", False, None),
+        ("an upgrade that does not fit", True, "cannot refresh the game's pictures"),
+    ]
+    for case, upgrade, says in cases:
+        with private_prefix() as prefix, player() as who:
+            play_once(xvfb, who, prefix)
+            if upgrade:
+                upgrade_every_picture(prefix)
+            before = art_snapshot(who.folder)
+            prepared, out = os.path.join(who.root, "prepared"), os.path.join(who.root, "out")
+            shutil.copytree(who.data_home, prepared, symlinks=True)
+            os.mkdir(out)
+            env = dict(who.env(xvfb, prefix), QC_HOME=who.data_home, QC_PREPARED=prepared, QC_OUT=out,
+                       QC_LAUNCHER=menu_command(prefix)[0])
+            with launched(["unshare", "--mount", "--propagation", "private", "--", "sh", "-c", NEARLY_FULL],
+                          env, cwd=who.root) as proc:
+                game = window_titled(xvfb, proc, "Quibbet Clicker")
+                if game:
+                    close_window(xvfb, game)
+                status = finish(proc, timeout=30)
+            if status == 77:
+                print(f"skip {test_a_nearly_full_disk_starts_the_game.__name__}: cannot mount a small file "
+                      f"system here ({proc.err.strip()})")
+                return
+            with open(os.path.join(out, "free")) as f:
+                assert int(f.read()) <= 1024, (case, "the disk was not nearly full")
+            assert status == 0 and game, (case, status, proc.err)
+            if says:
+                assert says in proc.err and os.strerror(errno.ENOSPC) in proc.err, (case, proc.err)
+            else:
+                assert "cannot" not in proc.err, (case, proc.err)
+            folder = os.path.join(out, "folder")
+            assert art_snapshot(folder) == before, (case, "art changed")
+            assert not [n for n in os.listdir(folder) if n.startswith(".")], (case, os.listdir(folder))
 
 
 def run(cases):
@@ -420,8 +630,14 @@ def main():
         run([test_install_puts_each_piece_in_its_place,
              test_first_start_prepares_the_folder_and_saves_there,
              test_upgrade_refreshes_art_and_keeps_saves,
+             test_art_is_copied_only_when_its_version_differs_or_a_file_is_missing,
+             test_a_linked_folder_of_the_games_own_stops_the_start_untouched,
              test_read_only_data_home_is_refused_cleanly,
-             test_full_disk_is_refused_cleanly])
+             test_a_refused_start_shows_its_message_in_a_window,
+             test_the_shown_message_is_only_text,
+             test_full_disk_is_refused_cleanly,
+             test_an_upgrade_whose_art_cannot_be_copied_still_starts,
+             test_a_nearly_full_disk_starts_the_game])
     finally:
         shutil.rmtree(root, ignore_errors=True)
 
