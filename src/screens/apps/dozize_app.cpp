@@ -49,6 +49,7 @@ DoZizeApp::DoZizeApp(Shell* main, StockApp* market) : App(main, "DoZize", 20, 0)
     stat_counter = std::make_unique<TextBox>(m, "", 0, 0, kWhite, kBlack, left + 10, 550, 40, false, "left");
     stat_counter->set_tabular(true);
     error_msg = std::make_unique<TextBox>(m, "", 0, 0, kBlack, kTitleRed, left + 30, 390, 30, true, "left");
+    for (TextBox* line : {stat_counter.get(), error_msg.get()}) line->room = right - line->rect.x;
     check_stocks();
 }
 
