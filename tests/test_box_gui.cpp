@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
+#include "form/json_form.h"
 #include "view/box_gui.h"
+#include "screens/apps/dozize_app.h"
+#include "screens/apps/like_sub_hack_app.h"
+#include "screens/apps/stock_app.h"
 #include "shell/main.h"
 #include "game_fixture.h"
 #include "test_support.h"
@@ -171,6 +178,198 @@ TEST_F(BoxTest, ACounterBoxKeepsItsTextAndPlaceWhenTabular) {
     const int w25 = counter.msg_image_rect.w;
     counter.prep_msg("Bear needs 11 quibbets");
     EXPECT_EQ(counter.msg_image_rect.w, w25);
+}
+
+// A pixel's coverage in a rendered line: the palette index of shaded text,
+// the alpha of blended text.
+int coverage(SDL_Surface* s, int x, int y) {
+    const Uint8* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+    return s->format->BytesPerPixel == 1 ? row[x] : row[4 * x + 3];
+}
+
+long long ink(SDL_Surface* s) {
+    long long sum = 0;
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) sum += coverage(s, x, y);
+    return sum;
+}
+
+// Whether `picture` holds all of `text` as `font` draws it alone (glyph by
+// glyph, the same coverage in all; kerned neighbours may share a pixel).
+bool holds_whole_text(SDL_Surface* picture, TTF_Font* font, const std::string& text, const SDL_Color* bg) {
+    SurfacePtr alone = render_text(font, text, SDL_Color{255, 255, 255, 255}, bg);
+    const long long want = ink(alone.get()), got = ink(picture);
+    return std::llabs(got - want) <= want / 1000;
+}
+
+TEST_F(BoxTest, TabularTextIsWholeAndAsWideAsItIsMeasured) {
+    const SDL_Color white{255, 255, 255, 255}, black{0, 0, 0, 255};
+    const long long L = kSaveLimit;
+    std::vector<std::string> texts;
+    for (char d = '0'; d <= '9'; ++d)  // each digit last, after a minus sign and after a word
+        for (const std::string form : {"Crapple: -100", "Bear has been fed 10", "cost: ", ""})
+            texts.push_back(form + d);
+    for (const std::string& number : {std::to_string(L), std::to_string(-L), std::to_string(1LL << 53)})
+        for (const std::string& form : {"Pingles: " + number, number + " quibbets", "Bear needs " + number + " quibbets",
+                                        "Subscribers: " + number + "   Likes: " + number + "   Views: " + number})
+            texts.push_back(form);
+    for (int size : {15, 20, 30}) {
+        TTF_Font* font = shared_font(size);
+        for (const SDL_Color* bg : {static_cast<const SDL_Color*>(nullptr), &black}) {
+            for (const std::string& text : texts) {
+                SCOPED_TRACE(std::to_string(size) + (bg ? " shaded: " : " blended: ") + text);
+                SurfacePtr picture = render_text(font, text, white, bg, true);
+                ASSERT_TRUE(picture);
+                EXPECT_EQ(picture->w, text_width(font, text, true));
+                EXPECT_TRUE(holds_whole_text(picture.get(), font, text, bg));
+            }
+        }
+    }
+    // Measured as SDL_ttf measures a text without digits or without tabular digits.
+    int w = 0, h = 0;
+    TTF_SizeUTF8(shared_font(20), "Level Bear", &w, &h);
+    EXPECT_EQ(text_width(shared_font(20), "Level Bear", true), w);
+    TTF_SizeUTF8(shared_font(20), "Level 10 Bear", &w, &h);
+    EXPECT_EQ(text_width(shared_font(20), "Level 10 Bear"), w);
+    EXPECT_EQ(text_width(shared_font(20), ""), 0);
+}
+
+TEST_F(BoxTest, ATextWiderThanItsRoomIsDrawnWholeInASmallerSize) {
+    const std::string wide = "Bear has been fed 1000000000000000 times", narrow = "Bear has been fed 108 times";
+    for (bool transparent : {false, true}) {
+        SCOPED_TRACE(transparent ? "transparent" : "opaque");
+        TextBox free(&m, narrow, 0, 0, {0, 0, 0}, {255, 255, 255}, 0, 300, 40, transparent, "left");
+        TextBox box(&m, narrow, 0, 0, {0, 0, 0}, {255, 255, 255}, 0, 300, 40, transparent, "left");
+        free.set_tabular(true);
+        box.set_tabular(true);
+        box.room = 400;
+        const SDL_Color black{0, 0, 0, 255};
+        const SDL_Color* bg = transparent ? nullptr : &black;
+        // A text that fits is drawn as it always was.
+        box.prep_msg(narrow);
+        free.prep_msg(narrow);
+        EXPECT_EQ(box.drawn_font(), box.font);
+        EXPECT_TRUE(same_pixels(box.msg_image.get(), free.msg_image.get()));
+        // A wider one: smaller, inside the room, whole, in the box's colours and place.
+        box.prep_msg(wide);
+        ASSERT_TRUE(box.msg_image);
+        EXPECT_NE(box.drawn_font(), box.font);
+        EXPECT_LE(box.msg_image->w, 400);
+        EXPECT_GT(box.msg_image->w, 300) << "the largest size that fits, not any";
+        EXPECT_EQ(box.msg_image_rect.w, box.msg_image->w);
+        EXPECT_EQ(box.msg_image_rect.x, 0);
+        // On the same line: its baseline where the full size has it.
+        EXPECT_EQ(box.msg_image_rect.y + TTF_FontAscent(box.drawn_font()), 300 + TTF_FontAscent(box.font));
+        EXPECT_EQ(box.shown_text(), wide);
+        SurfacePtr alone = render_text(box.drawn_font(), wide, SDL_Color{255, 255, 255, 255}, bg, true);
+        EXPECT_TRUE(same_pixels(box.msg_image.get(), alone.get()));
+        EXPECT_TRUE(holds_whole_text(box.msg_image.get(), box.drawn_font(), wide, bg));
+        // A room that grows lets the same text take its own size again.
+        box.room = 0;
+        box.prep_msg(wide);
+        EXPECT_EQ(box.drawn_font(), box.font);
+        EXPECT_EQ(box.msg_image->w, box.natural_width(wide));
+        EXPECT_EQ(box.msg_image_rect.y, 300);
+    }
+}
+
+// The pixels of `box`'s text (at least half covered) that a frame does not
+// show: the frame is drawn with the text in its colour and in the opposite
+// one, and each of those pixels must change between the two.
+int hidden_pixels(SDL_Surface* screen, TextBox& box, const std::function<void()>& frame) {
+    frame();
+    SurfacePtr first(SDL_DuplicateSurface(screen));
+    const Color own = box.text_color;
+    box.text_color = {255 - own[0], 255 - own[1], 255 - own[2]};
+    frame();
+    SurfacePtr second(SDL_DuplicateSurface(screen));
+    box.text_color = own;
+    frame();
+    SDL_Surface* text = box.msg_image.get();
+    int hidden = 0;
+    for (int row = 0; row < text->h; ++row)
+        for (int col = 0; col < text->w; ++col) {
+            if (coverage(text, col, row) < 128) continue;
+            const int x = box.msg_image_rect.x + col, y = box.msg_image_rect.y + row;
+            if (x < 0 || y < 0 || x >= screen->w || y >= screen->h ||
+                test::pixel(first.get(), x, y) == test::pixel(second.get(), x, y))
+                ++hidden;
+        }
+    return hidden;
+}
+
+TEST_F(BoxTest, EveryNumberShowsWholeOnItsScreenAtAnyValue) {
+    Apps& apps = *game.apps;
+    StockApp& market = *apps.stocks;
+    LikeSubHackApp& booster = *apps.hack;
+    DoZizeApp& channel = *apps.me_toob;
+    const auto open = [&](App* app) {
+        for (App* a : apps.apps) a->active = a == app;
+        game.active = true;
+    };
+    const long long L = kSaveLimit, Q = 1LL << 53;
+    const std::vector<long long> values{0, 9, -1000, 108, 1000, 18992, 999999, L, -L};
+    struct Case {
+        const char* what;
+        App* screen;  // null: the menu
+        std::function<void(long long)> set;
+        std::vector<TextBox*> boxes;
+        std::vector<long long> extra_values;
+    };
+    std::vector<TextBox*> stock_labels, booster_lines;
+    for (auto& b : market.stock_btns) stock_labels.push_back(b.get());
+    for (auto* b : {&booster.sub_btn_cost, &booster.like_btn_cost, &booster.like_btn_value, &booster.ppc_btn_cost,
+                    &booster.ppc_counter})
+        booster_lines.push_back(b->get());
+    const std::vector<Case> cases{
+        {"quibbets", nullptr, [&](long long v) { s.quibbets = Num(v); }, {game.quibbet_counter.get()},
+         {Q, -Q, 1234567}},
+        {"feedings", nullptr, [&](long long v) { s.t_bear_fed = v; }, {game.bear_fed_counter.get()}, {109, 110}},
+        // Two counters share each of these lines: both at the same size of number.
+        {"pps and the stock profit", &market,
+         [&](long long v) {
+             s.subscribers = v;
+             s.level = 10;
+             s.stock = market.selected_stock = "pingles";
+             market.stocks[0]->value = v / 2;
+             s.stock_buy_price = -(v / 2);
+         },
+         {game.pps_counter.get(), game.quibbets_stock.get()}, {}},
+        {"the level and the feeding cost", nullptr,
+         [&](long long v) {
+             s.level = std::min(10LL, std::llabs(v));
+             s.bear_feed_cost = v;
+         },
+         {game.bear_lvl_counter.get(), game.bear_feed_cost_count.get()}, {}},
+        {"stock values", &market,
+         [&](long long v) {
+             for (auto& stock : market.stocks) stock->value = v;
+         },
+         stock_labels, {}},
+        {"channel statistics", &channel, [&](long long v) { s.subscribers = s.likes = s.views = v; },
+         {channel.stat_counter.get()}, {}},
+        {"booster", &booster,
+         [&](long long v) { s.sub_cost = s.like_cost = s.like_give = s.ppc_cost = s.quibbets_per_click = v; },
+         booster_lines, {}},
+    };
+    for (const Case& c : cases) {
+        open(c.screen);
+        std::vector<long long> all = values;
+        all.insert(all.end(), c.extra_values.begin(), c.extra_values.end());
+        for (long long v : all) {
+            c.set(v);
+            for (TextBox* box : c.boxes) {
+                game.update_screen();
+                SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(v) + ": \"" + box->shown_text() + "\"");
+                ASSERT_TRUE(box->msg_image);
+                const SDL_Color bg{Uint8(box->button_color[0]), Uint8(box->button_color[1]),
+                                   Uint8(box->button_color[2]), 255};
+                EXPECT_TRUE(holds_whole_text(box->msg_image.get(), box->drawn_font(), box->shown_text(),
+                                             box->transparent ? nullptr : &bg));
+                EXPECT_EQ(hidden_pixels(m.screen, *box, [&] { game.update_screen(); }), 0);
+            }
+        }
+    }
 }
 
 }  // namespace

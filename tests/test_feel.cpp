@@ -216,5 +216,70 @@ TEST_F(FeelTest, TheActiveTextFieldBlinksACaretAfterItsText) {
     EXPECT_EQ(rec.slices, (std::vector<int>{100}));
 }
 
+TEST_F(FeelTest, TheCaretStandsRightAfterTheLastDrawnCharacterAtEveryLength) {
+    s.quibbets = Num(100000);
+    s.purchased_apps.push_back("DoZize");
+    game.apps->me_toob->purchased = true;
+    for (SDL_Point p : {SDL_Point{550, 150}, SDL_Point{1130, 42}, SDL_Point{640, 150}, SDL_Point{640, 312}}) {
+        test::push_click(m.window, p.x, p.y);
+        m.pass();
+    }
+    DoZizeApp& app = *game.apps->me_toob;
+    ASSERT_TRUE(app.posting && app.typing);
+    const SDL_Rect& field = app.video_text_input->rect;
+    const SDL_Rect band{400, field.y, 800, field.h};
+    std::string long_line;
+    while (long_line.size() < 200) long_line += "quibbet poop lol ";
+    long_line += "bear";
+    enum Length { Short, PastTheField, PastTheWindow };
+    struct Case {
+        const char* what;
+        std::string text;
+        Length length;
+    };
+    for (const Case& c : {Case{"a short text", "bear", Short},
+                          Case{"a text wider than the field", "quibbet poop lol bear vorb coolio", PastTheField},
+                          Case{"a text past the window's edge", long_line, PastTheWindow}}) {
+        SCOPED_TRACE(c.what);
+        app.choice_2 = c.text;
+        m.pass();
+        const TextBox& input = *app.video_text_input;
+        const SDL_Rect text = input.msg_image_rect;
+        ASSERT_EQ(input.shown_text(), c.text);
+        EXPECT_EQ(text.x + text.w > field.x + field.w, c.length != Short);
+        EXPECT_EQ(text.x + text.w > m.screen->w, c.length == PastTheWindow);
+        // The caret: what an effect frame adds to the frame the game drew, in the field's rows.
+        int left = -1, right = -1;
+        for (int k = 0; k < 10 && left < 0; ++k) {
+            rec.frames.clear();
+            m.pass();
+            for (const auto& f : rec.frames)
+                for (int x = band.x; x < band.x + band.w; ++x)
+                    for (int y = band.y; y < band.y + band.h; ++y)
+                        if (test::pixel(f.get(), x, y) != test::pixel(m.screen, x, y)) {
+                            if (left < 0) left = x;
+                            right = x;
+                        }
+        }
+        ASSERT_GE(left, 0) << "no caret shown";
+        EXPECT_EQ(right - left, 1) << "one caret, two pixels wide";
+        if (c.length == PastTheWindow) {
+            EXPECT_EQ(right, m.screen->w - 1) << "at the window's edge, where the drawn text ends";
+        } else {
+            // The text's last inked column on the window.
+            SDL_Surface* picture = input.msg_image.get();
+            ASSERT_EQ(picture->format->BytesPerPixel, 1) << "an opaque field: coverage by palette index";
+            int last_ink = -1;
+            for (int col = 0; col < picture->w; ++col)
+                for (int row = 0; row < picture->h; ++row)
+                    if (static_cast<const Uint8*>(picture->pixels)[row * picture->pitch + col] != 0) last_ink = col;
+            ASSERT_GE(last_ink, 0);
+            const int gap = left - (text.x + last_ink);
+            EXPECT_GE(gap, 1);
+            EXPECT_LE(gap, 3);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qc

@@ -53,6 +53,18 @@ std::string quibbets_count_text(const Num& quibbets) {
     return (quibbets.real ? whole_text(q) : std::to_string(quibbets.i)) + " quibbets";
 }
 
+void share_line(TextBox& first, const std::string& first_text, TextBox& second, const std::string& second_text,
+                int right) {
+    // Each may take what the other leaves, and at least half: however long
+    // the numbers grow, the two never overlap.
+    constexpr int kGap = 10;
+    const int span = right - first.rect.x - kGap, half = span / 2;
+    first.room = std::max(half, span - second.natural_width(second_text));
+    second.room = std::max(span - half, span - first.natural_width(first_text));
+    first.prep_msg(first_text);
+    second.prep_msg(second_text);
+}
+
 Game::Game(Shell* main) : m(main) {
     apps = std::make_unique<Apps>(m);
     settings = &m->stgs;
@@ -77,6 +89,8 @@ Game::Game(Shell* main) : m(main) {
     for (TextBox* counter : {quibbet_counter.get(), pps_counter.get(), bear_fed_counter.get(), bear_lvl_counter.get(),
                              bear_feed_cost_count.get(), quibbets_stock.get()})
         counter->set_tabular(true);
+    // The right pane is drawn over anything past the left pane's edge.
+    quibbet_counter->room = bear_fed_counter->room = left;
 
     // The menu: one icon per row of the registry's table, each with its lock
     // and the level it needs while unbought.
@@ -108,11 +122,14 @@ void Game::update_screen() {
     s.update_pps_value();
 
     quibbet_counter->prep_msg(quibbets_count_text(s.quibbets));
-    pps_counter->prep_msg(std::to_string(s.pps) + " pps");
     bear_fed_counter->prep_msg("Bear has been fed " + std::to_string(s.t_bear_fed) + " times");
-    bear_lvl_counter->prep_msg("Level " + std::to_string(s.level) + " Bear");
-    bear_feed_cost_count->prep_msg("Bear needs " + std::to_string(s.bear_feed_cost) + " quibbets");
-    if (apps->stocks->active) quibbets_stock->prep_msg(std::to_string(stock_profit()) + " from stocks");
+    const int pane = app_area[0];
+    share_line(*pps_counter, std::to_string(s.pps) + " pps", *quibbets_stock,
+               apps->stocks->active ? std::to_string(stock_profit()) + " from stocks"
+                                    : std::string(quibbets_stock->shown_text()),
+               pane);
+    share_line(*bear_lvl_counter, "Level " + std::to_string(s.level) + " Bear", *bear_feed_cost_count,
+               "Bear needs " + std::to_string(s.bear_feed_cost) + " quibbets", pane);
     draw_left_pane(0, 0, 0);
 
     if (App* app = apps->open_app()) {

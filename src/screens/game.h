@@ -18,6 +18,11 @@ namespace qc {
 // "1234567 quibbets" or "1.235mil. quibbets".
 std::string quibbets_count_text(const Num& quibbets);
 
+// Two counters on one line of a pane: `first` from its left edge, `second`
+// ending at `right`; prepares both with their texts, each fitted to its share.
+void share_line(TextBox& first, const std::string& first_text, TextBox& second, const std::string& second_text,
+                int right);
+
 struct Game {
     explicit Game(Shell* m);
     ~Game();

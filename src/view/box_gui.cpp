@@ -39,55 +39,90 @@ SurfacePtr render_run(TTF_Font* font, const std::string& text, SDL_Color fg, con
 }
 
 // The text in runs: each digit alone, centred in a cell of the widest digit's
-// advance, the rest as SDL_ttf lays it out. Runs are merged by keeping the
-// stronger coverage of each pixel (a glyph may overhang its neighbour), so a
-// run looks exactly as it does rendered in one go.
-SurfacePtr render_tabular(TTF_Font* font, const std::string& text, SDL_Color fg, const SDL_Color* bg) {
+// advance, the rest as SDL_ttf lays it out.
+struct Run {
+    std::string text;
+    int x;  // where it is drawn
+    int w;  // its width as SDL_ttf measures it
+    bool digit;
+};
+
+struct Layout {
+    std::vector<Run> runs;
+    int left = 0, right = 0;  // what the runs cover, cells and glyphs alike
+};
+
+int digit_cell(TTF_Font* font) {
     int cell = 0;
     for (Uint16 d = '0'; d <= '9'; ++d) {
         int minx, maxx, miny, maxy, advance;
         if (TTF_GlyphMetrics(font, d, &minx, &maxx, &miny, &maxy, &advance) == 0) cell = std::max(cell, advance);
     }
-    struct Run {
-        SurfacePtr s;
-        int x;
-    };
-    std::vector<Run> runs;
+    return cell;
+}
+
+Layout tabular_layout(TTF_Font* font, const std::string& text) {
+    const int cell = digit_cell(font);
+    Layout out;
     int x = 0;
     for (size_t k = 0; k < text.size();) {
         size_t end = k + 1;
-        if (!is_digit(text[k]))
-            while (end < text.size() && !is_digit(text[end])) ++end;
-        const std::string run = text.substr(k, end - k);
-        int w = 0, h = 0;
-        TTF_SizeUTF8(font, run.c_str(), &w, &h);
         const bool digit = is_digit(text[k]);
-        if (!(digit || run != " ")) {
-            x += w;  // SDL_ttf gives no picture of a lone space
-        } else if (SurfacePtr s = render_run(font, run, fg, bg)) {
-            runs.push_back({std::move(s), digit ? x + (cell - w) / 2 : x});
-        } else if (run.find_first_not_of(' ') != std::string::npos) {
-            return nullptr;
-        }
-        x += digit ? cell : w;
+        if (!digit)
+            while (end < text.size() && !is_digit(text[end])) ++end;
+        Run run{text.substr(k, end - k), x, 0, digit};
+        int h = 0;
+        TTF_SizeUTF8(font, run.text.c_str(), &run.w, &h);
+        if (digit) run.x += (cell - run.w) / 2;
+        out.left = std::min(out.left, run.x);
+        out.right = std::max(out.right, run.x + run.w);
+        x += digit ? cell : run.w;
+        out.runs.push_back(std::move(run));
         k = end;
+    }
+    out.right = std::max(out.right, x);
+    return out;
+}
+
+bool tabular_form(const std::string& text, bool tabular) {
+    return tabular && std::any_of(text.begin(), text.end(), is_digit) && text.size() < 400;
+}
+
+SurfacePtr render_tabular(TTF_Font* font, const std::string& text, SDL_Color fg, const SDL_Color* bg) {
+    const Layout layout = tabular_layout(font, text);
+    struct Drawn {
+        SurfacePtr s;
+        int x;
+    };
+    std::vector<Drawn> runs;
+    int left = layout.left, right = layout.right;
+    for (const Run& run : layout.runs) {
+        if (!run.digit && run.text == " ") continue;  // SDL_ttf gives no picture of a lone space
+        SurfacePtr s = render_run(font, run.text, fg, bg);
+        if (!s) {
+            if (run.text.find_first_not_of(' ') != std::string::npos) return nullptr;
+            continue;
+        }
+        // The picture holds every run as drawn, even one wider than measured.
+        left = std::min(left, run.x);
+        right = std::max(right, run.x + s->w);
+        runs.push_back({std::move(s), run.x});
     }
     if (runs.empty()) return nullptr;
     SDL_Surface* first = runs.front().s.get();
-    SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, x, first->h, first->format->BitsPerPixel,
+    SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, right - left, first->h, first->format->BitsPerPixel,
                                                   first->format->format));
     if (!out) return nullptr;
     if (first->format->palette) SDL_SetSurfacePalette(out.get(), first->format->palette);
     const bool indexed = first->format->BytesPerPixel == 1;
     // Empty: the background index (shaded) or the text colour at no coverage (blended).
     SDL_FillRect(out.get(), nullptr, indexed ? 0 : (Uint32(fg.r) << 16 | Uint32(fg.g) << 8 | fg.b));
-    for (const Run& r : runs) {
+    for (const Drawn& r : runs) {
         for (int row = 0; row < std::min(r.s->h, out->h); ++row) {
             const Uint8* src = static_cast<const Uint8*>(r.s->pixels) + row * r.s->pitch;
             Uint8* dst = static_cast<Uint8*>(out->pixels) + row * out->pitch;
             for (int col = 0; col < r.s->w; ++col) {
-                const int ox = r.x + col;
-                if (ox < 0 || ox >= out->w) continue;
+                const int ox = r.x - left + col;
                 if (indexed) {
                     dst[ox] = std::max(dst[ox], src[col]);
                 } else {
@@ -104,8 +139,18 @@ SurfacePtr render_tabular(TTF_Font* font, const std::string& text, SDL_Color fg,
 
 }  // namespace
 
+int text_width(TTF_Font* font, const std::string& text, bool tabular) {
+    if (text.empty()) return 0;
+    if (tabular_form(text, tabular)) {
+        const Layout layout = tabular_layout(font, text);
+        return layout.right - layout.left;
+    }
+    int w = 0, h = 0;
+    return TTF_SizeUTF8(font, text.c_str(), &w, &h) == 0 ? w : 0;
+}
+
 SurfacePtr render_text(TTF_Font* font, std::string text, SDL_Color fg, const SDL_Color* bg, bool tabular) {
-    if (tabular && std::any_of(text.begin(), text.end(), is_digit) && text.size() < 400)
+    if (tabular_form(text, tabular))
         if (SurfacePtr s = render_tabular(font, text, fg, bg)) return s;
     // SDL_ttf cannot make a surface wider than it allows; then the text is shown
     // as far as it fits (the text itself is kept whole by its owner).
@@ -140,14 +185,39 @@ TextBox::TextBox(Canvas* m, std::string text, int w, int h, Color bg, Color fg, 
       transparent(transp),
       orientation(std::move(orient)),
       app(linked) {
-    font = shared_font(ft_size - 10);
+    font_size_ = ft_size - 10;
+    font = shared_font(font_size_);
     prep_msg(msg);
 }
 
-SurfacePtr TextBox::render(const std::string& text) const {
+namespace {
+// Below this a shrunk text would no longer read.
+constexpr int kSmallestFontSize = 6;
+}  // namespace
+
+SurfacePtr TextBox::render(const std::string& text) {
     const SDL_Color bg = sdl_color(button_color);
-    return render_text(font, text, sdl_color(text_color), transparent ? nullptr : &bg, tabular);
+    drawn_font_ = font;
+    SurfacePtr s = render_text(font, text, sdl_color(text_color), transparent ? nullptr : &bg, tabular);
+    // Too wide for its place: the largest smaller size that fits, estimated
+    // from the width and stepped down from there.
+    for (int size = font_size_; room > 0 && s && s->w > room && size > kSmallestFontSize;) {
+        size = std::max(kSmallestFontSize, std::min(size - 1, size * room / s->w));
+        TTF_Font* smaller = nullptr;
+        try {
+            smaller = shared_font(size);
+        } catch (const GameError&) {
+            break;  // the font file is gone since the start: the text as it is
+        }
+        SurfacePtr fitted = render_text(smaller, text, sdl_color(text_color), transparent ? nullptr : &bg, tabular);
+        if (!fitted) break;
+        drawn_font_ = smaller;
+        s = std::move(fitted);
+    }
+    return s;
 }
+
+int TextBox::natural_width(const std::string& text) const { return text_width(font, text, tabular); }
 
 void TextBox::set_tabular(bool on) {
     tabular = on;
@@ -156,20 +226,26 @@ void TextBox::set_tabular(bool on) {
 }
 
 void TextBox::prep_msg(const std::string& text) {
+    // A new room matters only to a text drawn smaller, or one that no longer fits.
+    const bool refit = room != rendered_room_ &&
+                       (drawn_font_ != font || (room > 0 && msg_image && msg_image->w > room));
     if (!rendered_ || text != rendered_text_ || text_color != rendered_fg_ ||
-        (!transparent && button_color != rendered_bg_)) {
+        (!transparent && button_color != rendered_bg_) || refit) {
         msg_image = render(text);
         rendered_text_ = text;
         rendered_fg_ = text_color;
         rendered_bg_ = button_color;
+        rendered_room_ = room;
         rendered_ = true;
     }
     const int w = msg_image ? msg_image->w : 0;
-    const int h = msg_image ? msg_image->h : TTF_FontHeight(font);
+    const int h = msg_image ? msg_image->h : TTF_FontHeight(drawn_font_);
+    // A text drawn smaller stands on the line its own size would.
+    const int drop = TTF_FontAscent(font) - TTF_FontAscent(drawn_font_);
     if (orientation == "left") {
-        msg_image_rect = {rect.x, rect.y, w, h};
+        msg_image_rect = {rect.x, rect.y + drop, w, h};
     } else if (orientation == "right") {
-        msg_image_rect = {rect.x + rect.w - w, rect.y, w, h};
+        msg_image_rect = {rect.x + rect.w - w, rect.y + drop, w, h};
     } else {
         const int cx = rect.x + rect.w / 2;
         const int cy = rect.y + rect.h / 2;

@@ -29,6 +29,8 @@ TTF_Font* open_font(int size);
 // changing number does not move its neighbours.
 SurfacePtr render_text(TTF_Font* font, std::string text, SDL_Color fg, const SDL_Color* bg = nullptr,
                        bool tabular = false);
+// The width of render_text's picture of `text`, measured by the same layout.
+int text_width(TTF_Font* font, const std::string& text, bool tabular = false);
 
 // A widget's linked object, read back by the screen that owns the widget.
 using Linked = std::variant<std::monostate, App*>;
@@ -58,6 +60,10 @@ struct TextBox : Box {
     void set_tabular(bool on);
     // The text that msg_image shows (what the player sees).
     const std::string& shown_text() const { return rendered_text_; }
+    // How wide `text` is drawn at the box's own size.
+    int natural_width(const std::string& text) const;
+    // The font of msg_image: `font`, or a smaller size of it for a text wider than `room`.
+    TTF_Font* drawn_font() const { return drawn_font_; }
 
     std::string msg;
     Color button_color;
@@ -67,14 +73,20 @@ struct TextBox : Box {
     std::string orientation;
     Linked app;
     bool tabular = false;
+    // The widest the text may be where its screen puts it (0: no limit): a
+    // wider text is drawn whole in a smaller size of the font.
+    int room = 0;
     SurfacePtr msg_image;  // null for an empty text
     SDL_Rect msg_image_rect{0, 0, 0, 0};
 
 private:
-    SurfacePtr render(const std::string& text) const;
+    SurfacePtr render(const std::string& text);
+    int font_size_ = 0;
+    TTF_Font* drawn_font_ = nullptr;
     // What msg_image shows, so an unchanged text is not rendered again.
     std::string rendered_text_;
     Color rendered_fg_{-1, -1, -1}, rendered_bg_{-1, -1, -1};
+    int rendered_room_ = 0;
     bool rendered_ = false;
 };
 

@@ -49,6 +49,7 @@ DoZizeApp::DoZizeApp(Shell* main, StockApp* market) : App(main, "DoZize", 20, 0)
     stat_counter = std::make_unique<TextBox>(m, "", 0, 0, kWhite, kBlack, left + 10, 550, 40, false, "left");
     stat_counter->set_tabular(true);
     error_msg = std::make_unique<TextBox>(m, "", 0, 0, kBlack, kTitleRed, left + 30, 390, 30, true, "left");
+    for (TextBox* line : {stat_counter.get(), error_msg.get()}) line->room = right - line->rect.x;
     check_stocks();
 }
 
@@ -121,9 +122,12 @@ void DoZizeApp::draw_effects(double now) {
     if (now - std::floor(now) >= 0.5) return;
     const SDL_Rect& field = video_text_input->rect;
     const SDL_Rect& text = video_text_input->msg_image_rect;
-    const int x = std::min(field.x + field.w - 2, text.w > 0 ? text.x + text.w + 1 : field.x + 2);
+    SDL_Surface* screen = video_text_input->screen;
+    // Right after the text, which runs on past the field's end; kept on the
+    // window when the text runs past its edge.
+    const int x = std::min(screen->w - 2, text.w > 0 ? text.x + text.w + 1 : field.x + 2);
     SDL_Rect caret{x, field.y + 3, 2, field.h - 6};
-    SDL_FillRect(video_text_input->screen, &caret, SDL_MapRGB(video_text_input->screen->format, 0, 0, 0));
+    SDL_FillRect(screen, &caret, SDL_MapRGB(screen->format, 0, 0, 0));
 }
 
 void DoZizeApp::update_screen() {

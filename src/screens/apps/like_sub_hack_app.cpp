@@ -36,6 +36,9 @@ LikeSubHackApp::LikeSubHackApp(Shell* main) : App(main, "Sub and Like Hack", 150
         counter->set_tabular(true);
     keyword_show = label(kOffer, x0 + 50, 390, 30);
     keyword_box = label("The most popular searches today are: ", x0 + 50, 390, 30);
+    for (TextBox* line : {sub_btn_cost.get(), like_btn_cost.get(), like_btn_value.get(), ppc_btn_cost.get(),
+                          ppc_counter.get(), keyword_show.get()})
+        line->room = app_area[2] - line->rect.x;
 }
 
 void LikeSubHackApp::pick_keywords() {

@@ -36,6 +36,7 @@ StockApp::StockApp(Shell* main) : App(main, "Stock Market", 10000, 5) {
         buy_stock_btns.push_back(
             std::make_unique<TextBox>(m, "Buy", 0, 0, kBlack, kBlack, x0 + 230, y + 30, 30, true, "left"));
         for (auto* row : {&stock_btns, &fall_percents, &rise_percents}) row->back()->set_tabular(true);
+        stock_btns.back()->room = x1 - stock_btns.back()->rect.x;
         y += kRowStep;
     }
 }
