@@ -224,6 +224,57 @@ TEST(Files, ReadWholeUpToTheirBound) {
     }
 }
 
+TEST(Files, MalformedJsonIsToldInPlainWordsWithItsPlace) {
+    // Every way the parser can stop, told as the player reads it: what is
+    // wrong, then where, with none of the library's names or codes.
+    const std::pair<std::string, std::string> cases[] = {
+        {"x", "unexpected character at line 1, column 1"},
+        {"[0, 1, 2, \"thr", "it is cut off at line 1, column 15"},
+        {"[0, 1,", "it is cut off at line 1, column 7"},
+        {"[0, 1,\n  ", "it is cut off at line 2, column 3"},
+        {"[tru", "it is cut off at line 1, column 5"},
+        {"{\"a\": 1", "it is cut off at line 1, column 8"},
+        {"[1 2]", "unexpected character at line 1, column 4"},
+        {"[1, \"two\" 3]", "unexpected character at line 1, column 11"},
+        {"{\"a\" 1}", "unexpected character at line 1, column 6"},
+        {"{1: 2}", "unexpected character at line 1, column 2"},
+        {"[1,]", "unexpected character at line 1, column 4"},
+        {"[\n  1,\n  nul]", "unexpected character at line 3, column 3"},
+        {"[\"caf\xc3\xa9\", x]", "unexpected character at line 1, column 10"},  // columns count characters
+        {"[1] [2]", "more follows the end of the value at line 1, column 5"},
+        {"{\"a\" \"b\"}", "unexpected character at line 1, column 6"},
+        {"[1,2,3x]", "unexpected character at line 1, column 7"},
+        {"[truex]", "unexpected character at line 1, column 2"},
+        {"[1e999]", "a number is too large at line 1, column 2"},
+        {"[1, -1e400]", "a number is too large at line 1, column 5"},
+        {"[01]", "unexpected character at line 1, column 2"},
+        {"[-]", "a number is malformed at line 1, column 2"},
+        {"[1.]", "a number is malformed at line 1, column 2"},
+        {"[1e+]", "a number is malformed at line 1, column 2"},
+        {"[\"a\x01\"]", "a text holds the control character U+0001, which must be escaped at line 1, column 4"},
+        {std::string("[\"a\0\"]", 6), "a text holds the control character U+0000, which must be escaped at line 1, column 4"},
+        {"[\"a\\q\"]", "a text holds a malformed escape at line 1, column 5"},
+        {"[\"\\u12\"]", "a text holds a malformed escape at line 1, column 7"},
+        {"[\"\\ud800\"]", "a text holds a malformed escape at line 1, column 9"},
+        {"[\"\\udc00\"]", "a text holds a malformed escape at line 1, column 8"},
+        {"[\"a\xff\"]", "a text holds bytes that are not UTF-8 (\\xFF) at line 1, column 4"},
+        {"[\"\xc3\xa9\xc3(\"]", "a text holds bytes that are not UTF-8 (\\xC3() at line 1, column 4"},
+        {"\xff", "unexpected character at line 1, column 1"},
+        {"\xef\xbb[]", "unexpected character at line 1, column 1"},
+        {"[1] // note", "more follows the end of the value at line 1, column 5"},
+    };
+    test::GameDir dir;
+    for (const auto& [text, says] : cases) {
+        dir.write("f.json", text);
+        try {
+            read_json_file("f.json");
+            ADD_FAILURE() << text << ": read";
+        } catch (const GameError& e) {
+            EXPECT_EQ(std::string(e.what()), "f.json: is not valid JSON: " + says) << escape_invalid_utf8(text);
+        }
+    }
+}
+
 TEST(Messages, InvalidUtf8IsEscapedValidTextKept) {
     const std::pair<std::string, std::string> cases[] = {
         {"plain ascii", "plain ascii"},

@@ -12,7 +12,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 
+#include "model/keywords.h"
+#include "model/save_rules.h"
+#include "model/settings.h"
+#include "model/stocks.h"
 #include "screens/apps/dozize_app.h"
 #include "screens/apps/like_sub_hack_app.h"
 #include "screens/apps/stock_app.h"
@@ -481,7 +486,7 @@ TEST(RecoveryTest, RestoringKeepsTheDamagedFileAndStartsFromTheLastGoodCopy) {
             }
             damage(dir.path() / rel, kind);
             ChooserSeam chooser(0);
-            Recovery recovery;
+            Recovery recovery = save_recovery();  // the copies the game wrote pass its checks
             testing::internal::CaptureStderr();
             EXPECT_EQ(start_with_recovery(recovery), "started") << name;
             testing::internal::GetCapturedStderr();
@@ -514,7 +519,8 @@ TEST(RecoveryTest, QuittingOrNoDisplayOrNoCopyTouchesNothing) {
     const Case cases[] = {
         {"Quit", 1, true, 1},
         {"no display (headless, stderr only)", -1, true, 1},
-        {"no last good copy", 0, false, 0},
+        {"no last good copy, Quit", 1, false, 1},
+        {"no last good copy, no display", -1, false, 1},
     };
     for (const auto& c : cases) {
         test::Seams seams;
@@ -666,6 +672,316 @@ TEST(FolderLockTest, ALockThePlayerCannotWriteOrMakeStopsTheStart) {
         const std::string unusable = std::to_string(static_cast<int>(FolderLock::State::Unusable)) + " ";
         EXPECT_TRUE(seen.starts_with(unusable + c.says)) << c.name << ": " << seen;
         EXPECT_EQ(fs::exists(dir.path() / "data/.lock"), c.lock_there) << c.name;
+    }
+}
+
+// The save files, each with content that parses but that its loader refuses.
+struct SaveKind {
+    const char* path;
+    const char* refused;
+};
+constexpr SaveKind kSaveKinds[] = {
+    {"data/users/user.json", "{\"not\": \"a list\"}"},
+    {"data/users/purchased_apps.json", "[1]"},
+    {"data/videos.json", "[]"},
+    {"data/keywords.json", "[\"only one\"]"},
+    {"data/stocks/crapple.json", "[[1], [0, 1]]"},
+};
+
+// A folder_state without the lines of `path` and of the file it was kept as.
+std::string without(const std::string& state, const std::string& path, const std::string& kept) {
+    std::string out;
+    std::istringstream lines(state);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.starts_with(path + ": ") && (kept.empty() || !line.starts_with(kept + ": "))) out += line + "\n";
+    return out;
+}
+
+TEST(RecoveryTest, WithoutAUsableCopyTheDamagedFileIsSetAsideAndTheFileStartsAfresh) {
+    struct Case {
+        std::string path;
+        Damage damage;
+        std::string copy;  // "" for none
+        std::string copy_says = "";
+    };
+    std::vector<Case> cases;
+    for (const auto& kind : kSaveKinds) {
+        for (const Damage d : {Damage::Torn, Damage::Folder, Damage::Fifo, Damage::Missing}) cases.push_back({kind.path, d, ""});
+        // A last good copy that would not load is no way back either.
+        cases.push_back({kind.path, Damage::Torn, kind.refused, std::string(kind.path) + ".bak: "});
+        cases.push_back({kind.path, Damage::Torn, "[1, 2", std::string(kind.path) + ".bak: is not valid JSON: it is cut off"});
+    }
+    for (const auto& c : cases) {
+        const std::string name = c.path + " damage " + std::to_string(static_cast<int>(c.damage)) + " copy " + c.copy;
+        test::Seams seams;
+        test::GameDir dir;
+        damage(dir.path() / c.path, c.damage);
+        if (!c.copy.empty()) dir.write(c.path + ".bak", c.copy);
+        const std::string before = folder_state(dir.path());
+        ChooserSeam chooser(0);
+        Recovery recovery = save_recovery();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(start_with_recovery(recovery), "started") << name;
+        const std::string told = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(chooser.asked.size(), 1u) << name;
+        EXPECT_EQ(chooser.buttons, (std::vector<std::string>{kStartAfreshButton, kQuitButton})) << name;
+        std::string box = chooser.asked[0];
+        std::replace(box.begin(), box.end(), '\n', ' ');  // the box's own line breaks
+        EXPECT_TRUE(box.starts_with(c.path + ": ")) << box;
+        EXPECT_EQ(box.find("json.exception"), std::string::npos) << box;
+        if (c.copy.empty()) EXPECT_NE(box.find("There is no last good copy"), std::string::npos) << box;
+        else EXPECT_NE(box.find("Its last good copy cannot be used either: " + c.copy_says), std::string::npos) << box;
+        // The file holds what a new game holds; the damaged one is kept, named in the box.
+        EXPECT_EQ(dir.read(c.path), fresh_save(c.path).value().content) << name;
+        if (c.damage == Damage::Missing) {
+            EXPECT_EQ(recovery.kept_as, "") << name;
+        } else {
+            EXPECT_TRUE(recovery.kept_as.starts_with(c.path + ".damaged-")) << recovery.kept_as;
+            EXPECT_NE(box.find("keeps the damaged file as " + recovery.kept_as), std::string::npos) << box;
+            EXPECT_NE(told.find(recovery.kept_as), std::string::npos) << told;
+            const auto kept = fs::symlink_status(dir.path() / recovery.kept_as);
+            EXPECT_EQ(fs::is_directory(kept), c.damage == Damage::Folder) << name;
+            EXPECT_EQ(fs::is_fifo(kept), c.damage == Damage::Fifo) << name;
+            if (c.damage == Damage::Torn) {
+                EXPECT_EQ(dir.read(recovery.kept_as), "[0, 1, 2, \"thr") << name;
+            }
+        }
+        // Nothing else was touched: the start itself writes no save.
+        EXPECT_EQ(without(folder_state(dir.path()), c.path, recovery.kept_as), without(before, c.path, "")) << name;
+    }
+}
+
+TEST(RecoveryTest, TheFreshFilesAreTheSeedFilesAGameShipsWith) {
+    const fs::path seed = fs::path(QC_ASSET_DIR) / "seed";
+    int files = 0;
+    for (const auto& e : fs::recursive_directory_iterator(seed / "data")) {
+        if (!e.is_regular_file()) continue;
+        const std::string rel = fs::relative(e.path(), seed).string();
+        std::ifstream in(e.path(), std::ios::binary);
+        const std::string content((std::istreambuf_iterator<char>(in)), {});
+        const auto fresh = fresh_save(rel);
+        ASSERT_TRUE(fresh.has_value()) << rel;
+        EXPECT_EQ(fresh->content, content) << rel;
+        ++files;
+    }
+    EXPECT_EQ(files, 8);
+    for (const char* other : {"data/.lock", "data/users/user.json.bak", "data/stocks/.json", "data/stocks/a/b.json"})
+        EXPECT_FALSE(fresh_save(other).has_value()) << other;
+}
+
+TEST(RecoveryTest, AFreshFileTheDiskRefusesLeavesTheDamagedOneInPlace) {
+    test::Seams seams;
+    test::GameDir dir;
+    damage(dir.path() / "data/users/user.json", Damage::Torn);
+    const std::string before = folder_state(dir.path());
+    FailingOps ops;
+    ops.failing = true;
+    UseOps use(&ops);
+    ChooserSeam chooser(0);
+    Recovery recovery = save_recovery();
+    testing::internal::CaptureStderr();
+    const std::string ended = start_with_recovery(recovery);
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(ended.starts_with("data/users/user.json: is not valid JSON")) << ended;
+    EXPECT_NE(told.find("data/users/user.json: "), std::string::npos) << told;
+    EXPECT_EQ(folder_state(dir.path()), before);
+}
+
+// ---------------------------------------------------------------- video pictures and the last good copy
+
+// Fails the replace of the video map's last good copy only.
+struct FailingMapCopy final : FileOps {
+    bool failing = true;
+    int failures = 0;
+    int make_temporary(char* t) override {
+        if (failing && std::string(t).find("videos.json.bak") != std::string::npos) {
+            ++failures;
+            errno = ENOSPC;
+            return -1;
+        }
+        return FileOps::make_temporary(t);
+    }
+};
+
+// data/videos.json with a video that has lived `age` seconds for each id,
+// and their pictures.
+void store_videos(const test::GameDir& dir, double now, const std::vector<std::pair<std::string, double>>& videos) {
+    VideoMap map;
+    for (const auto& [id, age] : videos) {
+        VideoRecord r;
+        r.save_path = post_picture_path(id);
+        r.range = {0, 6, 6, 12};
+        r.posted = now - age;
+        r.brand = "poopsi";
+        map.emplace_back(id, r);
+        fs::copy_file(dir.path() / "images/quibbet.png", dir.path() / post_picture_path(id));
+    }
+    dir.write(kVideosFile, to_json(video_map_to_json(map)));
+}
+
+TEST(LastGoodCopyTest, APictureStaysWhileTheLastGoodCopyStillListsItsVideo) {
+    test::Seams seams;
+    test::GameDir dir;
+    store_videos(dir, seams.clock.t, {{"000001", 700}, {"000002", 10}});
+    FailingMapCopy ops;
+    UseOps use(&ops);
+    {
+        Main m;
+        ops.failing = false;
+        ASSERT_TRUE(m.stgs.save_stats());
+        ops.failing = true;
+        m.game->apps->me_toob->check_vid_oldness();
+        ASSERT_EQ(m.game->apps->me_toob->video_dict.size(), 1u);
+        EXPECT_TRUE(m.stgs.save_stats()) << "the map itself is saved";
+        EXPECT_EQ(ops.failures, 1);
+        EXPECT_EQ(dir.read(kVideosFile).find("000001"), std::string::npos);
+        EXPECT_NE(dir.read("data/videos.json.bak").find("000001"), std::string::npos);
+        EXPECT_TRUE(dir.exists("images/posts/000001.png")) << "the last good copy still lists its video";
+        // Killed here, with the copy still behind.
+    }
+    {
+        Main m;  // the start's sweep of pictures no video owns
+        EXPECT_TRUE(dir.exists("images/posts/000001.png")) << "swept while the last good copy lists it";
+    }
+    // The map is damaged now: its last good copy comes back whole, picture and all.
+    damage(dir.path() / kVideosFile, Damage::Torn);
+    ChooserSeam chooser(0);
+    Recovery recovery = save_recovery();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(start_with_recovery(recovery), "started");
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(chooser.buttons.at(0), kRestoreButton);
+    EXPECT_NE(dir.read(kVideosFile).find("000001"), std::string::npos);
+    EXPECT_EQ(recovery.notice, "");
+}
+
+TEST(LastGoodCopyTest, APictureGoesOnceTheLastGoodCopyNoLongerListsItsVideo) {
+    test::Seams seams;
+    test::GameDir dir;
+    store_videos(dir, seams.clock.t, {{"000001", 700}, {"000002", 800}, {"000003", 10}});
+    FailingMapCopy ops;
+    UseOps use(&ops);
+    {
+        Main m;
+        DoZizeApp& channel = *m.game->apps->me_toob;
+        channel.check_vid_oldness();
+        ASSERT_TRUE(m.stgs.save_stats());  // the copy is refused: 000001 stays
+        ops.failing = false;
+        channel.check_vid_oldness();
+        ASSERT_TRUE(m.stgs.save_stats());  // the copy is refreshed: both go
+        EXPECT_FALSE(dir.exists("images/posts/000001.png")) << "kept after the copy dropped it";
+        EXPECT_FALSE(dir.exists("images/posts/000002.png"));
+        EXPECT_TRUE(dir.exists("images/posts/000003.png"));
+    }
+    // A picture left behind by a run that ended before the copy caught up
+    // goes at the first start after it did.
+    store_videos(dir, seams.clock.t, {{"000004", 10}});
+    dir.write("data/videos.json.bak", dir.read(kVideosFile));
+    fs::copy_file(dir.path() / "images/quibbet.png", dir.path() / "images/posts/000005.png");
+    {
+        Main m;
+        EXPECT_TRUE(dir.exists("images/posts/000004.png"));
+        EXPECT_FALSE(dir.exists("images/posts/000005.png")) << "no map and no copy lists it";
+    }
+}
+
+TEST(LastGoodCopyTest, NoPictureIsSweptWhileADamagedMapIsKeptAside) {
+    test::Seams seams;
+    test::GameDir dir;
+    fs::copy_file(dir.path() / "images/quibbet.png", dir.path() / "images/posts/000001.png");
+    dir.write("data/videos.json.damaged-20270115-080000", "{\"000001\": [\"images/posts/000001.png\", 0");
+    { Main m; }
+    EXPECT_TRUE(dir.exists("images/posts/000001.png")) << "the player may mend the kept map and put it back";
+    fs::remove(dir.path() / "data/videos.json.damaged-20270115-080000");
+    { Main m; }
+    EXPECT_FALSE(dir.exists("images/posts/000001.png"));
+}
+
+TEST(RecoveryTest, ARestoredMapLeavesOutTheVideosWhosePictureIsGone) {
+    test::Seams seams;
+    test::GameDir dir;
+    store_videos(dir, seams.clock.t, {{"000001", 10}, {"000002", 20}, {"000003", 30}});
+    const std::string copy = dir.read(kVideosFile);
+    dir.write("data/videos.json.bak", copy);
+    fs::remove(dir.path() / "images/posts/000001.png");
+    fs::remove(dir.path() / "images/posts/000003.png");
+    damage(dir.path() / kVideosFile, Damage::Torn);
+    ChooserSeam chooser(0);
+    Recovery recovery = save_recovery();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(start_with_recovery(recovery), "started");
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(chooser.buttons.at(0), kRestoreButton);
+    const Json map = read_json_file(kVideosFile);
+    EXPECT_EQ(map.size(), 1u);
+    EXPECT_TRUE(map.contains("000002")) << map;
+    EXPECT_EQ(recovery.notice, "data/videos.json: videos 000001, 000003 were left out: their pictures are gone");
+    EXPECT_NE(told.find(recovery.notice), std::string::npos) << told;
+    EXPECT_EQ(dir.read("data/videos.json.bak"), copy) << "the copy stays as it was until a save refreshes it";
+}
+
+// Every JSON kind in every place of every save file: the loaders answer each
+// with a message naming the file in plain words, never the library's own
+// exception, whatever the value's type.
+TEST(RecoveryTest, EveryValueOfTheWrongKindIsAPlainMessage) {
+    const std::vector<std::string> values = {"null", "true", "0", "-1", "1.5", "\"x\"", "[]", "{}", "[null]", "{\"a\": null}",
+                                             "18446744073709551615", "-1e300", "1e999", "\"\\ud800\"", "\"\\q\""};
+    const std::string user = R"([0, 0, 0, 0, 0, 0, 1, 25, 0, 10, 500, "", 0, false, 1, 0, 1, 5, 10])";
+    const std::string video = R"({"123456": ["images/posts/123456.png", 0, 0, 6, 3, [0, 6, 6, 12], 1.5, "poopsi"]})";
+    struct Place {
+        const char* path;
+        std::string good;
+    };
+    const Place places[] = {{"data/users/user.json", user},
+                            {"data/users/purchased_apps.json", R"(["DoZize", "Stock Market"])"},
+                            {"data/videos.json", video},
+                            {"data/keywords.json", R"(["poop", "bear"])"},
+                            {"data/stocks/crapple.json", "[[0, 150], [0, 1]]"}};
+    const auto load = [](const std::string& path) {
+        if (path == kVideosFile) video_map_from_json(read_json_file(path), path);
+        else if (path == kKeywordsFile) read_keywords(path);
+        else if (path.starts_with("data/stocks/")) read_stock_history(path);
+        else Settings s;
+    };
+    test::Seams seams;
+    test::GameDir dir;
+    for (const auto& [path, good] : places) {
+        // Each value in place of the whole file and of each number, text or list in it.
+        std::vector<std::string> texts;
+        for (const auto& v : values) texts.push_back(v);
+        for (size_t k = 0; k < good.size(); ++k) {
+            const char c = good[k];
+            if (!(c == '"' || c == '[' || c == '-' || (c >= '0' && c <= '9') || c == 'f')) continue;
+            if (k > 0 && ((good[k - 1] >= '0' && good[k - 1] <= '9') || good[k - 1] == '.' || good[k - 1] == '-')) continue;
+            // The extent of the value starting at k.
+            size_t end = k;
+            if (c == '"') end = good.find('"', k + 1) + 1;
+            else if (c == '[') {
+                int depth = 0;
+                for (end = k; end < good.size(); ++end) {
+                    if (good[end] == '[') ++depth;
+                    if (good[end] == ']' && --depth == 0) break;
+                }
+                ++end;
+            } else {
+                while (end < good.size() && good[end] != ',' && good[end] != ']' && good[end] != '}') ++end;
+            }
+            for (const auto& v : values) texts.push_back(good.substr(0, k) + v + good.substr(end));
+        }
+        EXPECT_GT(texts.size(), 4 * values.size()) << path;
+        for (const auto& text : texts) {
+            dir.write(path, text);
+            try {
+                load(path);
+            } catch (const GameError& e) {
+                const std::string msg = e.what();
+                EXPECT_TRUE(msg.starts_with(std::string(path) + ": ")) << text << " -> " << msg;
+                EXPECT_EQ(msg.find("json.exception"), std::string::npos) << text << " -> " << msg;
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << path << ": " << text << " -> not a GameError: " << e.what();
+            }
+        }
+        dir.write(path, good);
     }
 }
 

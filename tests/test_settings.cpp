@@ -222,7 +222,7 @@ TEST_F(SettingsTest, BadSaveFilesEndTheStartAndStayUntouched) {
         {"number for the stock", "data/users/user.json",
          R"([0, 0, 0, 0, 0, 0, 1, 25, 0, 10, 500, 7, 0, false, 1, 0, 1, 5, 10])", "entry 11"},
         {"overflowing quibbets", "data/users/user.json",
-         R"([1e999, 0, 0, 0, 0, 0, 1, 25, 0, 10, 500, "", 0, false, 1, 0, 1, 5, 10])", "number overflow"},
+         R"([1e999, 0, 0, 0, 0, 0, 1, 25, 0, 10, 500, "", 0, false, 1, 0, 1, 5, 10])", "a number is too large at line 1, column 2"},
         {"level out of range", "data/users/user.json",
          R"([0, 0, 0, 0, 0, 0, 1, 25, 11, 10, 500, "", 0, false, 1, 0, 1, 5, 10])", "level"},
         // Numbers the game cannot hold, or could hold but not step without overflowing.

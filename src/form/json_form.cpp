@@ -162,15 +162,128 @@ Num number_entry(const Json& v, const std::string& what, long long magnitude) {
     return Num(d);
 }
 
+namespace {
+
+// Listens to a parse only for where and why it stopped.
+struct FirstError final : nlohmann::json_sax<Json> {
+    size_t position = 0;  // bytes read, the one it stopped at included
+    std::string token;    // the last token read, as the parser quotes it
+    std::string detail;   // the parser's own wording
+    bool number_too_large = false;
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t at, const std::string& last_token, const nlohmann::detail::exception& e) override {
+        position = at;
+        token = last_token;
+        detail = e.what();
+        number_too_large = e.id == 406;
+        return false;
+    }
+};
+
+// "line 3, column 7" of the byte at `index`, counting characters, not bytes.
+std::string line_and_column(const std::string& text, size_t index) {
+    size_t line = 1, column = 1;
+    for (size_t k = 0; k < index && k < text.size(); ++k) {
+        if (text[k] == '\n') {
+            ++line;
+            column = 1;
+        } else if ((static_cast<unsigned char>(text[k]) & 0xC0) != 0x80) {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// Where the word or number that ends at `stop` begins (or that `stop`, the
+// first byte that did not fit it, follows): the parser stops at its end.
+size_t start_of_token(const std::string& text, size_t stop) {
+    if (stop >= text.size()) return stop;
+    if (text[stop] == '"') {
+        // A whole text: back to its opening quote.
+        for (size_t k = stop; k > 0; --k)
+            if (text[k - 1] == '"' && (k < 2 || text[k - 2] != '\\')) return k - 1;
+        return stop;
+    }
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    const auto numeric = [](char c) {
+        return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
+    };
+    size_t k = stop;
+    for (const auto& same : {+letter, +numeric}) {
+        if (!same(text[k]) && k > 0 && same(text[k - 1])) --k;
+        if (!same(text[k])) continue;
+        while (k > 0 && same(text[k - 1])) --k;
+        return k;
+    }
+    return stop;
+}
+
+// What the parser found wrong, in plain words, where it is: the player reads
+// this in a message box, so the library's own names and codes stay out.
+std::string why_not_json(const std::string& text) {
+    FirstError found;
+    Json::sax_parse(text, &found);
+    const std::string& d = found.detail;
+    const auto says = [&d](const char* words) { return d.find(words) != std::string::npos; };
+    // The parser stops at the last byte it read.
+    const size_t stop = found.position == 0 ? 0 : found.position - 1;
+    std::string what;
+    size_t at = stop;
+    if (found.position > text.size()) {
+        what = "it is cut off";
+        at = text.size();
+    } else if (found.number_too_large) {
+        what = "a number is too large";
+        at = start_of_token(text, stop);
+    } else if (says("ill-formed UTF-8")) {
+        // The byte that broke it; when that one is plain, the sequence it cut short.
+        size_t from = stop;
+        if (static_cast<unsigned char>(text[stop]) < 0x80) {
+            for (size_t back = 1; back <= 3 && back <= stop; ++back) {
+                const unsigned char c = static_cast<unsigned char>(text[stop - back]);
+                if (c >= 0xC0) from = stop - back;
+                if (c >= 0xC0 || c < 0x80) break;
+            }
+        }
+        what = "a text holds bytes that are not UTF-8 (" + escape_invalid_utf8(text.substr(from, stop - from + 1)) + ")";
+        at = from;
+    } else if (says("control character")) {
+        const size_t u = d.find("U+");
+        what = "a text holds the control character " + d.substr(u, 6) + ", which must be escaped";
+    } else if (says("invalid string")) {
+        what = "a text holds a malformed escape";
+    } else if (says("invalid number")) {
+        what = "a number is malformed";
+        at = start_of_token(text, stop);
+    } else if (says("BOM")) {
+        what = "unexpected character";
+        at = 0;
+    } else {
+        what = says("expected end of input") ? "more follows the end of the value" : "unexpected character";
+        at = start_of_token(text, stop);
+    }
+    return "is not valid JSON: " + what + " at " + line_and_column(text, at);
+}
+
+}  // namespace
+
 Json read_json_file(const std::string& path) {
     const std::string text = read_file(path);
     if (text.empty()) throw GameError(path + ": is empty, not JSON");
-    try {
-        return Json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        // The parser quotes the bytes it stopped at, which may be anything.
-        throw GameError(path + ": not valid JSON (" + escape_invalid_utf8(e.what()) + ")");
-    }
+    Json j = Json::parse(text, nullptr, false);
+    if (j.is_discarded()) throw GameError(path + ": " + why_not_json(text));
+    return j;
 }
 
 }  // namespace qc

@@ -164,6 +164,8 @@ bool Stock::write_history() {
     return !write_failed_;
 }
 
+StockHistory read_stock_history(const std::string& path) { return read_history(path); }
+
 void Stock::reset() {
     value_history.values.assign(1, 0);
     value_history.steps.assign(1, 0);

@@ -3,11 +3,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <set>
 
 #include <cmath>
 
 #include "platform/system.h"
+#include "platform/saves.h"
 #include "form/text.h"
 
 namespace qc {
@@ -29,25 +32,58 @@ namespace {
 bool owned(const VideoMap& living, std::string_view id) {
     return std::any_of(living.begin(), living.end(), [&](const auto& entry) { return entry.first == id; });
 }
+
+// The post ids the map's last good copy lists: while it may be restored, their
+// pictures stay. A copy that cannot be read cannot be restored either.
+std::set<std::string> listed_by_last_good_copy() {
+    std::set<std::string> ids;
+    struct stat st {};
+    if (::lstat(backup_path(kVideosFile).c_str(), &st) != 0) return ids;
+    try {
+        const Json copy = read_json_file(backup_path(kVideosFile));
+        if (copy.is_object())
+            for (const auto& [id, record] : copy.items()) ids.insert(id);
+    } catch (const GameError&) {
+    }
+    return ids;
+}
+
+// Whether a damaged map was set aside: the player may mend it and put it
+// back, so the pictures it may list stay.
+bool damaged_map_kept() {
+    const std::filesystem::path map(kVideosFile);
+    const std::string prefix = map.filename().string() + ".damaged-";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(map.parent_path(), ec))
+        if (entry.path().filename().string().starts_with(prefix)) return true;
+    return false;
+}
 }  // namespace
 
 void remove_expired_pictures(std::vector<std::string>& expired, const VideoMap& living) {
+    const std::set<std::string> in_copy = listed_by_last_good_copy();
+    std::vector<std::string> waiting;
     for (const std::string& path : expired) {
-        const bool drawn_again = std::any_of(living.begin(), living.end(), [&](const auto& entry) {
-            return post_picture_path(entry.first) == path;
-        });
-        if (!drawn_again) remove_file(path);
+        const auto named = [&path](const std::string& id) { return post_picture_path(id) == path; };
+        const bool drawn_again =
+            std::any_of(living.begin(), living.end(), [&](const auto& entry) { return named(entry.first); });
+        if (drawn_again) continue;
+        // The copy was not refreshed with this save: it still lists the video.
+        if (std::any_of(in_copy.begin(), in_copy.end(), named)) waiting.push_back(path);
+        else remove_file(path);
     }
-    expired.clear();
+    expired = std::move(waiting);
 }
 
 void remove_orphan_pictures(const VideoMap& living) {
+    if (damaged_map_kept()) return;
+    const std::set<std::string> in_copy = listed_by_last_good_copy();
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(kPostsFolder, ec)) {
         const std::string name = entry.path().filename().string();
         if (name.size() != 10 || name.substr(6) != ".png") continue;
         const std::string id = name.substr(0, 6);
-        if (!is_post_id(id) || owned(living, id)) continue;
+        if (!is_post_id(id) || owned(living, id) || in_copy.count(id)) continue;
         struct stat st {};
         if (::lstat(entry.path().c_str(), &st) == 0 && S_ISREG(st.st_mode)) remove_file(entry.path().string());
     }
@@ -91,6 +127,25 @@ VideoMap video_map_from_json(const Json& j, const std::string& path) {
         map.emplace_back(id, std::move(r));
     }
     return map;
+}
+
+std::string drop_videos_without_pictures(const std::string& path) {
+    const Json map = read_json_file(path);
+    if (!map.is_object()) return "";
+    Json kept = Json::object();
+    std::vector<std::string> dropped;
+    for (const auto& [id, record] : map.items()) {
+        struct stat st {};
+        // Only a picture that is not there at all: a damaged one still stops the start.
+        if (is_post_id(id) && ::lstat(post_picture_path(id).c_str(), &st) != 0 && errno == ENOENT) dropped.push_back(id);
+        else kept[id] = record;
+    }
+    if (dropped.empty()) return "";
+    write_file_atomic(path, to_json(kept));
+    std::string ids;
+    for (const auto& id : dropped) ids += (ids.empty() ? "" : ", ") + id;
+    return path + ": " + (dropped.size() == 1 ? "video " + ids + " was" : "videos " + ids + " were") +
+           " left out: " + (dropped.size() == 1 ? "its picture is" : "their pictures are") + " gone";
 }
 
 }  // namespace qc

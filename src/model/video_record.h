@@ -27,11 +27,18 @@ using VideoMap = std::vector<std::pair<std::string, VideoRecord>>;
 VideoRecord* find_video(VideoMap& map, const std::string& post_id);
 bool is_post_id(const std::string& s);  // exactly six decimal digits
 // Deletes the pictures of expired videos once a save no longer lists them;
-// a picture whose id a living video has drawn again stays.
+// a picture whose id a living video has drawn again stays. One that the
+// map's last good copy still lists (its refresh failed) stays in `expired`
+// for a later save: that copy must load if it is ever restored.
 void remove_expired_pictures(std::vector<std::string>& expired, const VideoMap& living);
 // Deletes the pictures in images/posts/ that no video of `living` owns: a
-// post cut short by a kill. Only plain files named by a post id go.
+// post cut short by a kill. Only plain files named by a post id go, none that
+// the map's last good copy lists, and none while a damaged map is kept aside.
 void remove_orphan_pictures(const VideoMap& living);
+// Takes out of the map file `path` (a last good copy just restored) every
+// video whose picture is gone, so that the start goes on without them.
+// Returns what it left out, for the player, or "" when all are there.
+std::string drop_videos_without_pictures(const std::string& path);
 
 Json video_map_to_json(const VideoMap& map);
 // Validates everything: the map comes from a file the player can edit.

@@ -92,6 +92,10 @@ int message_box(const std::string& message, const std::vector<std::string>& butt
         if (SDL_ShowMessageBox(&box, &pressed) != 0) {
             std::fprintf(stderr, "quibbet-clicker: cannot show the message box: %s\n", SDL_GetError());
             pressed = -1;
+        } else if (pressed < 0) {
+            // Closed by its window's close button: the player has read it and
+            // chose nothing, as Escape does.
+            pressed = static_cast<int>(buttons.size()) - 1;
         }
     }
     SDL_Quit();
@@ -137,23 +141,65 @@ std::string time_stamp() {
 
 }  // namespace
 
-std::string restore_backup(const std::string& path) {
-    // Read first: a copy that cannot be read changes nothing.
-    const std::string good = read_file(backup_path(path));
+namespace {
+
+// "<path>.damaged-<stamp>", then "-2", "-3", ... after it.
+std::string damaged_name(const std::string& path, const std::string& stamp, int n) {
+    const std::string base = path + ".damaged-" + stamp;
+    return n == 1 ? base : base + "-" + std::to_string(n);
+}
+
+// The name replace_damaged_at would keep `path` under now: the box names it.
+std::string free_damaged_name(const std::string& path, const std::string& stamp) {
+    struct stat st {};
+    for (int n = 1;; ++n) {
+        const std::string name = damaged_name(path, stamp, n);
+        if (::lstat(name.c_str(), &st) != 0 || n > 1000) return name;
+    }
+}
+
+// Keeps `path` (whatever it is) under the first free damaged name of `stamp`
+// and writes `content` in its place. A write that fails puts the damaged file
+// back: nothing is lost either way.
+std::string replace_damaged_at(const std::string& path, const std::string& content, const std::string& stamp) {
     std::string kept;
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0) {
-        const std::string base = path + ".damaged-" + time_stamp();
         for (int n = 1;; ++n) {
-            kept = n == 1 ? base : base + "-" + std::to_string(n);
+            kept = damaged_name(path, stamp, n);
             if (rename_no_replace(path, kept)) break;
             if (errno != EEXIST || n > 1000)
-                throw GameError(path + ": cannot be set aside to restore its last good copy (" +
-                                std::strerror(errno) + ")");
+                throw GameError(path + ": cannot be set aside (" + std::strerror(errno) + ")");
         }
     }
-    write_file_atomic(path, good);
+    try {
+        write_file_atomic(path, content);
+    } catch (const GameError&) {
+        if (!kept.empty()) rename_no_replace(kept, path);
+        throw;
+    }
     return kept;
+}
+
+}  // namespace
+
+std::string restore_backup(const std::string& path) {
+    // Read first: a copy that cannot be read changes nothing.
+    const std::string good = read_file(backup_path(path));
+    return replace_damaged_at(path, good, time_stamp());
+}
+
+std::optional<FreshSave> fresh_save(const std::string& path) {
+    if (path == kUserFile)
+        return FreshSave{"[]", "a new game's statistics (quibbets, the bear and golden quibbets start from nothing)"};
+    if (path == kPurchasedFile) return FreshSave{"[]", "an empty list of bought apps"};
+    if (path == kVideosFile) return FreshSave{"{}", "an empty list of videos"};
+    if (path == kKeywordsFile) return FreshSave{"[\"poop\", \"bear\"]", "the first two keywords"};
+    const std::string stocks = std::string(kStocksFolder) + "/";
+    if (path.starts_with(stocks) && path.ends_with(".json") && path.size() > stocks.size() + 5 &&
+        path.find('/', stocks.size()) == std::string::npos)
+        return FreshSave{"[[0], [0]]", "a new price history of this stock"};
+    return std::nullopt;
 }
 
 namespace {
@@ -191,23 +237,62 @@ std::string wrapped(const std::string& text, size_t width) {
 bool Recovery::offer(const std::string& error) {
     const auto path = save_named_by(error);
     if (!path || restored.count(*path)) return false;
+    const std::string copy = backup_path(*path);
     struct stat st {};
-    if (::stat(backup_path(*path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    const std::string message = wrapped(error, 90) + "\n\n" + wrapped("The game keeps a last good copy of this file (" + backup_path(*path) +
-                                "). Restoring it keeps the damaged file under another name; quitting leaves "
-                                "every file as it is.", 90);
-    const int pressed = choose(message, {kRestoreButton, kQuitButton});
+    // A copy is usable when it is a plain file that would load as the save does.
+    bool usable = false;
+    std::string copy_problem;
+    if (::lstat(copy.c_str(), &st) == 0) {
+        try {
+            check_regular_file(copy);
+            if (check_copy) check_copy(*path, copy);
+            usable = true;
+        } catch (const GameError& e) {
+            copy_problem = e.what();
+        }
+    }
+    const std::optional<FreshSave> fresh = usable ? std::nullopt : fresh_save(*path);
+    if (!usable && !fresh) return false;
+
+    const std::string stamp = time_stamp();
+    const bool there = ::lstat(path->c_str(), &st) == 0;
+    const std::string keep = there ? free_damaged_name(*path, stamp) : "";
+    std::string advice;
+    if (usable) {
+        advice = "The game keeps a last good copy of this file (" + copy + "). Restoring it " +
+                 (there ? "keeps the damaged file as " + keep + "; " : "puts it in place; ") +
+                 "quitting leaves every file as it is.";
+    } else {
+        advice = copy_problem.empty() ? "There is no last good copy of this file. "
+                                      : "Its last good copy cannot be used either: " + copy_problem + ". ";
+        advice += "Starting this file afresh " + (there ? "keeps the damaged file as " + keep + " and puts " : "puts ") +
+                  fresh->meaning + " in its place; every other file stays as it is. Quitting leaves every file as it is.";
+    }
+    const std::string message = wrapped(error, 90) + "\n\n" + wrapped(advice, 90);
+    const int pressed = choose(message, {usable ? kRestoreButton : kStartAfreshButton, kQuitButton});
     quit = pressed >= 0 && pressed != 0;
     if (pressed != 0) return false;
     try {
-        kept_as = restore_backup(*path);
+        // Read first: a copy that cannot be read changes nothing.
+        const std::string content = usable ? read_file(copy) : fresh->content;
+        kept_as = replace_damaged_at(*path, content, stamp);
     } catch (const GameError& e) {
         std::fprintf(stderr, "quibbet-clicker: %s\n", e.what());
         return false;
     }
     restored.insert(*path);
-    std::fprintf(stderr, "quibbet-clicker: %s: restored its last good copy%s\n", path->c_str(),
-                 kept_as.empty() ? "" : ("; the damaged file is kept as " + kept_as).c_str());
+    const std::string kept_note = kept_as.empty() ? "" : "; the damaged file is kept as " + kept_as;
+    std::fprintf(stderr, "quibbet-clicker: %s: %s%s\n", path->c_str(),
+                 usable ? "restored its last good copy" : "started afresh", kept_note.c_str());
+    if (usable && mend_restored) {
+        try {
+            notice = mend_restored(*path);
+        } catch (const GameError&) {
+            // Nothing mended: the start says what is still wrong.
+            notice.clear();
+        }
+        if (!notice.empty()) std::fprintf(stderr, "quibbet-clicker: %s\n", notice.c_str());
+    }
     return true;
 }
 

@@ -40,18 +40,39 @@ int choose(const std::string& message, const std::vector<std::string>& buttons);
 void use_chooser(Chooser chooser);  // an empty function restores the message box
 
 inline constexpr const char* kRestoreButton = "Restore the last good copy";
+inline constexpr const char* kStartAfreshButton = "Set the damaged file aside and start this file afresh";
 inline constexpr const char* kQuitButton = "Quit";
+
+// What a new game holds in the save file `path` (as its seed files ship it),
+// and in a few words what that means for the player; nothing for a file that
+// is not one of the game's saves.
+struct FreshSave {
+    std::string content;
+    std::string meaning;
+};
+std::optional<FreshSave> fresh_save(const std::string& path);
 
 // Offers the way back from a save file that could not be read at start.
 struct Recovery {
-    // With a last good copy of the save that `error` names and a display to
-    // ask on, asks the player. On "Restore" keeps the damaged file under a new
-    // name (never over another file), puts the copy in its place and returns
-    // true: start again. Otherwise touches nothing and returns false. A file
-    // is offered once: its copy failing too ends the offers.
+    // With a display to ask on and a save named by `error`, asks the player:
+    // with a usable last good copy, to restore it; without one, to set the
+    // damaged file aside and start that file afresh. Either way the damaged
+    // file is kept under a new name (never over another file) and the answer
+    // returns true: start again. Otherwise touches nothing and returns false.
+    // A file is offered once: its replacement failing too ends the offers.
     bool offer(const std::string& error);
-    std::set<std::string> restored;
+
+    // What the layers above know of the saves, set by the program. Throws the
+    // loader's GameError when `copy` would not load as the save `path`; unset,
+    // any regular file is taken for a usable copy.
+    std::function<void(const std::string& path, const std::string& copy)> check_copy;
+    // Mends what a restored copy names but is gone (see the video map);
+    // returns what it did, for the player, or "".
+    std::function<std::string(const std::string& path)> mend_restored;
+
+    std::set<std::string> restored;  // every file restored or started afresh
     std::string kept_as;  // where the last damaged file went
+    std::string notice;   // what was mended, for the player once the game runs
     bool quit = false;    // the player saw the error in the box and chose "Quit"
 };
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 
+#include "model/save_rules.h"
 #include "platform/saves.h"
 #include "shell/main.h"
 
@@ -28,19 +29,22 @@ int main(int argc, char** argv) {
         qc::show_fatal_error(lock.problem());
         return 1;
     }
-    qc::Recovery recovery;
+    qc::Recovery recovery = qc::save_recovery();
     for (;;) {
         std::unique_ptr<qc::Main> game;
         try {
             game = std::make_unique<qc::Main>();
         } catch (const qc::GameError& e) {
-            // A damaged save with a last good copy: the player may take the copy.
+            // A damaged save: the player may take its last good copy, or
+            // start that file afresh when there is none.
             if (recovery.offer(e.what())) continue;
             // The player has just read the error in the box: it goes to stderr alone.
             if (recovery.quit) std::fprintf(stderr, "quibbet-clicker: %s\n", e.what());
             else qc::show_fatal_error(e.what());
             return 1;
         }
+        // What a restored copy lost (a video whose picture is gone) is shown in the game too.
+        if (!recovery.notice.empty()) game->display_error(recovery.notice);
         try {
 #ifdef QC_SAVE_EVERY_MS
             // A build for the tests only: the saves between exits come sooner.

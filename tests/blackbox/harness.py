@@ -25,6 +25,7 @@ ASSETS = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else None
 
 TITLE = "Quibbet Clicker"
 ERROR_BOX = "Quibbet Clicker: error"
+DAMAGED_BOX = "Quibbet Clicker: a save file is damaged"  # a start's save it cannot read
 PANE = (255, 248, 247)  # the left pane's colour, drawn in every frame
 
 # Generous bounds for a loaded two-core machine; a healthy run needs a fraction.
@@ -286,9 +287,10 @@ class Game:
         send_close(self.xvfb, wid or self.wid)
 
     def error_box(self, timeout=START_TIMEOUT):
-        """SDL's error box, once it shows; None when the game ended without one."""
+        """SDL's error box (or the box about a damaged save), once it shows;
+        None when the game ended without one. Closing either ends the game."""
         def look():
-            hits = self.xvfb.windows(ERROR_BOX)
+            hits = self.xvfb.windows(ERROR_BOX) or self.xvfb.windows(DAMAGED_BOX)
             if hits:
                 return hits[0][0]
             return -1 if self.proc.poll() is not None else None

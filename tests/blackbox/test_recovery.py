@@ -7,7 +7,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import PROGRAM, GameFolder, play, run_tests, send_close, stats  # noqa: E402
+from harness import PROGRAM, GameFolder, deadline, play, run_tests, send_close, stats  # noqa: E402
 from Xlib import X, Xatom  # noqa: E402
 
 DAMAGED_BOX = "Quibbet Clicker: a save file is damaged"
@@ -182,7 +182,8 @@ def damaged_folder():
 
 
 def press_button(xvfb, index):
-    """Clicks one of the damaged-save box's two buttons: 0 restores, 1 quits."""
+    """Clicks one of the damaged-save box's two buttons: 0 restores (or,
+    without a usable last good copy, starts the file afresh), 1 quits."""
     box = find_box(xvfb, DAMAGED_BOX)
     time.sleep(0.3)
     found = buttons(xvfb, box)
@@ -212,21 +213,61 @@ def test_restore_the_last_good_copy_by_its_button(xvfb):
         folder.remove()
 
 
+@deadline(120)
 def test_quit_leaves_every_file_as_it_was(xvfb):
-    folder, _good = damaged_folder()
-    before = folder_state(folder.path)
-    proc = start(xvfb, folder)
-    try:
-        press_button(xvfb, 1)
-        status, err = end(proc)
-        assert status == 1, (status, err)
-        assert "data/users/user.json" in err, err
-        assert folder_state(folder.path) == before
-    finally:
-        if proc.poll() is None:
-            os.killpg(proc.pid, signal.SIGKILL)
-            proc.communicate()
-        folder.remove()
+    # Closing the box is no choice: it quits as its button does, with no second box.
+    for how in ("press Quit", "close the box"):
+        folder, _good = damaged_folder()
+        before = folder_state(folder.path)
+        proc = start(xvfb, folder)
+        try:
+            if how == "press Quit":
+                press_button(xvfb, 1)
+            else:
+                close(xvfb, find_box(xvfb, DAMAGED_BOX))
+            status, err = end(proc)
+            assert status == 1, (how, status, err)
+            assert "data/users/user.json" in err, (how, err)
+            assert folder_state(folder.path) == before, how
+        finally:
+            if proc.poll() is None:
+                os.killpg(proc.pid, signal.SIGKILL)
+                proc.communicate()
+            folder.remove()
+
+
+@deadline(120)
+def test_start_afresh_by_its_button_without_a_usable_copy(xvfb):
+    torn = '[0, 1, 2, "thr'
+    # What lies beside the damaged statistics: no last good copy, or one that would not load.
+    cases = {
+        "no last good copy": {},
+        "a last good copy damaged too": {"data/users/user.json.bak": '{"not": "a list"}'},
+    }
+    for what, beside in cases.items():
+        folder = GameFolder({"data/users/user.json": torn, **beside})
+        others = ["data/keywords.json"] + [f"data/stocks/{s}.json" for s in ("pingles", "poopsi", "abibos", "crapple")]
+        before = {rel: folder.read(rel) for rel in others}
+        proc = start(xvfb, folder)
+        try:
+            press_button(xvfb, 0)
+            game = find_box(xvfb, "Quibbet Clicker")
+            time.sleep(0.4)
+            close(xvfb, game)
+            status, err = end(proc)
+            assert status == 0, (what, status, err)
+            assert "data/users/user.json: started afresh; the damaged file is kept as" in err, (what, err)
+            kept = [n for n in os.listdir(os.path.join(folder.path, "data/users")) if ".damaged-" in n]
+            assert len(kept) == 1, (what, kept)
+            assert folder.read("data/users/" + kept[0]) == torn, what
+            saved = folder.json("data/users/user.json")
+            assert len(saved) == 19 and saved[0] == 0 and saved[8] == 0, (what, saved)
+            assert {rel: folder.read(rel) for rel in others} == before, what
+        finally:
+            if proc.poll() is None:
+                os.killpg(proc.pid, signal.SIGKILL)
+                proc.communicate()
+            folder.remove()
 
 
 if __name__ == "__main__":

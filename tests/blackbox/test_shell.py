@@ -31,9 +31,10 @@ def test_f11_saves_and_ends(xvfb):
 def test_corrupt_save_is_refused_and_kept(xvfb):
     # (save file, a piece of the end of the message)
     cases = {
-        "cut short": ('[0, 1, 2, "three"', "unexpected end of input"),
-        # The parser quotes the whole bad token: one very long word in the message.
-        "a long bad string": ('[0, "' + "x" * 300 + '\x01"]', "x" * 300),
+        "cut short": ('[0, 1, 2, "three"', "it is cut off at line 1, column 18"),
+        # Far into a long line: what and where, in plain words.
+        "a long bad string": ('[0, "' + "x" * 300 + '\x01"]',
+                              "control character U+0001, which must be escaped at line 1, column 306"),
     }
     for what, (corrupt, tail) in cases.items():
         with play(xvfb, {"data/users/user.json": corrupt}, wait_window=False) as (game, folder):
@@ -44,7 +45,7 @@ def test_corrupt_save_is_refused_and_kept(xvfb):
             game.close_window(box)
             status = game.wait_exit()
             assert status == 1, (what, status)
-            whole = [line for line in game.stderr.splitlines() if "data/users/user.json: not valid JSON" in line]
+            whole = [line for line in game.stderr.splitlines() if "data/users/user.json: is not valid JSON" in line]
             assert whole and tail in whole[0], f"{what}: the message is not whole on stderr: {game.stderr}"
             assert folder.read("data/users/user.json") == corrupt
             assert not any(n.startswith(".") for n in os.listdir(os.path.join(folder.path, "data/users")))
