@@ -8,6 +8,15 @@
 #include "shell/main.h"
 
 int main(int, char**) {
+    // A display first, before any file is touched: without one the game
+    // would run unseen, holding the folder's lock. The session of the game
+    // below takes this start of SDL's video over.
+    try {
+        qc::start_video();
+    } catch (const qc::GameError& e) {
+        std::fprintf(stderr, "quibbet-clicker: %s\n", e.what());
+        return 1;
+    }
     // Before anything is read or swept: a second game in the same folder
     // would overwrite the first one's saves, or have its own overwritten.
     const qc::FolderLock lock;
