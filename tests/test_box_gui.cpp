@@ -107,6 +107,43 @@ TEST_F(BoxTest, ImagesAreScaledToTheirBoxAndReloadedWhenChanged) {
     EXPECT_THROW(ImageBox(&m, "images/nope.png", 4, 4, 0, 0), GameError);
 }
 
+TEST_F(BoxTest, PicturesLargerThanAnyOfTheGameAreRefusedByTheirHeader) {
+    const std::string rel = "images/posts/123456.png";
+    SurfacePtr small(SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888));
+    ASSERT_EQ(SDL_SaveBMP(small.get(), (dir.path() / "small.bmp").c_str()), 0);
+    const std::string bmp = dir.read("small.bmp");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string says;  // empty: it loads
+    } cases[] = {
+        {"a video picture's size", test::grey_png(500, 500), ""},
+        {"at the bound", test::grey_png(kPictureSideLimit, kPictureSideLimit), ""},
+        {"one pixel wider", test::grey_png(kPictureSideLimit + 1, 1),
+         "is a picture of 2049 x 1 pixels, larger than any the game uses (at most 2048 x 2048)"},
+        {"one pixel taller", test::grey_png(1, kPictureSideLimit + 1), "is a picture of 1 x 2049 pixels"},
+        {"3000 x 3000 in a few KB", test::grey_png(3000, 3000), "is a picture of 3000 x 3000 pixels"},
+        {"20000 x 20000 claimed", test::grey_png(20000, 20000, false), "is a picture of 20000 x 20000 pixels"},
+        {"the largest size a header holds", test::grey_png(0xFFFFFFFF, 0xFFFFFFFF, false),
+         "is a picture of 4294967295 x 4294967295 pixels"},
+        {"a BMP", bmp, "is not a PNG picture"},
+        {"a PNG header cut short", test::grey_png(500, 500).substr(0, 20), "is not a PNG picture"},
+    };
+    for (const auto& c : cases) {
+        dir.write(rel, c.bytes);
+        if (c.says.empty()) {
+            SurfacePtr s = load_picture(rel);
+            EXPECT_TRUE(s && s->w > 0) << c.name;
+            continue;
+        }
+        try {
+            load_picture(rel);
+            ADD_FAILURE() << c.name << ": accepted";
+        } catch (const GameError& e) {
+            EXPECT_TRUE(std::string(e.what()).starts_with(rel + ": " + c.says)) << c.name << ": " << e.what();
+        }
+    }
+}
 
 // Columns of a rendered line that hold any ink (coverage for blended text,
 // a non-background index for shaded text).

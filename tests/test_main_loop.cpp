@@ -276,7 +276,7 @@ namespace fs = std::filesystem;
 using test::StartOutcome;
 using test::start_in_child;
 
-enum class Oddity { Fifo, Folder, EndlessDevice, TooLarge, Huge };
+enum class Oddity { Fifo, Folder, EndlessDevice, TooLarge, Huge, VastPicture };
 
 // Puts the odd thing at `rel`; returns what the error must say.
 std::string make_oddity(const fs::path& root, const std::string& rel, Oddity kind) {
@@ -304,6 +304,10 @@ std::string make_oddity(const fs::path& root, const std::string& rel, Oddity kin
             std::ofstream(p) << "[";
             fs::resize_file(p, 200u << 20);
             return "is 209715200 bytes, larger than";
+        case Oddity::VastPicture:
+            // A few KB that would decode to 9 MB: more pixels than any picture of the game.
+            std::ofstream(p, std::ios::binary) << test::grey_png(3000, 3000);
+            return "is a picture of 3000 x 3000 pixels, larger than";
     }
     return "";
 }
@@ -342,12 +346,14 @@ TEST_F(MainLoopTest, OddFilesInPlaceOfSavesOrPicturesStopTheStartUntouched) {
         {Oddity::EndlessDevice, "link to /dev/zero"},
         {Oddity::TooLarge, "too large"},
         {Oddity::Huge, "200 MB"},
+        {Oddity::VastPicture, "a picture of 3000 x 3000"},
     };
     for (const char* rel : files) {
         for (const auto& [kind, kind_name] : kinds) {
             const std::string name = std::string(rel) + " as " + kind_name;
             const bool font = std::string(rel).starts_with("fonts/");
             if (font && (kind == Oddity::TooLarge || kind == Oddity::Huge)) continue;  // the font library reads only what it needs
+            if (kind == Oddity::VastPicture && !std::string(rel).ends_with(".png")) continue;
             test::GameDir fresh;
             // A video whose picture is the odd file.
             fresh.write("data/videos.json",

@@ -123,6 +123,20 @@ TEST_F(StockTest, StepReachingTenThousandStartsOver) {
     }
 }
 
+TEST_F(StockTest, EveryHistoryItWritesReadsBack) {
+    // Steps from a new history, from one saved mid-way and across the start
+    // over at step 10000: each file written reads back as what was written.
+    for (const std::string& stored : {std::string("[[0], [0]]"), std::string("[[100], [57]]"), history_of(9995)}) {
+        auto s = stock(stored);
+        for (int step = 0; step < 10; ++step) {
+            s->simulate(0);
+            const Stock again("poopsi");
+            ASSERT_EQ(again.value_history.steps, s->value_history.steps) << stored.substr(0, 40) << " step " << step;
+            ASSERT_EQ(again.value_history.values, s->value_history.values);
+        }
+    }
+}
+
 TEST_F(StockTest, ValueStaysWithinWhatAHistoryMayHold) {
     // Written by the game, read back by the game: a stock at the bound stays there.
     auto s = stock("[[1000000000000000], [0]]");
@@ -203,7 +217,8 @@ TEST_F(StockTest, MalformedHistoryIsRejectedAndLeftAlone) {
         "[[99999999999999999999], [0]]",
         "[[0], [0]] trailing",
         // What the game never writes: values it cannot step, steps outside
-        // 0..9999, more entries than steps taken.
+        // 0..9999, more entries than steps taken, step numbers that go back,
+        // repeat or skip one.
         "[[9223372036854775807], [0]]",
         "[[-9223372036854775808], [0]]",
         "[[1000000000000001], [0]]",
@@ -211,6 +226,11 @@ TEST_F(StockTest, MalformedHistoryIsRejectedAndLeftAlone) {
         "[[0], [-1]]",
         "[[0, 0, 0], [5, 6, 1]]",
         history_of(10001),
+        "[[100, 200, 300], [9, 5, 3]]",
+        "[[100, 200], [3, 3]]",
+        "[[0, 0, 0], [0, 1, 1]]",
+        "[[0, 0, 0], [0, 1, 3]]",
+        "[[0, 0], [7, 9]]",
     };
     for (const std::string& content : bad) {
         dir.write(kFile, content);

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <cstring>
@@ -129,6 +130,35 @@ StartOutcome start_in_child(unsigned seconds) {
         out.kind = StartOutcome::Started;
     }
     return out;
+}
+
+std::string grey_png(unsigned long w, unsigned long h, bool pixels) {
+    const auto number = [](std::string& out, unsigned long n) {
+        for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((n >> shift) & 0xFF);
+    };
+    const auto chunk = [&](std::string& out, const std::string& type, const std::string& data) {
+        number(out, data.size());
+        const std::string body = type + data;
+        out += body;
+        number(out, crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
+    };
+    std::string header;
+    number(header, w);
+    number(header, h);
+    header += std::string("\x08\x00\x00\x00\x00", 5);  // depth 8, grey, deflate, no filter set, no interlace
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    chunk(png, "IHDR", header);
+    if (pixels) {
+        const std::string rows(h * (w + 1), '\0');  // each row: filter "none", then its pixels
+        uLongf size = compressBound(rows.size());
+        std::string packed(size, '\0');
+        compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(rows.data()),
+                  rows.size(), 9);
+        packed.resize(size);
+        chunk(png, "IDAT", packed);
+    }
+    chunk(png, "IEND", "");
+    return png;
 }
 
 }  // namespace qc::test

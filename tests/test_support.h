@@ -84,4 +84,8 @@ struct StartOutcome {
 };
 StartOutcome start_in_child(unsigned seconds = 20);
 
+// A black 8-bit grey PNG of w x h pixels, as an encoder writes it: a few KB
+// hold millions of pixels. Without `pixels`, the header alone (and the end).
+std::string grey_png(unsigned long w, unsigned long h, bool pixels = true);
+
 }  // namespace qc::test

@@ -63,13 +63,14 @@ StockHistory read_history(const std::string& path) {
     h.steps = whole_list(j[1], path, "step numbers", 0, kLastStep - 1);
     if (h.values.size() != h.steps.size())
         throw GameError(path + ": the values and the step numbers differ in length");
-    // Stepping on to the last step must not write more entries than the game
-    // ever does: at most one per step taken.
-    const long long last = h.steps.back();
-    if (static_cast<long long>(h.steps.size()) > last + 1)
-        throw GameError(path + ": " + std::to_string(h.steps.size()) + " entries, but the last step number is " +
-                        std::to_string(last) + ": the game writes at most " + std::to_string(last + 1) +
-                        " by then");
+    // One entry a step, numbered on from the one before (a new history starts
+    // at step 0): a number that repeats, goes back or skips would draw the
+    // chart's line doubling back.
+    for (size_t k = 1; k < h.steps.size(); ++k)
+        if (h.steps[k] != h.steps[k - 1] + 1)
+            throw GameError(path + ": step number " + std::to_string(h.steps[k]) + " (entry " + std::to_string(k) +
+                            ") does not follow " + std::to_string(h.steps[k - 1]) +
+                            ": the game numbers its steps one by one");
     return h;
 }
 

@@ -56,7 +56,17 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 // SDL stop: caches of fonts and pictures register here.
 void at_sdl_quit(std::function<void()> release);
 
-// SDL, SDL_image and SDL_ttf started for the lifetime of this object.
+// Starts SDL's video on a real display: X11 or Wayland, never SDL's fallback
+// to a driver without a screen, on which the game would run unseen. Another
+// driver (the tests' dummy) only when SDL_VIDEODRIVER names it. An X server
+// drops a connection still being set up when it resets (its last client left
+// at that moment), so a named display that fails is tried again for a short
+// while. Throws GameError naming DISPLAY and WAYLAND_DISPLAY. Each success
+// is one more reference on SDL's video, which SDL_Quit ends.
+void start_video();
+
+// SDL (its video through start_video), SDL_image and SDL_ttf started for the
+// lifetime of this object.
 struct SdlSession {
     SdlSession();
     ~SdlSession();

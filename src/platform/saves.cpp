@@ -69,7 +69,11 @@ std::optional<std::string> save_named_by(std::string_view message) {
 namespace {
 
 int message_box(const std::string& message, const std::vector<std::string>& buttons) {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return -1;
+    try {
+        start_video();
+    } catch (const GameError&) {
+        return -1;
+    }
     const char* driver = SDL_GetCurrentVideoDriver();
     const std::string name = driver ? driver : "";
     int pressed = -1;

@@ -154,7 +154,11 @@ void show_fatal_error(const std::string& message, bool on_stderr) {
     if (on_stderr) std::fprintf(stderr, "quibbet-clicker: %s\n", message.c_str());
     // A player who started the game from a menu sees no terminal: show a box
     // too, wherever a real display can be had.
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
+    try {
+        start_video();
+    } catch (const GameError&) {
+        return;  // no display: stderr alone
+    }
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     // The box is as wide as its longest line: short lines keep it on a small
     // screen (stderr above has the text unbroken).

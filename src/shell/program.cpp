@@ -18,6 +18,15 @@ int main(int argc, char** argv) {
         qc::show_fatal_error(argv[2], false);
         return 0;
     }
+    // A display first, before any file is touched: without one the game
+    // would run unseen, holding the folder's lock. The session of the game
+    // below takes this start of SDL's video over.
+    try {
+        qc::start_video();
+    } catch (const qc::GameError& e) {
+        std::fprintf(stderr, "quibbet-clicker: %s\n", e.what());
+        return 1;
+    }
     // Before anything is read or swept: a second game in the same folder
     // would overwrite the first one's saves, or have its own overwritten.
     const qc::FolderLock lock;

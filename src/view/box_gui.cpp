@@ -279,14 +279,35 @@ bool fully_opaque(SDL_Surface* argb) {
     return true;
 }
 
+// Refuses a file that is not a PNG or whose header gives a size past the
+// bound, before the decoder makes room for its pixels.
+void check_picture_header(const std::string& bytes, const std::string& path) {
+    // The signature, then the header chunk, which must come first: its length
+    // (13), "IHDR", the width and the height as 4-byte big-endian numbers.
+    static constexpr char kSignature[] = "\x89PNG\r\n\x1a\n";
+    if (bytes.size() < 24 || bytes.compare(0, 8, kSignature, 8) != 0 || bytes.compare(12, 4, "IHDR") != 0)
+        throw GameError(path + ": is not a PNG picture (every picture of the game is one)");
+    const auto number_at = [&](size_t at) {
+        unsigned long long n = 0;
+        for (size_t k = 0; k < 4; ++k) n = n << 8 | static_cast<unsigned char>(bytes[at + k]);
+        return n;
+    };
+    const unsigned long long width = number_at(16), height = number_at(20);
+    if (width > kPictureSideLimit || height > kPictureSideLimit)
+        throw GameError(path + ": is a picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                        " pixels, larger than any the game uses (at most " + std::to_string(kPictureSideLimit) +
+                        " x " + std::to_string(kPictureSideLimit) + ")");
+}
+
 }  // namespace
 
 SurfacePtr load_picture(const std::string& path) {
     // Read here rather than by SDL_image: only a regular file of bounded size
     // is decoded, and a FIFO in its place cannot block the game.
     const std::string bytes = read_file(path, kPictureFileLimit);
+    check_picture_header(bytes, path);
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SurfacePtr s(rw ? IMG_Load_RW(rw, 1) : nullptr);
+    SurfacePtr s(rw ? IMG_LoadTyped_RW(rw, 1, "PNG") : nullptr);
     if (!s) throw GameError(path + ": cannot be read as a picture (" + IMG_GetError() + ")");
     return s;
 }

@@ -103,8 +103,14 @@ struct ImageBox : Box {
 
 };
 
-// Decodes the picture in a regular file of at most kPictureFileLimit bytes, as
-// it is. Throws GameError naming the file.
+// The widest and tallest picture the game decodes. Ours are at most 800 x 600
+// and the video pictures it writes 500 x 500; a picture this large takes 16 MB
+// once decoded, while a small file can claim 20000 x 20000 (1.6 GB).
+inline constexpr int kPictureSideLimit = 2048;
+
+// Decodes the PNG picture in a regular file of at most kPictureFileLimit bytes,
+// as it is, after its header showed a size within kPictureSideLimit. Throws
+// GameError naming the file.
 SurfacePtr load_picture(const std::string& path);
 
 // Reads a PNG (any channels) and scales it to w x h without smoothing, in a

@@ -214,13 +214,14 @@ def send_close(xvfb, wid):
 class Game:
     """The real program, started in a game folder on the Xvfb display, in a
     process group of its own. With `wait_window` the start waits for the
-    window and its first frame."""
+    window and its first frame. A variable that `extra_env` sets to None is
+    left out of the game's environment."""
 
     def __init__(self, xvfb, folder, extra_env=None, wait_window=True, program=None):
         self.xvfb = xvfb
         self.folder = folder
         self.stderr = ""
-        env = dict(xvfb.env, **(extra_env or {}))
+        env = {k: v for k, v in dict(xvfb.env, **(extra_env or {})).items() if v is not None}
         self.started = time.monotonic()
         self.proc = subprocess.Popen([program or PROGRAM], cwd=folder.path, env=env, start_new_session=True,
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)

@@ -1,9 +1,19 @@
-"""The real program: window, caption, close and save; a corrupt save refused untouched."""
+"""The real program: window, caption, close and save; a corrupt save refused
+untouched; no window without a display, and a display that drops a
+connection during its set-up tried again."""
+import contextlib
 import os
+import select
+import socket
+import subprocess
 import sys
+import tempfile
+import threading
+import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import play, run_tests, stats  # noqa: E402
+from harness import (START_TIMEOUT, Game, GameFolder, deadline, play, run_tests, stats, tool,  # noqa: E402
+                     until)
 
 
 def test_window_close_saves_and_ends(xvfb):
@@ -59,6 +69,220 @@ def test_window_comes_up(xvfb):
         assert game.window_shown("Quibbet Clicker")
         game.close_window()
         assert game.wait_exit() == 0
+
+
+# ---------------------------------------------------------------- displays
+
+def folder_state(path):
+    """Every path in a game folder with its kind, size and time."""
+    out = []
+    for base, dirs, files in os.walk(path):
+        for n in dirs + files:
+            p = os.path.join(base, n)
+            st = os.lstat(p)
+            out.append((os.path.relpath(p, path), st.st_mode, st.st_size, st.st_mtime_ns))
+    return sorted(out)
+
+
+def x_socket(number):
+    """The abstract socket an X client tries first for display :number."""
+    return f"\0/tmp/.X11-unix/X{number}"
+
+
+def free_display_number(start=0):
+    """A display number that no X server uses: neither socket is there."""
+    for n in range(4000 + (os.getpid() + start) % 1000, 65000):
+        if os.path.exists(f"/tmp/.X11-unix/X{n}"):
+            continue
+        with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as s:
+            try:
+                s.bind(x_socket(n))
+            except OSError:
+                continue
+            return n
+    raise RuntimeError("no free display number")
+
+
+def test_without_a_display_the_start_ends_at_once_touching_nothing(xvfb):
+    runtime = tempfile.mkdtemp(prefix="qc-bb-runtime-")
+    dead = free_display_number()
+    # (the display variables, what the message must name, a save file to damage)
+    cases = {
+        "none named": ({"DISPLAY": None, "WAYLAND_DISPLAY": None},
+                       ["DISPLAY not set", "WAYLAND_DISPLAY not set"], None),
+        "none named, a damaged save": ({"DISPLAY": None, "WAYLAND_DISPLAY": None},
+                                       ["DISPLAY not set", "WAYLAND_DISPLAY not set"], "data/users/user.json"),
+        "an X display with no server": ({"DISPLAY": f":{dead}", "WAYLAND_DISPLAY": None},
+                                        [f'DISPLAY=":{dead}"', "WAYLAND_DISPLAY not set"], None),
+        "a Wayland display that is not there": (
+            {"DISPLAY": None, "WAYLAND_DISPLAY": "qc-no-such-display", "XDG_RUNTIME_DIR": runtime},
+            ["DISPLAY not set", 'WAYLAND_DISPLAY="qc-no-such-display"'], None),
+    }
+    try:
+        for what, (env, named, damaged) in cases.items():
+            folder = GameFolder()
+            try:
+                # Not even the lock file is made.
+                os.remove(os.path.join(folder.path, "data/.lock"))
+                if damaged:
+                    folder.write(damaged, "[0, 1, 2")
+                before = folder_state(folder.path)
+                game = Game(xvfb, folder, env, wait_window=False)
+                status = game.wait_exit()
+                assert status == 1, f"{what}: status {status}"
+                lines = [line for line in game.stderr.splitlines() if line.startswith("quibbet-clicker: ")]
+                assert lines and all(n in lines[0] for n in named), f"{what}: {game.stderr!r}"
+                assert folder_state(folder.path) == before, what
+            finally:
+                folder.remove()
+    finally:
+        os.rmdir(runtime)
+
+
+class OwnXvfb:
+    """An X server that no client of the test stays connected to: like any X
+    server it resets whenever its last client leaves, and a reset closes
+    every connection still being set up."""
+
+    def __init__(self):
+        read_end, write_end = os.pipe()
+        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x720x24",
+                                      "-nolisten", "tcp"], pass_fds=(write_end,),
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        try:
+            number = b""
+            end = time.monotonic() + 20
+            while not number.endswith(b"\n"):
+                ready, _, _ = select.select([read_end], [], [], max(0.0, end - time.monotonic()))
+                chunk = os.read(read_end, 16) if ready else b""
+                if not chunk:
+                    raise RuntimeError("Xvfb did not start")
+                number += chunk
+            self.number = int(number)
+        except BaseException:
+            self.close()
+            raise
+        finally:
+            os.close(read_end)
+
+    def close(self):
+        self.proc.terminate()
+        try:
+            self.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait(timeout=10)
+
+
+class DroppingDisplay:
+    """A display in front of a real one that closes the connections whose
+    numbers (from 0) it is given after reading their first bytes, as a reset
+    does; the others are relayed."""
+
+    def __init__(self, real_number, drops):
+        self.real = x_socket(real_number)
+        self.drops = set(drops)
+        self.dropped = 0
+        self.count = 0
+        self.listener = None
+        for attempt in range(100):
+            number = free_display_number(attempt)
+            s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            try:
+                s.bind(x_socket(number))
+            except OSError:  # taken between the look and the bind
+                s.close()
+                continue
+            self.listener, self.name = s, f":{number}"
+            break
+        self.listener.listen(16)
+        self.sockets = [self.listener]
+        threading.Thread(target=self._accept, daemon=True).start()
+
+    def _accept(self):
+        while True:
+            try:
+                client, _ = self.listener.accept()
+            except OSError:
+                return
+            self.sockets.append(client)
+            number, self.count = self.count, self.count + 1
+            if number in self.drops:
+                with contextlib.suppress(OSError):
+                    client.settimeout(5)
+                    client.recv(12)  # the client's first bytes of the set-up
+                client.close()
+                self.dropped += 1
+                continue
+            server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            self.sockets.append(server)
+            try:
+                server.connect(self.real)
+            except OSError:
+                client.close()
+                continue
+            for a, b in ((client, server), (server, client)):
+                threading.Thread(target=self._relay, args=(a, b), daemon=True).start()
+
+    @staticmethod
+    def _relay(src, dst):
+        with contextlib.suppress(OSError):
+            while True:
+                data = src.recv(65536)
+                if not data:
+                    break
+                dst.sendall(data)
+        with contextlib.suppress(OSError):
+            dst.shutdown(socket.SHUT_WR)
+
+    def close(self):
+        for s in self.sockets:
+            with contextlib.suppress(OSError):
+                s.shutdown(socket.SHUT_RDWR)
+            s.close()
+
+
+@deadline(150)
+def test_a_start_on_a_resetting_display_under_queries_comes_up(xvfb):
+    # Each start is looked for as a player's tools look: `xdotool search`
+    # every 0.1 s from the spawn, each a client that connects and leaves (and
+    # so resets the server when it was the last); each game is then killed
+    # and the next one starts at once. In front of the server, a display
+    # drops the given connections as a reset does. SDL opens two connections
+    # to an X display: a drop of either fails that try.
+    cases = {
+        "none dropped": [],
+        "the first dropped": [0],
+        "the second dropped": [1],
+        "the first three dropped": [0, 1, 2],
+    }
+    server = OwnXvfb()
+    queries = dict(xvfb.env, DISPLAY=f":{server.number}")
+    try:
+        for what, drops in cases.items():
+            proxy = DroppingDisplay(server.number, drops)
+            folder = GameFolder()
+            game = None
+            try:
+                game = Game(xvfb, folder, {"DISPLAY": proxy.name}, wait_window=False)
+
+                def shown():
+                    game.ended()
+                    found = tool("xdotool", "search", "--onlyvisible", "--pid", str(game.proc.pid),
+                                 env=queries, check=False, capture_output=True, text=True).stdout.split()
+                    if not found:
+                        time.sleep(0.1)
+                    return found
+                until(shown, START_TIMEOUT, f"{what}: the game's window")
+                assert proxy.dropped == len(drops), f"{what}: {proxy.dropped} dropped"
+            finally:
+                if game:
+                    game.kill()
+                proxy.close()
+                folder.remove()
+    finally:
+        server.close()
 
 
 if __name__ == "__main__":
