@@ -154,6 +154,18 @@ std::string restore_backup(const std::string& path) {
     return kept;
 }
 
+std::string keep_damaged(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return "";
+    const std::string base = path + ".damaged-" + time_stamp();
+    for (int n = 1;; ++n) {
+        const std::string kept = n == 1 ? base : base + "-" + std::to_string(n);
+        if (rename_no_replace(path, kept)) return kept;
+        if (errno != EEXIST || n > 1000)
+            throw GameError(path + ": cannot be set aside (" + std::strerror(errno) + ")");
+    }
+}
+
 namespace {
 
 // Lines of at most `width` bytes, broken at spaces: a message box does not

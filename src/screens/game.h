@@ -89,6 +89,10 @@ struct Game {
     std::vector<std::unique_ptr<ImageBox>> app_buttons;  // the registry's menu rows, in order
     std::vector<std::unique_ptr<ImageBox>> locks;
     std::vector<std::unique_ptr<TextBox>> level_locks;
+    // The menu's way to the settings screen, in the paper's bottom right
+    // corner, with the badge on it while the sound is off.
+    std::unique_ptr<ImageBox> gear;
+    std::unique_ptr<ImageBox> muted_badge;
 
 private:
     void begin_effect();
