@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <type_traits>
 
 #include "platform/paths.h"
 #include "platform/platform.h"
@@ -59,6 +60,54 @@ constexpr long long kSoundFileLimit = 4LL << 20;
 constexpr int kFrequency = 44100;
 constexpr int kBufferFrames = 512;
 
+// SDL_mixer is loaded when the audio opens, after the first frame: linked to
+// the program, it and the many libraries it brings (decoders the game never
+// uses) were loaded before the first frame, at every start. Without it the
+// game is silent, like without a device.
+constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
+struct MixerLibrary {
+    bool tried = false;
+    std::string missing;  // why it could not be had
+    decltype(&Mix_OpenAudioDevice) OpenAudioDevice = nullptr;
+    decltype(&Mix_QuerySpec) QuerySpec = nullptr;
+    decltype(&Mix_AllocateChannels) AllocateChannels = nullptr;
+    decltype(&Mix_QuickLoad_RAW) QuickLoad_RAW = nullptr;
+    decltype(&Mix_FreeChunk) FreeChunk = nullptr;
+    decltype(&Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
+    decltype(&Mix_Playing) Playing = nullptr;
+    decltype(&Mix_HaltChannel) HaltChannel = nullptr;
+    decltype(&Mix_CloseAudio) CloseAudio = nullptr;
+    decltype(&Mix_MasterVolume) MasterVolume = nullptr;
+
+    // Loads the library once for the process; false, with `missing` said, when it cannot.
+    bool load() {
+        if (tried) return missing.empty();
+        tried = true;
+        void* library = SDL_LoadObject(kMixerLibrary);
+        if (!library) {
+            missing = SDL_GetError();
+            return false;
+        }
+        const auto take = [&](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(SDL_LoadFunction(library, name));
+            if (!function && missing.empty()) missing = std::string(kMixerLibrary) + " has no " + name;
+        };
+        take(OpenAudioDevice, "Mix_OpenAudioDevice");
+        take(QuerySpec, "Mix_QuerySpec");
+        take(AllocateChannels, "Mix_AllocateChannels");
+        take(QuickLoad_RAW, "Mix_QuickLoad_RAW");
+        take(FreeChunk, "Mix_FreeChunk");
+        take(PlayChannelTimed, "Mix_PlayChannelTimed");
+        take(Playing, "Mix_Playing");
+        take(HaltChannel, "Mix_HaltChannel");
+        take(CloseAudio, "Mix_CloseAudio");
+        take(MasterVolume, "Mix_MasterVolume");
+        // Kept loaded for the process: nothing is gained by unloading it.
+        return missing.empty();
+    }
+};
+MixerLibrary mix;
+
 Mixer default_mixer;
 SoundOutput* current_output = &default_mixer;
 Mixer* open_mixer = nullptr;  // the mixer's device is one for the process
@@ -76,7 +125,7 @@ struct Mixer::Variant {
     std::vector<Uint8> samples;
     Mix_Chunk* chunk = nullptr;  // over `samples`, which it does not own
     ~Variant() {
-        if (chunk) Mix_FreeChunk(chunk);
+        if (chunk) mix.FreeChunk(chunk);
     }
 };
 
@@ -90,15 +139,20 @@ void Mixer::open() {
         say("no sound: the audio is already open");
         return;
     }
+    if (!mix.load()) {
+        state_ = State::Failed;
+        say("no sound: " + mix.missing);
+        return;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         state_ = State::Failed;
         say(std::string("no sound: ") + SDL_GetError());
         return;
     }
-    if (Mix_OpenAudioDevice(kFrequency, AUDIO_S16SYS, 2, kBufferFrames, nullptr,
+    if (mix.OpenAudioDevice(kFrequency, AUDIO_S16SYS, 2, kBufferFrames, nullptr,
                             SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
         state_ = State::Failed;
-        say(std::string("no sound: ") + Mix_GetError());
+        say(std::string("no sound: ") + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
@@ -108,11 +162,11 @@ void Mixer::open() {
     at_sdl_quit([] {
         if (open_mixer) open_mixer->close();
     });
-    Mix_AllocateChannels(kChannels);
+    mix.AllocateChannels(kChannels);
     channel_sound_.fill(0);
     int frequency = 0, channels = 0;
     Uint16 format = 0;
-    Mix_QuerySpec(&frequency, &format, &channels);
+    mix.QuerySpec(&frequency, &format, &channels);
     for (int k = 0; k < kSoundCount; ++k) load(static_cast<Sound>(k), frequency, format, channels);
     set_volume(volume_);
 }
@@ -149,7 +203,7 @@ void Mixer::load(Sound s, int frequency, unsigned short format, int channels) {
         }
         if (stream) SDL_FreeAudioStream(stream);
         if (!variant->samples.empty())
-            variant->chunk = Mix_QuickLoad_RAW(variant->samples.data(), static_cast<Uint32>(variant->samples.size()));
+            variant->chunk = mix.QuickLoad_RAW(variant->samples.data(), static_cast<Uint32>(variant->samples.size()));
         if (!variant->chunk) {
             say(path + ": cannot be made ready to play (" + SDL_GetError() + "); that sound stays silent");
             break;
@@ -161,9 +215,9 @@ void Mixer::load(Sound s, int frequency, unsigned short format, int channels) {
 
 void Mixer::close() {
     if (state_ != State::Open) return;
-    Mix_HaltChannel(-1);
+    mix.HaltChannel(-1);
     for (auto& variants : variants_) variants.clear();
-    Mix_CloseAudio();
+    mix.CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     if (open_mixer == this) open_mixer = nullptr;
     state_ = State::Closed;
@@ -173,7 +227,7 @@ int Mixer::playing(Sound s) const {
     if (state_ != State::Open) return 0;
     int n = 0;
     for (int ch = 0; ch < kChannels; ++ch)
-        if (channel_sound_[static_cast<size_t>(ch)] == static_cast<int>(s) + 1 && Mix_Playing(ch)) ++n;
+        if (channel_sound_[static_cast<size_t>(ch)] == static_cast<int>(s) + 1 && mix.Playing(ch)) ++n;
     return n;
 }
 
@@ -190,7 +244,7 @@ void Mixer::play(Sound s) {
         if (pick < variants.size()) break;
     }
     if (pick >= variants.size()) pick = 0;
-    const int ch = Mix_PlayChannel(-1, variants[pick]->chunk, 0);
+    const int ch = mix.PlayChannelTimed(-1, variants[pick]->chunk, 0, -1);
     if (ch >= 0 && ch < kChannels) channel_sound_[static_cast<size_t>(ch)] = static_cast<int>(s) + 1;
 }
 
@@ -198,8 +252,8 @@ void Mixer::set_volume(int percent) {
     volume_ = percent < 0 ? 0 : percent > 100 ? 100 : percent;
     if (state_ != State::Open) return;
     // The ear hears loudness roughly as the square of the level.
-    Mix_MasterVolume(static_cast<int>(std::lround(MIX_MAX_VOLUME * (volume_ / 100.0) * (volume_ / 100.0))));
-    if (volume_ == 0) Mix_HaltChannel(-1);
+    mix.MasterVolume(static_cast<int>(std::lround(MIX_MAX_VOLUME * (volume_ / 100.0) * (volume_ / 100.0))));
+    if (volume_ == 0) mix.HaltChannel(-1);
 }
 
 }  // namespace qc

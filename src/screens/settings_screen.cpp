@@ -10,7 +10,7 @@ namespace qc {
 namespace {
 
 // One row a setting: its icon, its name, then its control in one column.
-constexpr int kIconX = 70, kLabelX = 140, kControlX = 300;
+constexpr int kIconX = 50, kLabelX = 110, kControlX = 380, kKeyTextX = 200;
 constexpr int kSoundRow = 140, kVolumeRow = 230, kMotionRow = 320;
 constexpr int kPipStep = 26;
 constexpr int kPips = 100 / Preferences::kVolumeStep;
@@ -43,6 +43,7 @@ SettingsScreen::SettingsScreen(Shell* main) : App(main, "Settings", 0, 0, true) 
     sound_state = label("On", kControlX + 110, kSoundRow, 40);
 
     volume_label = label("Volume", kLabelX, kVolumeRow, 40);
+    volume_label->set_tabular(true);
     volume_down = picture("volume_down", 44, 44, kControlX, kVolumeRow);
     for (int k = 0; k < kPips; ++k) {
         pips_on.push_back(picture("pip_on", 20, 40, kControlX + 56 + kPipStep * k, kVolumeRow));
@@ -50,8 +51,6 @@ SettingsScreen::SettingsScreen(Shell* main) : App(main, "Settings", 0, 0, true) 
     }
     const int pips_end = kControlX + 56 + kPipStep * (kPips - 1) + 20;
     volume_up = picture("volume_up", 44, 44, pips_end + 12, kVolumeRow);
-    volume_value = label("", pips_end + 70, kVolumeRow, 40);
-    volume_value->set_tabular(true);
 
     motion_icon = picture("motion", 48, 48, kIconX, kMotionRow);
     motion_label = label("Reduced motion", kLabelX, kMotionRow, 40);
@@ -61,8 +60,10 @@ SettingsScreen::SettingsScreen(Shell* main) : App(main, "Settings", 0, 0, true) 
     motion_note = label("No floating numbers, squash, bounce, glow or sparkles", kLabelX, kMotionRow + 45, 30);
 
     keys.push_back(label("Keys", kIconX, 450, 40));
-    keys.push_back(label("M    sound off or on, anywhere but in a video's text", kIconX, 495, 30));
-    keys.push_back(label("Escape or the arrow    back to the menu", kIconX, 530, 30));
+    keys.push_back(label("M", kIconX, 495, 30));
+    keys.push_back(label("sound off or on, anywhere but in a video's text", kKeyTextX, 495, 30));
+    keys.push_back(label("Escape", kIconX, 530, 30));
+    keys.push_back(label("back to the menu, as the arrow does", kKeyTextX, 530, 30));
 }
 
 void SettingsScreen::sound_changed() {
@@ -119,13 +120,12 @@ void SettingsScreen::update_screen() {
     sound_state->prep_msg(p.sound_on ? "On" : "Off");
     sound_state->draw_box();
 
+    volume_label->prep_msg("Volume " + std::to_string(p.volume) + "%");
     volume_label->draw_box();
     volume_down->draw_image();
     for (int k = 0; k < kPips; ++k)
         ((k + 1) * Preferences::kVolumeStep <= p.volume ? pips_on : pips_off)[static_cast<size_t>(k)]->draw_image();
     volume_up->draw_image();
-    volume_value->prep_msg(std::to_string(p.volume) + "%");
-    volume_value->draw_box();
 
     motion_icon->draw_image();
     motion_label->draw_box();

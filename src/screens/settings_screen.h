@@ -27,7 +27,7 @@ struct SettingsScreen final : App {
     std::unique_ptr<TextBox> sound_label, sound_state;
     std::unique_ptr<ImageBox> sound_switch_on, sound_switch_off;
 
-    std::unique_ptr<TextBox> volume_label, volume_value;
+    std::unique_ptr<TextBox> volume_label;  // with the volume in per cent
     std::unique_ptr<ImageBox> volume_down, volume_up;
     std::vector<std::unique_ptr<ImageBox>> pips_on, pips_off;  // one a step, lit up to the volume
 

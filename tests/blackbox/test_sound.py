@@ -16,9 +16,9 @@ GEAR = (1162, 562)          # the settings button, bottom right of the menu
 BADGE = (1142, 544)         # the muted badge on it
 QUIBBET = (200, 150)
 # On the settings screen:
-MOTION_SWITCH = (748, 320)
-VOLUME_DOWN = (722, 230)
-VOLUME_STEP_5 = (870, 230)
+MOTION_SWITCH = (828, 320)
+VOLUME_DOWN = (802, 230)
+VOLUME_STEP_5 = (950, 230)
 PREFERENCES = "data/preferences.json"
 
 
