@@ -21,6 +21,7 @@ GameFolder::GameFolder() {
     for (const auto& entry : fs::directory_iterator(assets / "images"))
         fs::create_symlink(entry.path(), dir_ / "images" / entry.path().filename());
     fs::create_directory_symlink(assets / "fonts", dir_ / "fonts");
+    fs::create_directory_symlink(assets / "sounds", dir_ / "sounds");
     old_cwd_ = fs::current_path();
     fs::current_path(dir_);
 }

@@ -28,6 +28,11 @@ std::vector<PictureBox> picture_boxes() {
         {"back_arrow", 40, 40},    {"next_arrow", 86, 80},       {"icon", 64, 64},
         {"pingles", 500, 500},     {"poopsi", 500, 500},         {"abibos", 500, 500},
         {"crapple", 500, 500},     {"trans_rect", 500, 500},
+        // The settings screen and the gear that opens it.
+        {"gear", 44, 44},          {"muted_badge", 24, 24},      {"speaker_on", 48, 48},
+        {"speaker_off", 48, 48},   {"switch_on", 96, 48},        {"switch_off", 96, 48},
+        {"volume_down", 44, 44},   {"volume_up", 44, 44},        {"pip_on", 20, 40},
+        {"pip_off", 20, 40},       {"motion", 48, 48},
     };
     for (int level = 0; level <= 10; ++level) boxes.push_back({"bear" + std::to_string(level), 400, 300});
     return boxes;

@@ -10,9 +10,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game_folder.h"
 #include "platform/platform.h"
+#include "platform/sound.h"
 
 namespace qc::test {
 
@@ -55,12 +57,24 @@ struct ScriptedRandom final : Random {
     double real01() override;
 };
 
-// Installs a fake clock and a seeded random source for the test's lifetime.
+// The sound output's seam: what the game asked for, with no device.
+struct RecordedSounds final : SoundOutput {
+    void open() override { ++opens; }
+    void play(Sound s) override { played.push_back(s); }
+    void set_volume(int percent) override { volume = percent; }
+    std::vector<Sound> played;
+    int opens = 0;
+    int volume = -1;
+};
+
+// Installs a fake clock, a seeded random source and a recording sound output
+// for the test's lifetime.
 struct Seams {
-    Seams() { use_clock(&clock); use_random(&rng); }
-    ~Seams() { use_clock(nullptr); use_random(nullptr); }
+    Seams() { use_clock(&clock); use_random(&rng); use_sound_output(&sounds); }
+    ~Seams() { use_clock(nullptr); use_random(nullptr); use_sound_output(nullptr); }
     FakeClock clock;
     ScriptedRandom rng;
+    RecordedSounds sounds;
 };
 
 void push_click(SDL_Window* window, int x, int y, int button = 1);

@@ -4,7 +4,7 @@
 #   install-deps.sh --with-tests    also the tests and benchmarks (`make test`, `make bench`)
 #   install-deps.sh --with-package  also what `make package` needs to build the .deb
 # Options can be combined.
-#   play:    compiler, CMake, SDL2 (+image, ttf, gfx), zlib (video pictures), nlohmann-json;
+#   play:    compiler, CMake, SDL2 (+image, ttf, gfx, mixer for the sound effects), zlib (video pictures), nlohmann-json;
 #            rsvg-convert (pictures are drawn as SVG and rasterised at build time), the Quicksand
 #            font (the game's text) and Comfortaa (lettering inside the pictures);
 #            xdg-utils (Help opens its page in the web browser)
@@ -16,7 +16,7 @@
 set -euo pipefail
 
 play_pkgs=(build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
-           libsdl2-gfx-dev zlib1g-dev nlohmann-json3-dev librsvg2-bin fonts-comfortaa
+           libsdl2-gfx-dev libsdl2-mixer-dev zlib1g-dev nlohmann-json3-dev librsvg2-bin fonts-comfortaa
            fonts-quicksand xdg-utils)
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev clang xvfb xauth xdotool x11-utils
            python3-xlib imagemagick xfonts-base desktop-file-utils appstream)

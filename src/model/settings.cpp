@@ -119,7 +119,7 @@ void remove_stale_save_temporaries() {
         };
     };
     remove_stale_temporaries(kUsersFolder, named({"user.json", "purchased_apps.json"}));
-    remove_stale_temporaries(kDataFolder, named({"videos.json", "keywords.json"}));
+    remove_stale_temporaries(kDataFolder, named({"videos.json", "keywords.json", "preferences.json"}));
     remove_stale_temporaries(kStocksFolder, [is_save](std::string_view target) {
         for (const char* brand : kBrands)
             if (is_save(target, std::string(brand) + ".json")) return true;

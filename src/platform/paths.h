@@ -13,6 +13,8 @@ inline constexpr const char* kUserFile = "data/users/user.json";
 inline constexpr const char* kPurchasedFile = "data/users/purchased_apps.json";
 inline constexpr const char* kVideosFile = "data/videos.json";
 inline constexpr const char* kKeywordsFile = "data/keywords.json";
+// Sound, volume and motion: the player's choices, kept across rounds.
+inline constexpr const char* kPreferencesFile = "data/preferences.json";
 inline constexpr const char* kFontPath = "fonts/porky_font.ttf";
 inline constexpr const char* kImagesFolder = "images";
 inline constexpr const char* kPostsFolder = "images/posts";
@@ -28,5 +30,7 @@ inline std::string post_picture_path(std::string_view post_id) {
 }
 // images/{name}.png: the game's own pictures
 inline std::string picture_path(std::string_view name) { return "images/" + std::string(name) + ".png"; }
+// sounds/{name}.wav: the game's own sound effects
+inline std::string sound_path(std::string_view name) { return "sounds/" + std::string(name) + ".wav"; }
 
 }  // namespace qc

@@ -206,6 +206,18 @@ std::optional<FreshSave> fresh_save(const std::string& path) {
     return std::nullopt;
 }
 
+std::string keep_damaged(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return "";
+    const std::string stamp = time_stamp();
+    for (int n = 1;; ++n) {
+        const std::string kept = damaged_name(path, stamp, n);
+        if (rename_no_replace(path, kept)) return kept;
+        if (errno != EEXIST || n > 1000)
+            throw GameError(path + ": cannot be set aside (" + std::strerror(errno) + ")");
+    }
+}
+
 namespace {
 
 // Lines of at most `width` bytes, broken at spaces: a message box does not

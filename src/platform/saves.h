@@ -79,6 +79,10 @@ struct Recovery {
 // Keeps the damaged `path` under "<path>.damaged-<date>-<time>" (a free
 // name) and copies its last good copy into place. Throws GameError.
 std::string restore_backup(const std::string& path);
+// Keeps the damaged `path` under "<path>.damaged-<date>-<time>" (a free name),
+// so that a fresh file can take its place; returns the new name, or "" when
+// there was nothing at `path`. Throws GameError.
+std::string keep_damaged(const std::string& path);
 
 // An exclusive lock on data/.lock held while the game runs; the kernel drops
 // it when the process ends, however it ends. The lock is a plain file of the

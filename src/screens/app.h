@@ -28,6 +28,9 @@ struct App {
     virtual bool effects_running(double /*now*/) const { return false; }
     virtual void draw_effects(double /*now*/) {}
 
+    // Whether typed text goes to this app now (then M types, it does not mute).
+    virtual bool takes_typing() const { return false; }
+
     // Left click on the back arrow closes the screen: shared by every app.
     bool back_clicked(const Event& event) const;
     // Whether a left click at `p` would do something on this app's screen as

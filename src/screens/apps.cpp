@@ -3,6 +3,7 @@
 #include "screens/apps/dozize_app.h"
 #include "screens/apps/like_sub_hack_app.h"
 #include "screens/apps/stock_app.h"
+#include "screens/settings_screen.h"
 
 namespace qc {
 
@@ -13,7 +14,8 @@ Apps::Apps(Shell* main) : m(main) {
     hack = std::make_unique<LikeSubHackApp>(m);
     // While the booster is open the channel's videos still come of age.
     hack->before_frame = [channel = me_toob.get()] { channel->check_vid_oldness(); };
-    apps = {me_toob.get(), hack.get(), stocks.get()};
+    settings_screen = std::make_unique<SettingsScreen>(m);
+    apps = {me_toob.get(), hack.get(), stocks.get(), settings_screen.get()};
     menu = {{me_toob.get(), "me_toob", 1, 0}, {hack.get(), "hack", 2, 1}, {stocks.get(), "stock", 4, 1}};
 }
 

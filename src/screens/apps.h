@@ -16,6 +16,7 @@ namespace qc {
 
 struct DoZizeApp;
 struct LikeSubHackApp;
+struct SettingsScreen;
 struct StockApp;
 
 // An app's place in the menu: its icon picture and where the icon stands,
@@ -38,7 +39,10 @@ struct Apps {
     std::unique_ptr<StockApp> stocks;
     std::unique_ptr<DoZizeApp> me_toob;  // "me_toob": the DoZize video channel
     std::unique_ptr<LikeSubHackApp> hack;  // "hack": the Sub and Like Hack booster
-    std::vector<App*> apps;  // channel, booster, stock market: the order events and frames reach them
+    // The settings screen, opened from the menu's gear: not sold, no icon row.
+    std::unique_ptr<SettingsScreen> settings_screen;
+    // channel, booster, stock market, settings: the order events and frames reach them
+    std::vector<App*> apps;
     std::vector<MenuRow> menu;
 };
 

@@ -8,8 +8,10 @@
 
 #include "platform/paths.h"
 #include "platform/saves.h"
+#include "platform/sound.h"
 #include "screens/apps/dozize_app.h"
 #include "screens/apps/stock_app.h"
+#include "screens/settings_screen.h"
 
 namespace qc {
 
@@ -103,6 +105,8 @@ Game::Game(Shell* main) : m(main) {
                                                         kBlack, kWhite, x + size / 2, spacing + size / 2, 30, true,
                                                         "center"));
     }
+    gear = std::make_unique<ImageBox>(m, picture_path("gear"), 44, 44, right - 60, sh - 60);
+    muted_badge = std::make_unique<ImageBox>(m, picture_path("muted_badge"), 24, 24, right - 70, sh - 68);
 }
 
 Game::~Game() = default;
@@ -145,6 +149,8 @@ void Game::update_screen() {
                 level_locks[k]->draw_box();
             }
         }
+        gear->draw_image();
+        if (!m->prefs.sound_on) muted_badge->draw_image();
     }
     // else: the right pane keeps the previous frame's picture until the next event.
     draw_unsaved_sign();
@@ -339,6 +345,10 @@ void Game::check_inputs() {
     Event event;
     while (poll_event(event)) {
         if (event.kind == EventKind::Quit) m->exit();
+        // M mutes and unmutes, unless it is typed into a video's text.
+        const App* typing_app = apps->open_app();
+        if (event.kind == EventKind::KeyDown && event.key == SDLK_m && !(typing_app && typing_app->takes_typing()))
+            toggle_sound(*m);
         if (App* open_app = apps->open_app()) {
             open_app->check_events(event);
             active = false;
@@ -371,29 +381,42 @@ void Game::check_mouse(const Event& event, SDL_Point pos) {
                     s.purchased_apps.push_back(app.app_name);
                     app.active = true;
                     active = false;
+                    play_sound(Sound::BuyApp);
                     break;
                 }
                 display_error("You need to be at level " + std::to_string(app.level_needed) + " to buy " +
                               app.app_name + ".");
+                play_sound(Sound::Refused);
             } else {
                 const std::string missing = whole_text((Num(app.cost) - s.quibbets).value());
                 display_error("You need " + missing + " quibbets to buy " + app.app_name + ".");
+                play_sound(Sound::Refused);
             }
+        }
+        if (rect_contains(gear->rect, pos)) {
+            apps->settings_screen->active = true;
+            active = false;
         }
     }
     if (rect_contains(quibbet_button->rect, pos)) {
         reward_quibbets(s.quibbets_per_click);
+        play_sound(Sound::Click);
         click_feedback(s.quibbets_per_click, pos);
     }
     if (rect_contains(bear_button->rect, pos)) {
         const long long fed = s.t_bear_fed, level = s.level;
         feed_bear();
         check_level_up();
-        if (s.t_bear_fed != fed) {
-            begin_effect();
-            bounce_start = clock().now();
+        if (s.level != level) play_sound(Sound::LevelUp);
+        else if (s.t_bear_fed != fed) play_sound(Sound::Feed);
+        // Reduced motion: the frame as it is drawn, without the bounce and the glow.
+        if (!m->prefs.reduced_motion) {
+            if (s.t_bear_fed != fed) {
+                begin_effect();
+                bounce_start = clock().now();
+            }
+            if (s.level != level) flash_start = clock().now();
         }
-        if (s.level != level) flash_start = clock().now();
     }
 }
 
@@ -403,7 +426,7 @@ bool Game::takes_click_at(SDL_Point p) const {
     if (rect_contains(help_btn->msg_image_rect, p)) return true;
     for (const auto& icon : app_buttons)
         if (rect_contains(icon->rect, p)) return true;
-    return false;
+    return rect_contains(gear->rect, p);
 }
 
 void Game::update_pointer() const { show_pointer(takes_click_at(mouse_position()) ? Pointer::Hand : Pointer::Arrow); }
@@ -415,6 +438,7 @@ void Game::check_keydown(const Event& event) {
 void Game::reward_quibbets(const Num& amount) { settings->quibbets += amount; }
 
 void Game::click_feedback(long long amount, SDL_Point at) {
+    if (m->prefs.reduced_motion) return;
     begin_effect();
     const double now = clock().now();
     squash_start = now;
@@ -435,6 +459,7 @@ void Game::feed_bear() {
     } else {
         const std::string missing = whole_text((Num(s.bear_feed_cost) - s.quibbets).value());
         display_error("You need " + missing + " more quibbets to do that.");
+        play_sound(Sound::Refused);
     }
 }
 

@@ -94,6 +94,10 @@ struct Game {
     std::vector<std::unique_ptr<ImageBox>> app_buttons;  // the registry's menu rows, in order
     std::vector<std::unique_ptr<ImageBox>> locks;
     std::vector<std::unique_ptr<TextBox>> level_locks;
+    // The menu's way to the settings screen, in the paper's bottom right
+    // corner, with the badge on it while the sound is off.
+    std::unique_ptr<ImageBox> gear;
+    std::unique_ptr<ImageBox> muted_badge;
 
     // While saves fail (a full disk): a sign in the right pane's bottom
     // corner, clear of every screen's widgets, naming the files the disk

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "platform/paths.h"
+#include "platform/sound.h"
+#include "screens/settings_screen.h"
 #include "view/effects.h"
 
 namespace qc {
@@ -80,10 +82,13 @@ void RoundEnd::end_screen() {
     }
     compose_golden_texts();
     end_screen_running = true;
+    int sounded = -1;  // the text whose sound was played
     while (end_screen_running) {
         check_end_events();
         SDL_FillRect(m->screen, nullptr, SDL_MapRGB(m->screen->format, 0, 0, 0));
         if (i < 10) {
+            if (i != sounded) play_sound(shows_award() ? Sound::GoldenAward : Sound::RoundEndPage);
+            sounded = i;
             txt_boxes[static_cast<size_t>(i)]->draw_box();
             if (shows_award()) award_pic->draw_image();
         } else {
@@ -126,6 +131,7 @@ void RoundEnd::check_end_events() {
             if (rect_contains(next_btn->rect, pos)) i += 1;
             if (rect_contains(skip_btn->msg_image_rect, pos)) i = 100;
         }
+        if (event.kind == EventKind::KeyDown && event.key == SDLK_m) toggle_sound(*m);
     }
 }
 
@@ -138,6 +144,7 @@ void RoundEnd::golden_end() {
     m->stgs.save_stats();
     golden_opened = clock().now();
     golden_run = true;
+    play_sound(Sound::Victory);
     while (golden_run) {
         Event event;
         while (poll_event(event)) {
@@ -155,6 +162,7 @@ void RoundEnd::golden_end() {
                 SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
                 return;
             }
+            if (event.kind == EventKind::KeyDown && event.key == SDLK_m) toggle_sound(*m);
         }
         draw_victory_frame(clock().now());
         m->present();
@@ -174,7 +182,8 @@ void RoundEnd::draw_victory_frame(double now) {
     SDL_FillRect(m->screen, nullptr, SDL_MapRGB(m->screen->format, 0, 0, 0));
     gold_quibbet->draw_image();
     golden_txt->draw_box();
-    if (!sparkles_running(now)) return;
+    // Reduced motion: the screen as described, without the burst.
+    if (!sparkles_running(now) || m->prefs.reduced_motion) return;
     const double p = progress(now, golden_opened + kBurstDelay, kBurstLength);
     const SDL_Rect& pic = gold_quibbet->rect;
     const SDL_Point mid{pic.x + pic.w / 2, pic.y + pic.h / 2};

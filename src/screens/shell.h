@@ -1,9 +1,12 @@
 #pragma once
 // What the screens may ask of the program around them: the window and its
-// panes, the statistics, the main screen's red message, and the way out.
+// panes, the statistics, the player's preferences, the main screen's red
+// message, and the way out.
 #include <string>
 
+#include "model/preferences.h"
 #include "model/settings.h"
+#include "platform/paths.h"
 #include "view/canvas.h"
 
 namespace qc {
@@ -23,6 +26,7 @@ struct Shell : Canvas {
     virtual void display_error(const std::string& message) = 0;
 
     Settings stgs;  // "stgs": the statistics and the fixed settings
+    Preferences prefs{kPreferencesFile};  // sound, volume, motion: outside the round reset
 };
 
 }  // namespace qc

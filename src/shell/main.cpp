@@ -7,9 +7,11 @@
 #include "form/text.h"
 #include "platform/paths.h"
 #include "platform/saves.h"
+#include "platform/sound.h"
 #include "screens/apps/like_sub_hack_app.h"
 #include "screens/apps/stock_app.h"
 #include "screens/game.h"
+#include "screens/settings_screen.h"
 #include "view/box_gui.h"
 
 namespace qc {
@@ -60,6 +62,10 @@ int Main::run() {
         // during the first pass's pause.
         game->update_screen();
         game->update_pointer();
+        // The audio device only once the game is on screen: opening it can
+        // take a while, and nothing the player sees waits for it.
+        apply_sound(prefs);
+        sound_output().open();
         for (;;) {
             while (stgs.game_running) pass();
             game->stop_effects();

@@ -107,6 +107,10 @@ class Xvfb:
             self.name = f":{int(number)}"
             self.env = dict(os.environ, DISPLAY=self.name)
             self.env.pop("SDL_VIDEODRIVER", None)
+            # Silent, and the same on every machine: no test plays on the
+            # speakers or needs a sound card. A test of the sound sets its own.
+            self.env["SDL_AUDIODRIVER"] = "dummy"
+            self.env.pop("SDL_DISKAUDIOFILE", None)
             self.x = until(self._connect, 20, "a connection to Xvfb")
         except BaseException:
             self.proc.kill()
@@ -175,6 +179,7 @@ class GameFolder:
         os.makedirs(os.path.join(self.path, "images/posts"))
         for f in os.listdir(os.path.join(ASSETS, "images")):
             shutil.copy(os.path.join(ASSETS, "images", f), os.path.join(self.path, "images", f))
+        shutil.copytree(os.path.join(ASSETS, "sounds"), os.path.join(self.path, "sounds"))
         shutil.copytree(os.path.join(ASSETS, "fonts"), os.path.join(self.path, "fonts"))
         # The lock file a first start creates (empty, never written after): a
         # folder the game has run in has it, and the tests that compare a

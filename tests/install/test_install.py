@@ -239,6 +239,7 @@ def test_install_puts_each_piece_in_its_place(_xvfb):
         assert os.stat(os.path.join(PREFIX, rel)).st_mode & stat.S_IXOTH, f"{rel} is not executable"
     # Every picture the build made, and the default data files byte for byte.
     assert sorted(os.listdir(share("images"))) == sorted(os.listdir(os.path.join(BUILD, "assets", "images")))
+    assert sorted(os.listdir(share("sounds"))) == sorted(os.listdir(os.path.join(BUILD, "assets", "sounds")))
     for rel in SEED_FILES:
         assert filecmp.cmp(share("seed", rel), os.path.join(SEED, rel), shallow=False), rel
     for px in (32, 48, 64, 128, 256):
@@ -272,6 +273,9 @@ def test_first_start_prepares_the_folder_and_saves_there(xvfb):
             assert len(saved) == 19, (case, "the game saved its statistics in the folder", saved)
             for rel in os.listdir(share("images")):
                 assert filecmp.cmp(share("images", rel), os.path.join(expected, "images", rel), shallow=False), \
+                    (case, rel)
+            for rel in os.listdir(share("sounds")):
+                assert filecmp.cmp(share("sounds", rel), os.path.join(expected, "sounds", rel), shallow=False), \
                     (case, rel)
             assert filecmp.cmp(share("fonts", "porky_font.ttf"), os.path.join(expected, "fonts", "porky_font.ttf"),
                                shallow=False), case

@@ -8,6 +8,7 @@
 #include "model/brands.h"
 #include "model/settings.h"
 #include "platform/paths.h"
+#include "platform/sound.h"
 #include "view/video_picture.h"
 
 namespace qc {
@@ -105,6 +106,7 @@ void DoZizeApp::frame() {
     if (posting && video_dict.size() >= 10) {
         posting = false;
         m->display_error("You can't have more than 10 videos at once!");
+        play_sound(Sound::Refused);
     }
 }
 
@@ -218,7 +220,10 @@ void DoZizeApp::update_vid_list() {
 void DoZizeApp::post_video() {
     Settings& s = *settings;
     const Num before = s.quibbets;
-    if (!s.pay(Num(s.post_cost))) return;
+    if (!s.pay(Num(s.post_cost))) {
+        play_sound(Sound::Refused);
+        return;
+    }
     Video video(choice_1->msg, choice_2);
     try {
         make_img(video, &video_dict);
@@ -243,6 +248,7 @@ void DoZizeApp::post_video() {
     choice_2.clear();
     calc_video_influence(record);
     posting = false;
+    play_sound(Sound::PostVideo);
 }
 
 void DoZizeApp::calc_video_influence(const VideoRecord& record) {

@@ -33,6 +33,7 @@ struct DoZizeApp : App {
     void check_typing(const Event& event);
     // The blinking caret at the end of the text while the field takes keys.
     bool effects_running(double now) const override;
+    bool takes_typing() const override { return active && posting && typing; }
     void draw_effects(double now) override;
     void calc_video_influence(const VideoRecord& record);
 

@@ -4,6 +4,7 @@
 
 #include "model/keywords.h"
 #include "platform/paths.h"
+#include "platform/sound.h"
 
 namespace qc {
 
@@ -66,16 +67,23 @@ void LikeSubHackApp::check_events(const Event& event) {
     Settings& s = *settings;
     // Every area is tested on the same press, each seeing what the ones before left.
     if (back_clicked(event)) active = false;
-    if (rect_contains(keyword_show->msg_image_rect, pos) && !s.daily_keywords && s.pay(1000)) s.daily_keywords = true;
-    if (rect_contains(sub_button->rect, pos) && s.pay(s.sub_cost)) {
+    // Each purchase has its sound; one the player cannot pay for sounds refused.
+    const auto bought = [](bool paid, Sound sound) {
+        play_sound(paid ? sound : Sound::Refused);
+        return paid;
+    };
+    if (rect_contains(keyword_show->msg_image_rect, pos) && !s.daily_keywords &&
+        bought(s.pay(1000), Sound::BuyKeywords))
+        s.daily_keywords = true;
+    if (rect_contains(sub_button->rect, pos) && bought(s.pay(s.sub_cost), Sound::BuySubscriber)) {
         s.subscribers += 1;
         s.sub_cost = add_capped(s.sub_cost, s.sub_cost / 10);  // grows by a tenth: unbounded over many purchases
     }
-    if (rect_contains(ppc_button->rect, pos) && s.pay(s.ppc_cost)) {
+    if (rect_contains(ppc_button->rect, pos) && bought(s.pay(s.ppc_cost), Sound::BuyPerClick)) {
         s.quibbets_per_click += 1;
         s.ppc_cost += 2;
     }
-    if (rect_contains(like_button->rect, pos) && s.can_pay(s.like_cost)) {
+    if (rect_contains(like_button->rect, pos) && bought(s.can_pay(s.like_cost), Sound::BuyLike)) {
         // Tested at the old price, paid at the raised one, with the raised reward back.
         s.likes += 1;
         s.like_cost += 5;

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "platform/sound.h"
 #include "view/stock_chart.h"
 
 namespace qc {
@@ -57,14 +58,19 @@ void StockApp::check_events(const Event& event) {
     for (size_t k = 0; k < stocks.size(); ++k) {
         Stock& stock = *stocks[k];
         // The chart opens in the next frame, when the frame reaches this row.
-        if (rect_contains(stock_btns[k]->rect, pos)) stock.active = true;
+        if (rect_contains(stock_btns[k]->rect, pos)) {
+            stock.active = true;
+            play_sound(Sound::OpenChart);
+        }
         if (rect_contains(buy_stock_btns[k]->msg_image_rect, pos)) {
             if (selected_stock != stock.name) buy_stock(stock);
             else sell_stock(stock);
         }
     }
-    if (rect_contains(reset_btn->msg_image_rect, pos) && s.pay(1000))
+    if (rect_contains(reset_btn->msg_image_rect, pos) && s.pay(1000)) {
         for (auto& stock : stocks) stock->reset();
+        play_sound(Sound::ResetMarket);
+    }
 }
 
 bool StockApp::takes_click_at(SDL_Point p) const {
@@ -79,7 +85,11 @@ bool StockApp::takes_click_at(SDL_Point p) const {
 void StockApp::buy_stock(Stock& stock) {
     Settings& s = *settings;
     // A stock held before is dropped without being paid back.
-    if (!s.pay(stock.value)) return;
+    if (!s.pay(stock.value)) {
+        play_sound(Sound::Refused);
+        return;
+    }
+    play_sound(Sound::BuyStock);
     s.stock_buy_price = stock.value;
     selected_stock = stock.name;
     s.stock = selected_stock;
@@ -87,6 +97,7 @@ void StockApp::buy_stock(Stock& stock) {
 
 void StockApp::sell_stock(Stock& stock) {
     Settings& s = *settings;
+    play_sound(Sound::SellStock);
     s.quibbets += stock.value;
     s.stock_buy_price = 0;
     selected_stock.clear();

@@ -1,0 +1,142 @@
+#include "screens/settings_screen.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/paths.h"
+
+namespace qc {
+
+namespace {
+
+// One row a setting: its icon, its name, then its control in one column.
+constexpr int kIconX = 50, kLabelX = 110, kControlX = 380, kKeyTextX = 200;
+constexpr int kSoundRow = 140, kVolumeRow = 230, kMotionRow = 320;
+constexpr int kPipStep = 26;
+constexpr int kPips = 100 / Preferences::kVolumeStep;
+
+}  // namespace
+
+void apply_sound(const Preferences& prefs) { sound_output().set_volume(prefs.output_volume()); }
+
+void toggle_sound(Shell& m) {
+    m.prefs.sound_on = !m.prefs.sound_on;
+    m.prefs.save();
+    apply_sound(m.prefs);
+}
+
+SettingsScreen::SettingsScreen(Shell* main) : App(main, "Settings", 0, 0, true) {
+    const int x0 = app_area[0];
+    const auto picture = [&](const char* name, int w, int h, int x, int row) {
+        return std::make_unique<ImageBox>(m, picture_path(name), w, h, x0 + x, row - h / 2);
+    };
+    const auto label = [&](const std::string& text, int x, int row, int size) {
+        // A line of this size stands about its font's height: centred on the row.
+        return std::make_unique<TextBox>(m, text, 0, 0, kBlack, kBlack, x0 + x, row - (size - 10) * 2 / 3, size,
+                                         true, "left");
+    };
+    sound_icon_on = picture("speaker_on", 48, 48, kIconX, kSoundRow);
+    sound_icon_off = picture("speaker_off", 48, 48, kIconX, kSoundRow);
+    sound_label = label("Sound", kLabelX, kSoundRow, 40);
+    sound_switch_on = picture("switch_on", 96, 48, kControlX, kSoundRow);
+    sound_switch_off = picture("switch_off", 96, 48, kControlX, kSoundRow);
+    sound_state = label("On", kControlX + 110, kSoundRow, 40);
+
+    volume_label = label("Volume", kLabelX, kVolumeRow, 40);
+    volume_label->set_tabular(true);
+    volume_down = picture("volume_down", 44, 44, kControlX, kVolumeRow);
+    for (int k = 0; k < kPips; ++k) {
+        pips_on.push_back(picture("pip_on", 20, 40, kControlX + 56 + kPipStep * k, kVolumeRow));
+        pips_off.push_back(picture("pip_off", 20, 40, kControlX + 56 + kPipStep * k, kVolumeRow));
+    }
+    const int pips_end = kControlX + 56 + kPipStep * (kPips - 1) + 20;
+    volume_up = picture("volume_up", 44, 44, pips_end + 12, kVolumeRow);
+
+    motion_icon = picture("motion", 48, 48, kIconX, kMotionRow);
+    motion_label = label("Reduced motion", kLabelX, kMotionRow, 40);
+    motion_switch_on = picture("switch_on", 96, 48, kControlX, kMotionRow);
+    motion_switch_off = picture("switch_off", 96, 48, kControlX, kMotionRow);
+    motion_state = label("Off", kControlX + 110, kMotionRow, 40);
+    motion_note = label("No floating numbers, squash, bounce, glow or sparkles", kLabelX, kMotionRow + 45, 30);
+
+    keys.push_back(label("Keys", kIconX, 450, 40));
+    keys.push_back(label("M", kIconX, 495, 30));
+    keys.push_back(label("sound off or on, anywhere but in a video's text", kKeyTextX, 495, 30));
+    keys.push_back(label("Escape", kIconX, 530, 30));
+    keys.push_back(label("back to the menu, as the arrow does", kKeyTextX, 530, 30));
+}
+
+void SettingsScreen::sound_changed() {
+    m->prefs.save();
+    apply_sound(m->prefs);
+    if (m->prefs.output_volume() > 0) play_sound(Sound::Click);
+}
+
+void SettingsScreen::check_events(const Event& event) {
+    if (event.kind == EventKind::KeyDown) {
+        if (event.key == SDLK_ESCAPE) active = false;
+        return;
+    }
+    if (event.kind != EventKind::MouseDown || event.button != 1) return;
+    if (back_clicked(event)) {
+        active = false;
+        return;
+    }
+    const SDL_Point pos = mouse_position();
+    Preferences& p = m->prefs;
+    const auto set_volume = [&](int v) {
+        p.volume = std::clamp(v, 0, 100);
+        sound_changed();
+    };
+    if (rect_contains(sound_switch_on->rect, pos)) {
+        p.sound_on = !p.sound_on;
+        sound_changed();
+    } else if (rect_contains(volume_down->rect, pos)) {
+        set_volume(p.volume - Preferences::kVolumeStep);
+    } else if (rect_contains(volume_up->rect, pos)) {
+        set_volume(p.volume + Preferences::kVolumeStep);
+    } else if (rect_contains(motion_switch_on->rect, pos)) {
+        p.reduced_motion = !p.reduced_motion;
+        p.save();
+    } else {
+        for (int k = 0; k < kPips; ++k)
+            if (rect_contains(pips_on[static_cast<size_t>(k)]->rect, pos)) set_volume((k + 1) * Preferences::kVolumeStep);
+    }
+}
+
+bool SettingsScreen::takes_click_at(SDL_Point p) const {
+    if (App::takes_click_at(p)) return true;
+    for (const ImageBox* box : {sound_switch_on.get(), volume_down.get(), volume_up.get(), motion_switch_on.get()})
+        if (rect_contains(box->rect, p)) return true;
+    return std::any_of(pips_on.begin(), pips_on.end(), [&](const auto& pip) { return rect_contains(pip->rect, p); });
+}
+
+void SettingsScreen::update_screen() {
+    const Preferences& p = m->prefs;
+    bg_img->draw_image();
+    (p.sound_on ? sound_icon_on : sound_icon_off)->draw_image();
+    sound_label->draw_box();
+    (p.sound_on ? sound_switch_on : sound_switch_off)->draw_image();
+    sound_state->prep_msg(p.sound_on ? "On" : "Off");
+    sound_state->draw_box();
+
+    volume_label->prep_msg("Volume " + std::to_string(p.volume) + "%");
+    volume_label->draw_box();
+    volume_down->draw_image();
+    for (int k = 0; k < kPips; ++k)
+        ((k + 1) * Preferences::kVolumeStep <= p.volume ? pips_on : pips_off)[static_cast<size_t>(k)]->draw_image();
+    volume_up->draw_image();
+
+    motion_icon->draw_image();
+    motion_label->draw_box();
+    (p.reduced_motion ? motion_switch_on : motion_switch_off)->draw_image();
+    motion_state->prep_msg(p.reduced_motion ? "On" : "Off");
+    motion_state->draw_box();
+    motion_note->draw_box();
+
+    for (const auto& line : keys) line->draw_box();
+    title->draw_box();
+    back_button->draw_image();
+}
+
+}  // namespace qc

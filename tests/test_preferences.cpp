@@ -1,0 +1,154 @@
+// The preferences file: remembered across starts, with members of other
+// versions kept; a missing or damaged file never stops the game, and what
+// the game could not read it never overwrites.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/preferences.h"
+#include "model/settings.h"
+#include "platform/saves.h"
+#include "platform/paths.h"
+#include "test_support.h"
+
+namespace qc {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Read {
+    Preferences prefs;
+    std::string said;  // on stderr
+};
+
+Read read_preferences() {
+    testing::internal::CaptureStderr();
+    Preferences p(kPreferencesFile);
+    return {std::move(p), testing::internal::GetCapturedStderr()};
+}
+
+std::vector<std::string> kept_aside(const test::GameDir& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir.path() / "data"))
+        if (e.path().filename().string().starts_with("preferences.json.damaged-"))
+            out.push_back(e.path().filename().string());
+    return out;
+}
+
+TEST(Preferences, RememberedAcrossStartsWithOtherMembersKept) {
+    test::Seams seams;
+    test::GameDir dir;
+    // A later version's member, and the game's own in another order.
+    dir.write(kPreferencesFile, R"({"window": {"width": 1600, "height": 800}, "volume": 30, "sound": false})");
+    Read r = read_preferences();
+    EXPECT_EQ(r.said, "");
+    EXPECT_FALSE(r.prefs.sound_on);
+    EXPECT_EQ(r.prefs.volume, 30);
+    EXPECT_FALSE(r.prefs.reduced_motion);
+    EXPECT_EQ(r.prefs.output_volume(), 0);
+    r.prefs.sound_on = true;
+    r.prefs.reduced_motion = true;
+    r.prefs.volume = 90;
+    ASSERT_TRUE(r.prefs.save());
+    EXPECT_EQ(dir.read(kPreferencesFile),
+              R"({"window": {"width": 1600, "height": 800}, "volume": 90, "sound": true, "reduced_motion": true})");
+    const Read again = read_preferences();
+    EXPECT_EQ(again.said, "");
+    EXPECT_TRUE(again.prefs.sound_on);
+    EXPECT_EQ(again.prefs.volume, 90);
+    EXPECT_TRUE(again.prefs.reduced_motion);
+    EXPECT_EQ(again.prefs.output_volume(), 90);
+    EXPECT_EQ(dir.read(backup_path(kPreferencesFile)), dir.read(kPreferencesFile)) << "its last good copy";
+}
+
+TEST(Preferences, AMissingFileStartsFromTheDefaultsWithOneLine) {
+    test::Seams seams;
+    test::GameDir dir;
+    fs::remove(dir.path() / kPreferencesFile);
+    Read r = read_preferences();
+    EXPECT_EQ(r.said, "quibbet-clicker: data/preferences.json: missing; the settings start from their defaults\n");
+    EXPECT_TRUE(r.prefs.sound_on);
+    EXPECT_EQ(r.prefs.volume, Preferences::kDefaultVolume);
+    EXPECT_FALSE(r.prefs.reduced_motion);
+    EXPECT_FALSE(dir.exists(kPreferencesFile)) << "reading writes nothing";
+    r.prefs.reduced_motion = true;
+    ASSERT_TRUE(r.prefs.save());
+    EXPECT_EQ(dir.read(kPreferencesFile), R"({"sound": true, "volume": 70, "reduced_motion": true})");
+    EXPECT_TRUE(kept_aside(dir).empty());
+}
+
+TEST(Preferences, ADamagedFileIsNamedKeptAndNeverOverwritten) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> content;  // none: a folder in the file's place
+        const char* problem;                 // in the line on stderr
+    };
+    const std::vector<Case> cases{
+        {"cut short", R"({"sound": fal)", "not valid JSON"},
+        {"empty", "", "is empty"},
+        {"a list", "[true, 70, false]", "is not a JSON object of settings"},
+        {"a flag of another kind", R"({"sound": "off", "volume": 20})", "\"sound\" is neither true nor false"},
+        {"a volume out of range", R"({"volume": 300, "reduced_motion": true})", "\"volume\" is 300, outside 0..100"},
+        {"a real volume", R"({"volume": 50.5})", "\"volume\" is 50.5, not a whole number"},
+        {"a folder", std::nullopt, "is a folder"},
+    };
+    for (const bool with_copy : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (with_copy ? ", with a last good copy" : ""));
+            test::Seams seams;
+            test::GameDir dir;
+            fs::remove(dir.path() / kPreferencesFile);
+            if (c.content) dir.write(kPreferencesFile, *c.content);
+            else fs::create_directory(dir.path() / kPreferencesFile);
+            if (with_copy) dir.write(backup_path(kPreferencesFile), R"({"sound": false, "volume": 40, "zoom": 2})");
+            Read r = read_preferences();
+            EXPECT_NE(r.said.find("data/preferences.json: "), std::string::npos) << r.said;
+            EXPECT_NE(r.said.find(c.problem), std::string::npos) << r.said;
+            EXPECT_EQ(std::count(r.said.begin(), r.said.end(), '\n'), 1) << r.said;
+            // Nothing of the damaged file is taken: its last good copy, or the defaults.
+            EXPECT_EQ(r.prefs.sound_on, !with_copy);
+            EXPECT_EQ(r.prefs.volume, with_copy ? 40 : Preferences::kDefaultVolume);
+            EXPECT_FALSE(r.prefs.reduced_motion);
+            EXPECT_NE(r.said.find(with_copy ? "its last good copy data/preferences.json.bak is used"
+                                            : "the settings start from their defaults"),
+                      std::string::npos)
+                << r.said;
+            EXPECT_TRUE(kept_aside(dir).empty()) << "reading moves nothing";
+            // The first change keeps the damaged file aside, whole, and writes a fresh one.
+            r.prefs.volume = 10;
+            testing::internal::CaptureStderr();
+            ASSERT_TRUE(r.prefs.save());
+            const std::string said = testing::internal::GetCapturedStderr();
+            const auto aside = kept_aside(dir);
+            ASSERT_EQ(aside.size(), 1u);
+            EXPECT_NE(said.find("it is kept as data/" + aside[0]), std::string::npos) << said;
+            if (c.content) EXPECT_EQ(dir.read("data/" + aside[0]), *c.content);
+            else EXPECT_TRUE(fs::is_directory(dir.path() / "data" / aside[0]));
+            EXPECT_EQ(dir.read(kPreferencesFile),
+                      with_copy ? R"({"sound": false, "volume": 10, "zoom": 2, "reduced_motion": false})"
+                                : R"({"sound": true, "volume": 10, "reduced_motion": false})");
+            // Later saves only replace the fresh file.
+            r.prefs.volume = 20;
+            ASSERT_TRUE(r.prefs.save());
+            EXPECT_EQ(kept_aside(dir).size(), 1u);
+        }
+    }
+}
+
+TEST(Preferences, ALostTemporaryOfAnInterruptedSaveIsSwept) {
+    test::Seams seams;
+    test::GameDir dir;
+    dir.write("data/.preferences.json.a1B2c3", "half");
+    dir.write("data/.preferences.json.bak.Zz9yX8", "half");
+    remove_stale_save_temporaries();
+    EXPECT_FALSE(dir.exists("data/.preferences.json.a1B2c3"));
+    EXPECT_FALSE(dir.exists("data/.preferences.json.bak.Zz9yX8"));
+}
+
+}  // namespace
+}  // namespace qc

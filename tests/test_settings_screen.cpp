@@ -1,0 +1,287 @@
+// The settings screen and what it sets: the gear on the menu, sound on or off
+// and its volume, reduced motion, and M, which mutes anywhere but in a
+// video's text. Every change is in the preferences file at once.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/preferences.h"
+#include "platform/paths.h"
+#include "screens/apps/dozize_app.h"
+#include "screens/apps/like_sub_hack_app.h"
+#include "screens/game.h"
+#include "screens/settings_screen.h"
+#include "shell/main.h"
+#include "game_fixture.h"
+#include "test_support.h"
+
+namespace qc {
+namespace {
+
+SDL_Point centre(const SDL_Rect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
+bool same_frame(SDL_Surface* a, SDL_Surface* b) { return test::same_pixels(a, b, {0, 0, a->w, a->h}); }
+
+class SettingsScreenTest : public test::GameFixture {
+protected:
+    // No audience tick: it could change a counter between two frames compared.
+    SettingsScreenTest() { game.start_t = 1e18; }
+    SettingsScreen& screen() { return *game.apps->settings_screen; }
+    void click(SDL_Point p) {
+        test::push_click(m.window, p.x, p.y);
+        m.pass();
+    }
+    void key(SDL_Keycode k, const std::string& text = "") {
+        test::push_key(k, text);
+        m.pass();
+    }
+    // What the file holds now, read as the next start reads it.
+    Preferences saved() { return Preferences(kPreferencesFile); }
+};
+
+TEST_F(SettingsScreenTest, TheGearOpensItAndTheArrowOrEscapeBringTheMenuBack) {
+    m.pass();
+    SurfacePtr menu(SDL_DuplicateSurface(m.screen));
+    const SDL_Point gear = centre(game.gear->rect);
+    // On the paper, clear of everything else the menu shows.
+    for (const auto& icon : game.app_buttons) EXPECT_FALSE(SDL_HasIntersection(&game.gear->rect, &icon->rect));
+    EXPECT_FALSE(SDL_HasIntersection(&game.gear->rect, &game.help_btn->msg_image_rect));
+    EXPECT_TRUE(game.takes_click_at(gear));
+    struct Case {
+        const char* what;
+        std::function<void()> close;
+    };
+    for (const Case& c : {Case{"the back arrow", [&] { click(centre(screen().back_button->rect)); }},
+                          Case{"Escape", [&] { key(SDLK_ESCAPE); }}}) {
+        SCOPED_TRACE(c.what);
+        click(gear);
+        ASSERT_EQ(game.apps->open_app(), &screen());
+        EXPECT_EQ(screen().title->shown_text(), "Settings");
+        EXPECT_FALSE(same_frame(menu.get(), m.screen));
+        c.close();
+        EXPECT_EQ(game.apps->open_app(), nullptr);
+        // As after any app, the menu comes back with the next event.
+        test::push_mouse_motion();
+        m.pass();
+        EXPECT_TRUE(same_frame(menu.get(), m.screen)) << "the menu as it was";
+    }
+}
+
+TEST_F(SettingsScreenTest, EachControlSetsSavesAndAppliesItsChoice) {
+    struct Case {
+        const char* what;
+        std::function<SDL_Point(SettingsScreen&)> at;
+        bool sound_on;
+        int volume;
+        bool reduced_motion;
+    };
+    const std::vector<Case> cases{
+        {"volume down", [](SettingsScreen& s) { return centre(s.volume_down->rect); }, true, 60, false},
+        {"volume up", [](SettingsScreen& s) { return centre(s.volume_up->rect); }, true, 80, false},
+        {"the third step", [](SettingsScreen& s) { return centre(s.pips_on[2]->rect); }, true, 30, false},
+        {"the last step", [](SettingsScreen& s) { return centre(s.pips_off[9]->rect); }, true, 100, false},
+        {"sound off", [](SettingsScreen& s) { return centre(s.sound_switch_on->rect); }, false, 70, false},
+        {"reduced motion", [](SettingsScreen& s) { return centre(s.motion_switch_off->rect); }, true, 70, true},
+        {"the title: nothing", [](SettingsScreen& s) { return centre(s.title->msg_image_rect); }, true, 70, false},
+    };
+    click(centre(game.gear->rect));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m.prefs.sound_on = true;
+        m.prefs.volume = 70;
+        m.prefs.reduced_motion = false;
+        m.prefs.save();
+        apply_sound(m.prefs);
+        const SDL_Point p = c.at(screen());
+        EXPECT_EQ(screen().takes_click_at(p), std::string(c.what) != "the title: nothing");
+        click(p);
+        const Preferences file = saved();
+        EXPECT_EQ(file.sound_on, c.sound_on);
+        EXPECT_EQ(file.volume, c.volume);
+        EXPECT_EQ(file.reduced_motion, c.reduced_motion);
+        EXPECT_EQ(seams.sounds.volume, c.sound_on ? c.volume : 0) << "the output plays at the choice";
+        EXPECT_EQ(game.apps->open_app(), &screen());
+    }
+    // The volume stops at its ends.
+    for (int k = 0; k < 12; ++k) click(centre(screen().volume_up->rect));
+    EXPECT_EQ(m.prefs.volume, 100);
+    for (int k = 0; k < 12; ++k) click(centre(screen().volume_down->rect));
+    EXPECT_EQ(m.prefs.volume, 0);
+}
+
+TEST_F(SettingsScreenTest, MMutesAnywhereButInAVideosText) {
+    // The badge on the gear: red where the gear's face is orange.
+    const SDL_Point badge = centre(game.muted_badge->rect);
+    m.pass();
+    const auto unmuted = test::pixel(m.screen, badge.x, badge.y);
+    key(SDLK_m, "m");
+    EXPECT_FALSE(m.prefs.sound_on);
+    EXPECT_FALSE(saved().sound_on);
+    EXPECT_EQ(seams.sounds.volume, 0);
+    const auto muted = test::pixel(m.screen, badge.x, badge.y);
+    EXPECT_NE(muted, unmuted);
+    EXPECT_GT(muted[0], 150);
+    EXPECT_LT(muted[1], 80);
+    key(SDLK_m, "M");
+    EXPECT_TRUE(saved().sound_on);
+    EXPECT_EQ(seams.sounds.volume, Preferences::kDefaultVolume);
+    EXPECT_EQ(test::pixel(m.screen, badge.x, badge.y), unmuted);
+
+    // In an app too.
+    LikeSubHackApp& booster = *game.apps->hack;
+    booster.purchased = booster.active = true;
+    key(SDLK_m, "m");
+    EXPECT_FALSE(m.prefs.sound_on);
+    key(SDLK_ESCAPE);
+
+    // The video's text field takes it as a letter.
+    DoZizeApp& channel = *game.apps->me_toob;
+    channel.purchased = channel.active = true;
+    channel.posting = true;
+    m.pass();
+    click(centre(channel.video_text_input->rect));
+    ASSERT_TRUE(channel.typing);
+    key(SDLK_m, "m");
+    EXPECT_EQ(channel.choice_2, "m");
+    EXPECT_FALSE(m.prefs.sound_on) << "still muted";
+    // The form open but its field left: M mutes again.
+    click({1100, 550});
+    ASSERT_FALSE(channel.typing);
+    key(SDLK_m, "m");
+    EXPECT_TRUE(m.prefs.sound_on);
+    EXPECT_EQ(channel.choice_2, "m");
+}
+
+TEST_F(SettingsScreenTest, MMutesOnTheRoundEndScreens) {
+    s.t_bear_fed = 109;
+    s.bear_feed_cost = 18992;
+    s.quibbets = 20000;
+    click({200, 450});
+    ASSERT_FALSE(s.game_running);
+    test::push_key(SDLK_m, "m");
+    test::push_key(SDLK_m, "m");
+    test::push_key(SDLK_m, "m");
+    SDL_WarpMouseInWindow(m.window, m.skip_btn->msg_image_rect.x + 5, m.skip_btn->msg_image_rect.y + 5);
+    test::push_click(m.window, m.skip_btn->msg_image_rect.x + 5, m.skip_btn->msg_image_rect.y + 5);
+    m.end_screen();
+    EXPECT_FALSE(m.prefs.sound_on);
+    EXPECT_FALSE(saved().sound_on);
+}
+
+// Every frame shown during the pauses, as the player saw it.
+struct Film {
+    explicit Film(test::FakeClock& c) : clock(c) {
+        clock.each = [this](int) {
+            if (screen) frames.emplace_back(SDL_DuplicateSurface(screen));
+        };
+    }
+    test::PauseHook clock;
+    SDL_Surface* screen = nullptr;
+    std::vector<SurfacePtr> frames;
+};
+
+TEST_F(SettingsScreenTest, ReducedMotionShowsEveryFrameAsDrawn) {
+    struct Case {
+        const char* what;
+        SDL_Point at;
+        std::function<void()> setup;
+    };
+    const std::vector<Case> cases{
+        {"a click on the quibbet", {200, 150}, [] {}},
+        {"a feeding", {200, 450}, [&] { s.quibbets = Num(1000); }},
+        {"a level-up", {200, 450}, [&] {
+             s.quibbets = Num(1000);
+             s.t_bear_fed = s.level_up - 1;
+         }},
+    };
+    for (const bool reduced : {true, false}) {
+        m.prefs.reduced_motion = reduced;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (reduced ? ", reduced motion" : ", full motion"));
+            c.setup();
+            m.pass();
+            Film film(seams.clock);
+            film.screen = m.screen;
+            use_clock(&film.clock);
+            // Each pause of a pass shows the frame drawn before it, or that frame with effects over it.
+            int shown = 0, moving = 0;
+            for (int k = 0; k < 8; ++k) {
+                SurfacePtr drawn(SDL_DuplicateSurface(m.screen));
+                film.frames.clear();
+                if (k == 0) test::push_click(m.window, c.at.x, c.at.y);
+                m.pass();
+                for (const auto& f : film.frames) {
+                    ++shown;
+                    moving += !test::same_pixels(f.get(), drawn.get(), {0, 0, 1200, 600});
+                }
+            }
+            use_clock(&seams.clock);
+            if (reduced) {
+                EXPECT_EQ(moving, 0);
+                EXPECT_EQ(shown, 8) << "one plain 100 ms pause a pass";
+            } else {
+                EXPECT_GT(moving, 0) << "the effect shows without reduced motion";
+            }
+            game.stop_effects();
+        }
+    }
+}
+
+TEST_F(SettingsScreenTest, ReducedMotionLeavesTheVictoryScreenStill) {
+    for (const bool reduced : {true, false}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
+        m.prefs.reduced_motion = reduced;
+        s.golden_quibbets = 4;
+        s.t_bear_fed = 109;
+        s.bear_feed_cost = 18992;
+        s.quibbets = 20000;
+        click({200, 450});
+        ASSERT_FALSE(s.game_running);
+        test::PauseHook hook(seams.clock);
+        SurfacePtr first;
+        int changed = 0;
+        // 20 ms a frame: the burst would run from the 50th frame to the 95th.
+        hook.each = [&](int) {
+            if (!first) first.reset(SDL_DuplicateSurface(m.screen));
+            else changed += !same_frame(first.get(), m.screen);
+            if (hook.pauses == 120) test::push_click(m.window, 600, 300);
+        };
+        SDL_WarpMouseInWindow(m.window, 600, 300);
+        use_clock(&hook);
+        m.end_screen();
+        use_clock(&seams.clock);
+        if (reduced) EXPECT_EQ(changed, 0);
+        else EXPECT_GT(changed, 20);
+    }
+}
+
+TEST_F(SettingsScreenTest, TheHandShowsOverEveryControl) {
+    click(centre(game.gear->rect));
+    SettingsScreen& sc = screen();
+    struct Spot {
+        const char* what;
+        SDL_Point at;
+        Pointer expected;
+    };
+    const std::vector<Spot> spots{
+        {"back arrow", centre(sc.back_button->rect), Pointer::Hand},
+        {"sound switch", centre(sc.sound_switch_on->rect), Pointer::Hand},
+        {"volume down", centre(sc.volume_down->rect), Pointer::Hand},
+        {"a volume step", centre(sc.pips_on[4]->rect), Pointer::Hand},
+        {"volume up", centre(sc.volume_up->rect), Pointer::Hand},
+        {"motion switch", centre(sc.motion_switch_on->rect), Pointer::Hand},
+        {"a label", centre(sc.motion_label->msg_image_rect), Pointer::Arrow},
+        {"the keys", centre(sc.keys[1]->msg_image_rect), Pointer::Arrow},
+        {"paper", {1150, 580}, Pointer::Arrow},
+        {"the quibbet beside it", {200, 150}, Pointer::Hand},
+    };
+    for (const Spot& spot : spots) {
+        SDL_WarpMouseInWindow(m.window, spot.at.x, spot.at.y);
+        m.pass();
+        EXPECT_EQ(shown_pointer(), spot.expected) << spot.what;
+    }
+}
+
+}  // namespace
+}  // namespace qc
