@@ -24,6 +24,7 @@
 #include "screens/game.h"
 #include "shell/main.h"
 #include "platform/saves.h"
+#include "platform/paths.h"
 #include "test_support.h"
 
 namespace qc {
@@ -757,6 +758,8 @@ TEST(RecoveryTest, TheFreshFilesAreTheSeedFilesAGameShipsWith) {
     for (const auto& e : fs::recursive_directory_iterator(seed / "data")) {
         if (!e.is_regular_file()) continue;
         const std::string rel = fs::relative(e.path(), seed).string();
+        // The preferences never stop a start (defaults stand in for a damaged file): nothing to start afresh.
+        if (rel == kPreferencesFile) continue;
         std::ifstream in(e.path(), std::ios::binary);
         const std::string content((std::istreambuf_iterator<char>(in)), {});
         const auto fresh = fresh_save(rel);

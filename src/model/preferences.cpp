@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "platform/platform.h"
+#include "platform/system.h"
 #include "platform/saves.h"
 
 namespace qc {

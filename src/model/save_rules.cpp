@@ -6,7 +6,7 @@
 #include "model/stocks.h"
 #include "model/video_record.h"
 #include "platform/paths.h"
-#include "platform/platform.h"
+#include "platform/system.h"
 
 namespace qc {
 

@@ -281,7 +281,8 @@ void Game::draw_unsaved_sign() {
         }
         w += 2 * kSignPadding;
         h += 2 * kSignPadding;
-        unsaved_rect = {settings->screen_width - kSignMargin - w, settings->screen_height - kSignMargin - h, w, h};
+        // Above the gear, so the way to the settings stays open.
+        unsaved_rect = {settings->screen_width - kSignMargin - w, gear->rect.y - kSignMargin - h, w, h};
         int y = unsaved_rect.y + kSignPadding;
         for (const auto& line : unsaved_lines) {
             line->rect.x = unsaved_rect.x + kSignPadding;
