@@ -132,8 +132,8 @@ TEST_F(BoxTest, PicturesLargerThanAnyOfTheGameAreRefusedByTheirHeader) {
     for (const auto& c : cases) {
         dir.write(rel, c.bytes);
         if (c.says.empty()) {
-            SurfacePtr s = load_picture(rel);
-            EXPECT_TRUE(s && s->w > 0) << c.name;
+            SurfacePtr picture = load_picture(rel);
+            EXPECT_TRUE(picture && picture->w > 0) << c.name;
             continue;
         }
         try {

@@ -249,22 +249,22 @@ TEST_F(FeelTest, TheCaretStandsRightAfterTheLastDrawnCharacterAtEveryLength) {
         EXPECT_EQ(text.x + text.w > field.x + field.w, c.length != Short);
         EXPECT_EQ(text.x + text.w > m.screen->w, c.length == PastTheWindow);
         // The caret: what an effect frame adds to the frame the game drew, in the field's rows.
-        int left = -1, right = -1;
-        for (int k = 0; k < 10 && left < 0; ++k) {
+        int caret_left = -1, caret_right = -1;
+        for (int k = 0; k < 10 && caret_left < 0; ++k) {
             rec.frames.clear();
             m.pass();
             for (const auto& f : rec.frames)
                 for (int x = band.x; x < band.x + band.w; ++x)
                     for (int y = band.y; y < band.y + band.h; ++y)
                         if (test::pixel(f.get(), x, y) != test::pixel(m.screen, x, y)) {
-                            if (left < 0) left = x;
-                            right = x;
+                            if (caret_left < 0) caret_left = x;
+                            caret_right = x;
                         }
         }
-        ASSERT_GE(left, 0) << "no caret shown";
-        EXPECT_EQ(right - left, 1) << "one caret, two pixels wide";
+        ASSERT_GE(caret_left, 0) << "no caret shown";
+        EXPECT_EQ(caret_right - caret_left, 1) << "one caret, two pixels wide";
         if (c.length == PastTheWindow) {
-            EXPECT_EQ(right, m.screen->w - 1) << "at the window's edge, where the drawn text ends";
+            EXPECT_EQ(caret_right, m.screen->w - 1) << "at the window's edge, where the drawn text ends";
         } else {
             // The text's last inked column on the window.
             SDL_Surface* picture = input.msg_image.get();
@@ -274,7 +274,7 @@ TEST_F(FeelTest, TheCaretStandsRightAfterTheLastDrawnCharacterAtEveryLength) {
                 for (int row = 0; row < picture->h; ++row)
                     if (static_cast<const Uint8*>(picture->pixels)[row * picture->pitch + col] != 0) last_ink = col;
             ASSERT_GE(last_ink, 0);
-            const int gap = left - (text.x + last_ink);
+            const int gap = caret_left - (text.x + last_ink);
             EXPECT_GE(gap, 1);
             EXPECT_LE(gap, 3);
         }

@@ -77,13 +77,13 @@ TEST_F(SettingsScreenTest, EachControlSetsSavesAndAppliesItsChoice) {
         bool reduced_motion;
     };
     const std::vector<Case> cases{
-        {"volume down", [](SettingsScreen& s) { return centre(s.volume_down->rect); }, true, 60, false},
-        {"volume up", [](SettingsScreen& s) { return centre(s.volume_up->rect); }, true, 80, false},
-        {"the third step", [](SettingsScreen& s) { return centre(s.pips_on[2]->rect); }, true, 30, false},
-        {"the last step", [](SettingsScreen& s) { return centre(s.pips_off[9]->rect); }, true, 100, false},
-        {"sound off", [](SettingsScreen& s) { return centre(s.sound_switch_on->rect); }, false, 70, false},
-        {"reduced motion", [](SettingsScreen& s) { return centre(s.motion_switch_off->rect); }, true, 70, true},
-        {"the title: nothing", [](SettingsScreen& s) { return centre(s.title->msg_image_rect); }, true, 70, false},
+        {"volume down", [](SettingsScreen& screen) { return centre(screen.volume_down->rect); }, true, 60, false},
+        {"volume up", [](SettingsScreen& screen) { return centre(screen.volume_up->rect); }, true, 80, false},
+        {"the third step", [](SettingsScreen& screen) { return centre(screen.pips_on[2]->rect); }, true, 30, false},
+        {"the last step", [](SettingsScreen& screen) { return centre(screen.pips_off[9]->rect); }, true, 100, false},
+        {"sound off", [](SettingsScreen& screen) { return centre(screen.sound_switch_on->rect); }, false, 70, false},
+        {"reduced motion", [](SettingsScreen& screen) { return centre(screen.motion_switch_off->rect); }, true, 70, true},
+        {"the title: nothing", [](SettingsScreen& screen) { return centre(screen.title->msg_image_rect); }, true, 70, false},
     };
     click(centre(game.gear->rect));
     for (const Case& c : cases) {
