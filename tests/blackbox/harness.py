@@ -86,25 +86,37 @@ def tool(*args, env, check=True, timeout=TOOL_TIMEOUT, **kw):
 
 # ---------------------------------------------------------------- X
 
+def start_xvfb():
+    """An Xvfb on a display it picks itself, and its number: other developers'
+    test runs start theirs on this machine at the same time."""
+    read_end, write_end = os.pipe()
+    proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x720x24",
+                             "-nolisten", "tcp"], pass_fds=(write_end,),
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    try:
+        number = b""
+        end = time.monotonic() + 20
+        while not number.endswith(b"\n"):
+            ready, _, _ = select.select([read_end], [], [], max(0.0, end - time.monotonic()))
+            chunk = os.read(read_end, 16) if ready else b""
+            if not chunk:
+                raise RuntimeError("Xvfb did not start")
+            number += chunk
+        return proc, int(number)
+    except BaseException:
+        proc.kill()
+        proc.wait(timeout=10)
+        raise
+    finally:
+        os.close(read_end)
+
+
 class Xvfb:
     def __init__(self):
-        # Xvfb picks a free display itself and tells its number: other
-        # developers' test runs start theirs on this machine at the same time.
-        read_end, write_end = os.pipe()
-        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x720x24",
-                                      "-nolisten", "tcp"], pass_fds=(write_end,),
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
+        self.proc, number = start_xvfb()
         try:
-            number = b""
-            end = time.monotonic() + 20
-            while not number.endswith(b"\n"):
-                ready, _, _ = select.select([read_end], [], [], max(0.0, end - time.monotonic()))
-                chunk = os.read(read_end, 16) if ready else b""
-                if not chunk:
-                    raise RuntimeError("Xvfb did not start")
-                number += chunk
-            self.name = f":{int(number)}"
+            self.name = f":{number}"
             self.env = dict(os.environ, DISPLAY=self.name)
             self.env.pop("SDL_VIDEODRIVER", None)
             # Silent, and the same on every machine: no test plays on the
@@ -116,8 +128,6 @@ class Xvfb:
             self.proc.kill()
             self.proc.wait(timeout=10)
             raise
-        finally:
-            os.close(read_end)
 
     def _connect(self):
         try:

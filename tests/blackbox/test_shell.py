@@ -3,7 +3,6 @@ untouched; no window without a display, and a display that drops a
 connection during its set-up tried again."""
 import contextlib
 import os
-import select
 import socket
 import subprocess
 import sys
@@ -12,7 +11,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import (START_TIMEOUT, Game, GameFolder, deadline, play, run_tests, stats, tool,  # noqa: E402
+from harness import (START_TIMEOUT, Game, GameFolder, deadline, play, run_tests, start_xvfb, stats, tool,  # noqa: E402
                      until)
 
 
@@ -145,26 +144,7 @@ class OwnXvfb:
     every connection still being set up."""
 
     def __init__(self):
-        read_end, write_end = os.pipe()
-        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x720x24",
-                                      "-nolisten", "tcp"], pass_fds=(write_end,),
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        try:
-            number = b""
-            end = time.monotonic() + 20
-            while not number.endswith(b"\n"):
-                ready, _, _ = select.select([read_end], [], [], max(0.0, end - time.monotonic()))
-                chunk = os.read(read_end, 16) if ready else b""
-                if not chunk:
-                    raise RuntimeError("Xvfb did not start")
-                number += chunk
-            self.number = int(number)
-        except BaseException:
-            self.close()
-            raise
-        finally:
-            os.close(read_end)
+        self.proc, self.number = start_xvfb()
 
     def close(self):
         self.proc.terminate()
