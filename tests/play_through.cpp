@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -150,19 +149,13 @@ void play(Main& m, FastClock& fast, const PlayPlan& plan) {
     close_apps();
 }
 
-// A 500 x 500 picture, as the game draws a video's.
-const std::string& picture_bytes() {
-    static const std::string bytes = [] {
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 500, 500, 24, SDL_PIXELFORMAT_RGB24);
-        SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 200, 120, 40));
-        const std::string path = (fs::temp_directory_path() / ("qc-picture-" + std::to_string(::getpid()) + ".png")).string();
-        IMG_SavePNG(s, path.c_str());
-        SDL_FreeSurface(s);
-        std::string out = read_file(path);
-        fs::remove(path);
-        return out;
-    }();
-    return bytes;
+// A 500 x 500 picture at `path`, as the game draws a video's.
+void draw_picture(const std::string& path) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 500, 500, 24, SDL_PIXELFORMAT_RGB24);
+    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 200, 120, 40));
+    const bool saved = IMG_SavePNG(s, path.c_str()) == 0;
+    SDL_FreeSurface(s);
+    if (!saved) throw GameError(path + ": cannot be drawn for the play (" + IMG_GetError() + ")");
 }
 
 }  // namespace
@@ -178,7 +171,7 @@ bool give_videos_pictures() {
     if (map.size() > kMostVideos) return false;
     for (const auto& [id, record] : map) {
         const std::string path = post_picture_path(id);
-        if (!fs::exists(fs::symlink_status(path))) write_file_atomic(path, picture_bytes(), false);
+        if (!fs::exists(fs::symlink_status(path))) draw_picture(path);
     }
     return true;
 }
