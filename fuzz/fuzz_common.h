@@ -1,8 +1,10 @@
 #pragma once
 // Shared by the loader fuzz targets: a game folder in /tmp made once, the
 // input written as one save file, the real loader called. Every input must end
-// loaded or in a GameError naming the file, and write nothing: anything else
-// aborts, which libFuzzer reports and keeps as a crash input.
+// loaded or in a GameError naming the file, and write nothing. An input the
+// loader accepted is then played, saved and quit (play_through.h): every file
+// the game wrote must load again. Anything else aborts, which libFuzzer
+// reports and keeps as a crash input.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,18 +15,16 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "play_through.h"
 
 namespace qc::fuzz {
 
 namespace fs = std::filesystem;
 
-inline void make_folder() {
-    static bool made = false;
-    if (made) return;
-    made = true;
-    std::string tmpl = (fs::temp_directory_path() / "qc-fuzz-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) std::abort();
-    fs::current_path(tmpl);
+// The save files of a new game, in place of whatever the last input left.
+inline void lay_out_saves() {
+    fs::remove_all("data");
+    fs::remove_all("images/posts");
     fs::create_directories("data/users");
     fs::create_directories("data/stocks");
     fs::create_directories("images/posts");
@@ -35,6 +35,22 @@ inline void make_folder() {
     put("data/keywords.json", "[\"poop\", \"bear\"]");
     for (const char* s : {"pingles", "poopsi", "abibos", "crapple"})
         put((std::string("data/stocks/") + s + ".json").c_str(), "[[0], [0]]");
+}
+
+inline void make_folder() {
+    static bool made = false;
+    if (made) return;
+    made = true;
+    std::string tmpl = (fs::temp_directory_path() / "qc-fuzz-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) std::abort();
+    fs::current_path(tmpl);
+    lay_out_saves();
+    // The game's pictures and font, for the play: copies, which the game may rely on being its own.
+    for (const char* assets : {"images", "fonts"})
+        fs::copy(fs::path(QC_ASSET_DIR) / assets, assets, fs::copy_options::recursive | fs::copy_options::skip_existing);
+    // The play draws on no screen.
+    ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     // The folder goes when the fuzzer ends.
     static std::string dir = tmpl;
     std::atexit([] {
@@ -66,8 +82,10 @@ int run_one(const std::string& path, const uint8_t* data, size_t size, Load load
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     const std::string before = snapshot(path);
+    bool accepted = false;
     try {
         load();
+        accepted = true;
     } catch (const GameError& e) {
         const std::string what = e.what();
         if (what.rfind(path + ": ", 0) != 0) {
@@ -79,6 +97,20 @@ int run_one(const std::string& path, const uint8_t* data, size_t size, Load load
         std::fprintf(stderr, "loading %s wrote in the game folder:\nbefore:\n%s\nafter:\n%s\n", path.c_str(),
                      before.c_str(), snapshot(path).c_str());
         std::abort();
+    }
+    if (accepted) {
+        // The start may still refuse what this loader accepted (a picture,
+        // another file): only what the game writes after starting is judged.
+        if (test::give_videos_pictures()) {
+            // Short, for the fuzzer's pace: the tests play longer (test_written_loads.cpp).
+            const test::PlayOutcome out = test::play_save_and_load(size, {.passes = 12, .post = false, .next_start = false});
+            if (out.started && !out.problems.empty()) {
+                std::fprintf(stderr, "%s was accepted, but what the game then wrote was not:\n%s", path.c_str(),
+                             out.problems.c_str());
+                std::abort();
+            }
+        }
+        lay_out_saves();
     }
     return 0;
 }

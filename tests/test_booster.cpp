@@ -70,15 +70,16 @@ TEST_F(BoosterTest, PricesRiseWithEveryPurchase) {
     }
 }
 
-TEST_F(BoosterTest, ASubscriberPriceStopsAtTheTopInsteadOfWrapping) {
-    // A tenth more with every purchase: enough purchases pass any bound.
-    s.sub_cost = 9'000'000'000'000'000'000LL;
-    s.quibbets = 1e20;
+TEST_F(BoosterTest, ASubscriberPriceStopsAtTheSaveBoundInsteadOfWrapping) {
+    // A tenth more with every purchase: enough purchases pass any bound, and
+    // the price stops at the one a save may hold.
+    s.sub_cost = kSaveLimit - 100;
+    s.quibbets = Num(kRealSaveLimit);
     const SDL_Point sub = centre(hack.sub_button->rect);
     click(sub);
-    EXPECT_EQ(s.sub_cost, LLONG_MAX);
+    EXPECT_EQ(s.sub_cost, kSaveLimit);
     click(sub);
-    EXPECT_EQ(s.sub_cost, LLONG_MAX);
+    EXPECT_EQ(s.sub_cost, kSaveLimit);
     EXPECT_EQ(s.subscribers, 2);
 }
 

@@ -176,7 +176,7 @@ TEST_F(ChannelTest, PostingLineShowsWhatIsMissing) {
         {10.5, ""}, {10.0, ""},
         {9.5, "You need 0 more quibbets!"}, {9.99, "You need 0 more quibbets!"},
         {9.0, "You need 1 more quibbets!"}, {0.0, "You need 10 more quibbets!"},
-        {-3.5, "You need 14 more quibbets!"}, {-1e30, "You need 1000000000000000019884624838656 more quibbets!"},
+        {-3.5, "You need 14 more quibbets!"}, {-0x1p53, "You need 9007199254741002 more quibbets!"},
     };
     for (const auto& [q, line] : cases) {
         s->quibbets = q;

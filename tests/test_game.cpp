@@ -221,7 +221,7 @@ TEST_F(GameTest, BuyingTellsWhatIsMissingQuibbetsFirst) {
         {"half to even", 19.5, 0, 550, "You need 0 quibbets to buy DoZize."},
         {"quibbets before level", 100, 0, 900, "You need 9900 quibbets to buy Stock Market."},
         {"level", 1500, 1, 720, "You need to be at level 2 to buy Sub and Like Hack."},
-        {"far past long long", -1e30, 0, 550, "You need 1000000000000000019884624838656 quibbets to buy DoZize."},
+        {"the lowest a save holds", -0x1p53, 0, 550, "You need 9007199254741012 quibbets to buy DoZize."},
     };
     for (const auto& c : cases) {
         test::GameDir fresh;

@@ -131,6 +131,37 @@ TEST(Num, CappedSumsAndProductsStopAtTheEnds) {
     }
 }
 
+TEST(Num, SavedSumsStopAtTheBoundTheLoaderChecks) {
+    constexpr long long L = kSaveLimit, R = kRealSaveLimit;
+    struct Whole {
+        long long a, b, sum;
+    };
+    const Whole wholes[] = {
+        {2, 3, 5},       {L - 1, 1, L},         {L, 1, L},          {-L, -1, -L},
+        {L, -1, L - 1},  {LLONG_MAX, LLONG_MAX, L}, {LLONG_MIN, -1, -L}, {-L, 2 * L, L},
+    };
+    for (const auto& c : wholes) EXPECT_EQ(add_saved(c.a, c.b), c.sum) << c.a << " + " << c.b;
+    struct Mixed {
+        Num a, b, sum;
+    };
+    const Mixed mixed[] = {
+        {Num(3), Num(4), Num(7)},
+        {Num(12.5), Num(1), Num(13.5)},
+        {Num(R), Num(1), Num(R)},
+        {Num(-R), Num(-100), Num(-R)},
+        {Num(R - 1), Num(0.5), Num(static_cast<double>(R) - 0.5)},
+        {Num(static_cast<double>(R)), Num(1e22), Num(static_cast<double>(R))},
+        {Num(-1e300), Num(0.1), Num(-static_cast<double>(R))},
+    };
+    for (const auto& c : mixed) {
+        const Num sum = add_saved(c.a, c.b);
+        EXPECT_EQ(sum.real, c.sum.real) << to_text(c.a) << " + " << to_text(c.b);
+        EXPECT_EQ(sum.value(), c.sum.value()) << to_text(c.a) << " + " << to_text(c.b);
+        // Whatever the sum, a save of it reads back.
+        EXPECT_NO_THROW(number_entry(Json::parse(to_text(sum)), "f", R)) << to_text(sum);
+    }
+}
+
 TEST(SaveEntries, OneCheckedReadingOfWholeNumbers) {
     struct Case {
         const char* json;

@@ -943,7 +943,7 @@ TEST(RecoveryTest, EveryValueOfTheWrongKindIsAPlainMessage) {
     const auto load = [](const std::string& path) {
         if (path == kVideosFile) video_map_from_json(read_json_file(path), path);
         else if (path == kKeywordsFile) read_keywords(path);
-        else if (path.starts_with("data/stocks/")) read_stock_history(path);
+        else if (path.starts_with("data/stocks/")) check_history_file(path);
         else Settings s;
     };
     test::Seams seams;

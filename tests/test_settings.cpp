@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
+#include <optional>
 #include <filesystem>
 #include <sys/stat.h>
 
 #include "platform/platform.h"
+#include "model/keywords.h"
 #include "model/settings.h"
+#include "model/stocks.h"
+#include "platform/saves.h"
 #include "form/text.h"
 #include "test_support.h"
 
@@ -43,20 +48,82 @@ TEST_F(SettingsTest, ShortListsStartFromTheDefaults) {
     }
 }
 
-TEST_F(SettingsTest, LoadsTheFirstNineteenEntries) {
-    for (int n : {19, 20}) {
-        dir.write("data/users/user.json", with_entries(n));
-        Settings s;
-        EXPECT_TRUE(s.quibbets.real);
-        EXPECT_EQ(s.quibbets.value(), 12.5);
-        EXPECT_EQ(s.t_bear_fed, 3);
-        EXPECT_EQ(s.stock, "poopsi");
-        EXPECT_TRUE(s.daily_keywords);
-        EXPECT_EQ(s.last_date, 9);
-        EXPECT_EQ(s.like_cost, 15);
-        s.save_stats();
-        EXPECT_EQ(Json::parse(dir.read("data/users/user.json")).size(), 19u) << n;
+TEST_F(SettingsTest, LoadsTheNineteenEntries) {
+    dir.write("data/users/user.json", with_entries(19));
+    Settings s;
+    EXPECT_TRUE(s.quibbets.real);
+    EXPECT_EQ(s.quibbets.value(), 12.5);
+    EXPECT_EQ(s.t_bear_fed, 3);
+    EXPECT_EQ(s.stock, "poopsi");
+    EXPECT_TRUE(s.daily_keywords);
+    EXPECT_EQ(s.last_date, 9);
+    EXPECT_EQ(s.like_cost, 15);
+    s.save_stats();
+    EXPECT_EQ(Json::parse(dir.read("data/users/user.json")).size(), 19u);
+}
+
+TEST_F(SettingsTest, AShortListBesideALastGoodCopyIsADamagedFile) {
+    // A list the game never writes: cut short, it would start a new game over
+    // the player's progress, and the next save would replace the copy too.
+    const std::string progress = R"([989326, 47, 0, 4, 5, 6, 2, 28, 5, 60, 700, "poopsi", 150, true, 9, 1, 3, 6, 15])";
+    struct Case {
+        const char* name;
+        const char* copy;  // nullptr: no last good copy
+        bool refused;
+    };
+    const Case cases[] = {
+        {"no copy: a new game", nullptr, false},
+        {"a good copy", progress.c_str(), true},
+        {"a copy that is short too", "[5000]", false},
+        {"a copy that is no JSON", "[0, 1,", false},
+        {"a copy with a number out of bounds", R"([0, 0, 0, 0, 0, 0, 1, 25, 11, 10, 500, "", 0, false, 1, 0, 1, 5, 10])", false},
+        {"a copy of 20 entries", R"([0, 0, 0, 0, 0, 0, 1, 25, 0, 10, 500, "", 0, false, 1, 0, 1, 5, 10, 0])", false},
+    };
+    for (const char* short_list : {"[5000, 3]", "[]"}) {
+        for (const Case& c : cases) {
+            const std::string name = std::string(short_list) + ", " + c.name;
+            GameDir fresh;
+            fresh.write("data/users/user.json", short_list);
+            if (c.copy) fresh.write("data/users/user.json.bak", c.copy);
+            try {
+                Settings s;
+                EXPECT_FALSE(c.refused) << name << ": started";
+                EXPECT_EQ(s.quibbets, Num(0)) << name;
+                EXPECT_EQ(s.level, 0) << name;
+            } catch (const GameError& e) {
+                EXPECT_TRUE(c.refused) << name << ": " << e.what();
+                EXPECT_EQ(save_named_by(e.what()).value_or(""), "data/users/user.json") << e.what();
+                EXPECT_NE(std::string(e.what()).find("of the 19 statistics"), std::string::npos) << e.what();
+            }
+            EXPECT_EQ(fresh.read("data/users/user.json"), short_list) << name;
+            if (c.copy) {
+                EXPECT_EQ(fresh.read("data/users/user.json.bak"), c.copy) << name;
+            }
+        }
     }
+
+    // The way back: the start offers the copy, and play resumes from it.
+    dir.write("data/users/user.json", "[5000, 3]");
+    dir.write("data/users/user.json.bak", progress);
+    use_chooser([](const std::string&, const std::vector<std::string>&) { return 0; });
+    Recovery recovery;
+    testing::internal::CaptureStderr();
+    std::optional<Settings> s;
+    for (int attempt = 0; attempt < 3 && !s; ++attempt) {
+        try {
+            s.emplace();
+        } catch (const GameError& e) {
+            if (!recovery.offer(e.what())) break;
+        }
+    }
+    testing::internal::GetCapturedStderr();
+    use_chooser(nullptr);
+    ASSERT_TRUE(s.has_value());
+    EXPECT_EQ(s->quibbets, Num(989326));
+    EXPECT_EQ(s->level, 5);
+    EXPECT_EQ(dir.read(recovery.kept_as), "[5000, 3]");
+    ASSERT_TRUE(s->save_stats());
+    EXPECT_EQ(Json::parse(dir.read("data/users/user.json.bak"))[0], 989326);
 }
 
 TEST_F(SettingsTest, SaveWritesTheDayOfSavingButKeepsLastDate) {
@@ -280,6 +347,109 @@ TEST_F(SettingsTest, BadSaveFilesEndTheStartAndStayUntouched) {
         if (c.content) {
             EXPECT_EQ(fresh.read(c.file), c.content) << c.name;
         }
+    }
+}
+
+TEST_F(SettingsTest, WhatTheGameNeverWritesIsRefusedWithAShortMessage) {
+    std::string nested;
+    for (int k = 0; k < 100000; ++k) nested += '[';
+    for (int k = 0; k < 100000; ++k) nested += ']';
+    std::string many_apps = "[";
+    for (int k = 0; k < 10000; ++k) many_apps += std::string(k ? ", " : "") + "\"DoZize\"";
+    many_apps += "]";
+    const std::string huge_name = "[\"" + std::string(3 << 20, 'x') + "\"]";
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string content;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"20 statistics", "data/users/user.json", with_entries(20), "holds 20 entries, more than the 19 statistics"},
+        {"1000 statistics", "data/users/user.json", with_entries(1000), "holds 1000 entries, more than the 19"},
+        {"nested lists", "data/users/user.json", nested, "entry 0 is a list, not a statistic"},
+        {"a short list holding a list", "data/users/user.json", "[5000, [3]]", "entry 1 is a list, not a statistic"},
+        {"a short list holding an object", "data/users/user.json", "[{}]", "entry 0 is a JSON object, not a statistic"},
+        {"an app the game does not sell", "data/users/purchased_apps.json", R"(["DoZize", "YouToob"])",
+         "\"YouToob\" is not an app the game sells"},
+        {"an app name in other letters", "data/users/purchased_apps.json", R"(["dozize"])", "\"dozize\" is not an app"},
+        {"an app bought twice", "data/users/purchased_apps.json", R"(["Stock Market", "DoZize", "Stock Market"])",
+         "\"Stock Market\" is listed twice"},
+        {"10000 apps", "data/users/purchased_apps.json", many_apps, "lists 10000 apps, but the game sells only 3"},
+        {"a name of 3 MB", "data/users/purchased_apps.json", huge_name, "(3145728 bytes) is not an app"},
+    };
+    for (const auto& c : cases) {
+        GameDir fresh;
+        fresh.write(c.file, c.content);
+        try {
+            Settings s;
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const GameError& e) {
+            const std::string msg = e.what();
+            EXPECT_TRUE(msg.starts_with(std::string(c.file) + ": ")) << c.name << ": " << msg;
+            EXPECT_NE(msg.find(c.problem), std::string::npos) << c.name << ": " << msg;
+            EXPECT_LT(msg.size(), 200u) << c.name << ": " << msg.substr(0, 300);
+            EXPECT_EQ(escape_invalid_utf8(msg), msg) << c.name;
+        }
+        EXPECT_EQ(fresh.read(c.file), c.content) << c.name;
+    }
+    // What the game does write loads.
+    for (const char* apps : {"[]", R"(["DoZize"])", R"(["Sub and Like Hack", "DoZize", "Stock Market"])"}) {
+        GameDir fresh;
+        fresh.write("data/users/purchased_apps.json", apps);
+        EXPECT_EQ(to_json(Json(Settings().purchased_apps)), apps);
+    }
+}
+
+TEST_F(SettingsTest, ASaveTheGameWouldRefuseNeverBecomesTheLastGoodCopy) {
+    // Play keeps every number in its bound; should anything slip past, the
+    // copy of the last save that loaded is what stays.
+    struct Case {
+        const char* file;
+        std::function<bool(Settings&, Stock&)> good, bad;
+    };
+    const Case cases[] = {
+        {"data/users/user.json", [](Settings& s, Stock&) { return s.save_stats(); },
+         [](Settings& s, Stock&) {
+             s.views = kSaveLimit + 1;
+             return s.save_stats();
+         }},
+        {"data/users/purchased_apps.json", [](Settings& s, Stock&) { return s.save_stats(); },
+         [](Settings& s, Stock&) {
+             s.purchased_apps = {"DoZize", "DoZize"};
+             return s.save_stats();
+         }},
+        {"data/videos.json", [](Settings& s, Stock&) { return s.save_stats(); },
+         [](Settings& s, Stock&) {
+             s.video_dict->front().second.views = -kSaveLimit - 1;
+             return s.save_stats();
+         }},
+        {"data/keywords.json", [](Settings&, Stock&) { return save_keywords(kKeywordsFile, {"poop", "bear"}); },
+         [](Settings&, Stock&) { return save_keywords(kKeywordsFile, {"poop"}); }},
+        {"data/stocks/poopsi.json", [](Settings&, Stock& st) { return st.write_history(); },
+         [](Settings&, Stock& st) {
+             st.value_history = {{0, kSaveLimit + 1}, {0, 1}};
+             return st.write_history();
+         }},
+    };
+    for (const Case& c : cases) {
+        GameDir fresh;
+        VideoMap videos{{"123456", VideoRecord{"images/posts/123456.png", 0, 0, 6, 3, {0, 6, 6, 12}, 1.8e9, "poopsi"}}};
+        Settings s;
+        s.video_dict = &videos;
+        Stock poopsi("poopsi");
+        ASSERT_TRUE(c.good(s, poopsi)) << c.file;
+        const std::string good = fresh.read(c.file);
+        ASSERT_EQ(fresh.read(std::string(c.file) + ".bak"), good) << c.file;
+        seams.clock.t += 60;  // a history's copy is due again
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(c.bad(s, poopsi)) << c.file;
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_NE(fresh.read(c.file), good) << c.file << ": the save was written";
+        EXPECT_EQ(fresh.read(std::string(c.file) + ".bak"), good) << c.file << ": the copy was replaced";
+        EXPECT_NE(told.find(std::string(c.file) + ": "), std::string::npos) << told;
+        EXPECT_NE(told.find("would refuse it"), std::string::npos) << told;
+        s.video_dict = nullptr;
     }
 }
 

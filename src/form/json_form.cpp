@@ -1,5 +1,6 @@
 #include "form/json_form.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -102,6 +103,13 @@ std::string to_json(const Json& value) {
     std::string out;
     append_json(out, value);
     return out;
+}
+
+Num add_saved(const Num& a, const Num& b) {
+    const Num sum = a + b;
+    if (!sum.real) return Num(std::clamp(sum.i, -kRealSaveLimit, kRealSaveLimit));
+    const double limit = static_cast<double>(kRealSaveLimit);  // exact
+    return Num(std::clamp(sum.d, -limit, limit));
 }
 
 Json num_to_json(const Num& n) { return n.real ? Json(n.d) : Json(n.i); }

@@ -23,6 +23,18 @@ Num json_to_num(const Json& v, const std::string& what);
 // Far beyond what play reaches, and far enough below the ends of long long
 // that the game's sums and products on such numbers cannot overflow.
 inline constexpr long long kSaveLimit = 1'000'000'000'000'000LL;
+// The bound of a saved count that may be real (the quibbets held): up to 2^53
+// a double still tells every whole number from the next.
+inline constexpr long long kRealSaveLimit = 1LL << 53;
+
+// The game's one way to step a saved number: the sum stops at the bound its
+// loader checks (the two above), so whatever play makes of a save the game
+// accepted, it accepts again. A whole sum stays whole.
+constexpr long long add_saved(long long a, long long b) {
+    const long long sum = add_capped(a, b);
+    return sum > kSaveLimit ? kSaveLimit : sum < -kSaveLimit ? -kSaveLimit : sum;
+}
+Num add_saved(const Num& a, const Num& b);
 
 // The one checked reading of a whole number from a save: a JSON whole number
 // in lo..hi, or a GameError saying what `what` (file and entry) holds instead.

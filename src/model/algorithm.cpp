@@ -62,14 +62,14 @@ void Algorithm::algorithm(VideoRecord& record) {
     const auto [lo1, hi1, lo2, hi2] = record.range;
     const long long u = random().uniform(0, 25);
     if (lo1 <= u && u <= hi1) {
-        record.new_likes += 1;
+        record.new_likes = add_saved(record.new_likes, 1);
         settings->get_like_view(1);
     } else if (lo2 <= u && u <= hi2) {
         settings->get_like_view(2);
-        record.new_subscribers += 1;
+        record.new_subscribers = add_saved(record.new_subscribers, 1);
     }
-    record.views += 1;
-    settings->views += 1;
+    record.views = add_saved(record.views, 1);
+    settings->views = add_saved(settings->views, 1);
     settings->get_like_view(0);
     settings->update_like_sub();
 }

@@ -21,7 +21,7 @@ std::vector<std::string> read_keywords(const std::string& path) {
 bool save_keywords(const std::string& path, const std::vector<std::string>& keywords) {
     Json list = Json::array();
     for (const auto& k : keywords) list.push_back(k);
-    return save_file(path, to_json(list));
+    return save_file(path, to_json(list), [](const std::string& p) { (void)read_keywords(p); });
 }
 
 }  // namespace qc

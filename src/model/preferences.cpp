@@ -90,7 +90,11 @@ bool Preferences::save() {
     file["sound"] = sound_on;
     file["volume"] = volume;
     file["reduced_motion"] = reduced_motion;
-    return save_file(path, to_json(file));
+    // Read back as a start would: a file the game would not take never becomes the last good copy.
+    return save_file(path, to_json(file), [reader = *this](const std::string& written) mutable {
+        const std::string problem = reader.take(read_json_file(written));
+        if (!problem.empty()) throw GameError(problem);
+    });
 }
 
 }  // namespace qc

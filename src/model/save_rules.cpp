@@ -12,22 +12,17 @@ namespace qc {
 
 void check_save_copy(const std::string& path, const std::string& copy) {
     if (path == kUserFile) {
-        const Json list = read_json_file(copy);
-        if (!list.is_array()) throw GameError(copy + ": not a JSON list of statistics");
-        // A short list is how a new game begins: it loads.
-        if (list.size() >= static_cast<size_t>(kStatCount)) check_stats_list(list, copy);
+        // A short list starts a new game, but as a copy it would bring back no progress.
+        check_stats_file(copy);
     } else if (path == kPurchasedFile) {
-        const Json apps = read_json_file(copy);
-        if (!apps.is_array()) throw GameError(copy + ": not a JSON list of app names");
-        for (const auto& name : apps)
-            if (!name.is_string()) throw GameError(copy + ": an entry is not a text");
+        (void)read_purchased_apps(copy);
     } else if (path == kVideosFile) {
         // Its pictures are not asked for: a restored map leaves out the videos whose picture is gone.
         video_map_from_json(read_json_file(copy), copy);
     } else if (path == kKeywordsFile) {
         read_keywords(copy);
     } else if (path.starts_with(std::string(kStocksFolder) + "/")) {
-        read_stock_history(copy);
+        check_history_file(copy);
     } else {
         read_json_file(copy);
     }

@@ -4,7 +4,9 @@
 #include <array>
 #include <variant>
 
+#include "form/text.h"
 #include "model/brands.h"
+#include "model/stocks.h"
 #include "platform/paths.h"
 #include "platform/system.h"
 #include "platform/saves.h"
@@ -13,8 +15,6 @@ namespace qc {
 
 namespace {
 
-// Past 2^53 a real count no longer changes by one quibbet: a click stops counting.
-constexpr long long kQuibbetsLimit = 1LL << 53;
 // pps is rebuilt every frame from subscribers and level, so it may reach ten
 // times the largest subscriber count plus the level's share: the game saves it
 // and must read it back.
@@ -37,7 +37,7 @@ struct Stat {
 const std::array<Stat, kStatCount>& stat_table() {
     constexpr long long L = kSaveLimit;
     static const std::array<Stat, kStatCount> table{{
-        {"quibbets", &Settings::quibbets, -kQuibbetsLimit, kQuibbetsLimit, 0, 0},
+        {"quibbets", &Settings::quibbets, -kRealSaveLimit, kRealSaveLimit, 0, 0},
         {"t_bear_fed", &Settings::t_bear_fed, -L, L, 0, 0},
         {"pps", &Settings::pps, -kPpsLimit, kPpsLimit, 0, 0},
         {"likes", &Settings::likes, -L, L, 0, 0},
@@ -106,6 +106,74 @@ void check_stats_list(const Json& list, const std::string& path) {
     }
 }
 
+namespace {
+
+// A list of statistics as a file may hold it: the whole list the game writes,
+// or a short one that starts a new game ([] is what a new game's file holds).
+// Everything else is refused. Returns whether the list is whole.
+bool check_user_list(const Json& list, const std::string& path) {
+    if (!list.is_array()) throw GameError(path + ": not a JSON list of statistics");
+    const size_t count = static_cast<size_t>(kStatCount);
+    if (list.size() > count)
+        throw GameError(path + ": holds " + std::to_string(list.size()) + " entries, more than the " +
+                        std::to_string(count) + " statistics the game writes");
+    if (list.size() == count) {
+        check_stats_list(list, path);
+        return true;
+    }
+    for (size_t k = 0; k < list.size(); ++k)
+        if (list[k].is_structured())
+            throw GameError(path + ": entry " + std::to_string(k) + " is " +
+                            (list[k].is_array() ? "a list" : "a JSON object") + ", not a statistic");
+    return false;
+}
+
+// Whether `path` holds what the game can start from instead of a cut-short list.
+bool loads_whole(const std::string& path) {
+    try {
+        check_stats_file(path);
+        return true;
+    } catch (const GameError&) {
+        return false;
+    }
+}
+
+// An app name as a message shows it: quoted, escaped, and cut when long.
+std::string shown_name(const std::string& name) {
+    constexpr size_t kShown = 40;
+    if (name.size() <= kShown) return "\"" + escape_invalid_utf8(name) + "\"";
+    return "\"" + escape_invalid_utf8(name.substr(0, kShown)) + "...\" (" + std::to_string(name.size()) + " bytes)";
+}
+
+}  // namespace
+
+void check_stats_file(const std::string& path) {
+    const Json list = read_json_file(path);
+    if (!check_user_list(list, path))
+        throw GameError(path + ": holds " + std::to_string(list.size()) + " of the " + std::to_string(kStatCount) +
+                        " statistics the game writes");
+}
+
+std::vector<std::string> read_purchased_apps(const std::string& path) {
+    const Json apps = read_json_file(path);
+    if (!apps.is_array()) throw GameError(path + ": not a JSON list of app names");
+    if (apps.size() > kAppNames.size())
+        throw GameError(path + ": lists " + std::to_string(apps.size()) + " apps, but the game sells only " +
+                        std::to_string(kAppNames.size()));
+    std::vector<std::string> names;
+    for (const auto& entry : apps) {
+        if (!entry.is_string()) throw GameError(path + ": an entry is not a text");
+        const std::string& name = entry.get_ref<const std::string&>();
+        if (std::find(kAppNames.begin(), kAppNames.end(), name) == kAppNames.end())
+            throw GameError(path + ": " + shown_name(name) +
+                            " is not an app the game sells (DoZize, Sub and Like Hack, Stock Market)");
+        if (std::find(names.begin(), names.end(), name) != names.end())
+            throw GameError(path + ": " + shown_name(name) + " is listed twice, but an app is bought once");
+        names.push_back(name);
+    }
+    return names;
+}
+
 void remove_stale_save_temporaries() {
     // A save's last good copy ("<name>.bak") is replaced the same way.
     const auto is_save = [](std::string_view target, std::string_view name) {
@@ -138,21 +206,18 @@ Settings::Settings() {
     // Saves cut short by a kill leave their temporaries behind; only ours go.
     remove_stale_save_temporaries();
     stats = read_json_file(kUserFile);
-    if (!stats.is_array()) throw GameError(std::string(kUserFile) + ": not a JSON list of statistics");
-    if (stats.size() < static_cast<size_t>(kStatCount)) {
-        // A short list is the one tolerated fault: start from the defaults.
+    if (!check_user_list(stats, kUserFile)) {
+        // A short list starts a new game from the defaults. The game itself
+        // never writes one: beside a last good copy it is a damaged file (cut
+        // short, say), and starting afresh would throw the progress away and
+        // the copy with it at the next save.
+        if (loads_whole(backup_path(kUserFile)))
+            throw GameError(std::string(kUserFile) + ": holds only " + std::to_string(stats.size()) + " of the " +
+                            std::to_string(kStatCount) + " statistics the game writes: the file is damaged");
         stats = default_list();
-    } else {
-        check_stats_list(stats, kUserFile);
     }
     load_stats();
-
-    const Json apps = read_json_file(kPurchasedFile);
-    if (!apps.is_array()) throw GameError(std::string(kPurchasedFile) + ": not a JSON list of app names");
-    for (const auto& name : apps) {
-        if (!name.is_string()) throw GameError(std::string(kPurchasedFile) + ": an entry is not a text");
-        purchased_apps.push_back(name.get<std::string>());
-    }
+    purchased_apps = read_purchased_apps(kPurchasedFile);
 }
 
 void Settings::load_stats() {
@@ -189,17 +254,27 @@ Json Settings::awarded_list() const {
 
 bool Settings::pay(const Num& price) {
     if (!can_pay(price)) return false;
-    quibbets -= price;
+    earn(Num(0) - price);
     return true;
 }
 
+void Settings::earn(const Num& amount) { quibbets = add_saved(quibbets, amount); }
+
+namespace {
+
+// What each file's loader makes of it, for the saves to read back.
+void check_apps_file(const std::string& path) { (void)read_purchased_apps(path); }
+void check_videos_file(const std::string& path) { (void)video_map_from_json(read_json_file(path), path); }
+
+}  // namespace
+
 bool Settings::save_stats() {
     stats = current_list();
-    bool ok = save_file(kUserFile, to_json(stats));
+    bool ok = save_file(kUserFile, to_json(stats), check_stats_file);
     Json apps = Json::array();
     for (const auto& a : purchased_apps) apps.push_back(a);
-    ok = save_file(kPurchasedFile, to_json(apps)) && ok;
-    if (save_file(kVideosFile, video_dict ? to_json(video_map_to_json(*video_dict)) : "{}")) {
+    ok = save_file(kPurchasedFile, to_json(apps), check_apps_file) && ok;
+    if (save_file(kVideosFile, video_dict ? to_json(video_map_to_json(*video_dict)) : "{}", check_videos_file)) {
         if (expired_pictures && video_dict) remove_expired_pictures(*expired_pictures, *video_dict);
     } else {
         ok = false;
@@ -212,35 +287,35 @@ bool Settings::reset_stats(bool award) {
     // The list loaded is the reset list: even when the disk refuses it, the
     // new round starts from it rather than replaying the finished one.
     stats = reset_list();
-    bool ok = save_file(kUserFile, to_json(award ? awarded_list() : stats));
-    ok = save_file(kPurchasedFile, "[]") && ok;
-    ok = save_file(kVideosFile, "{}") && ok;
+    bool ok = save_file(kUserFile, to_json(award ? awarded_list() : stats), check_stats_file);
+    ok = save_file(kPurchasedFile, "[]", check_apps_file) && ok;
+    ok = save_file(kVideosFile, "{}", check_videos_file) && ok;
     // Alphabetical, as the reset always wrote them.
     std::array<std::string, kBrands.size()> names;
     std::copy(kBrands.begin(), kBrands.end(), names.begin());
     std::sort(names.begin(), names.end());
-    for (const std::string& name : names) ok = save_file(stock_history_path(name), "[[0], [0]]") && ok;
+    for (const std::string& name : names) ok = save_file(stock_history_path(name), "[[0], [0]]", check_history_file) && ok;
     load_stats();
     return ok;
 }
 
 void Settings::update_pps_value() {
-    // Capped: the subscribers gathered from many videos may go past any save's bound.
+    // Ten times the subscribers' bound at most, which the loader allows for.
     pps = mul_capped(subscribers, subscribers >= 50 ? 10 : 5);
     pps = add_capped(pps, mul_capped(level, 5));
 }
 
 void Settings::get_like_view(long long option) {
-    if (option == 0) quibbets += like_give;
-    else if (option == 2) quibbets += 100;
-    else quibbets += 10;
+    if (option == 0) earn(like_give);
+    else if (option == 2) earn(100);
+    else earn(10);
 }
 
 void Settings::update_like_sub() {
     if (!video_dict) return;
     for (auto& [id, rec] : *video_dict) {
-        subscribers = add_capped(subscribers, rec.new_subscribers);
-        likes = add_capped(likes, rec.new_likes);
+        subscribers = add_saved(subscribers, rec.new_subscribers);
+        likes = add_saved(likes, rec.new_likes);
         rec.new_subscribers = 0;
         rec.new_likes = 0;
     }

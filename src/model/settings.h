@@ -1,5 +1,6 @@
 #pragma once
 // The player's statistics, the game's few fixed settings and the save files.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -10,11 +11,16 @@
 namespace qc {
 
 inline constexpr int kStatCount = 19;
+// The apps the game sells, by the names the list of bought apps stores.
+inline constexpr std::array<const char*, 3> kAppNames{"DoZize", "Sub and Like Hack", "Stock Market"};
 
 struct Settings {
     // Reads the statistics and the bought apps; throws GameError naming the file
-    // when one is missing, unreadable, malformed, of the wrong types or holds
-    // a number out of the range the game can step safely.
+    // when one is missing, unreadable, malformed, of the wrong types, holds
+    // a number out of the range the game can step safely, or holds what the
+    // game never writes. A statistics list shorter than the game writes starts
+    // a new game, unless the file has a last good copy that loads: then it is
+    // a damaged file like any other, and the error says so.
     Settings();
 
     void load_stats();
@@ -35,6 +41,9 @@ struct Settings {
     bool can_pay(const Num& price) const { return quibbets >= price; }
     // Takes the price when it can be paid; false (and nothing taken) otherwise.
     bool pay(const Num& price);
+    // Adds to the quibbets held (a negative amount takes), stopping at the
+    // bound a save may hold.
+    void earn(const Num& amount);
 
     Json default_list() const;
     Json reset_list() const;
@@ -76,8 +85,13 @@ struct Settings {
     long long like_cost = 10;
 };
 
-// Checks a statistics list of 19 or more entries; throws GameError naming `path`.
+// Checks the 19 entries of a statistics list; throws GameError naming `path`.
 void check_stats_list(const Json& list, const std::string& path);
+// Whether `path` holds a statistics list as the game writes it: 19 entries, each
+// as check_stats_list wants it. A short list (a new game) is refused too.
+void check_stats_file(const std::string& path);
+// Reads the list of bought apps: each app the game sells at most once.
+std::vector<std::string> read_purchased_apps(const std::string& path);
 
 // Removes the temporary files of saves that a kill interrupted.
 void remove_stale_save_temporaries();

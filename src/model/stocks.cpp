@@ -92,6 +92,8 @@ void append_list(std::string& out, const std::vector<long long>& list) {
 
 }  // namespace
 
+void check_history_file(const std::string& path) { (void)read_history(path); }
+
 void append_history_json(std::string& out, const StockHistory& h) {
     out += "[[";
     append_list(out, h.values);
@@ -142,7 +144,7 @@ long long Stock::step_change() {
 void Stock::simulate(int) {
     // A stock younger than two seconds stands still: no step, no write.
     if (clock().now() - start < kStartGateSeconds) return;
-    value = std::clamp(value + step_change(), -kValueLimit, kValueLimit);
+    value = add_saved(value, step_change());
     y += 1;
     value_history.values.push_back(value);
     value_history.steps.push_back(y);
@@ -160,12 +162,10 @@ bool Stock::write_history() {
     // history stays whole in memory and the next step tries again.
     const double now = clock().now();
     const bool backup = write_failed_ || now - backup_at_ >= kBackupSeconds;
-    write_failed_ = !save_file(file_path(), file_text_, false, backup);
+    write_failed_ = !save_file(file_path(), file_text_, check_history_file, false, backup);
     if (!write_failed_ && backup) backup_at_ = now;
     return !write_failed_;
 }
-
-StockHistory read_stock_history(const std::string& path) { return read_history(path); }
 
 void Stock::reset() {
     value_history.values.assign(1, 0);

@@ -24,8 +24,8 @@ struct StockHistory {
 // hand because four of these files of up to 10000 entries are rewritten
 // ten times a second.
 void append_history_json(std::string& out, const StockHistory& h);
-// Reads a history file as a stock reads its own; throws GameError naming `path`.
-StockHistory read_stock_history(const std::string& path);
+// Reads a history file as a stock does at start; throws GameError naming it.
+void check_history_file(const std::string& path);
 
 struct Stock {
     // Reads data/stocks/{name}.json; throws GameError naming it when it is

@@ -35,15 +35,23 @@ std::set<std::string>& failing_saves() {
 }
 }  // namespace
 
-bool save_file(const std::string& path, std::string_view text, bool durable, bool backup) {
+bool save_file(const std::string& path, std::string_view text, const LoadCheck& loads, bool durable, bool backup) {
     try {
         write_file_atomic(path, text, durable);
+        // Only bytes the game reads back become the last good copy.
+        if (backup) {
+            try {
+                if (loads) loads(path);
+            } catch (const GameError& e) {
+                throw GameError(std::string(e.what()) + " (the game wrote this and would refuse it at its next start: "
+                                "the last good copy is kept as it was)");
+            }
+        }
     } catch (const GameError& e) {
         if (failing_saves().insert(path).second) report_problem(e.what());
         return false;
     }
     failing_saves().erase(path);
-    // The bytes just written are good: they become the last good copy.
     if (backup) refresh_backup(path, text, durable);
     return true;
 }

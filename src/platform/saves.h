@@ -11,12 +11,19 @@
 
 namespace qc {
 
-// Replaces a save file and refreshes its last good copy. A failure leaves the
-// old file, returns false and is reported through report_problem, once per
-// failing stretch of that file (a full disk fails every save).
+// Reads a save file back as the game's loader does: throws GameError naming
+// the file when the loader would refuse it. The layers above supply it.
+using LoadCheck = std::function<void(const std::string& path)>;
+
+// Replaces a save file and refreshes its last good copy, but only when `loads`
+// accepts what was written: a copy is never replaced by a file the game would
+// refuse at its next start. A failure (of the write or of that check) returns
+// false and is reported through report_problem, once per failing stretch of
+// that file (a full disk fails every save); a failed write leaves the old file.
 // `backup` false leaves the last good copy as it is (a file rewritten many
 // times a second refreshes its copy now and then, not at every write).
-bool save_file(const std::string& path, std::string_view text, bool durable = true, bool backup = true);
+bool save_file(const std::string& path, std::string_view text, const LoadCheck& loads, bool durable = true,
+               bool backup = true);
 // Every file fails anew: the exit's message box lists each failure.
 void forget_save_failures();
 // The save files whose latest save failed, by path: each until it is saved.

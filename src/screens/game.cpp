@@ -337,7 +337,7 @@ void Game::quibbets_ps() {
         // The frame the game drew goes back for the next one to be drawn on.
         if (drawn) SDL_BlitSurface(drawn.get(), nullptr, m->screen, nullptr);
     }
-    settings->quibbets += static_cast<double>(settings->pps) / 10.0;
+    settings->earn(static_cast<double>(settings->pps) / 10.0);
 }
 
 // ---------------------------------------------------------------- input
@@ -436,7 +436,7 @@ void Game::check_keydown(const Event& event) {
     if (event.key == SDLK_F11) m->exit();
 }
 
-void Game::reward_quibbets(const Num& amount) { settings->quibbets += amount; }
+void Game::reward_quibbets(const Num& amount) { settings->earn(amount); }
 
 void Game::click_feedback(long long amount, SDL_Point at) {
     if (m->prefs.reduced_motion) return;
@@ -451,8 +451,8 @@ void Game::click_feedback(long long amount, SDL_Point at) {
 void Game::feed_bear() {
     Settings& s = *settings;
     if (s.pay(s.bear_feed_cost)) {
-        s.t_bear_fed += 1;
-        s.bear_feed_cost = add_capped(s.bear_feed_cost, s.bear_feed_cost / 15);
+        s.t_bear_fed = add_saved(s.t_bear_fed, 1);
+        s.bear_feed_cost = add_saved(s.bear_feed_cost, s.bear_feed_cost / 15);
         if (s.t_bear_fed >= 110) {
             for (App* app : apps->apps) app->active = false;
             s.game_running = false;
@@ -468,8 +468,8 @@ void Game::check_level_up() {
     Settings& s = *settings;
     if (s.t_bear_fed >= s.level_up && s.level < 10) {
         s.level += 1;
-        s.level_up += 10;
-        s.quibbets_per_click += s.level;
+        s.level_up = add_saved(s.level_up, 10);
+        s.quibbets_per_click = add_saved(s.quibbets_per_click, s.level);
         bear_button->image_str = bear_picture(s.level);
         bear_button->reload_img();
     }

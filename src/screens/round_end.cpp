@@ -106,7 +106,7 @@ void RoundEnd::end_screen() {
 void RoundEnd::finish_sequence() {
     end_screen_running = false;
     m->stgs.game_running = true;
-    m->stgs.quibbets += (m->stgs.golden_quibbets + 1) * 5000;
+    m->stgs.earn((m->stgs.golden_quibbets + 1) * 5000);
     m->stgs.golden_quibbets += 1;
     m->stgs.save_stats();
     i = 0;

@@ -20,6 +20,8 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include "screens/game.h"
 #include "game_folder.h"
 #include "form/json_form.h"
+#include "model/settings.h"
+#include "model/stocks.h"
 #include "shell/main.h"
 #include "view/stock_chart.h"
 #include "test_support.h"
@@ -136,9 +138,12 @@ int soak_campaign(int rounds, unsigned long long seed) {
                             (golden_before + 1) % 5, s.golden_quibbets);
                 ok = false;
             }
+            // What the round wrote must load as the next start reads it.
             try {
-                (void)read_json_file(kUserFile);
-                (void)read_json_file(kVideosFile);
+                check_stats_file(kUserFile);
+                (void)read_purchased_apps(kPurchasedFile);
+                (void)video_map_from_json(read_json_file(kVideosFile), kVideosFile);
+                for (const auto& stock : market.stocks) check_history_file(stock->file_path());
             } catch (const GameError& e) {
                 std::printf("  round %d: %s\n", round, e.what());
                 ok = false;

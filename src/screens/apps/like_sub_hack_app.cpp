@@ -76,20 +76,20 @@ void LikeSubHackApp::check_events(const Event& event) {
         bought(s.pay(1000), Sound::BuyKeywords))
         s.daily_keywords = true;
     if (rect_contains(sub_button->rect, pos) && bought(s.pay(s.sub_cost), Sound::BuySubscriber)) {
-        s.subscribers += 1;
-        s.sub_cost = add_capped(s.sub_cost, s.sub_cost / 10);  // grows by a tenth: unbounded over many purchases
+        s.subscribers = add_saved(s.subscribers, 1);
+        s.sub_cost = add_saved(s.sub_cost, s.sub_cost / 10);  // grows by a tenth: unbounded over many purchases
     }
     if (rect_contains(ppc_button->rect, pos) && bought(s.pay(s.ppc_cost), Sound::BuyPerClick)) {
-        s.quibbets_per_click += 1;
-        s.ppc_cost += 2;
+        s.quibbets_per_click = add_saved(s.quibbets_per_click, 1);
+        s.ppc_cost = add_saved(s.ppc_cost, 2);
     }
     if (rect_contains(like_button->rect, pos) && bought(s.can_pay(s.like_cost), Sound::BuyLike)) {
         // Tested at the old price, paid at the raised one, with the raised reward back.
-        s.likes += 1;
-        s.like_cost += 5;
-        s.like_give += 1;
-        s.quibbets -= s.like_cost;
-        s.quibbets += s.like_give;
+        s.likes = add_saved(s.likes, 1);
+        s.like_cost = add_saved(s.like_cost, 5);
+        s.like_give = add_saved(s.like_give, 1);
+        s.earn(-s.like_cost);
+        s.earn(s.like_give);
     }
 }
 

@@ -98,7 +98,7 @@ void StockApp::buy_stock(Stock& stock) {
 void StockApp::sell_stock(Stock& stock) {
     Settings& s = *settings;
     play_sound(Sound::SellStock);
-    s.quibbets += stock.value;
+    s.earn(stock.value);
     s.stock_buy_price = 0;
     selected_stock.clear();
     s.stock = selected_stock;
