@@ -293,6 +293,9 @@ TEST(Files, MalformedJsonIsToldInPlainWordsWithItsPlace) {
         {"\xff", "unexpected character at line 1, column 1"},
         {"\xef\xbb[]", "unexpected character at line 1, column 1"},
         {"[1] // note", "more follows the end of the value at line 1, column 5"},
+        // The file's own words are never taken for the parser's.
+        {"[\"control character\" x]", "unexpected character at line 1, column 22"},
+        {"{\"1\": [\"invalid number BOM\"],.5]}", "unexpected character at line 1, column 30"},
     };
     test::GameDir dir;
     for (const auto& [text, says] : cases) {

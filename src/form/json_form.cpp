@@ -242,7 +242,14 @@ size_t start_of_token(const std::string& text, size_t stop) {
 std::string why_not_json(const std::string& text) {
     FirstError found;
     Json::sax_parse(text, &found);
-    const std::string& d = found.detail;
+    // The parser's words only: the token it quotes as "last read: '...'" is
+    // the file's own text, which may say anything ("control character" too).
+    const std::string& detail = found.detail;
+    const size_t quoted = detail.find("; last read: '");
+    std::string d = detail.substr(0, quoted);
+    const size_t expected = detail.rfind("'; expected ");
+    if (quoted != std::string::npos && expected != std::string::npos && expected > quoted)
+        d += detail.substr(expected + 1);
     const auto says = [&d](const char* words) { return d.find(words) != std::string::npos; };
     // The parser stops at the last byte it read.
     const size_t stop = found.position == 0 ? 0 : found.position - 1;
@@ -268,7 +275,8 @@ std::string why_not_json(const std::string& text) {
         at = from;
     } else if (says("control character")) {
         const size_t u = d.find("U+");
-        what = "a text holds the control character " + d.substr(u, 6) + ", which must be escaped";
+        what = u == std::string::npos ? "a text holds a control character, which must be escaped"
+                                      : "a text holds the control character " + d.substr(u, 6) + ", which must be escaped";
     } else if (says("invalid string")) {
         what = "a text holds a malformed escape";
     } else if (says("invalid number")) {

@@ -20,7 +20,7 @@ LAST_FEEDING = dict(quibbets=20000, fed=109, level=10, bear_feed_cost=18992)
 # build for the tests, beside the game, never installed): a kill between saves
 # is tested in seconds.
 QUICK_SAVES = os.path.join(os.path.dirname(PROGRAM), "quibbet-clicker-quick-saves") if PROGRAM else None
-SIGN = (209, 32, 19)  # the sign of failing saves, in the right pane's bottom corner
+SIGN = (209, 32, 19)  # the sign of failing saves, at the bottom right above the settings gear
 
 
 def kill(game):
@@ -107,9 +107,9 @@ def test_a_save_refused_during_play_keeps_a_sign_until_it_works_again(xvfb):
     with play(xvfb, program=QUICK_SAVES) as (game, folder):
         videos = os.path.join(folder.path, "data/videos.json")
         folder_in_place_of(videos)
-        until(lambda: game.pixel(1190, 590) == SIGN, 30, "the sign of failing saves")
+        until(lambda: game.pixel(1190, 532) == SIGN, 30, "the sign of failing saves")
         os.rmdir(videos)
-        until(lambda: game.pixel(1190, 590) != SIGN, 30, "the sign gone once the map is saved")
+        until(lambda: game.pixel(1190, 532) != SIGN, 30, "the sign gone once the map is saved")
         game.close_window()
         assert game.wait_exit() == 0, game.stderr
         assert "data/videos.json: " in game.stderr, game.stderr
