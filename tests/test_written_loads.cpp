@@ -192,9 +192,11 @@ TEST_P(SeedsTest, PlaySaveAndLoadAgainWhenAccepted) {
     const test::PlayOutcome out = test::play_save_and_load(11);
     const std::string told = testing::internal::GetCapturedStderr();
     if (!out.started) {
-        // Refused by the start: the files stay as they were.
+        // Refused by the start (many seeds are malformed on purpose): then the
+        // refusal names a file, and the seed's file stays as it was.
+        EXPECT_NE(out.problems.find(": "), std::string::npos) << out.problems;
         EXPECT_EQ(dir.read(GetParam().file), content.str());
-        GTEST_SKIP() << "refused: " << out.problems;
+        return;
     }
     EXPECT_EQ(out.problems, "") << told;
 }
