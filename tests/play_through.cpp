@@ -185,16 +185,16 @@ PlayOutcome play_save_and_load(unsigned long long seed, const PlayPlan& plan) {
         Main m;
         out.started = true;
         play(m, fast, plan);
-        m.stgs.save_stats();
+        m.settings.save_stats();
         m.game->apps->stocks->write_pending_histories();
         out.problems += reload_all("after play and a save");
 
         // The round end as the main loop runs it, skipped at once; the
         // victory instead with four golden quibbets. Should the click miss,
         // the clock's quit ends the screen (saving) after a while.
-        const bool victory = m.stgs.golden_quibbets + 1 >= 5;
+        const bool victory = m.settings.golden_quibbets + 1 >= 5;
         push_click(m.window, victory ? SDL_Point{600, 300} : centre(m.skip_btn->msg_image_rect));
-        m.stgs.game_running = false;
+        m.settings.game_running = false;
         try {
             m.game->stop_effects();
             fast.quit_after = 200;

@@ -56,7 +56,7 @@ protected:
     void start() {
         m = std::make_unique<Main>();
         ch = m->game->apps->me_toob.get();
-        s = &m->stgs;
+        s = &m->settings;
         ch->purchased = true;
         ch->active = true;
         m->game->active = false;

@@ -145,12 +145,12 @@ TEST_F(GameTest, ClicksHitTheirAreasUpToTheEdges) {
     for (const auto& c : cases) {
         test::GameDir fresh;
         Main main;
-        main.stgs.quibbets = 100;
+        main.settings.quibbets = 100;
         push_click(main.window, c.x, c.y, c.button);
         main.pass();
-        const double gain = main.stgs.quibbets.value() - 100;
+        const double gain = main.settings.quibbets.value() - 100;
         EXPECT_EQ(gain, c.quibbets_gain) << c.name;
-        EXPECT_EQ(main.stgs.t_bear_fed, c.fed) << c.name;
+        EXPECT_EQ(main.settings.t_bear_fed, c.fed) << c.name;
         EXPECT_EQ(main.game->apps->me_toob->purchased, c.channel_bought) << c.name;
     }
 }
@@ -226,13 +226,13 @@ TEST_F(GameTest, BuyingTellsWhatIsMissingQuibbetsFirst) {
     for (const auto& c : cases) {
         test::GameDir fresh;
         Main main;
-        main.stgs.quibbets = c.quibbets;
-        main.stgs.level = c.level;
+        main.settings.quibbets = c.quibbets;
+        main.settings.level = c.level;
         push_click(main.window, c.icon_x, 150);
         main.pass();
         ASSERT_TRUE(main.game->error_msg) << c.name;
         EXPECT_EQ(main.game->error_msg->shown_text(), c.message) << c.name;
-        EXPECT_EQ(main.stgs.quibbets.value(), c.quibbets) << c.name << ": nothing taken";
+        EXPECT_EQ(main.settings.quibbets.value(), c.quibbets) << c.name << ": nothing taken";
     }
     s.quibbets = 1500;
     s.level = 2;

@@ -8,7 +8,7 @@ namespace qc {
 
 App::App(Shell* main, std::string name, long long price, long long level, bool bought, bool open)
     : m(main),
-      settings(&main->stgs),
+      settings(&main->settings),
       app_name(std::move(name)),
       cost(price),
       level_needed(level),

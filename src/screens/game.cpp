@@ -69,7 +69,7 @@ void share_line(TextBox& first, const std::string& first_text, TextBox& second, 
 
 Game::Game(Shell* main) : m(main) {
     apps = std::make_unique<Apps>(m);
-    settings = &m->stgs;
+    settings = &m->settings;
     app_area = m->app_area;
     start_t = clock().now();
 

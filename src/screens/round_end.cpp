@@ -42,7 +42,7 @@ void RoundEnd::pace_still_screen() {
 }
 
 void RoundEnd::build_end_widgets() {
-    const int w = m->stgs.screen_width, h = m->stgs.screen_height;
+    const int w = m->settings.screen_width, h = m->settings.screen_height;
     next_btn = std::make_unique<ImageBox>(m, picture_path("next_arrow"), 86, 80, w / 2 - 43, h - 100);
     // Under the centred text (a line of size 40 about h / 2), clear of it and of the arrow.
     award_pic = std::make_unique<ImageBox>(m, picture_path("golden_quibbet"), 100, 100, w / 2 - 50, h / 2 + 45);
@@ -65,7 +65,7 @@ void RoundEnd::build_end_widgets() {
 }
 
 void RoundEnd::compose_golden_texts() {
-    const long long next = m->stgs.golden_quibbets + 1;
+    const long long next = m->settings.golden_quibbets + 1;
     txts[7] = "Get to 5 golden quibbets to REALLY win the game! (you have " + std::to_string(next) + ")";
     txts[8] = "For all your efforts, we'll award you " + std::to_string(next * 5000) + " quibbets.";
     txt_boxes[7]->prep_msg(txts[7]);
@@ -75,8 +75,8 @@ void RoundEnd::compose_golden_texts() {
 void RoundEnd::end_screen() {
     // The new round begins on a black window; the next frame shows it.
     SDL_FillRect(m->screen, nullptr, SDL_MapRGB(m->screen->format, 0, 0, 0));
-    m->stgs.reset_stats(true);
-    if (m->stgs.golden_quibbets + 1 >= 5) {
+    m->settings.reset_stats(true);
+    if (m->settings.golden_quibbets + 1 >= 5) {
         golden_end();
         return;
     }
@@ -105,10 +105,10 @@ void RoundEnd::end_screen() {
 
 void RoundEnd::finish_sequence() {
     end_screen_running = false;
-    m->stgs.game_running = true;
-    m->stgs.earn((m->stgs.golden_quibbets + 1) * 5000);
-    m->stgs.golden_quibbets += 1;
-    m->stgs.save_stats();
+    m->settings.game_running = true;
+    m->settings.earn((m->settings.golden_quibbets + 1) * 5000);
+    m->settings.golden_quibbets += 1;
+    m->settings.save_stats();
     i = 0;
 }
 
@@ -136,12 +136,12 @@ void RoundEnd::check_end_events() {
 }
 
 void RoundEnd::golden_end() {
-    const int w = m->stgs.screen_width, h = m->stgs.screen_height;
+    const int w = m->settings.screen_width, h = m->settings.screen_height;
     golden_txt = std::make_unique<TextBox>(m, "YOU WON!! (click quibbet to restart)", 0, 0, kBlack,
                                            kWhite, w / 2, h / 2 - 200, 40, false, "center");
     gold_quibbet = std::make_unique<ImageBox>(m, picture_path("golden_quibbet"), 450, 450, w / 2 - 225, h / 2 - 225);
-    m->stgs.golden_quibbets = 0;
-    m->stgs.save_stats();
+    m->settings.golden_quibbets = 0;
+    m->settings.save_stats();
     golden_opened = clock().now();
     golden_run = true;
     play_sound(Sound::Victory);
@@ -157,7 +157,7 @@ void RoundEnd::golden_end() {
             }
             if (left_click_in(event, gold_quibbet->rect)) {
                 golden_run = false;
-                m->stgs.game_running = true;
+                m->settings.game_running = true;
                 // Events that came with the winning click are dropped with it.
                 SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
                 return;

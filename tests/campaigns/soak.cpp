@@ -77,7 +77,7 @@ int soak_campaign(int rounds, unsigned long long seed) {
     std::vector<long long> rss, heap;
     {
         Main m;
-        Settings& s = m.stgs;
+        Settings& s = m.settings;
         auto& apps = *m.game->apps;
         DoZizeApp& channel = *apps.me_toob;
         StockApp& market = *apps.stocks;
