@@ -52,7 +52,7 @@ void BM_ChannelFrame(benchmark::State& state) {
     bench::GameFolder folder;
     folder.write("data/users/purchased_apps.json", "[\"DoZize\"]");
     qc::Main m;
-    qc::DoZizeApp& channel = *m.game->apps->me_toob;
+    qc::DoZizeApp& channel = *m.game->apps->channel;
     m.settings.quibbets = 1000;
     for (int k = 0; k < 10; ++k) {
         channel.posting = true;

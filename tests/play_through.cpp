@@ -115,7 +115,7 @@ void play(Main& m, FastClock& fast, const PlayPlan& plan) {
     // Every app is open to the play from here on, bought or not.
     for (App* app : apps.apps) app->purchased = true;
 
-    LikeSubHackApp& hack = *apps.hack;
+    LikeSubHackApp& hack = *apps.booster;
     hack.active = true;
     for (int k = 0; k < 3; ++k)
         for (const SDL_Rect& r : {hack.sub_button->rect, hack.ppc_button->rect, hack.like_button->rect,
@@ -124,7 +124,7 @@ void play(Main& m, FastClock& fast, const PlayPlan& plan) {
     hack.pick_keywords();
     close_apps();
 
-    DoZizeApp& channel = *apps.me_toob;
+    DoZizeApp& channel = *apps.channel;
     channel.active = true;
     if (plan.post) {
         channel.choice_2 = "poop bear";

@@ -55,7 +55,7 @@ protected:
     // Starts the game with the channel bought and open.
     void start() {
         m = std::make_unique<Main>();
-        ch = m->game->apps->me_toob.get();
+        ch = m->game->apps->channel.get();
         s = &m->settings;
         ch->purchased = true;
         ch->active = true;

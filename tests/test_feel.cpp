@@ -174,12 +174,12 @@ TEST_F(FeelTest, AClickThatBuysNothingStillEndsOnTheDescribedFrame) {
 TEST_F(FeelTest, TheActiveTextFieldBlinksACaretAfterItsText) {
     s.quibbets = Num(100000);
     s.purchased_apps.push_back("DoZize");
-    game.apps->me_toob->purchased = true;
+    game.apps->channel->purchased = true;
     for (SDL_Point p : {SDL_Point{550, 150}, SDL_Point{1130, 42}, SDL_Point{640, 150}}) {
         test::push_click(m.window, p.x, p.y);
         m.pass();
     }
-    DoZizeApp& app = *game.apps->me_toob;
+    DoZizeApp& app = *game.apps->channel;
     ASSERT_TRUE(app.posting);
     EXPECT_EQ(rec.slices.back(), 100) << "no caret before the field is clicked";
     test::push_click(m.window, 640, 312);
@@ -219,12 +219,12 @@ TEST_F(FeelTest, TheActiveTextFieldBlinksACaretAfterItsText) {
 TEST_F(FeelTest, TheCaretStandsRightAfterTheLastDrawnCharacterAtEveryLength) {
     s.quibbets = Num(100000);
     s.purchased_apps.push_back("DoZize");
-    game.apps->me_toob->purchased = true;
+    game.apps->channel->purchased = true;
     for (SDL_Point p : {SDL_Point{550, 150}, SDL_Point{1130, 42}, SDL_Point{640, 150}, SDL_Point{640, 312}}) {
         test::push_click(m.window, p.x, p.y);
         m.pass();
     }
-    DoZizeApp& app = *game.apps->me_toob;
+    DoZizeApp& app = *game.apps->channel;
     ASSERT_TRUE(app.posting && app.typing);
     const SDL_Rect& field = app.video_text_input->rect;
     const SDL_Rect band{400, field.y, 800, field.h};

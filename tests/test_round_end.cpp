@@ -145,12 +145,12 @@ TEST_F(RoundEndTest, ClosingDuringTheSequenceStillPaysTheRound) {
 }
 
 TEST_F(RoundEndTest, BoughtAppsAndVideosCarryOverWithinTheRun) {
-    m.game->apps->me_toob->purchased = true;
+    m.game->apps->channel->purchased = true;
     s.purchased_apps = {"DoZize"};
     finish_round();
     push_click(m.window, skip_point().x, skip_point().y);
     m.end_screen();
-    EXPECT_TRUE(m.game->apps->me_toob->purchased);
+    EXPECT_TRUE(m.game->apps->channel->purchased);
     EXPECT_EQ(dir.read("data/users/purchased_apps.json"), "[]");
 }
 

@@ -110,8 +110,8 @@ TEST_F(FailingStorageTest, EveryStepOfTheReplaceFailingKeepsTheOldFileAndTheGame
             testing::internal::CaptureStderr();
             const bool saved1 = m.settings.save_stats();
             const bool saved2 = m.settings.save_stats();
-            m.game->apps->hack->pick_keywords();
-            m.game->apps->hack->pick_keywords();
+            m.game->apps->booster->pick_keywords();
+            m.game->apps->booster->pick_keywords();
             poopsi.value_history = {{0, 150}, {0, 1}};
             poopsi.write_history();
             poopsi.write_history();
@@ -204,7 +204,7 @@ TEST_F(FailingStorageTest, WhileSavesFailASignNamesEachFileUntilItIsSavedAgain) 
          [](Main& m, FailingOps& ops) {
              ops.failing = true;
              m.save_progress();
-             m.game->apps->hack->pick_keywords();
+             m.game->apps->booster->pick_keywords();
              m.game->apps->stocks->stocks[1]->write_history();
          },
          [](FailingOps& ops) { ops.failing = false; },
@@ -278,7 +278,7 @@ TEST_F(FailingStorageTest, TheSignOfFailingSavesCoversNothingAScreenDraws) {
         ops.failing = true;
         testing::internal::CaptureStderr();
         m.save_progress();
-        m.game->apps->hack->pick_keywords();
+        m.game->apps->booster->pick_keywords();
         for (const auto& stock : m.game->apps->stocks->stocks) stock->write_history();
         m.pass();
         testing::internal::GetCapturedStderr();
@@ -370,7 +370,7 @@ TEST(LastGoodCopyTest, EverySaveFileKeepsOneAfterASuccessfulWrite) {
     test::GameDir dir;
     Main m;
     m.settings.save_stats();
-    m.game->apps->hack->pick_keywords();
+    m.game->apps->booster->pick_keywords();
     seams.clock.t += 3;
     m.game->apps->stocks->stocks[0]->simulate(0);
     for (const char* rel : {"data/users/user.json", "data/users/purchased_apps.json", "data/videos.json",
@@ -833,8 +833,8 @@ TEST(LastGoodCopyTest, APictureStaysWhileTheLastGoodCopyStillListsItsVideo) {
         ops.failing = false;
         ASSERT_TRUE(m.settings.save_stats());
         ops.failing = true;
-        m.game->apps->me_toob->check_vid_oldness();
-        ASSERT_EQ(m.game->apps->me_toob->video_dict.size(), 1u);
+        m.game->apps->channel->check_vid_oldness();
+        ASSERT_EQ(m.game->apps->channel->video_dict.size(), 1u);
         EXPECT_TRUE(m.settings.save_stats()) << "the map itself is saved";
         EXPECT_EQ(ops.failures, 1);
         EXPECT_EQ(dir.read(kVideosFile).find("000001"), std::string::npos);
@@ -866,7 +866,7 @@ TEST(LastGoodCopyTest, APictureGoesOnceTheLastGoodCopyNoLongerListsItsVideo) {
     UseOps use(&ops);
     {
         Main m;
-        DoZizeApp& channel = *m.game->apps->me_toob;
+        DoZizeApp& channel = *m.game->apps->channel;
         channel.check_vid_oldness();
         ASSERT_TRUE(m.settings.save_stats());  // the copy is refused: 000001 stays
         ops.failing = false;

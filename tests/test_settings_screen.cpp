@@ -129,14 +129,14 @@ TEST_F(SettingsScreenTest, MMutesAnywhereButInAVideosText) {
     EXPECT_EQ(test::pixel(m.screen, badge.x, badge.y), unmuted);
 
     // In an app too.
-    LikeSubHackApp& booster = *game.apps->hack;
+    LikeSubHackApp& booster = *game.apps->booster;
     booster.purchased = booster.active = true;
     key(SDLK_m, "m");
     EXPECT_FALSE(m.prefs.sound_on);
     key(SDLK_ESCAPE);
 
     // The video's text field takes it as a letter.
-    DoZizeApp& channel = *game.apps->me_toob;
+    DoZizeApp& channel = *game.apps->channel;
     channel.purchased = channel.active = true;
     channel.posting = true;
     m.pass();

@@ -306,7 +306,7 @@ void Game::display_error(const std::string& message) {
 
 void Game::algorithm() {
     if (random().uniform(0, 10) != 1) return;
-    VideoMap& videos = apps->me_toob->video_dict;
+    VideoMap& videos = apps->channel->video_dict;
     if (videos.empty()) return;
     const auto k = random().uniform(0, static_cast<long long>(videos.size()) - 1);
     algo->algorithm(videos[static_cast<size_t>(k)].second);

@@ -112,7 +112,7 @@ bool Main::save_progress() {
     if (game) {
         // A stock history or a keyword pick the disk refused is still only in memory.
         saved = game->apps->stocks->write_pending_histories() && saved;
-        saved = game->apps->hack->write_pending_keywords() && saved;
+        saved = game->apps->booster->write_pending_keywords() && saved;
     }
     return saved;
 }

@@ -164,7 +164,7 @@ StockHistory long_history(std::mt19937_64& rng) {
         Main m;
         use_file_ops(&ops);
         auto& apps = *m.game->apps;
-        DoZizeApp& channel = *apps.me_toob;
+        DoZizeApp& channel = *apps.channel;
         channel.purchased = true;
         channel.choice_1 = channel.brands_textbox[1].get();
         Stock& stock = *apps.stocks->stocks[1];
@@ -182,7 +182,7 @@ StockHistory long_history(std::mt19937_64& rng) {
                 stock.value = base.values.back();
                 stock.simulate(0);
             } else if (kind == "keywords") {
-                channel.hack->pick_keywords();
+                channel.keyword_booster->pick_keywords();
             } else if (kind == "video") {
                 // The clock moves on before the post, so that the next child
                 // starts later than it even when this one dies posting.

@@ -79,13 +79,13 @@ int soak_campaign(int rounds, unsigned long long seed) {
         Main m;
         Settings& s = m.settings;
         auto& apps = *m.game->apps;
-        DoZizeApp& channel = *apps.me_toob;
+        DoZizeApp& channel = *apps.channel;
         StockApp& market = *apps.stocks;
         ChartCloser closer(m.window);
         for (int round = 1; round <= rounds; ++round) {
             bool ok = true;
             const long long golden_before = s.golden_quibbets;
-            for (auto* app : {static_cast<App*>(&channel), static_cast<App*>(apps.hack.get()),
+            for (auto* app : {static_cast<App*>(&channel), static_cast<App*>(apps.booster.get()),
                               static_cast<App*>(&market)})
                 app->purchased = true;
             channel.choice_1 = channel.brands_textbox[static_cast<size_t>(round % 4)].get();

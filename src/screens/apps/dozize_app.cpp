@@ -32,7 +32,7 @@ DoZizeApp::DoZizeApp(Shell* main, StockApp* market) : App(main, "DoZize", 20, 0)
     posting = false;
     typing = false;
     for (const char* brand : kBrands) brands.push_back(brand_label(brand));
-    hack = std::make_unique<LikeSubHackApp>(m);
+    keyword_booster = std::make_unique<LikeSubHackApp>(m);
     for (size_t k = 0; k < brands.size(); ++k) {
         const int x = left + 40 + 50 * 2 * static_cast<int>(k + 1);
         brands_textbox.push_back(
@@ -234,7 +234,7 @@ void DoZizeApp::post_video() {
         return;
     }
     Algorithm algo(&s);
-    algo.analyze_vid(video, hack->keywords);
+    algo.analyze_vid(video, keyword_booster->keywords);
     VideoRecord record;
     record.save_path = video.save_dir;
     record.points = algo.video_points;
