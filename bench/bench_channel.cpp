@@ -56,7 +56,7 @@ void BM_ChannelFrame(benchmark::State& state) {
     m.settings.quibbets = 1000;
     for (int k = 0; k < 10; ++k) {
         channel.posting = true;
-        channel.choice_2 = "poop bear video " + std::to_string(k);
+        channel.typed_text = "poop bear video " + std::to_string(k);
         channel.post_video();
     }
     if (channel.video_dict.size() != 10) {

@@ -127,7 +127,7 @@ void play(Main& m, FastClock& fast, const PlayPlan& plan) {
     DoZizeApp& channel = *apps.channel;
     channel.active = true;
     if (plan.post) {
-        channel.choice_2 = "poop bear";
+        channel.typed_text = "poop bear";
         channel.post_video();
         m.pass();
     }

@@ -241,7 +241,7 @@ TEST_F(FeelTest, TheCaretStandsRightAfterTheLastDrawnCharacterAtEveryLength) {
                           Case{"a text wider than the field", "quibbet poop lol bear vorb coolio", PastTheField},
                           Case{"a text past the window's edge", long_line, PastTheWindow}}) {
         SCOPED_TRACE(c.what);
-        app.choice_2 = c.text;
+        app.typed_text = c.text;
         m.pass();
         const TextBox& input = *app.video_text_input;
         const SDL_Rect text = input.msg_image_rect;

@@ -143,14 +143,14 @@ TEST_F(SettingsScreenTest, MMutesAnywhereButInAVideosText) {
     click(centre(channel.video_text_input->rect));
     ASSERT_TRUE(channel.typing);
     key(SDLK_m, "m");
-    EXPECT_EQ(channel.choice_2, "m");
+    EXPECT_EQ(channel.typed_text, "m");
     EXPECT_FALSE(m.prefs.sound_on) << "still muted";
     // The form open but its field left: M mutes again.
     click({1100, 550});
     ASSERT_FALSE(channel.typing);
     key(SDLK_m, "m");
     EXPECT_TRUE(m.prefs.sound_on);
-    EXPECT_EQ(channel.choice_2, "m");
+    EXPECT_EQ(channel.typed_text, "m");
 }
 
 TEST_F(SettingsScreenTest, MMutesOnTheRoundEndScreens) {

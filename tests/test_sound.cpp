@@ -77,7 +77,7 @@ TEST(SoundRequests, EachActionAsksForItsOwnEffect) {
         DoZizeApp& channel = *p.game.apps->channel;
         p.open(channel);
         channel.posting = true;
-        channel.choice_2 = "bear";
+        channel.typed_text = "bear";
         p.m.pass();
         p.s.quibbets = Num(quibbets);
     };

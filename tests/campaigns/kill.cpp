@@ -166,7 +166,7 @@ StockHistory long_history(std::mt19937_64& rng) {
         auto& apps = *m.game->apps;
         DoZizeApp& channel = *apps.channel;
         channel.purchased = true;
-        channel.choice_1 = channel.brands_textbox[1].get();
+        channel.chosen_brand = channel.brands_textbox[1].get();
         Stock& stock = *apps.stocks->stocks[1];
         const StockHistory base = long_history(local);
         fake_clock.t += 3;  // past the stocks' start-up gate
@@ -197,7 +197,7 @@ StockHistory long_history(std::mt19937_64& rng) {
                     channel.check_vid_oldness();
                 } while (channel.video_dict.size() < before);
                 m.settings.quibbets = Num(1000000);
-                channel.choice_2 = "bear poop " + std::to_string(k);
+                channel.typed_text = "bear poop " + std::to_string(k);
                 channel.post_video();
                 m.settings.save_stats();
             } else if (kind == "reset") {

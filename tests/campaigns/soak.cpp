@@ -88,11 +88,11 @@ int soak_campaign(int rounds, unsigned long long seed) {
             for (auto* app : {static_cast<App*>(&channel), static_cast<App*>(apps.booster.get()),
                               static_cast<App*>(&market)})
                 app->purchased = true;
-            channel.choice_1 = channel.brands_textbox[static_cast<size_t>(round % 4)].get();
+            channel.chosen_brand = channel.brands_textbox[static_cast<size_t>(round % 4)].get();
             // Posts, with the clock running so that older videos expire in the channel's frames.
             for (int k = 0; k < 4; ++k) {
                 s.quibbets = Num(1000000);
-                channel.choice_2 = "poop bear " + std::to_string(round * 10 + k);
+                channel.typed_text = "poop bear " + std::to_string(round * 10 + k);
                 const size_t before = channel.video_dict.size();
                 channel.post_video();
                 posts += channel.video_dict.size() > before ? 1 : 0;

@@ -38,14 +38,14 @@ DoZizeApp::DoZizeApp(Shell* main, StockApp* market) : App(main, "DoZize", 20, 0)
         brands_textbox.push_back(
             std::make_unique<TextBox>(m, brands[k], 0, 0, kBlack, kBlack, x, 150, 25, true, "center"));
     }
-    choice_1 = brands_textbox.front().get();
-    choice_2.clear();
+    chosen_brand = brands_textbox.front().get();
+    typed_text.clear();
     brand_choice = std::make_unique<TextBox>(m, "What brand are you gonna promote?", 0, 0, kBlack, kBlack,
                                              left + 30, 100, 30, true, "left");
     video_text_choice =
         std::make_unique<TextBox>(m, "What would you like your video to say? (keywords matter!)", 0, 0, kBlack,
                                   kBlack, left + 30, 250, 30, true, "left");
-    video_text_input = std::make_unique<TextBox>(m, choice_2, 200, 25, kTitleRed, kBlack, left + 140, 300, 25, false, "left");
+    video_text_input = std::make_unique<TextBox>(m, typed_text, 200, 25, kTitleRed, kBlack, left + 140, 300, 25, false, "left");
     submit_button = std::make_unique<ImageBox>(m, picture_path("submit"), 100, 45, left + 30, 350);
     stat_counter = std::make_unique<TextBox>(m, "", 0, 0, kWhite, kBlack, left + 10, 550, 40, false, "left");
     stat_counter->set_tabular(true);
@@ -85,7 +85,7 @@ void DoZizeApp::check_events(const Event& event) {
     if (!posting) return;
     for (const auto& label : brands_textbox) {
         if (rect_contains(label->msg_image_rect, pos)) {
-            choice_1 = label.get();
+            chosen_brand = label.get();
             break;
         }
     }
@@ -112,8 +112,8 @@ void DoZizeApp::frame() {
 
 void DoZizeApp::check_typing(const Event& event) {
     if (!typing) return;
-    if (event.key == SDLK_BACKSPACE) drop_last_character(choice_2);
-    else choice_2 += event.text;
+    if (event.key == SDLK_BACKSPACE) drop_last_character(typed_text);
+    else typed_text += event.text;
 }
 
 bool DoZizeApp::effects_running(double) const { return active && posting && typing; }
@@ -149,11 +149,11 @@ void DoZizeApp::update_screen() {
         video_text_choice->draw_box();
         for (size_t k = 0; k < brands_textbox.size(); ++k) {
             TextBox& label = *brands_textbox[k];
-            label.text_color = &label == choice_1 ? kTitleRed : kBlack;
+            label.text_color = &label == chosen_brand ? kTitleRed : kBlack;
             label.prep_msg(brands[k]);
             label.draw_box();
         }
-        video_text_input->prep_msg(choice_2);
+        video_text_input->prep_msg(typed_text);
         video_text_input->draw_box();
         submit_button->draw_image();
         const Num short_by = Num(s.post_cost) - s.quibbets;
@@ -224,7 +224,7 @@ void DoZizeApp::post_video() {
         play_sound(Sound::Refused);
         return;
     }
-    Video video(choice_1->msg, choice_2);
+    Video video(chosen_brand->msg, typed_text);
     try {
         make_img(video, &video_dict);
     } catch (const GameError& e) {
@@ -240,12 +240,12 @@ void DoZizeApp::post_video() {
     record.points = algo.video_points;
     record.range = algo.sub_like_range;
     record.posted = clock().now();
-    record.brand = brand_tag(choice_1->msg);
+    record.brand = brand_tag(chosen_brand->msg);
     if (VideoRecord* existing = find_video(video_dict, video.random_post_id)) *existing = record;
     else video_dict.emplace_back(video.random_post_id, record);
     update_vid_list();
     s.save_stats();
-    choice_2.clear();
+    typed_text.clear();
     calc_video_influence(record);
     posting = false;
     play_sound(Sound::PostVideo);

@@ -46,8 +46,8 @@ struct DoZizeApp : App {
     bool typing = false;
     std::vector<std::string> brands;
     std::vector<std::unique_ptr<TextBox>> brands_textbox;
-    TextBox* choice_1 = nullptr;  // its label in the brand list
-    std::string choice_2;  // the video's text as typed so far
+    TextBox* chosen_brand = nullptr;  // its label in the brand list
+    std::string typed_text;  // the video's text as typed so far
     std::unique_ptr<LikeSubHackApp> keyword_booster;  // its own booster, for today's keywords
     StockApp* stock_app = nullptr;
     std::unique_ptr<ImageBox> post_button, submit_button;
