@@ -178,7 +178,7 @@ StockHistory long_history(std::mt19937_64& rng) {
                 m.settings.save_stats();
             } else if (kind == "stock") {
                 stock.value_history = base;
-                stock.y = base.steps.back();
+                stock.step = base.steps.back();
                 stock.value = base.values.back();
                 stock.simulate(0);
             } else if (kind == "keywords") {
