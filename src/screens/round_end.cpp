@@ -86,10 +86,10 @@ void RoundEnd::end_screen() {
     while (end_screen_running) {
         check_end_events();
         SDL_FillRect(m->screen, nullptr, SDL_MapRGB(m->screen->format, 0, 0, 0));
-        if (i < 10) {
-            if (i != sounded) play_sound(shows_award() ? Sound::GoldenAward : Sound::RoundEndPage);
-            sounded = i;
-            txt_boxes[static_cast<size_t>(i)]->draw_box();
+        if (page < 10) {
+            if (page != sounded) play_sound(shows_award() ? Sound::GoldenAward : Sound::RoundEndPage);
+            sounded = page;
+            txt_boxes[static_cast<size_t>(page)]->draw_box();
             if (shows_award()) award_pic->draw_image();
         } else {
             finish_sequence();
@@ -109,7 +109,7 @@ void RoundEnd::finish_sequence() {
     m->settings.earn((m->settings.golden_quibbets + 1) * 5000);
     m->settings.golden_quibbets += 1;
     m->settings.save_stats();
-    i = 0;
+    page = 0;
 }
 
 bool RoundEnd::end_takes_click_at(SDL_Point p) const {
@@ -128,8 +128,8 @@ void RoundEnd::check_end_events() {
         }
         if (event.kind == EventKind::MouseDown && event.button == 1) {
             const SDL_Point pos = mouse_position();
-            if (rect_contains(next_btn->rect, pos)) i += 1;
-            if (rect_contains(skip_btn->msg_image_rect, pos)) i = 100;
+            if (rect_contains(next_btn->rect, pos)) page += 1;
+            if (rect_contains(skip_btn->msg_image_rect, pos)) page = 100;
         }
         if (event.kind == EventKind::KeyDown && event.key == SDLK_m) toggle_sound(*m);
     }

@@ -30,7 +30,7 @@ Main::Main() : RoundEnd(this) {
     SurfacePtr icon = load_picture(picture_path("icon"));
     SDL_SetWindowIcon(window, icon.get());
     build_end_widgets();
-    i = 0;
+    page = 0;
     restart_play_count();
     // Built whole: from now on a problem is shown on the main screen too.
     use_error_sink(this);
