@@ -312,7 +312,7 @@ void Game::algorithm() {
     algo->algorithm(videos[static_cast<size_t>(k)].second);
 }
 
-void Game::quibbets_ps() {
+void Game::wait_and_earn() {
     const double start = clock().now();
     if (!effects_running(start)) {
         clock().sleep_ms(100);

@@ -30,7 +30,7 @@ struct Game {
     void update_screen();
     void display_error(const std::string& message);
     void algorithm();  // the audience tick
-    void quibbets_ps();
+    void wait_and_earn();
 
     void check_inputs();
     void check_mouse(const Event& event, SDL_Point pos);

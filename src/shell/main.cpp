@@ -84,7 +84,7 @@ int Main::run() {
 
 void Main::pass() {
     game->check_inputs();
-    game->quibbets_ps();
+    game->wait_and_earn();
     game->update_screen();
     game->update_pointer();
     count_play_and_save();
