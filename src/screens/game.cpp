@@ -120,7 +120,7 @@ void Game::update_screen() {
     if (opener_failed()) report_problem(kNoBrowser);
 
     if (clock().now() - start_t >= 1.0) {
-        algorithm();
+        audience_step();
         start_t = clock().now();
     }
     s.update_pps_value();
@@ -304,12 +304,12 @@ void Game::display_error(const std::string& message) {
     error_msg_active = true;
 }
 
-void Game::algorithm() {
+void Game::audience_step() {
     if (random().uniform(0, 10) != 1) return;
     VideoMap& videos = apps->channel->video_dict;
     if (videos.empty()) return;
     const auto k = random().uniform(0, static_cast<long long>(videos.size()) - 1);
-    algo->algorithm(videos[static_cast<size_t>(k)].second);
+    algo->add_view(videos[static_cast<size_t>(k)].second);
 }
 
 void Game::wait_and_earn() {

@@ -29,7 +29,7 @@ struct Game {
 
     void update_screen();
     void display_error(const std::string& message);
-    void algorithm();  // the audience tick
+    void audience_step();  // once a second: maybe one view of a random video
     void wait_and_earn();
 
     void check_inputs();
