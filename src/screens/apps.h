@@ -29,13 +29,13 @@ struct MenuRow {
 };
 
 struct Apps {
-    explicit Apps(Shell* m);
+    explicit Apps(Shell* shell);
     ~Apps();
 
     // The first open app in the registry's order, or none.
     App* open_app() const;
 
-    Shell* m;
+    Shell* shell;
     std::unique_ptr<StockApp> stocks;
     std::unique_ptr<DoZizeApp> channel;  // the DoZize video channel (icon "me_toob")
     std::unique_ptr<LikeSubHackApp> booster;  // the Sub and Like Hack booster (icon "hack")

@@ -24,7 +24,7 @@ void share_line(TextBox& first, const std::string& first_text, TextBox& second, 
                 int right);
 
 struct Game {
-    explicit Game(Shell* m);
+    explicit Game(Shell* shell);
     ~Game();
 
     void update_screen();
@@ -69,7 +69,7 @@ struct Game {
     KeptFrame last_frame;  // the last frame the game drew, as shown
     bool error_drawn = false;  // the red message is in last_frame
 
-    Shell* m;
+    Shell* shell;
     std::unique_ptr<Apps> apps;
     Settings* settings;
     std::array<int, 4> app_area;

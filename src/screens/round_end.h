@@ -11,7 +11,7 @@
 namespace qc {
 
 struct RoundEnd {
-    explicit RoundEnd(Shell* m);
+    explicit RoundEnd(Shell* shell);
     ~RoundEnd();
     RoundEnd(const RoundEnd&) = delete;
     RoundEnd& operator=(const RoundEnd&) = delete;
@@ -26,7 +26,7 @@ struct RoundEnd {
     // Whether a left click at `p` would do something on the round-end screen shown now.
     bool end_takes_click_at(SDL_Point p) const;
 
-    Shell* m;
+    Shell* shell;
     bool end_screen_running = false;
     bool golden_run = false;
 

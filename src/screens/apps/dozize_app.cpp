@@ -21,7 +21,7 @@ constexpr double kVideoInfluence = 2.5;
 
 DoZizeApp::DoZizeApp(Shell* main, StockApp* market) : App(main, "DoZize", 20, 0) {
     const int left = app_area[0], right = app_area[2];
-    post_button = std::make_unique<ImageBox>(m, picture_path("create_btn"), 100, 45, right - 120, 20);
+    post_button = std::make_unique<ImageBox>(shell, picture_path("create_btn"), 100, 45, right - 120, 20);
     active_vid = 0;
     video_dict = video_map_from_json(read_json_file(kVideosFile), kVideosFile);
     remove_orphan_pictures(video_dict);
@@ -32,24 +32,24 @@ DoZizeApp::DoZizeApp(Shell* main, StockApp* market) : App(main, "DoZize", 20, 0)
     posting = false;
     typing = false;
     for (const char* brand : kBrands) brands.push_back(brand_label(brand));
-    keyword_booster = std::make_unique<LikeSubHackApp>(m);
+    keyword_booster = std::make_unique<LikeSubHackApp>(shell);
     for (size_t k = 0; k < brands.size(); ++k) {
         const int x = left + 40 + 50 * 2 * static_cast<int>(k + 1);
         brands_textbox.push_back(
-            std::make_unique<TextBox>(m, brands[k], 0, 0, kBlack, kBlack, x, 150, 25, true, "center"));
+            std::make_unique<TextBox>(shell, brands[k], 0, 0, kBlack, kBlack, x, 150, 25, true, "center"));
     }
     chosen_brand = brands_textbox.front().get();
     typed_text.clear();
-    brand_choice = std::make_unique<TextBox>(m, "What brand are you gonna promote?", 0, 0, kBlack, kBlack,
+    brand_choice = std::make_unique<TextBox>(shell, "What brand are you gonna promote?", 0, 0, kBlack, kBlack,
                                              left + 30, 100, 30, true, "left");
     video_text_choice =
-        std::make_unique<TextBox>(m, "What would you like your video to say? (keywords matter!)", 0, 0, kBlack,
+        std::make_unique<TextBox>(shell, "What would you like your video to say? (keywords matter!)", 0, 0, kBlack,
                                   kBlack, left + 30, 250, 30, true, "left");
-    video_text_input = std::make_unique<TextBox>(m, typed_text, 200, 25, kTitleRed, kBlack, left + 140, 300, 25, false, "left");
-    submit_button = std::make_unique<ImageBox>(m, picture_path("submit"), 100, 45, left + 30, 350);
-    stat_counter = std::make_unique<TextBox>(m, "", 0, 0, kWhite, kBlack, left + 10, 550, 40, false, "left");
+    video_text_input = std::make_unique<TextBox>(shell, typed_text, 200, 25, kTitleRed, kBlack, left + 140, 300, 25, false, "left");
+    submit_button = std::make_unique<ImageBox>(shell, picture_path("submit"), 100, 45, left + 30, 350);
+    stat_counter = std::make_unique<TextBox>(shell, "", 0, 0, kWhite, kBlack, left + 10, 550, 40, false, "left");
     stat_counter->set_tabular(true);
-    error_msg = std::make_unique<TextBox>(m, "", 0, 0, kBlack, kTitleRed, left + 30, 390, 30, true, "left");
+    error_msg = std::make_unique<TextBox>(shell, "", 0, 0, kBlack, kTitleRed, left + 30, 390, 30, true, "left");
     for (TextBox* line : {stat_counter.get(), error_msg.get()}) line->room = right - line->rect.x;
     check_stocks();
 }
@@ -105,7 +105,7 @@ void DoZizeApp::frame() {
     update_screen();
     if (posting && video_dict.size() >= 10) {
         posting = false;
-        m->display_error("You can't have more than 10 videos at once!");
+        shell->display_error("You can't have more than 10 videos at once!");
         play_sound(Sound::Refused);
     }
 }
@@ -208,7 +208,7 @@ void DoZizeApp::update_vid_list() {
                 (*kept)->reload_img();
                 video_imgs.push_back(std::move(*kept));
             } else {
-                video_imgs.push_back(std::make_unique<ImageBox>(m, path, 500, 500, x, 90));
+                video_imgs.push_back(std::make_unique<ImageBox>(shell, path, 500, 500, x, 90));
             }
         } catch (const GameError& e) {
             throw GameError(std::string(e.what()) + "; it is the picture of video " + id + " in " + kVideosFile);

@@ -18,7 +18,7 @@ struct DoZizeApp : App {
     // every video picture (GameError naming a missing one).
     // Hands its video map to the statistics, which save it. `market`: the
     // stocks its videos push.
-    DoZizeApp(Shell* m, StockApp* market);
+    DoZizeApp(Shell* shell, StockApp* market);
     ~DoZizeApp() override;
 
     void check_events(const Event& event) override;
