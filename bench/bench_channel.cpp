@@ -52,11 +52,11 @@ void BM_ChannelFrame(benchmark::State& state) {
     bench::GameFolder folder;
     folder.write("data/users/purchased_apps.json", "[\"DoZize\"]");
     qc::Main m;
-    qc::DoZizeApp& channel = *m.game->apps->me_toob;
-    m.stgs.quibbets = 1000;
+    qc::DoZizeApp& channel = *m.game->apps->channel;
+    m.settings.quibbets = 1000;
     for (int k = 0; k < 10; ++k) {
         channel.posting = true;
-        channel.choice_2 = "poop bear video " + std::to_string(k);
+        channel.typed_text = "poop bear video " + std::to_string(k);
         channel.post_video();
     }
     if (channel.video_dict.size() != 10) {

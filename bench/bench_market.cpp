@@ -73,7 +73,7 @@ void BM_MarketFrame(benchmark::State& state) {
             s->value_history.values.pop_back();
             s->value_history.steps.pop_back();
             s->value = s->value_history.values.back();
-            s->y = s->value_history.steps.back();
+            s->step = s->value_history.steps.back();
         }
     }
     if (market.stocks[0]->value_history.steps.size() != kEntries - 1) state.SkipWithError("histories drifted");

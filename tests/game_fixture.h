@@ -16,7 +16,7 @@ protected:
     GameDir dir;
     Main m;
     Game& game = *m.game;
-    Settings& s = m.stgs;
+    Settings& s = m.settings;
 };
 
 }  // namespace qc::test

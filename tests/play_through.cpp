@@ -115,7 +115,7 @@ void play(Main& m, FastClock& fast, const PlayPlan& plan) {
     // Every app is open to the play from here on, bought or not.
     for (App* app : apps.apps) app->purchased = true;
 
-    LikeSubHackApp& hack = *apps.hack;
+    LikeSubHackApp& hack = *apps.booster;
     hack.active = true;
     for (int k = 0; k < 3; ++k)
         for (const SDL_Rect& r : {hack.sub_button->rect, hack.ppc_button->rect, hack.like_button->rect,
@@ -124,17 +124,17 @@ void play(Main& m, FastClock& fast, const PlayPlan& plan) {
     hack.pick_keywords();
     close_apps();
 
-    DoZizeApp& channel = *apps.me_toob;
+    DoZizeApp& channel = *apps.channel;
     channel.active = true;
     if (plan.post) {
-        channel.choice_2 = "poop bear";
+        channel.typed_text = "poop bear";
         channel.post_video();
         m.pass();
     }
     // The audience, many viewers at once on every living video, and the
     // game's own tick over the passes below.
     for (int k = 0; k < 40; ++k)
-        for (auto& [id, record] : channel.video_dict) game.algo->algorithm(record);
+        for (auto& [id, record] : channel.video_dict) game.algo->add_view(record);
     close_apps();
 
     StockApp& market = *apps.stocks;
@@ -185,16 +185,16 @@ PlayOutcome play_save_and_load(unsigned long long seed, const PlayPlan& plan) {
         Main m;
         out.started = true;
         play(m, fast, plan);
-        m.stgs.save_stats();
+        m.settings.save_stats();
         m.game->apps->stocks->write_pending_histories();
         out.problems += reload_all("after play and a save");
 
         // The round end as the main loop runs it, skipped at once; the
         // victory instead with four golden quibbets. Should the click miss,
         // the clock's quit ends the screen (saving) after a while.
-        const bool victory = m.stgs.golden_quibbets + 1 >= 5;
+        const bool victory = m.settings.golden_quibbets + 1 >= 5;
         push_click(m.window, victory ? SDL_Point{600, 300} : centre(m.skip_btn->msg_image_rect));
-        m.stgs.game_running = false;
+        m.settings.game_running = false;
         try {
             m.game->stop_effects();
             fast.quit_after = 200;

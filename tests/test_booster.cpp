@@ -19,7 +19,7 @@ constexpr Rgb kRed{255, 0, 0};
 
 class BoosterTest : public test::GameFixture {
 protected:
-    LikeSubHackApp& hack = *m.game->apps->hack;
+    LikeSubHackApp& hack = *m.game->apps->booster;
 
     BoosterTest() {
         hack.purchased = true;
@@ -156,10 +156,10 @@ TEST_F(BoosterTest, ShortOfTheRevealShowsTheMissingAmountInRed) {
 TEST_F(BoosterTest, NewDayPicksAtTheEndOfTheFrame) {
     dir.write("data/keywords.json", "[\"poop\", \"bear\", \"lol\"]");
     Main again;  // a fresh start reads the three entries
-    LikeSubHackApp& booster = *again.game->apps->hack;
+    LikeSubHackApp& booster = *again.game->apps->booster;
     booster.active = true;
-    again.stgs.daily_keywords = true;
-    again.stgs.last_date = 13;
+    again.settings.daily_keywords = true;
+    again.settings.last_date = 13;
 
     booster.update_screen();
     EXPECT_EQ(booster.keywords.size(), 3u);
@@ -170,14 +170,14 @@ TEST_F(BoosterTest, NewDayPicksAtTheEndOfTheFrame) {
     booster.update_screen();
     EXPECT_EQ(booster.keyword_box->shown_text(), "The most popular searches today are: poop, bear")
         << "the frame that notices the day still shows the old state";
-    EXPECT_EQ(again.stgs.last_date, 14);
-    EXPECT_FALSE(again.stgs.daily_keywords);
+    EXPECT_EQ(again.settings.last_date, 14);
+    EXPECT_FALSE(again.settings.daily_keywords);
     EXPECT_EQ(booster.keywords, (std::vector<std::string>{"bear", "bear"}));
     EXPECT_EQ(dir.read("data/keywords.json"), "[\"bear\", \"bear\"]");
-    EXPECT_EQ(again.game->apps->me_toob->hack->keywords, (std::vector<std::string>{"poop", "bear", "lol"}))
+    EXPECT_EQ(again.game->apps->channel->keyword_booster->keywords, (std::vector<std::string>{"poop", "bear", "lol"}))
         << "the channel's own list stays as read at start";
 
-    again.stgs.daily_keywords = true;
+    again.settings.daily_keywords = true;
     booster.update_screen();
     EXPECT_EQ(booster.keyword_box->shown_text(), "The most popular searches today are: bear, bear");
     EXPECT_EQ(dir.read("data/keywords.json"), "[\"bear\", \"bear\"]") << "same day: no second pick";

@@ -338,8 +338,8 @@ int hidden_pixels(SDL_Surface* screen, TextBox& box, const std::function<void()>
 TEST_F(BoxTest, EveryNumberShowsWholeOnItsScreenAtAnyValue) {
     Apps& apps = *game.apps;
     StockApp& market = *apps.stocks;
-    LikeSubHackApp& booster = *apps.hack;
-    DoZizeApp& channel = *apps.me_toob;
+    LikeSubHackApp& booster = *apps.booster;
+    DoZizeApp& channel = *apps.channel;
     const auto open = [&](App* app) {
         for (App* a : apps.apps) a->active = a == app;
         game.active = true;

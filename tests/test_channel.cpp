@@ -55,8 +55,8 @@ protected:
     // Starts the game with the channel bought and open.
     void start() {
         m = std::make_unique<Main>();
-        ch = m->game->apps->me_toob.get();
-        s = &m->stgs;
+        ch = m->game->apps->channel.get();
+        s = &m->settings;
         ch->purchased = true;
         ch->active = true;
         m->game->active = false;
@@ -142,7 +142,7 @@ TEST_F(ChannelTest, PostingTakesExactlyTheFee) {
             EXPECT_TRUE(ch->video_dict.empty());
             EXPECT_TRUE(post_files().empty());
             EXPECT_TRUE(ch->posting) << "the form stays open";
-            EXPECT_EQ(ch->choice_2, "poop LOL") << "the text stays";
+            EXPECT_EQ(ch->typed_text, "poop LOL") << "the text stays";
             EXPECT_EQ(dir->read("data/videos.json"), "{}");
             continue;
         }
@@ -156,7 +156,7 @@ TEST_F(ChannelTest, PostingTakesExactlyTheFee) {
         EXPECT_EQ(r.brand, "abibos");
         EXPECT_EQ(std::make_tuple(r.new_subscribers, r.new_likes, r.views), std::make_tuple(0LL, 0LL, 0LL));
         EXPECT_FALSE(ch->posting);
-        EXPECT_EQ(ch->choice_2, "");
+        EXPECT_EQ(ch->typed_text, "");
         EXPECT_EQ(ch->active_vid, 0);
         // Saved with the post: the map, and the statistics without the fee.
         EXPECT_EQ(dir->read("data/videos.json"), to_json(video_map_to_json(ch->video_dict)));
@@ -230,7 +230,7 @@ TEST_F(ChannelTest, FailedPictureRefundsAndKeepsTheForm) {
     EXPECT_EQ(s->quibbets.value(), 12);
     EXPECT_TRUE(ch->video_dict.empty());
     EXPECT_TRUE(ch->posting);
-    EXPECT_EQ(ch->choice_2, "bear");
+    EXPECT_EQ(ch->typed_text, "bear");
     EXPECT_NE(game_error().find("images/pingles.png"), std::string::npos) << game_error();
 }
 
@@ -319,7 +319,7 @@ TEST_F(ChannelTest, AHeldKeyActsOnce) {
     hold(SDLK_BACKSPACE);
     hold(SDLK_b, "b");
     pass();
-    EXPECT_EQ(ch->choice_2, "b");
+    EXPECT_EQ(ch->typed_text, "b");
 
     hold(SDLK_ESCAPE);
     pass();
@@ -342,11 +342,11 @@ TEST_F(ChannelTest, EscapeWhileTypingClosesButKeepsTyping) {
     EXPECT_FALSE(ch->active);
     EXPECT_FALSE(ch->posting);
     EXPECT_TRUE(ch->typing);
-    EXPECT_EQ(ch->choice_2, "hi");
+    EXPECT_EQ(ch->typed_text, "hi");
     // Opened again from the menu, keys still go to the text.
     ch->active = true;
     type("!");
-    EXPECT_EQ(ch->choice_2, "hi!");
+    EXPECT_EQ(ch->typed_text, "hi!");
 }
 
 TEST_F(ChannelTest, BackspaceRemovesWholeCharacters) {
@@ -357,25 +357,25 @@ TEST_F(ChannelTest, BackspaceRemovesWholeCharacters) {
     };
     Event backspace{EventKind::KeyDown, SDLK_BACKSPACE, "", 0};
     for (const auto& [before, after] : cases) {
-        ch->choice_2 = before;
+        ch->typed_text = before;
         ch->check_typing(backspace);
-        EXPECT_EQ(ch->choice_2, after) << before;
+        EXPECT_EQ(ch->typed_text, after) << before;
     }
     ch->typing = false;
-    ch->choice_2 = "ab";
+    ch->typed_text = "ab";
     ch->check_typing(backspace);
     ch->check_typing(Event{EventKind::KeyDown, SDLK_x, "x", 0});
-    EXPECT_EQ(ch->choice_2, "ab") << "the field takes keys only while typing";
+    EXPECT_EQ(ch->typed_text, "ab") << "the field takes keys only while typing";
 }
 
 TEST_F(ChannelTest, ClicksOnTheForm) {
     start();
     click(kAbibos);
-    EXPECT_EQ(ch->choice_1, ch->brands_textbox[0].get()) << "brand labels answer only in posting mode";
+    EXPECT_EQ(ch->chosen_brand, ch->brands_textbox[0].get()) << "brand labels answer only in posting mode";
     click(kCreate);
     EXPECT_TRUE(ch->posting);
     click(kAbibos);
-    EXPECT_EQ(ch->choice_1, ch->brands_textbox[2].get());
+    EXPECT_EQ(ch->chosen_brand, ch->brands_textbox[2].get());
     EXPECT_EQ(ch->brands_textbox[2]->text_color, (Color{200, 6, 16}));
     EXPECT_EQ(ch->brands_textbox[0]->text_color, (Color{0, 0, 0}));
     click(kTextField);
@@ -388,7 +388,7 @@ TEST_F(ChannelTest, ClicksOnTheForm) {
     click(kBack);
     EXPECT_FALSE(ch->active);
     EXPECT_FALSE(ch->posting);
-    EXPECT_EQ(ch->choice_1, ch->brands_textbox[2].get()) << "the choice survives closing";
+    EXPECT_EQ(ch->chosen_brand, ch->brands_textbox[2].get()) << "the choice survives closing";
 }
 
 TEST_F(ChannelTest, LongAndForeignTextsAreKeptWhole) {
@@ -397,7 +397,7 @@ TEST_F(ChannelTest, LongAndForeignTextsAreKeptWhole) {
     click(kCreate);
     click(kTextField);
     const std::string text = std::string(30000, 'W') + " 日本語 😀";
-    ch->choice_2 = text;
+    ch->typed_text = text;
     pass();
     EXPECT_EQ(ch->video_text_input->shown_text(), text);
     click(kSubmit);

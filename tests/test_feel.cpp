@@ -114,7 +114,7 @@ TEST_F(FeelTest, EffectsNeverReachAPaneThatKeepsItsPicture) {
     for (int k = 0; k < 5; ++k) {
         test::push_click(m.window, 395, 20 + 5 * k);  // "+N" would rise past the pane's edge
         game.check_mouse(Event{EventKind::MouseDown, SDLK_UNKNOWN, "", 1}, {395, 20 + 5 * k});
-        game.quibbets_ps();
+        game.wait_and_earn();
         game.update_screen();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
@@ -174,12 +174,12 @@ TEST_F(FeelTest, AClickThatBuysNothingStillEndsOnTheDescribedFrame) {
 TEST_F(FeelTest, TheActiveTextFieldBlinksACaretAfterItsText) {
     s.quibbets = Num(100000);
     s.purchased_apps.push_back("DoZize");
-    game.apps->me_toob->purchased = true;
+    game.apps->channel->purchased = true;
     for (SDL_Point p : {SDL_Point{550, 150}, SDL_Point{1130, 42}, SDL_Point{640, 150}}) {
         test::push_click(m.window, p.x, p.y);
         m.pass();
     }
-    DoZizeApp& app = *game.apps->me_toob;
+    DoZizeApp& app = *game.apps->channel;
     ASSERT_TRUE(app.posting);
     EXPECT_EQ(rec.slices.back(), 100) << "no caret before the field is clicked";
     test::push_click(m.window, 640, 312);
@@ -219,12 +219,12 @@ TEST_F(FeelTest, TheActiveTextFieldBlinksACaretAfterItsText) {
 TEST_F(FeelTest, TheCaretStandsRightAfterTheLastDrawnCharacterAtEveryLength) {
     s.quibbets = Num(100000);
     s.purchased_apps.push_back("DoZize");
-    game.apps->me_toob->purchased = true;
+    game.apps->channel->purchased = true;
     for (SDL_Point p : {SDL_Point{550, 150}, SDL_Point{1130, 42}, SDL_Point{640, 150}, SDL_Point{640, 312}}) {
         test::push_click(m.window, p.x, p.y);
         m.pass();
     }
-    DoZizeApp& app = *game.apps->me_toob;
+    DoZizeApp& app = *game.apps->channel;
     ASSERT_TRUE(app.posting && app.typing);
     const SDL_Rect& field = app.video_text_input->rect;
     const SDL_Rect band{400, field.y, 800, field.h};
@@ -241,7 +241,7 @@ TEST_F(FeelTest, TheCaretStandsRightAfterTheLastDrawnCharacterAtEveryLength) {
                           Case{"a text wider than the field", "quibbet poop lol bear vorb coolio", PastTheField},
                           Case{"a text past the window's edge", long_line, PastTheWindow}}) {
         SCOPED_TRACE(c.what);
-        app.choice_2 = c.text;
+        app.typed_text = c.text;
         m.pass();
         const TextBox& input = *app.video_text_input;
         const SDL_Rect text = input.msg_image_rect;

@@ -145,13 +145,13 @@ TEST_F(GameTest, ClicksHitTheirAreasUpToTheEdges) {
     for (const auto& c : cases) {
         test::GameDir fresh;
         Main main;
-        main.stgs.quibbets = 100;
+        main.settings.quibbets = 100;
         push_click(main.window, c.x, c.y, c.button);
         main.pass();
-        const double gain = main.stgs.quibbets.value() - 100;
+        const double gain = main.settings.quibbets.value() - 100;
         EXPECT_EQ(gain, c.quibbets_gain) << c.name;
-        EXPECT_EQ(main.stgs.t_bear_fed, c.fed) << c.name;
-        EXPECT_EQ(main.game->apps->me_toob->purchased, c.channel_bought) << c.name;
+        EXPECT_EQ(main.settings.t_bear_fed, c.fed) << c.name;
+        EXPECT_EQ(main.game->apps->channel->purchased, c.channel_bought) << c.name;
     }
 }
 
@@ -226,13 +226,13 @@ TEST_F(GameTest, BuyingTellsWhatIsMissingQuibbetsFirst) {
     for (const auto& c : cases) {
         test::GameDir fresh;
         Main main;
-        main.stgs.quibbets = c.quibbets;
-        main.stgs.level = c.level;
+        main.settings.quibbets = c.quibbets;
+        main.settings.level = c.level;
         push_click(main.window, c.icon_x, 150);
         main.pass();
         ASSERT_TRUE(main.game->error_msg) << c.name;
         EXPECT_EQ(main.game->error_msg->shown_text(), c.message) << c.name;
-        EXPECT_EQ(main.stgs.quibbets.value(), c.quibbets) << c.name << ": nothing taken";
+        EXPECT_EQ(main.settings.quibbets.value(), c.quibbets) << c.name << ": nothing taken";
     }
     s.quibbets = 1500;
     s.level = 2;
@@ -240,7 +240,7 @@ TEST_F(GameTest, BuyingTellsWhatIsMissingQuibbetsFirst) {
     pass();
     EXPECT_EQ(s.quibbets.value(), 0.0);
     EXPECT_EQ(s.purchased_apps, std::vector<std::string>{"Sub and Like Hack"});
-    EXPECT_TRUE(game.apps->hack->active);
+    EXPECT_TRUE(game.apps->booster->active);
     EXPECT_FALSE(game.active);
 }
 
@@ -259,10 +259,10 @@ TEST_F(GameTest, FeedingWithTooFewQuibbetsRoundsHalfToEven) {
 }
 
 TEST_F(GameTest, ABoughtAppOpensFreeAndF11GoesToIt) {
-    game.apps->me_toob->purchased = true;
+    game.apps->channel->purchased = true;
     push_click(m.window, 550, 150);
     pass();
-    EXPECT_TRUE(game.apps->me_toob->active);
+    EXPECT_TRUE(game.apps->channel->active);
     EXPECT_EQ(s.quibbets.value(), 0.0);
     test::push_key(SDLK_F11);
     EXPECT_NO_THROW(pass()) << "F11 with an app open does not end the game";
@@ -273,7 +273,7 @@ TEST_F(GameTest, ABoughtAppOpensFreeAndF11GoesToIt) {
     // The back arrow closes the app; the menu returns with the next event.
     push_click(m.window, 420, 35);
     pass();
-    EXPECT_FALSE(game.apps->me_toob->active);
+    EXPECT_FALSE(game.apps->channel->active);
     EXPECT_FALSE(game.active);
     test::push_mouse_motion();
     pass();
@@ -316,13 +316,13 @@ TEST_F(GameTest, HelpOpensThePageOnlyFromTheMenu) {
     setenv("PATH", (bin.string() + ":" + old_path).c_str(), 1);
     const SDL_Rect help = game.help_btn->msg_image_rect;
     // With an app open the link is not there: a click on its place opens nothing.
-    game.apps->hack->purchased = true;
-    game.apps->hack->active = true;
+    game.apps->booster->purchased = true;
+    game.apps->booster->active = true;
     push_click(m.window, help.x + 2, help.y + 2);
     pass();
     SDL_Delay(300);
     EXPECT_FALSE(dir.exists("opened")) << "the page opened from inside an app";
-    game.apps->hack->active = false;
+    game.apps->booster->active = false;
     push_click(m.window, help.x + 2, help.y + 2);
     pass();
     for (int k = 0; k < 200 && !dir.exists("opened"); ++k) SDL_Delay(10);

@@ -41,16 +41,16 @@ TEST_F(MainLoopTest, PassiveIncomeAddsATenthOfPpsEachPass) {
     Main m;
     const double t0 = seams.clock.t;
     for (int k = 0; k < 4; ++k) m.pass();
-    EXPECT_EQ(m.stgs.quibbets.value(), 10.0);
+    EXPECT_EQ(m.settings.quibbets.value(), 10.0);
     EXPECT_NEAR(seams.clock.t - t0, 0.4, 1e-5) << "each pass waits 100 ms";
 }
 
 TEST_F(MainLoopTest, ZeroIncomeStillMakesTheCountReal) {
     Main m;
-    EXPECT_FALSE(m.stgs.quibbets.real);
+    EXPECT_FALSE(m.settings.quibbets.real);
     m.pass();
-    EXPECT_TRUE(m.stgs.quibbets.real);
-    EXPECT_EQ(m.stgs.quibbets.value(), 0.0);
+    EXPECT_TRUE(m.settings.quibbets.real);
+    EXPECT_EQ(m.settings.quibbets.value(), 0.0);
 }
 
 struct ExitCase {
@@ -66,8 +66,8 @@ TEST_F(MainLoopTest, CloseAndF11SaveAndEndWithSuccess) {
     for (const auto& c : cases) {
         test::GameDir fresh;
         Main m;
-        m.stgs.quibbets = 42;
-        m.stgs.t_bear_fed = 3;
+        m.settings.quibbets = 42;
+        m.settings.t_bear_fed = 3;
         c.push();
         EXPECT_EQ(m.run(), 0) << c.name;
         EXPECT_EQ(fresh.read("data/users/user.json"),
@@ -89,8 +89,8 @@ TEST_F(MainLoopTest, AFailedSaveOnExitIsNotASuccess) {
 
 TEST_F(MainLoopTest, AFailureDuringPlayStillSavesTheStatistics) {
     Main m;
-    m.stgs.quibbets = 42;
-    m.stgs.t_bear_fed = 7;
+    m.settings.quibbets = 42;
+    m.settings.t_bear_fed = 7;
     // The bear's picture is read every frame: gone, the frame cannot be drawn.
     std::filesystem::remove(dir.path() / "images/bear0.png");
     EXPECT_THROW(m.run(), GameError);
@@ -163,7 +163,7 @@ TEST_F(MainLoopTest, AKillLosesOnlyThePlaySinceTheLastMinute) {
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << c.passes << ": status " << status;
         Main again;
-        EXPECT_EQ(again.stgs.quibbets.value(), c.quibbets) << c.passes << " passes";
+        EXPECT_EQ(again.settings.quibbets.value(), c.quibbets) << c.passes << " passes";
         if (c.quibbets > 0) {
             EXPECT_EQ(fresh.read("data/users/user.json.bak"), fresh.read("data/users/user.json")) << c.passes;
         }

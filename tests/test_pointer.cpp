@@ -92,7 +92,7 @@ TEST_F(PointerTest, StockResetOnlyWhileShown) {
 }
 
 TEST_F(PointerTest, Booster) {
-    LikeSubHackApp& app = *game.apps->hack;
+    LikeSubHackApp& app = *game.apps->booster;
     open(app);
     m.pass();
     const SDL_Point offer = centre(app.keyword_show->msg_image_rect);
@@ -112,7 +112,7 @@ TEST_F(PointerTest, Booster) {
 }
 
 TEST_F(PointerTest, ChannelListsThenPostForm) {
-    DoZizeApp& app = *game.apps->me_toob;
+    DoZizeApp& app = *game.apps->channel;
     open(app);
     m.pass();
     const SDL_Point post = centre(app.post_button->rect);

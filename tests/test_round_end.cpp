@@ -59,7 +59,7 @@ TEST_F(RoundEndTest, TheArrowStepsThroughTheTextsThenAwards) {
     EXPECT_EQ(m.txts[7], "Get to 5 golden quibbets to REALLY win the game! (you have 1)");
     EXPECT_EQ(m.txts[8], "For all your efforts, we'll award you 5000 quibbets.");
     EXPECT_TRUE(s.game_running);
-    EXPECT_EQ(m.i, 0);
+    EXPECT_EQ(m.page, 0);
     EXPECT_EQ(s.golden_quibbets, 1);
     EXPECT_EQ(s.quibbets, Num(5000));
     EXPECT_EQ(dir.read("data/users/user.json"),
@@ -145,12 +145,12 @@ TEST_F(RoundEndTest, ClosingDuringTheSequenceStillPaysTheRound) {
 }
 
 TEST_F(RoundEndTest, BoughtAppsAndVideosCarryOverWithinTheRun) {
-    m.game->apps->me_toob->purchased = true;
+    m.game->apps->channel->purchased = true;
     s.purchased_apps = {"DoZize"};
     finish_round();
     push_click(m.window, skip_point().x, skip_point().y);
     m.end_screen();
-    EXPECT_TRUE(m.game->apps->me_toob->purchased);
+    EXPECT_TRUE(m.game->apps->channel->purchased);
     EXPECT_EQ(dir.read("data/users/purchased_apps.json"), "[]");
 }
 

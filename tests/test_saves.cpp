@@ -99,19 +99,19 @@ TEST_F(FailingStorageTest, EveryStepOfTheReplaceFailingKeepsTheOldFileAndTheGame
             ops.error = error;
             UseOps use(&ops);
             Main m;
-            m.stgs.quibbets = 42;
-            ASSERT_TRUE(m.stgs.save_stats()) << name;
+            m.settings.quibbets = 42;
+            ASSERT_TRUE(m.settings.save_stats()) << name;
             const std::string old_user = dir.read("data/users/user.json");
             const std::string old_keywords = dir.read("data/keywords.json");
             Stock& poopsi = *m.game->apps->stocks->stocks[1];
 
             ops.failing = true;
-            m.stgs.quibbets = 43;
+            m.settings.quibbets = 43;
             testing::internal::CaptureStderr();
-            const bool saved1 = m.stgs.save_stats();
-            const bool saved2 = m.stgs.save_stats();
-            m.game->apps->hack->pick_keywords();
-            m.game->apps->hack->pick_keywords();
+            const bool saved1 = m.settings.save_stats();
+            const bool saved2 = m.settings.save_stats();
+            m.game->apps->booster->pick_keywords();
+            m.game->apps->booster->pick_keywords();
             poopsi.value_history = {{0, 150}, {0, 1}};
             poopsi.write_history();
             poopsi.write_history();
@@ -138,8 +138,8 @@ TEST_F(FailingStorageTest, EveryStepOfTheReplaceFailingKeepsTheOldFileAndTheGame
             // The disk recovers: the next save writes everything, and a new
             // failing stretch is told again.
             ops.failing = false;
-            m.stgs.quibbets = 44;
-            EXPECT_TRUE(m.stgs.save_stats()) << name;
+            m.settings.quibbets = 44;
+            EXPECT_TRUE(m.settings.save_stats()) << name;
             EXPECT_EQ(dir.read("data/users/user.json").substr(0, 4), "[44,") << name;
             EXPECT_EQ(dir.read("data/users/user.json.bak"), dir.read("data/users/user.json")) << name;
             EXPECT_TRUE(poopsi.write_history()) << name;
@@ -161,14 +161,14 @@ TEST_F(FailingStorageTest, AFailedSaveLeavesTheLastGoodCopyAlone) {
     FailingOps ops;
     UseOps use(&ops);
     Main m;
-    m.stgs.quibbets = 42;
-    ASSERT_TRUE(m.stgs.save_stats());
+    m.settings.quibbets = 42;
+    ASSERT_TRUE(m.settings.save_stats());
     const std::string good = dir.read("data/users/user.json.bak");
     EXPECT_EQ(good.substr(0, 4), "[42,");
     ops.failing = true;
-    m.stgs.quibbets = 43;
+    m.settings.quibbets = 43;
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(m.stgs.save_stats());
+    EXPECT_FALSE(m.settings.save_stats());
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(dir.read("data/users/user.json.bak"), good);
 }
@@ -204,7 +204,7 @@ TEST_F(FailingStorageTest, WhileSavesFailASignNamesEachFileUntilItIsSavedAgain) 
          [](Main& m, FailingOps& ops) {
              ops.failing = true;
              m.save_progress();
-             m.game->apps->hack->pick_keywords();
+             m.game->apps->booster->pick_keywords();
              m.game->apps->stocks->stocks[1]->write_history();
          },
          [](FailingOps& ops) { ops.failing = false; },
@@ -278,7 +278,7 @@ TEST_F(FailingStorageTest, TheSignOfFailingSavesCoversNothingAScreenDraws) {
         ops.failing = true;
         testing::internal::CaptureStderr();
         m.save_progress();
-        m.game->apps->hack->pick_keywords();
+        m.game->apps->booster->pick_keywords();
         for (const auto& stock : m.game->apps->stocks->stocks) stock->write_history();
         m.pass();
         testing::internal::GetCapturedStderr();
@@ -318,8 +318,8 @@ TEST_F(FailingStorageTest, AGenuinelyFullDiskKeepsTheOldFileAndTheNextSaveWrites
         {
             test::GameDir dir;
             Main m;
-            m.stgs.quibbets = 42;
-            if (!m.stgs.save_stats()) say("the first save failed", 3);
+            m.settings.quibbets = 42;
+            if (!m.settings.save_stats()) say("the first save failed", 3);
             const std::string old_user = dir.read("data/users/user.json");
             // Fill the disk to the last block.
             {
@@ -333,16 +333,16 @@ TEST_F(FailingStorageTest, AGenuinelyFullDiskKeepsTheOldFileAndTheNextSaveWrites
                 while (filler.put('x')) {
                 }
             }
-            m.stgs.quibbets = 43;
+            m.settings.quibbets = 43;
             testing::internal::CaptureStderr();
-            const bool saved = m.stgs.save_stats();
+            const bool saved = m.settings.save_stats();
             const std::string told = testing::internal::GetCapturedStderr();
             if (saved) report += "a save on a full disk reported success; ";
             if (dir.read("data/users/user.json") != old_user) report += "user.json changed; ";
             if (told.find("No space left on device") == std::string::npos) report += "not told: " + told + "; ";
             fs::remove(dir.path() / "filler");
             fs::remove(dir.path() / "filler2");
-            if (!m.stgs.save_stats()) report += "the save after freeing space failed; ";
+            if (!m.settings.save_stats()) report += "the save after freeing space failed; ";
             if (dir.read("data/users/user.json").substr(0, 4) != "[43,") report += "the next save lost progress; ";
             if (temporaries_in(dir.path() / "data/users") != 0) report += "temporaries left; ";
             status = report.empty() ? 0 : 1;
@@ -369,8 +369,8 @@ TEST(LastGoodCopyTest, EverySaveFileKeepsOneAfterASuccessfulWrite) {
     test::Seams seams;
     test::GameDir dir;
     Main m;
-    m.stgs.save_stats();
-    m.game->apps->hack->pick_keywords();
+    m.settings.save_stats();
+    m.game->apps->booster->pick_keywords();
     seams.clock.t += 3;
     m.game->apps->stocks->stocks[0]->simulate(0);
     for (const char* rel : {"data/users/user.json", "data/users/purchased_apps.json", "data/videos.json",
@@ -480,8 +480,8 @@ TEST(RecoveryTest, RestoringKeepsTheDamagedFileAndStartsFromTheLastGoodCopy) {
             std::string good;
             {
                 Main m;
-                m.stgs.quibbets = 77;
-                m.stgs.save_stats();
+                m.settings.quibbets = 77;
+                m.settings.save_stats();
                 m.game->apps->stocks->stocks[3]->write_history();
                 good = dir.read(rel);
             }
@@ -831,11 +831,11 @@ TEST(LastGoodCopyTest, APictureStaysWhileTheLastGoodCopyStillListsItsVideo) {
     {
         Main m;
         ops.failing = false;
-        ASSERT_TRUE(m.stgs.save_stats());
+        ASSERT_TRUE(m.settings.save_stats());
         ops.failing = true;
-        m.game->apps->me_toob->check_vid_oldness();
-        ASSERT_EQ(m.game->apps->me_toob->video_dict.size(), 1u);
-        EXPECT_TRUE(m.stgs.save_stats()) << "the map itself is saved";
+        m.game->apps->channel->check_vid_oldness();
+        ASSERT_EQ(m.game->apps->channel->video_dict.size(), 1u);
+        EXPECT_TRUE(m.settings.save_stats()) << "the map itself is saved";
         EXPECT_EQ(ops.failures, 1);
         EXPECT_EQ(dir.read(kVideosFile).find("000001"), std::string::npos);
         EXPECT_NE(dir.read("data/videos.json.bak").find("000001"), std::string::npos);
@@ -866,12 +866,12 @@ TEST(LastGoodCopyTest, APictureGoesOnceTheLastGoodCopyNoLongerListsItsVideo) {
     UseOps use(&ops);
     {
         Main m;
-        DoZizeApp& channel = *m.game->apps->me_toob;
+        DoZizeApp& channel = *m.game->apps->channel;
         channel.check_vid_oldness();
-        ASSERT_TRUE(m.stgs.save_stats());  // the copy is refused: 000001 stays
+        ASSERT_TRUE(m.settings.save_stats());  // the copy is refused: 000001 stays
         ops.failing = false;
         channel.check_vid_oldness();
-        ASSERT_TRUE(m.stgs.save_stats());  // the copy is refreshed: both go
+        ASSERT_TRUE(m.settings.save_stats());  // the copy is refreshed: both go
         EXPECT_FALSE(dir.exists("images/posts/000001.png")) << "kept after the copy dropped it";
         EXPECT_FALSE(dir.exists("images/posts/000002.png"));
         EXPECT_TRUE(dir.exists("images/posts/000003.png"));

@@ -129,28 +129,28 @@ TEST_F(SettingsScreenTest, MMutesAnywhereButInAVideosText) {
     EXPECT_EQ(test::pixel(m.screen, badge.x, badge.y), unmuted);
 
     // In an app too.
-    LikeSubHackApp& booster = *game.apps->hack;
+    LikeSubHackApp& booster = *game.apps->booster;
     booster.purchased = booster.active = true;
     key(SDLK_m, "m");
     EXPECT_FALSE(m.prefs.sound_on);
     key(SDLK_ESCAPE);
 
     // The video's text field takes it as a letter.
-    DoZizeApp& channel = *game.apps->me_toob;
+    DoZizeApp& channel = *game.apps->channel;
     channel.purchased = channel.active = true;
     channel.posting = true;
     m.pass();
     click(centre(channel.video_text_input->rect));
     ASSERT_TRUE(channel.typing);
     key(SDLK_m, "m");
-    EXPECT_EQ(channel.choice_2, "m");
+    EXPECT_EQ(channel.typed_text, "m");
     EXPECT_FALSE(m.prefs.sound_on) << "still muted";
     // The form open but its field left: M mutes again.
     click({1100, 550});
     ASSERT_FALSE(channel.typing);
     key(SDLK_m, "m");
     EXPECT_TRUE(m.prefs.sound_on);
-    EXPECT_EQ(channel.choice_2, "m");
+    EXPECT_EQ(channel.typed_text, "m");
 }
 
 TEST_F(SettingsScreenTest, MMutesOnTheRoundEndScreens) {

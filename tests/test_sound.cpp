@@ -35,7 +35,7 @@ struct Played {
     test::GameDir dir;
     Main m;
     Game& game = *m.game;
-    Settings& s = m.stgs;
+    Settings& s = m.settings;
     void click(SDL_Point p) {
         test::push_click(m.window, p.x, p.y);
         m.pass();
@@ -70,14 +70,14 @@ TEST(SoundRequests, EachActionAsksForItsOwnEffect) {
         p.s.quibbets = Num(quibbets);
     };
     const auto booster = [](Played& p, long long quibbets) {
-        p.open(*p.game.apps->hack);
+        p.open(*p.game.apps->booster);
         p.s.quibbets = Num(quibbets);
     };
     const auto form = [](Played& p, long long quibbets) {
-        DoZizeApp& channel = *p.game.apps->me_toob;
+        DoZizeApp& channel = *p.game.apps->channel;
         p.open(channel);
         channel.posting = true;
-        channel.choice_2 = "bear";
+        channel.typed_text = "bear";
         p.m.pass();
         p.s.quibbets = Num(quibbets);
     };
@@ -99,26 +99,26 @@ TEST(SoundRequests, EachActionAsksForItsOwnEffect) {
          [](Played& p) { p.click(centre(p.game.app_buttons[0]->rect)); }, {Sound::Refused}},
         {"an app above the bear's level", [](Played& p) { p.s.quibbets = Num(5000); },
          [](Played& p) { p.click(centre(p.game.app_buttons[1]->rect)); }, {Sound::Refused}},
-        {"a bought app opened", [](Played& p) { p.game.apps->hack->purchased = true; },
+        {"a bought app opened", [](Played& p) { p.game.apps->booster->purchased = true; },
          [](Played& p) { p.click(centre(p.game.app_buttons[1]->rect)); }, {}},
         {"a subscriber bought", [&](Played& p) { booster(p, 100000); },
-         [](Played& p) { p.click(centre(p.game.apps->hack->sub_button->rect)); }, {Sound::BuySubscriber}},
+         [](Played& p) { p.click(centre(p.game.apps->booster->sub_button->rect)); }, {Sound::BuySubscriber}},
         {"a like bought", [&](Played& p) { booster(p, 100000); },
-         [](Played& p) { p.click(centre(p.game.apps->hack->like_button->rect)); }, {Sound::BuyLike}},
+         [](Played& p) { p.click(centre(p.game.apps->booster->like_button->rect)); }, {Sound::BuyLike}},
         {"a quibbet per click bought", [&](Played& p) { booster(p, 100000); },
-         [](Played& p) { p.click(centre(p.game.apps->hack->ppc_button->rect)); }, {Sound::BuyPerClick}},
+         [](Played& p) { p.click(centre(p.game.apps->booster->ppc_button->rect)); }, {Sound::BuyPerClick}},
         {"the keywords bought", [&](Played& p) { booster(p, 100000); },
-         [](Played& p) { p.click(centre(p.game.apps->hack->keyword_show->msg_image_rect)); }, {Sound::BuyKeywords}},
+         [](Played& p) { p.click(centre(p.game.apps->booster->keyword_show->msg_image_rect)); }, {Sound::BuyKeywords}},
         {"a subscriber too dear", [&](Played& p) { booster(p, 3); },
-         [](Played& p) { p.click(centre(p.game.apps->hack->sub_button->rect)); }, {Sound::Refused}},
+         [](Played& p) { p.click(centre(p.game.apps->booster->sub_button->rect)); }, {Sound::Refused}},
         {"a like too dear", [&](Played& p) { booster(p, 3); },
-         [](Played& p) { p.click(centre(p.game.apps->hack->like_button->rect)); }, {Sound::Refused}},
+         [](Played& p) { p.click(centre(p.game.apps->booster->like_button->rect)); }, {Sound::Refused}},
         {"the keywords too dear", [&](Played& p) { booster(p, 3); },
-         [](Played& p) { p.click(centre(p.game.apps->hack->keyword_show->msg_image_rect)); }, {Sound::Refused}},
+         [](Played& p) { p.click(centre(p.game.apps->booster->keyword_show->msg_image_rect)); }, {Sound::Refused}},
         {"a video posted", [&](Played& p) { form(p, 1000); },
-         [](Played& p) { p.click(centre(p.game.apps->me_toob->submit_button->rect)); }, {Sound::PostVideo}},
+         [](Played& p) { p.click(centre(p.game.apps->channel->submit_button->rect)); }, {Sound::PostVideo}},
         {"a video too dear", [&](Played& p) { form(p, 3); },
-         [](Played& p) { p.click(centre(p.game.apps->me_toob->submit_button->rect)); }, {Sound::Refused}},
+         [](Played& p) { p.click(centre(p.game.apps->channel->submit_button->rect)); }, {Sound::Refused}},
         {"a stock bought", [&](Played& p) { stock_row(p, 500, 1000); },
          [](Played& p) { p.click(centre(p.game.apps->stocks->buy_stock_btns[1]->msg_image_rect)); },
          {Sound::BuyStock}},

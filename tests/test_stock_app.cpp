@@ -63,7 +63,7 @@ protected:
         market().active = true;
     }
     StockApp& market() { return *main_->game->apps->stocks; }
-    Settings& stats() { return main_->stgs; }
+    Settings& stats() { return main_->settings; }
     Stock& stock(Row r) { return *market().stocks[r]; }
     void history(Row r, const std::string& content) {
         dir.write(std::string("data/stocks/") + kStockNames[r] + ".json", content);
@@ -212,7 +212,7 @@ TEST_F(MarketTest, PaidResetZeroesEveryStockAndKeepsTheHolding) {
     EXPECT_EQ(stats().quibbets.value(), 0.0);
     for (const auto& s : market().stocks) {
         EXPECT_EQ(s->value_history.values.front(), 0) << s->name;
-        EXPECT_EQ(s->y, 1) << s->name << ": the same pass's frame stepped it from 0";
+        EXPECT_EQ(s->step, 1) << s->name << ": the same pass's frame stepped it from 0";
         EXPECT_EQ(dir.read("data/stocks/" + s->name + ".json"),
                   "[[0, " + std::to_string(s->value) + "], [0, 1]]");
     }
@@ -242,14 +242,14 @@ TEST_F(MarketTest, StocksStepOnlyWhileTheMarketIsOpen) {
     start();
     age_stocks();
     main_->pass();
-    for (const auto& s : market().stocks) EXPECT_EQ(s->y, 1) << s->name;
+    for (const auto& s : market().stocks) EXPECT_EQ(s->step, 1) << s->name;
     market().active = false;
     main_->pass();
     main_->pass();
-    for (const auto& s : market().stocks) EXPECT_EQ(s->y, 1) << s->name;
+    for (const auto& s : market().stocks) EXPECT_EQ(s->step, 1) << s->name;
     market().active = true;
     main_->pass();
-    for (const auto& s : market().stocks) EXPECT_EQ(s->y, 2) << s->name;
+    for (const auto& s : market().stocks) EXPECT_EQ(s->step, 2) << s->name;
 }
 
 TEST_F(MarketTest, ChartsRequestedBeforeAFrameOpenInRowOrder) {
@@ -269,7 +269,7 @@ TEST_F(MarketTest, ChartsRequestedBeforeAFrameOpenInRowOrder) {
     EXPECT_EQ(answer.opened, (std::vector<std::string>{"pingles", "abibos"}));
     for (const auto& s : market().stocks) {
         EXPECT_FALSE(s->active) << s->name;
-        EXPECT_EQ(s->y, 1) << s->name << ": one step, by its chart or by the frame";
+        EXPECT_EQ(s->step, 1) << s->name << ": one step, by its chart or by the frame";
     }
 }
 

@@ -43,7 +43,7 @@ std::string history_of(size_t n) {
 TEST_F(StockTest, StepsFromTheStoredHistoryAndRewritesTheFile) {
     struct Case {
         const char* stored;
-        long long value, y;
+        long long value, step;
         const char* after_rise;  // a rise of 150
     } cases[] = {
         {"[[0], [0]]", 0, 0, "[[0, 150], [0, 1]]"},
@@ -53,12 +53,12 @@ TEST_F(StockTest, StepsFromTheStoredHistoryAndRewritesTheFile) {
     for (const auto& c : cases) {
         auto s = stock(c.stored);
         EXPECT_EQ(s->value, c.value) << c.stored;
-        EXPECT_EQ(s->y, c.y) << c.stored;
+        EXPECT_EQ(s->step, c.step) << c.stored;
         script({0.0, 0.0});
         s->simulate(0);
         EXPECT_EQ(dir.read(kFile), c.after_rise) << c.stored;
         EXPECT_EQ(s->value, c.value + 150);
-        EXPECT_EQ(s->y, c.y + 1);
+        EXPECT_EQ(s->step, c.step + 1);
     }
 }
 
@@ -68,12 +68,12 @@ TEST_F(StockTest, StandsStillDuringItsFirstTwoSeconds) {
     seams.clock.t += 1.999;
     s.simulate(0);
     EXPECT_EQ(dir.read(kFile), "[[0],[0]]");
-    EXPECT_EQ(s.y, 0);
+    EXPECT_EQ(s.step, 0);
     EXPECT_EQ(s.value_history.values.size(), 1u);
 
     seams.clock.t += 0.001;
     s.simulate(0);
-    EXPECT_EQ(s.y, 1) << "from two seconds on every call steps";
+    EXPECT_EQ(s.step, 1) << "from two seconds on every call steps";
 }
 
 TEST_F(StockTest, FallBelowZeroIsStoredAsIs) {
@@ -117,7 +117,7 @@ TEST_F(StockTest, StepReachingTenThousandStartsOver) {
         auto s = stock(stored);
         s->simulate(0);
         EXPECT_EQ(s->value, 0);
-        EXPECT_EQ(s->y, 0);
+        EXPECT_EQ(s->step, 0);
         EXPECT_EQ(dir.read(kFile), "[[0], [0]]");
         EXPECT_EQ(s->value_history.steps, std::vector<long long>{0});
     }
@@ -155,7 +155,7 @@ TEST_F(StockTest, ResetWritesNothingUntilTheNextStep) {
     auto s = stock("[[100, 250], [0, 1]]");
     s->reset();
     EXPECT_EQ(s->value, 0);
-    EXPECT_EQ(s->y, 0);
+    EXPECT_EQ(s->step, 0);
     EXPECT_EQ(dir.read(kFile), "[[100, 250], [0, 1]]");
     script({0.0, 0.0});
     s->simulate(0);
@@ -254,7 +254,7 @@ TEST_F(StockTest, FailedWriteKeepsStepsForTheNextWrite) {
     script({0.0, 0.0, 0.0, 0.0});
     EXPECT_NO_THROW(s->simulate(0));
     EXPECT_NO_THROW(s->simulate(0));
-    EXPECT_EQ(s->y, 2);
+    EXPECT_EQ(s->step, 2);
     std::filesystem::remove(dir.path() / kFile);
     script({0.95});
     s->simulate(0);

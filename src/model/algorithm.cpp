@@ -58,7 +58,7 @@ void Algorithm::analyze_vid(const Video& v, const std::vector<std::string>& keyw
     sub_like_range = {0, p, p, 2 * p};
 }
 
-void Algorithm::algorithm(VideoRecord& record) {
+void Algorithm::add_view(VideoRecord& record) {
     const auto [lo1, hi1, lo2, hi2] = record.range;
     const long long u = random().uniform(0, 25);
     if (lo1 <= u && u <= hi1) {

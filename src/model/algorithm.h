@@ -31,7 +31,7 @@ struct Algorithm {
     explicit Algorithm(Settings* s);
     void analyze_vid(const Video& video, const std::vector<std::string>& keywords);
     // One simulated viewer on one video.
-    void algorithm(VideoRecord& record);
+    void add_view(VideoRecord& record);
 
     Settings* settings;
     Video video{"* ", ""};

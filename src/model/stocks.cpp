@@ -107,7 +107,7 @@ Stock::Stock(std::string n) : name(std::move(n)) {
     start = clock().now();
     value_history = read_history(file_path());
     value = value_history.values.back();
-    y = value_history.steps.back();
+    step = value_history.steps.back();
     chance_rise = 50;
     chance_stay = 10;
     chance_fall = Num(100) - (chance_rise + chance_stay);
@@ -145,10 +145,10 @@ void Stock::simulate(int) {
     // A stock younger than two seconds stands still: no step, no write.
     if (clock().now() - start < kStartGateSeconds) return;
     value = add_saved(value, step_change());
-    y += 1;
+    step += 1;
     value_history.values.push_back(value);
-    value_history.steps.push_back(y);
-    if (y >= kLastStep) reset();
+    value_history.steps.push_back(step);
+    if (step >= kLastStep) reset();
     write_history();
 }
 
@@ -170,7 +170,7 @@ bool Stock::write_history() {
 void Stock::reset() {
     value_history.values.assign(1, 0);
     value_history.steps.assign(1, 0);
-    y = 0;
+    step = 0;
     value = 0;
 }
 

@@ -56,7 +56,7 @@ struct Stock {
     double start = 0;
     StockHistory value_history;
     long long value = 0;
-    long long y = 0;
+    long long step = 0;  // the number of the latest step
     Num chance_rise = 50;
     Num chance_stay = 10;
     Num chance_fall = 40;

@@ -7,8 +7,8 @@
 namespace qc {
 
 App::App(Shell* main, std::string name, long long price, long long level, bool bought, bool open)
-    : m(main),
-      settings(&main->stgs),
+    : shell(main),
+      settings(&main->settings),
       app_name(std::move(name)),
       cost(price),
       level_needed(level),
@@ -17,10 +17,10 @@ App::App(Shell* main, std::string name, long long price, long long level, bool b
       app_area(main->app_area) {
     const auto& bought_apps = settings->purchased_apps;
     if (std::find(bought_apps.begin(), bought_apps.end(), app_name) != bought_apps.end()) purchased = true;
-    bg_img = std::make_unique<ImageBox>(m, picture_path("paper_texture"), 800, 600, app_area[0], 0);
-    title = std::make_unique<TextBox>(m, app_name, 0, 0, kBlack, kTitleRed, app_area[2] - app_area[0], 40, 40, true,
+    bg_img = std::make_unique<ImageBox>(shell, picture_path("paper_texture"), 800, 600, app_area[0], 0);
+    title = std::make_unique<TextBox>(shell, app_name, 0, 0, kBlack, kTitleRed, app_area[2] - app_area[0], 40, 40, true,
                                       "center");
-    back_button = std::make_unique<ImageBox>(m, picture_path("back_arrow"), 40, 40, app_area[0] + 5, 20);
+    back_button = std::make_unique<ImageBox>(shell, picture_path("back_arrow"), 40, 40, app_area[0] + 5, 20);
 }
 
 App::~App() = default;

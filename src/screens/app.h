@@ -12,7 +12,7 @@
 namespace qc {
 
 struct App {
-    App(Shell* m, std::string app_name, long long cost, long long level_needed = 0, bool purchased = false,
+    App(Shell* shell, std::string app_name, long long cost, long long level_needed = 0, bool purchased = false,
         bool active = false);
     virtual ~App();
     App(const App&) = delete;
@@ -37,7 +37,7 @@ struct App {
     // it is now (the pointer shows a hand there). The base knows the back arrow.
     virtual bool takes_click_at(SDL_Point p) const;
 
-    Shell* m;
+    Shell* shell;
     Settings* settings;
     std::string app_name;
     long long cost;

@@ -7,16 +7,17 @@
 
 namespace qc {
 
-Apps::Apps(Shell* main) : m(main) {
+Apps::Apps(Shell* main) : shell(main) {
     // The channel pushes the stocks of its videos' brands, so the market comes first.
-    stocks = std::make_unique<StockApp>(m);
-    me_toob = std::make_unique<DoZizeApp>(m, stocks.get());
-    hack = std::make_unique<LikeSubHackApp>(m);
+    stocks = std::make_unique<StockApp>(shell);
+    channel = std::make_unique<DoZizeApp>(shell, stocks.get());
+    booster = std::make_unique<LikeSubHackApp>(shell);
     // While the booster is open the channel's videos still come of age.
-    hack->before_frame = [channel = me_toob.get()] { channel->check_vid_oldness(); };
-    settings_screen = std::make_unique<SettingsScreen>(m);
-    apps = {me_toob.get(), hack.get(), stocks.get(), settings_screen.get()};
-    menu = {{me_toob.get(), "me_toob", 1, 0}, {hack.get(), "hack", 2, 1}, {stocks.get(), "stock", 4, 1}};
+    booster->before_frame = [videos = channel.get()] { videos->check_vid_oldness(); };
+    settings_screen = std::make_unique<SettingsScreen>(shell);
+    apps = {channel.get(), booster.get(), stocks.get(), settings_screen.get()};
+    // The icons are the pictures' file names in images/.
+    menu = {{channel.get(), "me_toob", 1, 0}, {booster.get(), "hack", 2, 1}, {stocks.get(), "stock", 4, 1}};
 }
 
 Apps::~Apps() = default;

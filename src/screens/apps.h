@@ -29,16 +29,16 @@ struct MenuRow {
 };
 
 struct Apps {
-    explicit Apps(Shell* m);
+    explicit Apps(Shell* shell);
     ~Apps();
 
     // The first open app in the registry's order, or none.
     App* open_app() const;
 
-    Shell* m;
+    Shell* shell;
     std::unique_ptr<StockApp> stocks;
-    std::unique_ptr<DoZizeApp> me_toob;  // "me_toob": the DoZize video channel
-    std::unique_ptr<LikeSubHackApp> hack;  // "hack": the Sub and Like Hack booster
+    std::unique_ptr<DoZizeApp> channel;  // the DoZize video channel (icon "me_toob")
+    std::unique_ptr<LikeSubHackApp> booster;  // the Sub and Like Hack booster (icon "hack")
     // The settings screen, opened from the menu's gear: not sold, no icon row.
     std::unique_ptr<SettingsScreen> settings_screen;
     // channel, booster, stock market, settings: the order events and frames reach them

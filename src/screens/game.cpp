@@ -67,26 +67,26 @@ void share_line(TextBox& first, const std::string& first_text, TextBox& second, 
     second.prep_msg(second_text);
 }
 
-Game::Game(Shell* main) : m(main) {
-    apps = std::make_unique<Apps>(m);
-    settings = &m->stgs;
-    app_area = m->app_area;
+Game::Game(Shell* main) : shell(main) {
+    apps = std::make_unique<Apps>(shell);
+    settings = &shell->settings;
+    app_area = shell->app_area;
     start_t = clock().now();
 
     const int left = app_area[0], right = app_area[2];
     const int sw = settings->screen_width, sh = settings->screen_height;
-    help_btn = std::make_unique<TextBox>(m, "Help", 0, 0, kBlack, kBlack, right - 120, 20, 40, true, "left");
+    help_btn = std::make_unique<TextBox>(shell, "Help", 0, 0, kBlack, kBlack, right - 120, 20, 40, true, "left");
     algo = std::make_unique<Algorithm>(settings);
-    bg_img = std::make_unique<ImageBox>(m, picture_path("paper_texture"), 800, 600, left, 0);
-    title_img = std::make_unique<TextBox>(m, "Apps", 0, 0, kBlack, kBlack, right - left, 40, 40, true, "center");
-    quibbet_button = std::make_unique<ImageBox>(m, picture_path("quibbet"), m->quibbet_area[2], sh / 2, 0, 0);
-    bear_button = std::make_unique<ImageBox>(m, bear_picture(settings->level), 400, 300, 0, sh / 2);
-    quibbet_counter = std::make_unique<TextBox>(m, "", 0, 0, kBlack, kWhite, 0, 0, 40, false, "left");
-    pps_counter = std::make_unique<TextBox>(m, "", 0, 0, kBlack, kBlack, 0, sh / 2 - 30, 30, true, "left");
-    bear_fed_counter = std::make_unique<TextBox>(m, "", 0, 0, kBlack, kWhite, 0, 300, 40, false, "left");
-    bear_lvl_counter = std::make_unique<TextBox>(m, "", 0, 0, kBlack, kWhite, 5, sh - 30, 30, true, "left");
-    bear_feed_cost_count = std::make_unique<TextBox>(m, "", 0, 0, kBlack, kWhite, left, 570, 30, true, "right");
-    quibbets_stock = std::make_unique<TextBox>(m, std::to_string(stock_profit()) + " from stocks", 0, 0, kBlack,
+    bg_img = std::make_unique<ImageBox>(shell, picture_path("paper_texture"), 800, 600, left, 0);
+    title_img = std::make_unique<TextBox>(shell, "Apps", 0, 0, kBlack, kBlack, right - left, 40, 40, true, "center");
+    quibbet_button = std::make_unique<ImageBox>(shell, picture_path("quibbet"), shell->quibbet_area[2], sh / 2, 0, 0);
+    bear_button = std::make_unique<ImageBox>(shell, bear_picture(settings->level), 400, 300, 0, sh / 2);
+    quibbet_counter = std::make_unique<TextBox>(shell, "", 0, 0, kBlack, kWhite, 0, 0, 40, false, "left");
+    pps_counter = std::make_unique<TextBox>(shell, "", 0, 0, kBlack, kBlack, 0, sh / 2 - 30, 30, true, "left");
+    bear_fed_counter = std::make_unique<TextBox>(shell, "", 0, 0, kBlack, kWhite, 0, 300, 40, false, "left");
+    bear_lvl_counter = std::make_unique<TextBox>(shell, "", 0, 0, kBlack, kWhite, 5, sh - 30, 30, true, "left");
+    bear_feed_cost_count = std::make_unique<TextBox>(shell, "", 0, 0, kBlack, kWhite, left, 570, 30, true, "right");
+    quibbets_stock = std::make_unique<TextBox>(shell, std::to_string(stock_profit()) + " from stocks", 0, 0, kBlack,
                                                kBlack, 400, 270, 30, true, "right");
     for (TextBox* counter : {quibbet_counter.get(), pps_counter.get(), bear_fed_counter.get(), bear_lvl_counter.get(),
                              bear_feed_cost_count.get(), quibbets_stock.get()})
@@ -99,14 +99,14 @@ Game::Game(Shell* main) : m(main) {
     const int scale = 2, size = sh / 5, offset = sw / 15, spacing = (sw / 80) * scale + size / 2;
     for (const MenuRow& row : apps->menu) {
         const int x = left + spacing * row.spacings + offset * row.offsets;
-        app_buttons.push_back(std::make_unique<ImageBox>(m, picture_path(row.icon), size, size, x, spacing, row.app));
-        locks.push_back(std::make_unique<ImageBox>(m, picture_path("lock"), size, size, x, spacing));
-        level_locks.push_back(std::make_unique<TextBox>(m, "lvl " + std::to_string(row.app->level_needed), 0, 0,
+        app_buttons.push_back(std::make_unique<ImageBox>(shell, picture_path(row.icon), size, size, x, spacing, row.app));
+        locks.push_back(std::make_unique<ImageBox>(shell, picture_path("lock"), size, size, x, spacing));
+        level_locks.push_back(std::make_unique<TextBox>(shell, "lvl " + std::to_string(row.app->level_needed), 0, 0,
                                                         kBlack, kWhite, x + size / 2, spacing + size / 2, 30, true,
                                                         "center"));
     }
-    gear = std::make_unique<ImageBox>(m, picture_path("gear"), 44, 44, right - 60, sh - 60);
-    muted_badge = std::make_unique<ImageBox>(m, picture_path("muted_badge"), 24, 24, right - 70, sh - 68);
+    gear = std::make_unique<ImageBox>(shell, picture_path("gear"), 44, 44, right - 60, sh - 60);
+    muted_badge = std::make_unique<ImageBox>(shell, picture_path("muted_badge"), 24, 24, right - 70, sh - 68);
 }
 
 Game::~Game() = default;
@@ -120,7 +120,7 @@ void Game::update_screen() {
     if (opener_failed()) report_problem(kNoBrowser);
 
     if (clock().now() - start_t >= 1.0) {
-        algorithm();
+        audience_step();
         start_t = clock().now();
     }
     s.update_pps_value();
@@ -150,7 +150,7 @@ void Game::update_screen() {
             }
         }
         gear->draw_image();
-        if (!m->prefs.sound_on) muted_badge->draw_image();
+        if (!shell->prefs.sound_on) muted_badge->draw_image();
     }
     // else: the right pane keeps the previous frame's picture until the next event.
     draw_unsaved_sign();
@@ -164,22 +164,22 @@ void Game::update_screen() {
         error = 0;
         error_msg_active = false;
     }
-    m->present();
+    shell->present();
     // The effects of the next wait are drawn over this frame.
-    if (effects_running(clock().now())) last_frame.keep(m->screen);
+    if (effects_running(clock().now())) last_frame.keep(shell->screen);
     else last_frame.valid = false;
 }
 
 void Game::draw_left_pane(double squash, int bear_lift, double flash) {
-    SDL_Rect left_pane{m->quibbet_area[0], m->quibbet_area[1], m->quibbet_area[2], m->quibbet_area[3]};
-    SDL_FillRect(m->screen, &left_pane,
-                 SDL_MapRGB(m->screen->format, Uint8(kPaneColor[0]), Uint8(kPaneColor[1]), Uint8(kPaneColor[2])));
+    SDL_Rect left_pane{shell->quibbet_area[0], shell->quibbet_area[1], shell->quibbet_area[2], shell->quibbet_area[3]};
+    SDL_FillRect(shell->screen, &left_pane,
+                 SDL_MapRGB(shell->screen->format, Uint8(kPaneColor[0]), Uint8(kPaneColor[1]), Uint8(kPaneColor[2])));
     if (squash > 0) {
         // Wider and lower, standing on the same ground.
         const SDL_Rect& r = quibbet_button->rect;
         const int w = static_cast<int>(std::lround(r.w * (1 + 0.06 * squash)));
         const int h = static_cast<int>(std::lround(r.h * (1 - 0.10 * squash)));
-        draw_faded(quibbet_button->image.get(), m->screen, {r.x + (r.w - w) / 2, r.y + r.h - h, w, h}, 255);
+        draw_faded(quibbet_button->image.get(), shell->screen, {r.x + (r.w - w) / 2, r.y + r.h - h, w, h}, 255);
     } else {
         quibbet_button->draw_image();
     }
@@ -187,22 +187,22 @@ void Game::draw_left_pane(double squash, int bear_lift, double flash) {
         // The bear's scene jumps, its floor stays.
         const SDL_Rect& r = bear_button->rect;
         SDL_Rect clip;
-        SDL_GetClipRect(m->screen, &clip);
+        SDL_GetClipRect(shell->screen, &clip);
         SDL_Rect inside;
         SDL_IntersectRect(&clip, &r, &inside);
-        SDL_SetClipRect(m->screen, &inside);
+        SDL_SetClipRect(shell->screen, &inside);
         SDL_Rect up{r.x, r.y - bear_lift, r.w, r.h};
-        SDL_BlitSurface(bear_button->image.get(), nullptr, m->screen, &up);
+        SDL_BlitSurface(bear_button->image.get(), nullptr, shell->screen, &up);
         SDL_Rect floor_src{0, r.h - bear_lift, r.w, bear_lift}, floor_dst{r.x, r.y + r.h - bear_lift, r.w, bear_lift};
-        SDL_BlitSurface(bear_button->image.get(), &floor_src, m->screen, &floor_dst);
-        SDL_SetClipRect(m->screen, &clip);
+        SDL_BlitSurface(bear_button->image.get(), &floor_src, shell->screen, &floor_dst);
+        SDL_SetClipRect(shell->screen, &clip);
     } else {
         bear_button->draw_image();
     }
     if (flash > 0) {
         // The bear's art is a whole scene: the glow lights it rather than hiding behind it.
         const SDL_Rect& r = bear_button->rect;
-        draw_glow(m->screen, {r.x + r.w / 2, r.y + r.h / 2}, r.h / 2 + 40, kGold, 0.6 * flash);
+        draw_glow(shell->screen, {r.x + r.w / 2, r.y + r.h / 2}, r.h / 2 + 40, kGold, 0.6 * flash);
     }
     for (TextBox* counter : {quibbet_counter.get(), pps_counter.get(), bear_fed_counter.get(), bear_lvl_counter.get(),
                              bear_feed_cost_count.get(), quibbets_stock.get()})
@@ -221,7 +221,7 @@ bool Game::moving_effects(double now) const {
 
 void Game::begin_effect() {
     // The first effect of a wait is drawn over the frame the player sees now.
-    if (!last_frame.valid) last_frame.keep(m->screen);
+    if (!last_frame.valid) last_frame.keep(shell->screen);
 }
 
 void Game::stop_effects() {
@@ -232,13 +232,13 @@ void Game::stop_effects() {
 
 void Game::draw_effect_frame(double now) {
     std::erase_if(floaters, [&](const Floater& f) { return progress(now, f.start, kFloatTime) >= 1; });
-    last_frame.put_back(m->screen);
+    last_frame.put_back(shell->screen);
     const double ps = progress(now, squash_start, kSquashTime);
     const double pb = progress(now, bounce_start, kBounceTime);
     const double pf = progress(now, flash_start, kFlashTime);
     const bool squashing = ps >= 0 && ps < 1, bouncing = pb >= 0 && pb < 1, flashing = pf >= 0 && pf < 1;
-    SDL_Rect left_pane{m->quibbet_area[0], m->quibbet_area[1], m->quibbet_area[2], m->quibbet_area[3]};
-    SDL_SetClipRect(m->screen, &left_pane);
+    SDL_Rect left_pane{shell->quibbet_area[0], shell->quibbet_area[1], shell->quibbet_area[2], shell->quibbet_area[3]};
+    SDL_SetClipRect(shell->screen, &left_pane);
     if (squashing || bouncing || flashing) {
         // Each answers at once: the squash snaps in and eases out, the bounce
         // leaves the ground on the first frame.
@@ -251,17 +251,17 @@ void Game::draw_effect_frame(double now) {
         const double p = std::max(0.0, progress(now, f.start, kFloatTime));
         const int rise = static_cast<int>(std::lround(70 * (1 - (1 - p) * (1 - p))));
         const Uint8 alpha = static_cast<Uint8>(std::lround(255 * (p < 0.5 ? 1 : 2 * (1 - p))));
-        draw_faded(f.text.get(), m->screen, {f.at.x - f.text->w / 2, f.at.y - f.text->h - rise, f.text->w, f.text->h},
+        draw_faded(f.text.get(), shell->screen, {f.at.x - f.text->w / 2, f.at.y - f.text->h - rise, f.text->w, f.text->h},
                    alpha);
     }
-    SDL_SetClipRect(m->screen, nullptr);
+    SDL_SetClipRect(shell->screen, nullptr);
     if (App* app = apps->open_app()) {
         SDL_Rect pane{app_area[0], app_area[1], app_area[2] - app_area[0], app_area[3] - app_area[1]};
-        SDL_SetClipRect(m->screen, &pane);
+        SDL_SetClipRect(shell->screen, &pane);
         app->draw_effects(now);
-        SDL_SetClipRect(m->screen, nullptr);
+        SDL_SetClipRect(shell->screen, nullptr);
     }
-    m->present();
+    shell->present();
 }
 
 void Game::draw_unsaved_sign() {
@@ -275,7 +275,7 @@ void Game::draw_unsaved_sign() {
         for (const std::string& path : unsaved) texts.push_back(path.substr(path.rfind('/') + 1));
         int w = 0, h = 0;
         for (const std::string& text : texts) {
-            unsaved_lines.push_back(std::make_unique<TextBox>(m, text, 0, 0, kErrorRed, kWhite, 0, 0, 30, true, "left"));
+            unsaved_lines.push_back(std::make_unique<TextBox>(shell, text, 0, 0, kErrorRed, kWhite, 0, 0, 30, true, "left"));
             w = std::max(w, unsaved_lines.back()->msg_image_rect.w);
             h += unsaved_lines.back()->msg_image_rect.h;
         }
@@ -292,32 +292,32 @@ void Game::draw_unsaved_sign() {
         }
     }
     if (unsaved.empty()) return;
-    SDL_FillRect(m->screen, &unsaved_rect,
-                 SDL_MapRGB(m->screen->format, Uint8(kErrorRed[0]), Uint8(kErrorRed[1]), Uint8(kErrorRed[2])));
+    SDL_FillRect(shell->screen, &unsaved_rect,
+                 SDL_MapRGB(shell->screen->format, Uint8(kErrorRed[0]), Uint8(kErrorRed[1]), Uint8(kErrorRed[2])));
     for (const auto& line : unsaved_lines) line->draw_box();
 }
 
 void Game::display_error(const std::string& message) {
-    error_msg = std::make_unique<TextBox>(m, message, 0, 0, kBlack, kErrorRed, settings->screen_width / 2,
+    error_msg = std::make_unique<TextBox>(shell, message, 0, 0, kBlack, kErrorRed, settings->screen_width / 2,
                                           settings->screen_height / 2, 40, true, "center");
     error_msg->draw_box();
     error_msg_active = true;
 }
 
-void Game::algorithm() {
+void Game::audience_step() {
     if (random().uniform(0, 10) != 1) return;
-    VideoMap& videos = apps->me_toob->video_dict;
+    VideoMap& videos = apps->channel->video_dict;
     if (videos.empty()) return;
     const auto k = random().uniform(0, static_cast<long long>(videos.size()) - 1);
-    algo->algorithm(videos[static_cast<size_t>(k)].second);
+    algo->add_view(videos[static_cast<size_t>(k)].second);
 }
 
-void Game::quibbets_ps() {
+void Game::wait_and_earn() {
     const double start = clock().now();
     if (!effects_running(start)) {
         clock().sleep_ms(100);
     } else {
-        SurfacePtr drawn(SDL_DuplicateSurface(m->screen));
+        SurfacePtr drawn(SDL_DuplicateSurface(shell->screen));
         begin_effect();  // an effect that began without a click (the caret)
         if (!moving_effects(start)) {
             // A caret only blinks: one frame of it per wait, and the one pause.
@@ -335,7 +335,7 @@ void Game::quibbets_ps() {
             }
         }
         // The frame the game drew goes back for the next one to be drawn on.
-        if (drawn) SDL_BlitSurface(drawn.get(), nullptr, m->screen, nullptr);
+        if (drawn) SDL_BlitSurface(drawn.get(), nullptr, shell->screen, nullptr);
     }
     settings->earn(static_cast<double>(settings->pps) / 10.0);
 }
@@ -345,11 +345,11 @@ void Game::quibbets_ps() {
 void Game::check_inputs() {
     Event event;
     while (poll_event(event)) {
-        if (event.kind == EventKind::Quit) m->exit();
+        if (event.kind == EventKind::Quit) shell->exit();
         // M mutes and unmutes, unless it is typed into a video's text.
         const App* typing_app = apps->open_app();
         if (event.kind == EventKind::KeyDown && event.key == SDLK_m && !(typing_app && typing_app->takes_typing()))
-            toggle_sound(*m);
+            toggle_sound(*shell);
         if (App* open_app = apps->open_app()) {
             open_app->check_events(event);
             active = false;
@@ -411,7 +411,7 @@ void Game::check_mouse(const Event& event, SDL_Point pos) {
         if (s.level != level) play_sound(Sound::LevelUp);
         else if (s.t_bear_fed != fed) play_sound(Sound::Feed);
         // Reduced motion: the frame as it is drawn, without the bounce and the glow.
-        if (!m->prefs.reduced_motion) {
+        if (!shell->prefs.reduced_motion) {
             if (s.t_bear_fed != fed) {
                 begin_effect();
                 bounce_start = clock().now();
@@ -433,13 +433,13 @@ bool Game::takes_click_at(SDL_Point p) const {
 void Game::update_pointer() const { show_pointer(takes_click_at(mouse_position()) ? Pointer::Hand : Pointer::Arrow); }
 
 void Game::check_keydown(const Event& event) {
-    if (event.key == SDLK_F11) m->exit();
+    if (event.key == SDLK_F11) shell->exit();
 }
 
 void Game::reward_quibbets(const Num& amount) { settings->earn(amount); }
 
 void Game::click_feedback(long long amount, SDL_Point at) {
-    if (m->prefs.reduced_motion) return;
+    if (shell->prefs.reduced_motion) return;
     begin_effect();
     const double now = clock().now();
     squash_start = now;

@@ -24,13 +24,13 @@ void share_line(TextBox& first, const std::string& first_text, TextBox& second, 
                 int right);
 
 struct Game {
-    explicit Game(Shell* m);
+    explicit Game(Shell* shell);
     ~Game();
 
     void update_screen();
     void display_error(const std::string& message);
-    void algorithm();  // the audience tick
-    void quibbets_ps();
+    void audience_step();  // once a second: maybe one view of a random video
+    void wait_and_earn();
 
     void check_inputs();
     void check_mouse(const Event& event, SDL_Point pos);
@@ -69,7 +69,7 @@ struct Game {
     KeptFrame last_frame;  // the last frame the game drew, as shown
     bool error_drawn = false;  // the red message is in last_frame
 
-    Shell* m;
+    Shell* shell;
     std::unique_ptr<Apps> apps;
     Settings* settings;
     std::array<int, 4> app_area;

@@ -31,7 +31,7 @@ constexpr double kSparkleShare = 0.26;  // each sparkle's life, as a share of th
 
 }  // namespace
 
-RoundEnd::RoundEnd(Shell* shell) : m(shell) {}
+RoundEnd::RoundEnd(Shell* owner) : shell(owner) {}
 
 RoundEnd::~RoundEnd() = default;
 
@@ -42,11 +42,11 @@ void RoundEnd::pace_still_screen() {
 }
 
 void RoundEnd::build_end_widgets() {
-    const int w = m->stgs.screen_width, h = m->stgs.screen_height;
-    next_btn = std::make_unique<ImageBox>(m, picture_path("next_arrow"), 86, 80, w / 2 - 43, h - 100);
+    const int w = shell->settings.screen_width, h = shell->settings.screen_height;
+    next_btn = std::make_unique<ImageBox>(shell, picture_path("next_arrow"), 86, 80, w / 2 - 43, h - 100);
     // Under the centred text (a line of size 40 about h / 2), clear of it and of the arrow.
-    award_pic = std::make_unique<ImageBox>(m, picture_path("golden_quibbet"), 100, 100, w / 2 - 50, h / 2 + 45);
-    skip_btn = std::make_unique<TextBox>(m, "Skip", 0, 0, kBlack, kOffWhite, w - 43, h - 110, 40, true,
+    award_pic = std::make_unique<ImageBox>(shell, picture_path("golden_quibbet"), 100, 100, w / 2 - 50, h / 2 + 45);
+    skip_btn = std::make_unique<TextBox>(shell, "Skip", 0, 0, kBlack, kOffWhite, w - 43, h - 110, 40, true,
                                          "right");
     txts = {"Well,",
             "Here we are.",
@@ -59,13 +59,13 @@ void RoundEnd::build_end_widgets() {
             "",
             "Good luck!"};
     for (const auto& t : txts)
-        txt_boxes.push_back(std::make_unique<TextBox>(m, t, 0, 0, kBlack, kWhite, w / 2, h / 2, 40,
+        txt_boxes.push_back(std::make_unique<TextBox>(shell, t, 0, 0, kBlack, kWhite, w / 2, h / 2, 40,
                                                       false, "center"));
     compose_golden_texts();
 }
 
 void RoundEnd::compose_golden_texts() {
-    const long long next = m->stgs.golden_quibbets + 1;
+    const long long next = shell->settings.golden_quibbets + 1;
     txts[7] = "Get to 5 golden quibbets to REALLY win the game! (you have " + std::to_string(next) + ")";
     txts[8] = "For all your efforts, we'll award you " + std::to_string(next * 5000) + " quibbets.";
     txt_boxes[7]->prep_msg(txts[7]);
@@ -74,9 +74,9 @@ void RoundEnd::compose_golden_texts() {
 
 void RoundEnd::end_screen() {
     // The new round begins on a black window; the next frame shows it.
-    SDL_FillRect(m->screen, nullptr, SDL_MapRGB(m->screen->format, 0, 0, 0));
-    m->stgs.reset_stats(true);
-    if (m->stgs.golden_quibbets + 1 >= 5) {
+    SDL_FillRect(shell->screen, nullptr, SDL_MapRGB(shell->screen->format, 0, 0, 0));
+    shell->settings.reset_stats(true);
+    if (shell->settings.golden_quibbets + 1 >= 5) {
         golden_end();
         return;
     }
@@ -85,11 +85,11 @@ void RoundEnd::end_screen() {
     int sounded = -1;  // the text whose sound was played
     while (end_screen_running) {
         check_end_events();
-        SDL_FillRect(m->screen, nullptr, SDL_MapRGB(m->screen->format, 0, 0, 0));
-        if (i < 10) {
-            if (i != sounded) play_sound(shows_award() ? Sound::GoldenAward : Sound::RoundEndPage);
-            sounded = i;
-            txt_boxes[static_cast<size_t>(i)]->draw_box();
+        SDL_FillRect(shell->screen, nullptr, SDL_MapRGB(shell->screen->format, 0, 0, 0));
+        if (page < 10) {
+            if (page != sounded) play_sound(shows_award() ? Sound::GoldenAward : Sound::RoundEndPage);
+            sounded = page;
+            txt_boxes[static_cast<size_t>(page)]->draw_box();
             if (shows_award()) award_pic->draw_image();
         } else {
             finish_sequence();
@@ -97,7 +97,7 @@ void RoundEnd::end_screen() {
         }
         next_btn->draw_image();
         skip_btn->draw_box();
-        m->present();
+        shell->present();
         show_pointer(end_takes_click_at(mouse_position()) ? Pointer::Hand : Pointer::Arrow);
         pace_still_screen();
     }
@@ -105,11 +105,11 @@ void RoundEnd::end_screen() {
 
 void RoundEnd::finish_sequence() {
     end_screen_running = false;
-    m->stgs.game_running = true;
-    m->stgs.earn((m->stgs.golden_quibbets + 1) * 5000);
-    m->stgs.golden_quibbets += 1;
-    m->stgs.save_stats();
-    i = 0;
+    shell->settings.game_running = true;
+    shell->settings.earn((shell->settings.golden_quibbets + 1) * 5000);
+    shell->settings.golden_quibbets += 1;
+    shell->settings.save_stats();
+    page = 0;
 }
 
 bool RoundEnd::end_takes_click_at(SDL_Point p) const {
@@ -124,24 +124,24 @@ void RoundEnd::check_end_events() {
         if (event.kind == EventKind::Quit) {
             // Leaving during the sequence still pays out the finished round.
             finish_sequence();
-            m->exit();
+            shell->exit();
         }
         if (event.kind == EventKind::MouseDown && event.button == 1) {
             const SDL_Point pos = mouse_position();
-            if (rect_contains(next_btn->rect, pos)) i += 1;
-            if (rect_contains(skip_btn->msg_image_rect, pos)) i = 100;
+            if (rect_contains(next_btn->rect, pos)) page += 1;
+            if (rect_contains(skip_btn->msg_image_rect, pos)) page = 100;
         }
-        if (event.kind == EventKind::KeyDown && event.key == SDLK_m) toggle_sound(*m);
+        if (event.kind == EventKind::KeyDown && event.key == SDLK_m) toggle_sound(*shell);
     }
 }
 
 void RoundEnd::golden_end() {
-    const int w = m->stgs.screen_width, h = m->stgs.screen_height;
-    golden_txt = std::make_unique<TextBox>(m, "YOU WON!! (click quibbet to restart)", 0, 0, kBlack,
+    const int w = shell->settings.screen_width, h = shell->settings.screen_height;
+    golden_txt = std::make_unique<TextBox>(shell, "YOU WON!! (click quibbet to restart)", 0, 0, kBlack,
                                            kWhite, w / 2, h / 2 - 200, 40, false, "center");
-    gold_quibbet = std::make_unique<ImageBox>(m, picture_path("golden_quibbet"), 450, 450, w / 2 - 225, h / 2 - 225);
-    m->stgs.golden_quibbets = 0;
-    m->stgs.save_stats();
+    gold_quibbet = std::make_unique<ImageBox>(shell, picture_path("golden_quibbet"), 450, 450, w / 2 - 225, h / 2 - 225);
+    shell->settings.golden_quibbets = 0;
+    shell->settings.save_stats();
     golden_opened = clock().now();
     golden_run = true;
     play_sound(Sound::Victory);
@@ -150,22 +150,22 @@ void RoundEnd::golden_end() {
         while (poll_event(event)) {
             if (event.kind == EventKind::Quit) {
                 golden_run = false;
-                SDL_DestroyWindow(m->window);
-                m->window = nullptr;
-                m->screen = nullptr;
+                SDL_DestroyWindow(shell->window);
+                shell->window = nullptr;
+                shell->screen = nullptr;
                 throw ExitRequest{0};  // saved on entry
             }
             if (left_click_in(event, gold_quibbet->rect)) {
                 golden_run = false;
-                m->stgs.game_running = true;
+                shell->settings.game_running = true;
                 // Events that came with the winning click are dropped with it.
                 SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
                 return;
             }
-            if (event.kind == EventKind::KeyDown && event.key == SDLK_m) toggle_sound(*m);
+            if (event.kind == EventKind::KeyDown && event.key == SDLK_m) toggle_sound(*shell);
         }
         draw_victory_frame(clock().now());
-        m->present();
+        shell->present();
         show_pointer(end_takes_click_at(mouse_position()) ? Pointer::Hand : Pointer::Arrow);
         pace_still_screen();
     }
@@ -179,11 +179,11 @@ bool RoundEnd::sparkles_running(double now) const {
 void RoundEnd::draw_victory_frame(double now) {
     // Each frame from black: the picture's translucent glow is blended once,
     // and nothing a sparkle left stays under it.
-    SDL_FillRect(m->screen, nullptr, SDL_MapRGB(m->screen->format, 0, 0, 0));
+    SDL_FillRect(shell->screen, nullptr, SDL_MapRGB(shell->screen->format, 0, 0, 0));
     gold_quibbet->draw_image();
     golden_txt->draw_box();
     // Reduced motion: the screen as described, without the burst.
-    if (!sparkles_running(now) || m->prefs.reduced_motion) return;
+    if (!sparkles_running(now) || shell->prefs.reduced_motion) return;
     const double p = progress(now, golden_opened + kBurstDelay, kBurstLength);
     const SDL_Rect& pic = gold_quibbet->rect;
     const SDL_Point mid{pic.x + pic.w / 2, pic.y + pic.h / 2};
@@ -191,7 +191,7 @@ void RoundEnd::draw_victory_frame(double now) {
         const double q = (p - s.at) / kSparkleShare;
         if (q < 0 || q >= 1) continue;
         const double strength = std::sin(std::numbers::pi * q);
-        draw_sparkle(m->screen, {mid.x + s.dx, mid.y + s.dy}, static_cast<int>(std::lround(s.size * (0.6 + 0.4 * strength))),
+        draw_sparkle(shell->screen, {mid.x + s.dx, mid.y + s.dy}, static_cast<int>(std::lround(s.size * (0.6 + 0.4 * strength))),
                      kSparkleGold, strength);
     }
 }

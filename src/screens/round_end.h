@@ -11,7 +11,7 @@
 namespace qc {
 
 struct RoundEnd {
-    explicit RoundEnd(Shell* m);
+    explicit RoundEnd(Shell* shell);
     ~RoundEnd();
     RoundEnd(const RoundEnd&) = delete;
     RoundEnd& operator=(const RoundEnd&) = delete;
@@ -26,7 +26,7 @@ struct RoundEnd {
     // Whether a left click at `p` would do something on the round-end screen shown now.
     bool end_takes_click_at(SDL_Point p) const;
 
-    Shell* m;
+    Shell* shell;
     bool end_screen_running = false;
     bool golden_run = false;
 
@@ -34,7 +34,7 @@ struct RoundEnd {
     std::unique_ptr<TextBox> skip_btn;
     // The golden quibbet shown under the texts that award it (5 and 8).
     std::unique_ptr<ImageBox> award_pic;
-    int i = 0;  // the text shown; "Skip" sets it to 100
+    int page = 0;  // the text shown; "Skip" sets it to 100
     std::vector<std::string> txts;
     std::vector<std::unique_ptr<TextBox>> txt_boxes;
 
@@ -44,7 +44,7 @@ struct RoundEnd {
     double golden_opened = 0;  // when the victory screen opened (its sparkle burst follows)
 
     // Whether the text shown now awards the golden quibbet.
-    bool shows_award() const { return i == 5 || i == 8; }
+    bool shows_award() const { return page == 5 || page == 8; }
     // The victory screen's frame at `now`: the picture, the text, and during
     // the burst the sparkles; the same frame before and after the burst.
     void draw_victory_frame(double now);

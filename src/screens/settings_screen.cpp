@@ -19,20 +19,20 @@ constexpr int kPips = 100 / Preferences::kVolumeStep;
 
 void apply_sound(const Preferences& prefs) { sound_output().set_volume(prefs.output_volume()); }
 
-void toggle_sound(Shell& m) {
-    m.prefs.sound_on = !m.prefs.sound_on;
-    m.prefs.save();
-    apply_sound(m.prefs);
+void toggle_sound(Shell& shell) {
+    shell.prefs.sound_on = !shell.prefs.sound_on;
+    shell.prefs.save();
+    apply_sound(shell.prefs);
 }
 
 SettingsScreen::SettingsScreen(Shell* main) : App(main, "Settings", 0, 0, true) {
     const int x0 = app_area[0];
     const auto picture = [&](const char* name, int w, int h, int x, int row) {
-        return std::make_unique<ImageBox>(m, picture_path(name), w, h, x0 + x, row - h / 2);
+        return std::make_unique<ImageBox>(shell, picture_path(name), w, h, x0 + x, row - h / 2);
     };
     const auto label = [&](const std::string& text, int x, int row, int size) {
         // A line of this size stands about its font's height: centred on the row.
-        return std::make_unique<TextBox>(m, text, 0, 0, kBlack, kBlack, x0 + x, row - (size - 10) * 2 / 3, size,
+        return std::make_unique<TextBox>(shell, text, 0, 0, kBlack, kBlack, x0 + x, row - (size - 10) * 2 / 3, size,
                                          true, "left");
     };
     sound_icon_on = picture("speaker_on", 48, 48, kIconX, kSoundRow);
@@ -67,9 +67,9 @@ SettingsScreen::SettingsScreen(Shell* main) : App(main, "Settings", 0, 0, true) 
 }
 
 void SettingsScreen::sound_changed() {
-    m->prefs.save();
-    apply_sound(m->prefs);
-    if (m->prefs.output_volume() > 0) play_sound(Sound::Click);
+    shell->prefs.save();
+    apply_sound(shell->prefs);
+    if (shell->prefs.output_volume() > 0) play_sound(Sound::Click);
 }
 
 void SettingsScreen::check_events(const Event& event) {
@@ -83,7 +83,7 @@ void SettingsScreen::check_events(const Event& event) {
         return;
     }
     const SDL_Point pos = mouse_position();
-    Preferences& p = m->prefs;
+    Preferences& p = shell->prefs;
     const auto set_volume = [&](int v) {
         p.volume = std::clamp(v, 0, 100);
         sound_changed();
@@ -112,7 +112,7 @@ bool SettingsScreen::takes_click_at(SDL_Point p) const {
 }
 
 void SettingsScreen::update_screen() {
-    const Preferences& p = m->prefs;
+    const Preferences& p = shell->prefs;
     bg_img->draw_image();
     (p.sound_on ? sound_icon_on : sound_icon_off)->draw_image();
     sound_label->draw_box();

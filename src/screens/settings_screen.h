@@ -14,10 +14,10 @@ namespace qc {
 // The sound output set to the player's choice.
 void apply_sound(const Preferences& prefs);
 // M: the sound off or on again, saved and applied.
-void toggle_sound(Shell& m);
+void toggle_sound(Shell& shell);
 
 struct SettingsScreen final : App {
-    explicit SettingsScreen(Shell* m);
+    explicit SettingsScreen(Shell* shell);
 
     void check_events(const Event& event) override;
     void update_screen() override;

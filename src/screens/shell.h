@@ -25,7 +25,7 @@ struct Shell : Canvas {
     // A problem the player caused, shown in red on the main screen for nine frames.
     virtual void display_error(const std::string& message) = 0;
 
-    Settings stgs;  // "stgs": the statistics and the fixed settings
+    Settings settings;  // the statistics and the fixed settings
     Preferences prefs{kPreferencesFile};  // sound, volume, motion: outside the round reset
 };
 

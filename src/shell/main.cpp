@@ -20,7 +20,7 @@ Main::Main() : RoundEnd(this) {
     // Failures are told and shown per game: a new one starts with none known.
     forget_save_failures();
     open_window();
-    const int w = stgs.screen_width, h = stgs.screen_height;
+    const int w = settings.screen_width, h = settings.screen_height;
     app_area = {w / 3, 0, w, h};
     quibbet_area = {0, 0, app_area[0], w};
     game = std::make_unique<Game>(this);
@@ -30,7 +30,7 @@ Main::Main() : RoundEnd(this) {
     SurfacePtr icon = load_picture(picture_path("icon"));
     SDL_SetWindowIcon(window, icon.get());
     build_end_widgets();
-    i = 0;
+    page = 0;
     restart_play_count();
     // Built whole: from now on a problem is shown on the main screen too.
     use_error_sink(this);
@@ -49,8 +49,8 @@ Main::~Main() {
 }
 
 void Main::open_window() {
-    window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, stgs.screen_width,
-                              stgs.screen_height, 0);
+    window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, settings.screen_width,
+                              settings.screen_height, 0);
     if (!window) throw GameError(std::string("cannot open the window: ") + SDL_GetError());
     screen = SDL_GetWindowSurface(window);
     if (!screen) throw GameError(std::string("cannot draw in the window: ") + SDL_GetError());
@@ -67,7 +67,7 @@ int Main::run() {
         apply_sound(prefs);
         sound_output().open();
         for (;;) {
-            while (stgs.game_running) pass();
+            while (settings.game_running) pass();
             game->stop_effects();
             end_screen();
             // The round end left every file on disk: a new minute begins.
@@ -77,14 +77,14 @@ int Main::run() {
         return request.status;
     } catch (const GameError&) {
         // Whatever broke, the player's progress in memory is still sound: keep it.
-        stgs.save_stats();
+        settings.save_stats();
         throw;
     }
 }
 
 void Main::pass() {
     game->check_inputs();
-    game->quibbets_ps();
+    game->wait_and_earn();
     game->update_screen();
     game->update_pointer();
     count_play_and_save();
@@ -102,17 +102,17 @@ void Main::count_play_and_save() {
     play_ms += std::llround(pass_ms);
     last_pass_end = now;
     // The pass that ends a round hands over to the round end, which saves.
-    if (!stgs.game_running || play_ms < save_every_ms) return;
+    if (!settings.game_running || play_ms < save_every_ms) return;
     save_progress();
     play_ms = 0;
 }
 
 bool Main::save_progress() {
-    bool saved = stgs.save_stats();
+    bool saved = settings.save_stats();
     if (game) {
         // A stock history or a keyword pick the disk refused is still only in memory.
         saved = game->apps->stocks->write_pending_histories() && saved;
-        saved = game->apps->hack->write_pending_keywords() && saved;
+        saved = game->apps->booster->write_pending_keywords() && saved;
     }
     return saved;
 }
@@ -122,7 +122,7 @@ void Main::exit() {
     exiting = true;
     forget_save_failures();  // the message box lists every save that fails now
     const bool saved = save_progress();
-    stgs.game_running = false;
+    settings.game_running = false;
     end_screen_running = false;
     golden_run = false;
     SDL_DestroyWindow(window);

@@ -164,25 +164,25 @@ StockHistory long_history(std::mt19937_64& rng) {
         Main m;
         use_file_ops(&ops);
         auto& apps = *m.game->apps;
-        DoZizeApp& channel = *apps.me_toob;
+        DoZizeApp& channel = *apps.channel;
         channel.purchased = true;
-        channel.choice_1 = channel.brands_textbox[1].get();
+        channel.chosen_brand = channel.brands_textbox[1].get();
         Stock& stock = *apps.stocks->stocks[1];
         const StockHistory base = long_history(local);
         fake_clock.t += 3;  // past the stocks' start-up gate
         if (::write(ready_fd, "r", 1) != 1) ::_exit(4);
         for (long long k = 0;; ++k) {
             if (kind == "stats") {
-                m.stgs.quibbets += Num(static_cast<long long>(local() % 1000));
-                m.stgs.t_bear_fed = k % 110;
-                m.stgs.save_stats();
+                m.settings.quibbets += Num(static_cast<long long>(local() % 1000));
+                m.settings.t_bear_fed = k % 110;
+                m.settings.save_stats();
             } else if (kind == "stock") {
                 stock.value_history = base;
-                stock.y = base.steps.back();
+                stock.step = base.steps.back();
                 stock.value = base.values.back();
                 stock.simulate(0);
             } else if (kind == "keywords") {
-                channel.hack->pick_keywords();
+                channel.keyword_booster->pick_keywords();
             } else if (kind == "video") {
                 // The clock moves on before the post, so that the next child
                 // starts later than it even when this one dies posting.
@@ -196,14 +196,14 @@ StockHistory long_history(std::mt19937_64& rng) {
                     before = channel.video_dict.size();
                     channel.check_vid_oldness();
                 } while (channel.video_dict.size() < before);
-                m.stgs.quibbets = Num(1000000);
-                channel.choice_2 = "bear poop " + std::to_string(k);
+                m.settings.quibbets = Num(1000000);
+                channel.typed_text = "bear poop " + std::to_string(k);
                 channel.post_video();
-                m.stgs.save_stats();
+                m.settings.save_stats();
             } else if (kind == "reset") {
-                m.stgs.golden_quibbets = k % 4;
+                m.settings.golden_quibbets = k % 4;
                 fake_clock.day = 1 + static_cast<int>(k % 28);
-                m.stgs.reset_stats(true);
+                m.settings.reset_stats(true);
             }
             sh.iterations++;
         }

@@ -77,22 +77,22 @@ int soak_campaign(int rounds, unsigned long long seed) {
     std::vector<long long> rss, heap;
     {
         Main m;
-        Settings& s = m.stgs;
+        Settings& s = m.settings;
         auto& apps = *m.game->apps;
-        DoZizeApp& channel = *apps.me_toob;
+        DoZizeApp& channel = *apps.channel;
         StockApp& market = *apps.stocks;
         ChartCloser closer(m.window);
         for (int round = 1; round <= rounds; ++round) {
             bool ok = true;
             const long long golden_before = s.golden_quibbets;
-            for (auto* app : {static_cast<App*>(&channel), static_cast<App*>(apps.hack.get()),
+            for (auto* app : {static_cast<App*>(&channel), static_cast<App*>(apps.booster.get()),
                               static_cast<App*>(&market)})
                 app->purchased = true;
-            channel.choice_1 = channel.brands_textbox[static_cast<size_t>(round % 4)].get();
+            channel.chosen_brand = channel.brands_textbox[static_cast<size_t>(round % 4)].get();
             // Posts, with the clock running so that older videos expire in the channel's frames.
             for (int k = 0; k < 4; ++k) {
                 s.quibbets = Num(1000000);
-                channel.choice_2 = "poop bear " + std::to_string(round * 10 + k);
+                channel.typed_text = "poop bear " + std::to_string(round * 10 + k);
                 const size_t before = channel.video_dict.size();
                 channel.post_video();
                 posts += channel.video_dict.size() > before ? 1 : 0;

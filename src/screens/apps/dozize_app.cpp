@@ -21,7 +21,7 @@ constexpr double kVideoInfluence = 2.5;
 
 DoZizeApp::DoZizeApp(Shell* main, StockApp* market) : App(main, "DoZize", 20, 0) {
     const int left = app_area[0], right = app_area[2];
-    post_button = std::make_unique<ImageBox>(m, picture_path("create_btn"), 100, 45, right - 120, 20);
+    post_button = std::make_unique<ImageBox>(shell, picture_path("create_btn"), 100, 45, right - 120, 20);
     active_vid = 0;
     video_dict = video_map_from_json(read_json_file(kVideosFile), kVideosFile);
     remove_orphan_pictures(video_dict);
@@ -32,24 +32,24 @@ DoZizeApp::DoZizeApp(Shell* main, StockApp* market) : App(main, "DoZize", 20, 0)
     posting = false;
     typing = false;
     for (const char* brand : kBrands) brands.push_back(brand_label(brand));
-    hack = std::make_unique<LikeSubHackApp>(m);
+    keyword_booster = std::make_unique<LikeSubHackApp>(shell);
     for (size_t k = 0; k < brands.size(); ++k) {
         const int x = left + 40 + 50 * 2 * static_cast<int>(k + 1);
         brands_textbox.push_back(
-            std::make_unique<TextBox>(m, brands[k], 0, 0, kBlack, kBlack, x, 150, 25, true, "center"));
+            std::make_unique<TextBox>(shell, brands[k], 0, 0, kBlack, kBlack, x, 150, 25, true, "center"));
     }
-    choice_1 = brands_textbox.front().get();
-    choice_2.clear();
-    brand_choice = std::make_unique<TextBox>(m, "What brand are you gonna promote?", 0, 0, kBlack, kBlack,
+    chosen_brand = brands_textbox.front().get();
+    typed_text.clear();
+    brand_choice = std::make_unique<TextBox>(shell, "What brand are you gonna promote?", 0, 0, kBlack, kBlack,
                                              left + 30, 100, 30, true, "left");
     video_text_choice =
-        std::make_unique<TextBox>(m, "What would you like your video to say? (keywords matter!)", 0, 0, kBlack,
+        std::make_unique<TextBox>(shell, "What would you like your video to say? (keywords matter!)", 0, 0, kBlack,
                                   kBlack, left + 30, 250, 30, true, "left");
-    video_text_input = std::make_unique<TextBox>(m, choice_2, 200, 25, kTitleRed, kBlack, left + 140, 300, 25, false, "left");
-    submit_button = std::make_unique<ImageBox>(m, picture_path("submit"), 100, 45, left + 30, 350);
-    stat_counter = std::make_unique<TextBox>(m, "", 0, 0, kWhite, kBlack, left + 10, 550, 40, false, "left");
+    video_text_input = std::make_unique<TextBox>(shell, typed_text, 200, 25, kTitleRed, kBlack, left + 140, 300, 25, false, "left");
+    submit_button = std::make_unique<ImageBox>(shell, picture_path("submit"), 100, 45, left + 30, 350);
+    stat_counter = std::make_unique<TextBox>(shell, "", 0, 0, kWhite, kBlack, left + 10, 550, 40, false, "left");
     stat_counter->set_tabular(true);
-    error_msg = std::make_unique<TextBox>(m, "", 0, 0, kBlack, kTitleRed, left + 30, 390, 30, true, "left");
+    error_msg = std::make_unique<TextBox>(shell, "", 0, 0, kBlack, kTitleRed, left + 30, 390, 30, true, "left");
     for (TextBox* line : {stat_counter.get(), error_msg.get()}) line->room = right - line->rect.x;
     check_stocks();
 }
@@ -85,7 +85,7 @@ void DoZizeApp::check_events(const Event& event) {
     if (!posting) return;
     for (const auto& label : brands_textbox) {
         if (rect_contains(label->msg_image_rect, pos)) {
-            choice_1 = label.get();
+            chosen_brand = label.get();
             break;
         }
     }
@@ -105,15 +105,15 @@ void DoZizeApp::frame() {
     update_screen();
     if (posting && video_dict.size() >= 10) {
         posting = false;
-        m->display_error("You can't have more than 10 videos at once!");
+        shell->display_error("You can't have more than 10 videos at once!");
         play_sound(Sound::Refused);
     }
 }
 
 void DoZizeApp::check_typing(const Event& event) {
     if (!typing) return;
-    if (event.key == SDLK_BACKSPACE) drop_last_character(choice_2);
-    else choice_2 += event.text;
+    if (event.key == SDLK_BACKSPACE) drop_last_character(typed_text);
+    else typed_text += event.text;
 }
 
 bool DoZizeApp::effects_running(double) const { return active && posting && typing; }
@@ -149,11 +149,11 @@ void DoZizeApp::update_screen() {
         video_text_choice->draw_box();
         for (size_t k = 0; k < brands_textbox.size(); ++k) {
             TextBox& label = *brands_textbox[k];
-            label.text_color = &label == choice_1 ? kTitleRed : kBlack;
+            label.text_color = &label == chosen_brand ? kTitleRed : kBlack;
             label.prep_msg(brands[k]);
             label.draw_box();
         }
-        video_text_input->prep_msg(choice_2);
+        video_text_input->prep_msg(typed_text);
         video_text_input->draw_box();
         submit_button->draw_image();
         const Num short_by = Num(s.post_cost) - s.quibbets;
@@ -208,7 +208,7 @@ void DoZizeApp::update_vid_list() {
                 (*kept)->reload_img();
                 video_imgs.push_back(std::move(*kept));
             } else {
-                video_imgs.push_back(std::make_unique<ImageBox>(m, path, 500, 500, x, 90));
+                video_imgs.push_back(std::make_unique<ImageBox>(shell, path, 500, 500, x, 90));
             }
         } catch (const GameError& e) {
             throw GameError(std::string(e.what()) + "; it is the picture of video " + id + " in " + kVideosFile);
@@ -224,7 +224,7 @@ void DoZizeApp::post_video() {
         play_sound(Sound::Refused);
         return;
     }
-    Video video(choice_1->msg, choice_2);
+    Video video(chosen_brand->msg, typed_text);
     try {
         make_img(video, &video_dict);
     } catch (const GameError& e) {
@@ -234,18 +234,18 @@ void DoZizeApp::post_video() {
         return;
     }
     Algorithm algo(&s);
-    algo.analyze_vid(video, hack->keywords);
+    algo.analyze_vid(video, keyword_booster->keywords);
     VideoRecord record;
     record.save_path = video.save_dir;
     record.points = algo.video_points;
     record.range = algo.sub_like_range;
     record.posted = clock().now();
-    record.brand = brand_tag(choice_1->msg);
+    record.brand = brand_tag(chosen_brand->msg);
     if (VideoRecord* existing = find_video(video_dict, video.random_post_id)) *existing = record;
     else video_dict.emplace_back(video.random_post_id, record);
     update_vid_list();
     s.save_stats();
-    choice_2.clear();
+    typed_text.clear();
     calc_video_influence(record);
     posting = false;
     play_sound(Sound::PostVideo);

@@ -18,7 +18,7 @@ struct DoZizeApp : App {
     // every video picture (GameError naming a missing one).
     // Hands its video map to the statistics, which save it. `market`: the
     // stocks its videos push.
-    DoZizeApp(Shell* m, StockApp* market);
+    DoZizeApp(Shell* shell, StockApp* market);
     ~DoZizeApp() override;
 
     void check_events(const Event& event) override;
@@ -46,9 +46,9 @@ struct DoZizeApp : App {
     bool typing = false;
     std::vector<std::string> brands;
     std::vector<std::unique_ptr<TextBox>> brands_textbox;
-    TextBox* choice_1 = nullptr;  // the chosen brand's label
-    std::string choice_2;         // the typed text
-    std::unique_ptr<LikeSubHackApp> hack;  // its own booster, for today's keywords
+    TextBox* chosen_brand = nullptr;  // its label in the brand list
+    std::string typed_text;  // the video's text as typed so far
+    std::unique_ptr<LikeSubHackApp> keyword_booster;  // its own booster, for today's keywords
     StockApp* stock_app = nullptr;
     std::unique_ptr<ImageBox> post_button, submit_button;
     std::unique_ptr<TextBox> brand_choice, video_text_choice, video_text_input, stat_counter, error_msg;

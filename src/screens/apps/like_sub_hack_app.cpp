@@ -20,11 +20,11 @@ LikeSubHackApp::LikeSubHackApp(Shell* main) : App(main, "Sub and Like Hack", 150
     start_t = clock().now();
 
     const int x0 = app_area[0];
-    sub_button = std::make_unique<ImageBox>(m, picture_path("sub_button"), 250, 80, x0 + 50, 80);
-    like_button = std::make_unique<ImageBox>(m, picture_path("like_button"), 250, 80, x0 + 50, 180);
-    ppc_button = std::make_unique<ImageBox>(m, picture_path("ppc_button"), 250, 80, x0 + 50, 280);
+    sub_button = std::make_unique<ImageBox>(shell, picture_path("sub_button"), 250, 80, x0 + 50, 80);
+    like_button = std::make_unique<ImageBox>(shell, picture_path("like_button"), 250, 80, x0 + 50, 180);
+    ppc_button = std::make_unique<ImageBox>(shell, picture_path("ppc_button"), 250, 80, x0 + 50, 280);
     auto label = [&](const std::string& text, int x, int y, int size) {
-        return std::make_unique<TextBox>(m, text, 0, 0, kBlack, kBlack, x, y, size, true, "left");
+        return std::make_unique<TextBox>(shell, text, 0, 0, kBlack, kBlack, x, y, size, true, "left");
     };
     const Settings& s = *settings;
     sub_btn_cost = label("cost: " + std::to_string(s.sub_cost), x0 + 310, 80, 40);

@@ -11,7 +11,7 @@
 namespace qc {
 
 struct LikeSubHackApp : App {
-    explicit LikeSubHackApp(Shell* m);
+    explicit LikeSubHackApp(Shell* shell);
 
     void pick_keywords();
     // Writes the keywords when their last write failed; false when it fails again.

@@ -21,21 +21,21 @@ std::string name_box_text(const Stock& s) {
 StockApp::StockApp(Shell* main) : App(main, "Stock Market", 10000, 5) {
     for (const char* n : kStockNames) stocks.push_back(std::make_unique<Stock>(n));
     const int x0 = app_area[0], x1 = app_area[2];
-    reset_btn = std::make_unique<TextBox>(m, "Reset (1000 quibbets)", 0, 0, kBlack, kBlack, x1 - 220, 25, 30, true,
+    reset_btn = std::make_unique<TextBox>(shell, "Reset (1000 quibbets)", 0, 0, kBlack, kBlack, x1 - 220, 25, 30, true,
                                           "left");
     selected_stock = settings->stock;
     int y = kFirstRow;
     for (const auto& stock : stocks) {
         Stock* s = stock.get();
-        stock_btns.push_back(std::make_unique<TextBox>(m, name_box_text(*s), 120, 27, kBlack, kWhite, x0 + 50, y, 30,
+        stock_btns.push_back(std::make_unique<TextBox>(shell, name_box_text(*s), 120, 27, kBlack, kWhite, x0 + 50, y, 30,
                                                        false, "left"));
         const auto [rise, fall] = s->get_percs();
         fall_percents.push_back(
-            std::make_unique<TextBox>(m, to_text(fall) + "%", 0, 0, kBlack, kAlertRed, x0 + 50, y + 30, 30, true, "left"));
-        rise_percents.push_back(std::make_unique<TextBox>(m, to_text(rise) + "%", 0, 0, kBlack, kGainGreen, x0 + 140,
+            std::make_unique<TextBox>(shell, to_text(fall) + "%", 0, 0, kBlack, kAlertRed, x0 + 50, y + 30, 30, true, "left"));
+        rise_percents.push_back(std::make_unique<TextBox>(shell, to_text(rise) + "%", 0, 0, kBlack, kGainGreen, x0 + 140,
                                                           y + 30, 30, true, "left"));
         buy_stock_btns.push_back(
-            std::make_unique<TextBox>(m, "Buy", 0, 0, kBlack, kBlack, x0 + 230, y + 30, 30, true, "left"));
+            std::make_unique<TextBox>(shell, "Buy", 0, 0, kBlack, kBlack, x0 + 230, y + 30, 30, true, "left"));
         for (auto* row : {&stock_btns, &fall_percents, &rise_percents}) row->back()->set_tabular(true);
         stock_btns.back()->room = x1 - stock_btns.back()->rect.x;
         y += kRowStep;
@@ -120,11 +120,11 @@ void StockApp::update_screen() {
         // A charted stock steps in its own window, once a second, until it is closed.
         if (!stock.active) {
             stock.simulate(0);
-        } else if (show_graph(stock, m->window,
+        } else if (show_graph(stock, shell->window,
                               stock.name == selected_stock ? std::optional(s.stock_buy_price) : std::nullopt) ==
                    StockChart::Outcome::QuitGame) {
             // The game window's close request waited for the chart: now it ends the game.
-            m->exit();
+            shell->exit();
         }
         stock_btns[k]->prep_msg(name_box_text(stock));
         stock_btns[k]->draw_box();

@@ -10,7 +10,7 @@
 namespace qc {
 
 struct StockApp : App {
-    explicit StockApp(Shell* m);
+    explicit StockApp(Shell* shell);
     ~StockApp() override;
 
     long long get_stock_val() const;
