@@ -12,7 +12,10 @@ namespace qc {
 
 inline constexpr int kStatCount = 19;
 // The apps the game sells, by the names the list of bought apps stores.
-inline constexpr std::array<const char*, 3> kAppNames{"DoZize", "Sub and Like Hack", "Stock Market"};
+inline constexpr const char* kChannelName = "DoZize";
+inline constexpr const char* kBoosterName = "Sub and Like Hack";
+inline constexpr const char* kMarketName = "Stock Market";
+inline constexpr std::array<const char*, 3> kAppNames{kChannelName, kBoosterName, kMarketName};
 
 struct Settings {
     // Reads the statistics and the bought apps; throws GameError naming the file

@@ -61,6 +61,7 @@ bool damaged_map_kept() {
 }  // namespace
 
 void remove_expired_pictures(std::vector<std::string>& expired, const VideoMap& living) {
+    if (expired.empty()) return;  // most saves: no need to read the last good copy
     const std::set<std::string> in_copy = listed_by_last_good_copy();
     std::vector<std::string> waiting;
     for (const std::string& path : expired) {

@@ -112,6 +112,16 @@ def start_xvfb():
         os.close(read_end)
 
 
+def stop_process(proc):
+    """Ends a server the test started: politely, then for sure."""
+    proc.terminate()
+    try:
+        proc.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait(timeout=10)
+
+
 class Xvfb:
     def __init__(self):
         self.proc, number = start_xvfb()
@@ -145,12 +155,7 @@ class Xvfb:
     def close(self):
         with contextlib.suppress(Exception):
             self.x.close()
-        self.proc.terminate()
-        try:
-            self.proc.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            self.proc.wait(timeout=10)
+        stop_process(self.proc)
 
     def windows(self, title=None, pid=None):
         """Viewable top-level windows as (id, title, pid), read from

@@ -48,6 +48,14 @@ def end(proc, timeout=15):
     return proc.returncode, err
 
 
+def clear_away(proc, folder):
+    """After a case, however it ended: its game (and any box) gone, its folder too."""
+    if proc.poll() is None:
+        os.killpg(proc.pid, signal.SIGKILL)
+        proc.communicate()
+    folder.remove()
+
+
 def find_box(xvfb, title, timeout=15):
     """A viewable top-level window whose _NET_WM_NAME is `title` (read with
     Xlib: under a UTF-8 locale xdotool cannot match SDL's message box)."""
@@ -207,10 +215,7 @@ def test_restore_the_last_good_copy_by_its_button(xvfb):
         assert folder.read("data/users/" + kept[0]) == '[0, 1, 2, "thr'
         assert folder.json("data/users/user.json")[0] >= 55, folder.read("data/users/user.json")
     finally:
-        if proc.poll() is None:
-            os.killpg(proc.pid, signal.SIGKILL)
-            proc.communicate()
-        folder.remove()
+        clear_away(proc, folder)
 
 
 @deadline(120)
@@ -230,10 +235,7 @@ def test_quit_leaves_every_file_as_it_was(xvfb):
             assert "data/users/user.json" in err, (how, err)
             assert folder_state(folder.path) == before, how
         finally:
-            if proc.poll() is None:
-                os.killpg(proc.pid, signal.SIGKILL)
-                proc.communicate()
-            folder.remove()
+            clear_away(proc, folder)
 
 
 @deadline(120)
@@ -264,10 +266,7 @@ def test_start_afresh_by_its_button_without_a_usable_copy(xvfb):
             assert len(saved) == 19 and saved[0] == 0 and saved[8] == 0, (what, saved)
             assert {rel: folder.read(rel) for rel in others} == before, what
         finally:
-            if proc.poll() is None:
-                os.killpg(proc.pid, signal.SIGKILL)
-                proc.communicate()
-            folder.remove()
+            clear_away(proc, folder)
 
 
 if __name__ == "__main__":

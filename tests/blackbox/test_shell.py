@@ -11,7 +11,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import (START_TIMEOUT, Game, GameFolder, deadline, play, run_tests, start_xvfb, stats, tool,  # noqa: E402
+from harness import (START_TIMEOUT, Game, GameFolder, deadline, play, run_tests, start_xvfb, stats, stop_process, tool,  # noqa: E402
                      until)
 
 
@@ -147,12 +147,7 @@ class OwnXvfb:
         self.proc, self.number = start_xvfb()
 
     def close(self):
-        self.proc.terminate()
-        try:
-            self.proc.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            self.proc.wait(timeout=10)
+        stop_process(self.proc)
 
 
 class DroppingDisplay:

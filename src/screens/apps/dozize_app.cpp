@@ -19,7 +19,7 @@ constexpr double kVideoInfluence = 2.5;
 
 }  // namespace
 
-DoZizeApp::DoZizeApp(Shell* main, StockApp* market) : App(main, "DoZize", 20, 0) {
+DoZizeApp::DoZizeApp(Shell* main, StockApp* market) : App(main, kChannelName, 20, 0) {
     const int left = app_area[0], right = app_area[2];
     post_button = std::make_unique<ImageBox>(shell, picture_path("create_btn"), 100, 45, right - 120, 20);
     active_vid = 0;

@@ -13,7 +13,7 @@ constexpr double kPickSpan = 10800;  // three hours
 constexpr const char* kOffer = "Show todays's popular searches for 1000 quibbets";
 }  // namespace
 
-LikeSubHackApp::LikeSubHackApp(Shell* main) : App(main, "Sub and Like Hack", 1500, 2) {
+LikeSubHackApp::LikeSubHackApp(Shell* main) : App(main, kBoosterName, 1500, 2) {
     keywords = read_keywords(kKeywordsFile);
     possible_keywords = {"poop",  "lol",    "pee",   "bear",  "abibos",     "dozize", "blimz",  "grnk",
                          "quibbet", "toilet", "poopy", "buttcheeck", "dum", "coolio", "lolol", "vorb"};

@@ -18,7 +18,7 @@ std::string name_box_text(const Stock& s) {
 }
 }  // namespace
 
-StockApp::StockApp(Shell* main) : App(main, "Stock Market", 10000, 5) {
+StockApp::StockApp(Shell* main) : App(main, kMarketName, 10000, 5) {
     for (const char* n : kStockNames) stocks.push_back(std::make_unique<Stock>(n));
     const int x0 = app_area[0], x1 = app_area[2];
     reset_btn = std::make_unique<TextBox>(shell, "Reset (1000 quibbets)", 0, 0, kBlack, kBlack, x1 - 220, 25, 30, true,
