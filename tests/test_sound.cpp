@@ -298,6 +298,36 @@ TEST(Mixer, PlaysEveryEffectAndNoMoreCopiesOfOneThanItAllows) {
     EXPECT_EQ(mixer.state(), Mixer::State::Closed);
 }
 
+// Each pitch is the effect read at another rate: the resampler must not cut
+// its fading tail short, or every repeated click ends in a tick.
+TEST(Mixer, EveryPitchOfAnEffectEndsOnSilence) {
+    AudioDriver driver("dummy");
+    test::GameDir dir;
+    SdlSession sdl;
+    Mixer mixer;
+    mixer.open();
+    ASSERT_EQ(mixer.state(), Mixer::State::Open);
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    ASSERT_EQ(Mix_QuerySpec(&frequency, &format, &channels), 1);
+    ASSERT_EQ(format, AUDIO_S16SYS);
+    for (int k = 0; k < kSoundCount; ++k) {
+        const Sound s = static_cast<Sound>(k);
+        const auto pitches = mixer.pitches_of(s);
+        ASSERT_FALSE(pitches.empty()) << sound_name(s);
+        for (size_t p = 0; p < pitches.size(); ++p) {
+            const auto* samples = reinterpret_cast<const Sint16*>(pitches[p].data());
+            const size_t n = pitches[p].size() / sizeof(Sint16);
+            ASSERT_GT(n, 0u) << sound_name(s);
+            int last = 0;
+            for (size_t i = n - std::min<size_t>(n, 2 * static_cast<size_t>(channels)); i < n; ++i)
+                last = std::max(last, std::abs(int(samples[i])));
+            EXPECT_LT(last, 32767 / 200) << sound_name(s) << ", pitch " << p << ": ends on a tick";
+        }
+    }
+    mixer.close();
+}
+
 TEST(Mixer, WithoutADeviceTheGameIsSilentAfterOneLine) {
     AudioDriver driver("no-such-audio-driver");
     test::GameDir dir;

@@ -188,6 +188,12 @@ void Mixer::load(Sound s, int frequency, unsigned short format, int channels) {
         say(path + ": cannot be read as a sound (" + SDL_GetError() + "); that sound stays silent");
         return;
     }
+    // SDL's resampler keeps back the last few milliseconds of what it is given,
+    // flush or not: followed by silence, what it keeps back is silence, not the
+    // effect's fading tail (cut short, that ends each repeat on a tick).
+    std::vector<Uint8> padded(raw, raw + raw_size);
+    const size_t frame = static_cast<size_t>(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
+    padded.resize(raw_size + frame * static_cast<size_t>(spec.freq / 20), spec.silence);
     for (int k = 0; k < how.pitches; ++k) {
         // Read at another rate than it was made at, the effect sounds higher or lower.
         const double pitch = how.pitches == 1 ? 1.0 : 1.0 - how.spread / 2 + how.spread * k / (how.pitches - 1);
@@ -195,7 +201,7 @@ void Mixer::load(Sound s, int frequency, unsigned short format, int channels) {
         SDL_AudioStream* stream = SDL_NewAudioStream(spec.format, spec.channels, source_rate, format,
                                                      static_cast<Uint8>(channels), frequency);
         auto variant = std::make_unique<Variant>();
-        if (stream && SDL_AudioStreamPut(stream, raw, static_cast<int>(raw_size)) == 0 &&
+        if (stream && SDL_AudioStreamPut(stream, padded.data(), static_cast<int>(padded.size())) == 0 &&
             SDL_AudioStreamFlush(stream) == 0) {
             variant->samples.resize(static_cast<size_t>(SDL_AudioStreamAvailable(stream)));
             const int got = SDL_AudioStreamGet(stream, variant->samples.data(), static_cast<int>(variant->samples.size()));
@@ -211,6 +217,13 @@ void Mixer::load(Sound s, int frequency, unsigned short format, int channels) {
         variants_[static_cast<size_t>(s)].push_back(std::move(variant));
     }
     SDL_FreeWAV(raw);
+}
+
+std::vector<std::string_view> Mixer::pitches_of(Sound s) const {
+    std::vector<std::string_view> out;
+    for (const auto& v : variants_[static_cast<size_t>(s)])
+        out.emplace_back(reinterpret_cast<const char*>(v->samples.data()), v->samples.size());
+    return out;
 }
 
 void Mixer::close() {

@@ -69,6 +69,8 @@ public:
     State state() const { return state_; }
     // How many copies of `s` are playing now.
     int playing(Sound s) const;
+    // The bytes of each pitch of `s`, in the device's format, as they are played.
+    std::vector<std::string_view> pitches_of(Sound s) const;
 
     // Mixing channels: a few effects at once is plenty.
     static constexpr int kChannels = 16;
