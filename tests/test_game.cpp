@@ -100,7 +100,7 @@ TEST_F(GameTest, EveryLeftPaneLabelFitsItsPaneAtEveryValueOfPlay) {
             const auto [first, last] = ink_columns(drawn.get(), empty.get(), label.box->msg_image_rect);
             ASSERT_LE(first, last) << "nothing drawn for " << text;
             EXPECT_GE(first, 0) << text;
-            EXPECT_LT(last, m.app_area[0]) << text << " reaches past the left pane";
+            EXPECT_LT(last, m.app_pane.x) << text << " reaches past the left pane";
         }
     }
 }

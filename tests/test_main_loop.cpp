@@ -32,8 +32,9 @@ TEST_F(MainLoopTest, StartsWithCaptionAndFixedWindow) {
     EXPECT_EQ(w, 1200);
     EXPECT_EQ(h, 600);
     EXPECT_FALSE(SDL_GetWindowFlags(m.window) & SDL_WINDOW_RESIZABLE);
-    EXPECT_EQ(m.app_area, (std::array<int, 4>{400, 0, 1200, 600}));
-    EXPECT_EQ(m.quibbet_area, (std::array<int, 4>{0, 0, 400, 1200}));
+    const auto rect = [](const SDL_Rect& r) { return std::array<int, 4>{r.x, r.y, r.w, r.h}; };
+    EXPECT_EQ(rect(m.app_pane), (std::array<int, 4>{400, 0, 800, 600}));
+    EXPECT_EQ(rect(m.left_pane), (std::array<int, 4>{0, 0, 400, 600}));
 }
 
 TEST_F(MainLoopTest, PassiveIncomeAddsATenthOfPpsEachPass) {

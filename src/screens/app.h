@@ -12,13 +12,12 @@
 namespace qc {
 
 struct App {
-    App(Shell* shell, std::string app_name, long long cost, long long level_needed = 0, bool purchased = false,
-        bool active = false);
+    App(Shell *shell, std::string app_name, long long cost, long long level_needed);
     virtual ~App();
-    App(const App&) = delete;
-    App& operator=(const App&) = delete;
+    App(const App &) = delete;
+    App &operator=(const App &) = delete;
 
-    virtual void check_events(const Event& event) = 0;
+    virtual void check_events(const Event &event) = 0;
     virtual void update_screen() = 0;
     // The main screen's frame while this app is open: its screen, and for
     // some apps a little more (see the overrides).
@@ -32,19 +31,19 @@ struct App {
     virtual bool takes_typing() const { return false; }
 
     // Left click on the back arrow closes the screen: shared by every app.
-    bool back_clicked(const Event& event) const;
+    bool back_clicked(const Event &event) const;
     // Whether a left click at `p` would do something on this app's screen as
     // it is now (the pointer shows a hand there). The base knows the back arrow.
     virtual bool takes_click_at(SDL_Point p) const;
 
-    Shell* shell;
-    Settings* settings;
+    Shell *shell;
+    Settings *settings;
     std::string app_name;
     long long cost;
     long long level_needed;
-    bool purchased;
-    bool active;
-    std::array<int, 4> app_area;
+    bool purchased = false;
+    bool active = false;
+    SDL_Rect app_pane;
     std::unique_ptr<ImageBox> bg_img;
     std::unique_ptr<TextBox> title;
     std::unique_ptr<ImageBox> back_button;

@@ -70,24 +70,30 @@ void share_line(TextBox& first, const std::string& first_text, TextBox& second, 
 Game::Game(Shell* main) : shell(main) {
     apps = std::make_unique<Apps>(shell);
     settings = &shell->settings;
-    app_area = shell->app_area;
+    app_pane = shell->app_pane;
     start_t = clock().now();
 
-    const int left = app_area[0], right = app_area[2];
+    const int left = app_pane.x, right = right_of(app_pane);
     const int sw = settings->screen_width, sh = settings->screen_height;
-    help_btn = std::make_unique<TextBox>(shell, "Help", 0, 0, kBlack, kBlack, right - 120, 20, 40, true, "left");
+    help_btn = std::make_unique<TextBox>(shell, "Help", TextStyle{.x = right - 120, .y = 20, .font_size = 30});
     algo = std::make_unique<Algorithm>(settings);
-    bg_img = std::make_unique<ImageBox>(shell, picture_path("paper_texture"), 800, 600, left, 0);
-    title_img = std::make_unique<TextBox>(shell, "Apps", 0, 0, kBlack, kBlack, right - left, 40, 40, true, "center");
-    quibbet_button = std::make_unique<ImageBox>(shell, picture_path("quibbet"), shell->quibbet_area[2], sh / 2, 0, 0);
-    bear_button = std::make_unique<ImageBox>(shell, bear_picture(settings->level), 400, 300, 0, sh / 2);
-    quibbet_counter = std::make_unique<TextBox>(shell, "", 0, 0, kBlack, kWhite, 0, 0, 40, false, "left");
-    pps_counter = std::make_unique<TextBox>(shell, "", 0, 0, kBlack, kBlack, 0, sh / 2 - 30, 30, true, "left");
-    bear_fed_counter = std::make_unique<TextBox>(shell, "", 0, 0, kBlack, kWhite, 0, 300, 40, false, "left");
-    bear_lvl_counter = std::make_unique<TextBox>(shell, "", 0, 0, kBlack, kWhite, 5, sh - 30, 30, true, "left");
-    bear_feed_cost_count = std::make_unique<TextBox>(shell, "", 0, 0, kBlack, kWhite, left, 570, 30, true, "right");
-    quibbets_stock = std::make_unique<TextBox>(shell, std::to_string(stock_profit()) + " from stocks", 0, 0, kBlack,
-                                               kBlack, 400, 270, 30, true, "right");
+    bg_img = std::make_unique<ImageBox>(shell, picture_path("paper_texture"), app_pane);
+    title_img = std::make_unique<TextBox>(
+        shell, "Apps", TextStyle{.x = app_pane.x + app_pane.w / 2, .y = 40, .font_size = 30, .align = Align::Center});
+    quibbet_button =
+        std::make_unique<ImageBox>(shell, picture_path("quibbet"), SDL_Rect{0, 0, shell->left_pane.w, sh / 2});
+    bear_button = std::make_unique<ImageBox>(shell, bear_picture(settings->level), SDL_Rect{0, sh / 2, 400, 300});
+    quibbet_counter =
+        std::make_unique<TextBox>(shell, "", TextStyle{.font_size = 30, .color = kWhite, .background = kBlack});
+    pps_counter = std::make_unique<TextBox>(shell, "", TextStyle{.y = sh / 2 - 30, .font_size = 20});
+    bear_fed_counter = std::make_unique<TextBox>(
+        shell, "", TextStyle{.y = 300, .font_size = 30, .color = kWhite, .background = kBlack});
+    bear_lvl_counter =
+        std::make_unique<TextBox>(shell, "", TextStyle{.x = 5, .y = sh - 30, .font_size = 20, .color = kWhite});
+    bear_feed_cost_count = std::make_unique<TextBox>(
+        shell, "", TextStyle{.x = left, .y = 570, .font_size = 20, .color = kWhite, .align = Align::Right});
+    quibbets_stock = std::make_unique<TextBox>(shell, std::to_string(stock_profit()) + " from stocks",
+                                               TextStyle{.x = 400, .y = 270, .font_size = 20, .align = Align::Right});
     for (TextBox* counter : {quibbet_counter.get(), pps_counter.get(), bear_fed_counter.get(), bear_lvl_counter.get(),
                              bear_feed_cost_count.get(), quibbets_stock.get()})
         counter->set_tabular(true);
@@ -99,14 +105,16 @@ Game::Game(Shell* main) : shell(main) {
     const int scale = 2, size = sh / 5, offset = sw / 15, spacing = (sw / 80) * scale + size / 2;
     for (const MenuRow& row : apps->menu) {
         const int x = left + spacing * row.spacings + offset * row.offsets;
-        app_buttons.push_back(std::make_unique<ImageBox>(shell, picture_path(row.icon), size, size, x, spacing, row.app));
-        locks.push_back(std::make_unique<ImageBox>(shell, picture_path("lock"), size, size, x, spacing));
-        level_locks.push_back(std::make_unique<TextBox>(shell, "lvl " + std::to_string(row.app->level_needed), 0, 0,
-                                                        kBlack, kWhite, x + size / 2, spacing + size / 2, 30, true,
-                                                        "center"));
+        app_buttons.push_back(
+            std::make_unique<ImageBox>(shell, picture_path(row.icon), SDL_Rect{x, spacing, size, size}));
+        locks.push_back(std::make_unique<ImageBox>(shell, picture_path("lock"), SDL_Rect{x, spacing, size, size}));
+        level_locks.push_back(std::make_unique<TextBox>(
+            shell, "lvl " + std::to_string(row.app->level_needed),
+            TextStyle{
+                .x = x + size / 2, .y = spacing + size / 2, .font_size = 20, .color = kWhite, .align = Align::Center}));
     }
-    gear = std::make_unique<ImageBox>(shell, picture_path("gear"), 44, 44, right - 60, sh - 60);
-    muted_badge = std::make_unique<ImageBox>(shell, picture_path("muted_badge"), 24, 24, right - 70, sh - 68);
+    gear = std::make_unique<ImageBox>(shell, picture_path("gear"), SDL_Rect{right - 60, sh - 60, 44, 44});
+    muted_badge = std::make_unique<ImageBox>(shell, picture_path("muted_badge"), SDL_Rect{right - 70, sh - 68, 24, 24});
 }
 
 Game::~Game() = default;
@@ -127,7 +135,7 @@ void Game::update_screen() {
 
     quibbet_counter->prep_msg(quibbets_count_text(s.quibbets));
     bear_fed_counter->prep_msg("Bear has been fed " + std::to_string(s.t_bear_fed) + " times");
-    const int pane = app_area[0];
+    const int pane = app_pane.x;
     share_line(*pps_counter, std::to_string(s.pps) + " pps", *quibbets_stock,
                apps->stocks->active ? std::to_string(stock_profit()) + " from stocks"
                                     : std::string(quibbets_stock->shown_text()),
@@ -144,7 +152,7 @@ void Game::update_screen() {
         title_img->draw_box();
         for (size_t k = 0; k < app_buttons.size(); ++k) {
             app_buttons[k]->draw_image();
-            if (!std::get<App*>(app_buttons[k]->app)->purchased) {
+            if (!apps->menu[k].app->purchased) {
                 locks[k]->draw_image();
                 level_locks[k]->draw_box();
             }
@@ -171,7 +179,7 @@ void Game::update_screen() {
 }
 
 void Game::draw_left_pane(double squash, int bear_lift, double flash) {
-    SDL_Rect left_pane{shell->quibbet_area[0], shell->quibbet_area[1], shell->quibbet_area[2], shell->quibbet_area[3]};
+    SDL_Rect left_pane = shell->left_pane;
     SDL_FillRect(shell->screen, &left_pane,
                  SDL_MapRGB(shell->screen->format, Uint8(kPaneColor[0]), Uint8(kPaneColor[1]), Uint8(kPaneColor[2])));
     if (squash > 0) {
@@ -237,7 +245,7 @@ void Game::draw_effect_frame(double now) {
     const double pb = progress(now, bounce_start, kBounceTime);
     const double pf = progress(now, flash_start, kFlashTime);
     const bool squashing = ps >= 0 && ps < 1, bouncing = pb >= 0 && pb < 1, flashing = pf >= 0 && pf < 1;
-    SDL_Rect left_pane{shell->quibbet_area[0], shell->quibbet_area[1], shell->quibbet_area[2], shell->quibbet_area[3]};
+    const SDL_Rect left_pane = shell->left_pane;
     SDL_SetClipRect(shell->screen, &left_pane);
     if (squashing || bouncing || flashing) {
         // Each answers at once: the squash snaps in and eases out, the bounce
@@ -256,7 +264,7 @@ void Game::draw_effect_frame(double now) {
     }
     SDL_SetClipRect(shell->screen, nullptr);
     if (App* app = apps->open_app()) {
-        SDL_Rect pane{app_area[0], app_area[1], app_area[2] - app_area[0], app_area[3] - app_area[1]};
+        const SDL_Rect pane = app_pane;
         SDL_SetClipRect(shell->screen, &pane);
         app->draw_effects(now);
         SDL_SetClipRect(shell->screen, nullptr);
@@ -275,7 +283,8 @@ void Game::draw_unsaved_sign() {
         for (const std::string& path : unsaved) texts.push_back(path.substr(path.rfind('/') + 1));
         int w = 0, h = 0;
         for (const std::string& text : texts) {
-            unsaved_lines.push_back(std::make_unique<TextBox>(shell, text, 0, 0, kErrorRed, kWhite, 0, 0, 30, true, "left"));
+            unsaved_lines.push_back(
+                std::make_unique<TextBox>(shell, text, TextStyle{.font_size = 20, .color = kWhite}));
             w = std::max(w, unsaved_lines.back()->msg_image_rect.w);
             h += unsaved_lines.back()->msg_image_rect.h;
         }
@@ -298,8 +307,12 @@ void Game::draw_unsaved_sign() {
 }
 
 void Game::display_error(const std::string& message) {
-    error_msg = std::make_unique<TextBox>(shell, message, 0, 0, kBlack, kErrorRed, settings->screen_width / 2,
-                                          settings->screen_height / 2, 40, true, "center");
+    error_msg = std::make_unique<TextBox>(shell, message,
+                                          TextStyle{.x = settings->screen_width / 2,
+                                                    .y = settings->screen_height / 2,
+                                                    .font_size = 30,
+                                                    .color = kErrorRed,
+                                                    .align = Align::Center});
     error_msg->draw_box();
     error_msg_active = true;
 }
@@ -367,9 +380,9 @@ void Game::check_mouse(const Event& event, SDL_Point pos) {
     if (active) {
         if (rect_contains(help_btn->msg_image_rect, pos) && !open_url(help_page_url(working_directory())))
             report_problem(kNoBrowser);
-        for (const auto& icon : app_buttons) {
-            if (!rect_contains(icon->rect, pos)) continue;
-            App& app = *std::get<App*>(icon->app);
+        for (size_t k = 0; k < app_buttons.size(); ++k) {
+            if (!rect_contains(app_buttons[k]->rect, pos)) continue;
+            App& app = *apps->menu[k].app;
             if (app.purchased) {
                 app.active = true;
                 active = false;

@@ -72,7 +72,7 @@ struct Game {
     Shell* shell;
     std::unique_ptr<Apps> apps;
     Settings* settings;
-    std::array<int, 4> app_area;
+    SDL_Rect app_pane;
     int error = 0;
     bool error_msg_active = false;
     std::unique_ptr<TextBox> error_msg;

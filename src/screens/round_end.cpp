@@ -43,11 +43,13 @@ void RoundEnd::pace_still_screen() {
 
 void RoundEnd::build_end_widgets() {
     const int w = shell->settings.screen_width, h = shell->settings.screen_height;
-    next_btn = std::make_unique<ImageBox>(shell, picture_path("next_arrow"), 86, 80, w / 2 - 43, h - 100);
+    next_btn = std::make_unique<ImageBox>(shell, picture_path("next_arrow"), SDL_Rect{w / 2 - 43, h - 100, 86, 80});
     // Under the centred text (a line of size 40 about h / 2), clear of it and of the arrow.
-    award_pic = std::make_unique<ImageBox>(shell, picture_path("golden_quibbet"), 100, 100, w / 2 - 50, h / 2 + 45);
-    skip_btn = std::make_unique<TextBox>(shell, "Skip", 0, 0, kBlack, kOffWhite, w - 43, h - 110, 40, true,
-                                         "right");
+    award_pic =
+        std::make_unique<ImageBox>(shell, picture_path("golden_quibbet"), SDL_Rect{w / 2 - 50, h / 2 + 45, 100, 100});
+    skip_btn = std::make_unique<TextBox>(
+        shell, "Skip",
+        TextStyle{.x = w - 43, .y = h - 110, .font_size = 30, .color = kOffWhite, .align = Align::Right});
     txts = {"Well,",
             "Here we are.",
             "You won [part of] the game.",
@@ -59,8 +61,13 @@ void RoundEnd::build_end_widgets() {
             "",
             "Good luck!"};
     for (const auto& t : txts)
-        txt_boxes.push_back(std::make_unique<TextBox>(shell, t, 0, 0, kBlack, kWhite, w / 2, h / 2, 40,
-                                                      false, "center"));
+        txt_boxes.push_back(std::make_unique<TextBox>(shell, t,
+                                                      TextStyle{.x = w / 2,
+                                                                .y = h / 2,
+                                                                .font_size = 30,
+                                                                .color = kWhite,
+                                                                .background = kBlack,
+                                                                .align = Align::Center}));
     compose_golden_texts();
 }
 
@@ -137,9 +144,15 @@ void RoundEnd::check_end_events() {
 
 void RoundEnd::golden_end() {
     const int w = shell->settings.screen_width, h = shell->settings.screen_height;
-    golden_txt = std::make_unique<TextBox>(shell, "YOU WON!! (click quibbet to restart)", 0, 0, kBlack,
-                                           kWhite, w / 2, h / 2 - 200, 40, false, "center");
-    gold_quibbet = std::make_unique<ImageBox>(shell, picture_path("golden_quibbet"), 450, 450, w / 2 - 225, h / 2 - 225);
+    golden_txt = std::make_unique<TextBox>(shell, "YOU WON!! (click quibbet to restart)",
+                                           TextStyle{.x = w / 2,
+                                                     .y = h / 2 - 200,
+                                                     .font_size = 30,
+                                                     .color = kWhite,
+                                                     .background = kBlack,
+                                                     .align = Align::Center});
+    gold_quibbet =
+        std::make_unique<ImageBox>(shell, picture_path("golden_quibbet"), SDL_Rect{w / 2 - 225, h / 2 - 225, 450, 450});
     shell->settings.golden_quibbets = 0;
     shell->settings.save_stats();
     golden_opened = clock().now();

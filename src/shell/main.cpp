@@ -21,8 +21,8 @@ Main::Main() : RoundEnd(this) {
     forget_save_failures();
     open_window();
     const int w = settings.screen_width, h = settings.screen_height;
-    app_area = {w / 3, 0, w, h};
-    quibbet_area = {0, 0, app_area[0], w};
+    left_pane = {0, 0, w / 3, h};
+    app_pane = {right_of(left_pane), 0, w - right_of(left_pane), h};
     game = std::make_unique<Game>(this);
     end_screen_running = false;
     golden_run = false;

@@ -19,27 +19,27 @@ LikeSubHackApp::LikeSubHackApp(Shell* main) : App(main, kBoosterName, 1500, 2) {
                          "quibbet", "toilet", "poopy", "buttcheeck", "dum", "coolio", "lolol", "vorb"};
     start_t = clock().now();
 
-    const int x0 = app_area[0];
-    sub_button = std::make_unique<ImageBox>(shell, picture_path("sub_button"), 250, 80, x0 + 50, 80);
-    like_button = std::make_unique<ImageBox>(shell, picture_path("like_button"), 250, 80, x0 + 50, 180);
-    ppc_button = std::make_unique<ImageBox>(shell, picture_path("ppc_button"), 250, 80, x0 + 50, 280);
+    const int x0 = app_pane.x;
+    sub_button = std::make_unique<ImageBox>(shell, picture_path("sub_button"), SDL_Rect{x0 + 50, 80, 250, 80});
+    like_button = std::make_unique<ImageBox>(shell, picture_path("like_button"), SDL_Rect{x0 + 50, 180, 250, 80});
+    ppc_button = std::make_unique<ImageBox>(shell, picture_path("ppc_button"), SDL_Rect{x0 + 50, 280, 250, 80});
     auto label = [&](const std::string& text, int x, int y, int size) {
-        return std::make_unique<TextBox>(shell, text, 0, 0, kBlack, kBlack, x, y, size, true, "left");
+        return std::make_unique<TextBox>(shell, text, TextStyle{.x = x, .y = y, .font_size = size});
     };
     const Settings& s = *settings;
-    sub_btn_cost = label("cost: " + std::to_string(s.sub_cost), x0 + 310, 80, 40);
-    like_btn_cost = label("cost: " + std::to_string(s.like_cost), x0 + 310, 180, 40);
-    like_btn_value = label("quibbets per like: " + std::to_string(s.like_give), x0 + 310, 220, 40);
-    ppc_btn_cost = label("cost: " + std::to_string(s.ppc_cost), x0 + 310, 280, 40);
-    ppc_counter = label("total ppc: " + std::to_string(s.quibbets_per_click), x0 + 310, 320, 40);
+    sub_btn_cost = label("cost: " + std::to_string(s.sub_cost), x0 + 310, 80, 30);
+    like_btn_cost = label("cost: " + std::to_string(s.like_cost), x0 + 310, 180, 30);
+    like_btn_value = label("quibbets per like: " + std::to_string(s.like_give), x0 + 310, 220, 30);
+    ppc_btn_cost = label("cost: " + std::to_string(s.ppc_cost), x0 + 310, 280, 30);
+    ppc_counter = label("total ppc: " + std::to_string(s.quibbets_per_click), x0 + 310, 320, 30);
     for (TextBox* counter : {sub_btn_cost.get(), like_btn_cost.get(), like_btn_value.get(), ppc_btn_cost.get(),
                              ppc_counter.get()})
         counter->set_tabular(true);
-    keyword_show = label(kOffer, x0 + 50, 390, 30);
-    keyword_box = label("The most popular searches today are: ", x0 + 50, 390, 30);
+    keyword_show = label(kOffer, x0 + 50, 390, 20);
+    keyword_box = label("The most popular searches today are: ", x0 + 50, 390, 20);
     for (TextBox* line : {sub_btn_cost.get(), like_btn_cost.get(), like_btn_value.get(), ppc_btn_cost.get(),
                           ppc_counter.get(), keyword_show.get()})
-        line->room = app_area[2] - line->rect.x;
+        line->room = right_of(app_pane) - line->rect.x;
 }
 
 void LikeSubHackApp::pick_keywords() {

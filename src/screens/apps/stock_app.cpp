@@ -20,22 +20,24 @@ std::string name_box_text(const Stock& s) {
 
 StockApp::StockApp(Shell* main) : App(main, kMarketName, 10000, 5) {
     for (const char* n : kStockNames) stocks.push_back(std::make_unique<Stock>(n));
-    const int x0 = app_area[0], x1 = app_area[2];
-    reset_btn = std::make_unique<TextBox>(shell, "Reset (1000 quibbets)", 0, 0, kBlack, kBlack, x1 - 220, 25, 30, true,
-                                          "left");
+    const int x0 = app_pane.x, x1 = right_of(app_pane);
+    reset_btn =
+        std::make_unique<TextBox>(shell, "Reset (1000 quibbets)", TextStyle{.x = x1 - 220, .y = 25, .font_size = 20});
     selected_stock = settings->stock;
     int y = kFirstRow;
     for (const auto& stock : stocks) {
         Stock* s = stock.get();
-        stock_btns.push_back(std::make_unique<TextBox>(shell, name_box_text(*s), 120, 27, kBlack, kWhite, x0 + 50, y, 30,
-                                                       false, "left"));
+        stock_btns.push_back(std::make_unique<TextBox>(
+            shell, name_box_text(*s),
+            TextStyle{
+                .x = x0 + 50, .y = y, .w = 120, .h = 27, .font_size = 20, .color = kWhite, .background = kBlack}));
         const auto [rise, fall] = s->get_percs();
-        fall_percents.push_back(
-            std::make_unique<TextBox>(shell, to_text(fall) + "%", 0, 0, kBlack, kAlertRed, x0 + 50, y + 30, 30, true, "left"));
-        rise_percents.push_back(std::make_unique<TextBox>(shell, to_text(rise) + "%", 0, 0, kBlack, kGainGreen, x0 + 140,
-                                                          y + 30, 30, true, "left"));
+        fall_percents.push_back(std::make_unique<TextBox>(
+            shell, to_text(fall) + "%", TextStyle{.x = x0 + 50, .y = y + 30, .font_size = 20, .color = kAlertRed}));
+        rise_percents.push_back(std::make_unique<TextBox>(
+            shell, to_text(rise) + "%", TextStyle{.x = x0 + 140, .y = y + 30, .font_size = 20, .color = kGainGreen}));
         buy_stock_btns.push_back(
-            std::make_unique<TextBox>(shell, "Buy", 0, 0, kBlack, kBlack, x0 + 230, y + 30, 30, true, "left"));
+            std::make_unique<TextBox>(shell, "Buy", TextStyle{.x = x0 + 230, .y = y + 30, .font_size = 20}));
         for (auto* row : {&stock_btns, &fall_percents, &rise_percents}) row->back()->set_tabular(true);
         stock_btns.back()->room = x1 - stock_btns.back()->rect.x;
         y += kRowStep;
