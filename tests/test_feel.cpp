@@ -114,7 +114,7 @@ TEST_F(FeelTest, EffectsNeverReachAPaneThatKeepsItsPicture) {
     for (int k = 0; k < 5; ++k) {
         test::push_click(m.window, 395, 20 + 5 * k);  // "+N" would rise past the pane's edge
         game.check_mouse(Event{EventKind::MouseDown, SDLK_UNKNOWN, "", 1}, {395, 20 + 5 * k});
-        game.wait_and_earn();
+        m.wait_before_frame();
         game.update_screen();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }

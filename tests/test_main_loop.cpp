@@ -247,7 +247,7 @@ TEST_F(MainLoopTest, TheRoundEndWritesNothingOfItsOwnAndPlayAfterItIsCountedAfre
     int frames = 0, at_first_frame = 0, in_sequence = -1, passes_after = 0, after_round = 0, saved_after = 0;
     hook.each = [&](int) {
         const int written = ops.replaced["data/users/user.json"];
-        if (m.end_screen_running) {
+        if (m.round_end->end_screen_running) {
             seams.clock.t += 10;  // each frame of the sequence shown for ten seconds
             if (++frames == 1) at_first_frame = written;
             if (frames == 30) {

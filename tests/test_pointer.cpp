@@ -167,7 +167,7 @@ protected:
                 if (k + 1 == spots.size()) test::push_click(m.window, p.x, p.y);
             });
         use_clock(&steps.clock);
-        m.end_screen();
+        m.end_round();
         return seen;
     }
     static std::vector<Pointer> expected(const std::vector<Spot>& spots) {
@@ -179,8 +179,8 @@ protected:
 
 TEST_F(RoundEndPointerTest, TheSequence) {
     finish_round();
-    const SDL_Point skip = centre(m.skip_btn->msg_image_rect);
-    const std::vector<Spot> spots{{"arrow", centre(m.next_btn->rect), Pointer::Hand},
+    const SDL_Point skip = centre(m.round_end->skip_btn->msg_image_rect);
+    const std::vector<Spot> spots{{"arrow", centre(m.round_end->next_btn->rect), Pointer::Hand},
                                   {"text", {600, 300}, Pointer::Arrow},
                                   {"skip", skip, Pointer::Hand},
                                   {"corner", {20, 20}, Pointer::Arrow}};

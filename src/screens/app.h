@@ -22,6 +22,10 @@ struct App {
     // The main screen's frame while this app is open: its screen, and for
     // some apps a little more (see the overrides).
     virtual void frame() { update_screen(); }
+    // Whether the frame waits for a screen opened over it (a stock's chart),
+    // and its rest, drawn once that screen closed.
+    virtual bool frame_held() const { return false; }
+    virtual void finish_frame() {}
     // Effects the app shows only in the extra frames of the main loop's wait
     // (a caret): whether one runs at `now`, and drawing it over the kept frame.
     virtual bool effects_running(double /*now*/) const { return false; }

@@ -30,10 +30,8 @@ double round_places(double x, int places) {
 
 std::string bear_picture(long long level) { return picture_path("bear" + std::to_string(level)); }
 
-// The feel of a click: how long each effect lasts (s) and how often the wait
-// shows a frame of them (ms).
+// The feel of a click: how long each effect lasts (s).
 constexpr double kFloatTime = 0.6, kSquashTime = 0.15, kBounceTime = 0.35, kFlashTime = 0.5;
-constexpr int kEffectFrameMs = 25;
 constexpr Color kFloatColor{150, 70, 0};  // dark enough on the quibbet and on the pane
 constexpr Color kGold{255, 200, 40};
 
@@ -121,7 +119,7 @@ Game::~Game() = default;
 
 long long Game::stock_profit() const { return apps->stocks->get_stock_val() - settings->stock_buy_price; }
 
-void Game::update_screen() {
+bool Game::update_screen() {
     Settings& s = *settings;
     bear_button->image_str = bear_picture(s.level);
     bear_button->reload_img();
@@ -146,6 +144,7 @@ void Game::update_screen() {
 
     if (App* app = apps->open_app()) {
         app->frame();
+        if (app->frame_held()) return false;
     } else if (active) {
         bg_img->draw_image();
         help_btn->draw_box();
@@ -161,6 +160,25 @@ void Game::update_screen() {
         if (!shell->prefs.sound_on) muted_badge->draw_image();
     }
     // else: the right pane keeps the previous frame's picture until the next event.
+    end_frame();
+    return true;
+}
+
+bool Game::frame_held() const {
+    const App* app = apps->open_app();
+    return app && app->frame_held();
+}
+
+bool Game::finish_frame() {
+    if (App* app = apps->open_app()) {
+        app->finish_frame();
+        if (app->frame_held()) return false;
+    }
+    end_frame();
+    return true;
+}
+
+void Game::end_frame() {
     draw_unsaved_sign();
 
     error_drawn = false;
@@ -172,7 +190,6 @@ void Game::update_screen() {
         error = 0;
         error_msg_active = false;
     }
-    shell->present();
     // The effects of the next wait are drawn over this frame.
     if (effects_running(clock().now())) last_frame.keep(shell->screen);
     else last_frame.valid = false;
@@ -227,8 +244,7 @@ bool Game::moving_effects(double now) const {
            progress(now, bounce_start, kBounceTime) < 1 || progress(now, flash_start, kFlashTime) < 1;
 }
 
-void Game::begin_effect() {
-    // The first effect of a wait is drawn over the frame the player sees now.
+void Game::begin_effects() {
     if (!last_frame.valid) last_frame.keep(shell->screen);
 }
 
@@ -269,7 +285,6 @@ void Game::draw_effect_frame(double now) {
         app->draw_effects(now);
         SDL_SetClipRect(shell->screen, nullptr);
     }
-    shell->present();
 }
 
 void Game::draw_unsaved_sign() {
@@ -325,53 +340,27 @@ void Game::audience_step() {
     algo->add_view(videos[static_cast<size_t>(k)].second);
 }
 
-void Game::wait_and_earn() {
-    const double start = clock().now();
-    if (!effects_running(start)) {
-        clock().sleep_ms(100);
-    } else {
-        SurfacePtr drawn(SDL_DuplicateSurface(shell->screen));
-        begin_effect();  // an effect that began without a click (the caret)
-        if (!moving_effects(start)) {
-            // A caret only blinks: one frame of it per wait, and the one pause.
-            draw_effect_frame(start);
-            clock().sleep_ms(100);
-        } else {
-            // The same 100 ms in slices, with a frame of the effects before each.
-            const double end = start + 0.1;
-            for (;;) {
-                const double now = clock().now();
-                if (effects_running(now)) draw_effect_frame(now);
-                const int left = static_cast<int>(std::lround((end - clock().now()) * 1000));
-                if (left <= 0) break;
-                clock().sleep_ms(std::min(left, kEffectFrameMs));
-            }
-        }
-        // The frame the game drew goes back for the next one to be drawn on.
-        if (drawn) SDL_BlitSurface(drawn.get(), nullptr, shell->screen, nullptr);
-    }
-    settings->earn(static_cast<double>(settings->pps) / 10.0);
-}
+void Game::waited() { settings->earn(static_cast<double>(settings->pps) / 10.0); }
 
 // ---------------------------------------------------------------- input
 
-void Game::check_inputs() {
-    Event event;
-    while (poll_event(event)) {
-        if (event.kind == EventKind::Quit) shell->exit();
-        // M mutes and unmutes, unless it is typed into a video's text.
-        const App* typing_app = apps->open_app();
-        if (event.kind == EventKind::KeyDown && event.key == SDLK_m && !(typing_app && typing_app->takes_typing()))
-            toggle_sound(*shell);
-        if (App* open_app = apps->open_app()) {
-            open_app->check_events(event);
-            active = false;
-        } else {
-            active = true;
-        }
-        if (event.kind == EventKind::MouseDown) check_mouse(event, mouse_position());
-        if (active && event.kind == EventKind::KeyDown) check_keydown(event);
+void Game::handle(const Event& event) {
+    if (event.kind == EventKind::Quit) {
+        shell->request_exit();
+        return;
     }
+    // M mutes and unmutes, unless it is typed into a video's text.
+    const App* typing_app = apps->open_app();
+    if (event.kind == EventKind::KeyDown && event.key == SDLK_m && !(typing_app && typing_app->takes_typing()))
+        toggle_sound(*shell);
+    if (App* open_app = apps->open_app()) {
+        open_app->check_events(event);
+        active = false;
+    } else {
+        active = true;
+    }
+    if (event.kind == EventKind::MouseDown) check_mouse(event, mouse_position());
+    if (active && event.kind == EventKind::KeyDown) check_keydown(event);
 }
 
 void Game::check_mouse(const Event& event, SDL_Point pos) {
@@ -426,7 +415,7 @@ void Game::check_mouse(const Event& event, SDL_Point pos) {
         // Reduced motion: the frame as it is drawn, without the bounce and the glow.
         if (!shell->prefs.reduced_motion) {
             if (s.t_bear_fed != fed) {
-                begin_effect();
+                begin_effects();
                 bounce_start = clock().now();
             }
             if (s.level != level) flash_start = clock().now();
@@ -443,17 +432,16 @@ bool Game::takes_click_at(SDL_Point p) const {
     return rect_contains(gear->rect, p);
 }
 
-void Game::update_pointer() const { show_pointer(takes_click_at(mouse_position()) ? Pointer::Hand : Pointer::Arrow); }
 
 void Game::check_keydown(const Event& event) {
-    if (event.key == SDLK_F11) shell->exit();
+    if (event.key == SDLK_F11) shell->request_exit();
 }
 
 void Game::reward_quibbets(const Num& amount) { settings->earn(amount); }
 
 void Game::click_feedback(long long amount, SDL_Point at) {
     if (shell->prefs.reduced_motion) return;
-    begin_effect();
+    begin_effects();
     const double now = clock().now();
     squash_start = now;
     const std::string text = "+" + std::to_string(amount);

@@ -114,19 +114,37 @@ bool StockApp::write_pending_histories() {
 }
 
 void StockApp::update_screen() {
-    Settings& s = *settings;
     bg_img->draw_image();
-    if (s.quibbets >= Num(1000)) reset_btn->draw_box();
-    for (size_t k = 0; k < stocks.size(); ++k) {
+    if (settings->quibbets >= Num(1000)) reset_btn->draw_box();
+    draw_rows(0, false);
+}
+
+void StockApp::finish_frame() {
+    const auto row = static_cast<size_t>(held_row_);
+    held_row_ = -1;
+    draw_rows(row, true);
+}
+
+void StockApp::draw_rows(size_t first, bool chart_closed) {
+    Settings& s = *settings;
+    for (size_t k = first; k < stocks.size(); ++k) {
         Stock& stock = *stocks[k];
         // A charted stock steps in its own window, once a second, until it is closed.
-        if (!stock.active) {
-            stock.simulate(0);
-        } else if (show_graph(stock, shell->window,
-                              stock.name == selected_stock ? std::optional(s.stock_buy_price) : std::nullopt) ==
-                   StockChart::Outcome::QuitGame) {
-            // The game window's close request waited for the chart: now it ends the game.
-            shell->exit();
+        if (!(chart_closed && k == first)) {
+            if (!stock.active) {
+                stock.simulate(0);
+            } else {
+                try {
+                    shell->open(std::make_unique<ChartScreen>(
+                        shell, stock, stock.name == selected_stock ? std::optional(s.stock_buy_price) : std::nullopt));
+                    held_row_ = static_cast<int>(k);
+                    return;
+                } catch (const GameError& e) {
+                    // A chart that cannot open is told and counts as closed.
+                    report_problem(e.what());
+                    stock.active = false;
+                }
+            }
         }
         stock_btns[k]->prep_msg(name_box_text(stock));
         stock_btns[k]->draw_box();
@@ -144,6 +162,22 @@ void StockApp::update_screen() {
     }
     title->draw_box();
     back_button->draw_image();
+}
+
+// ---------------------------------------------------------------- the chart
+
+ChartScreen::ChartScreen(Shell* owner, Stock& charted, std::optional<long long> paid)
+    : shell(owner), stock(charted), graph(charted, owner->window, paid) {}
+
+ChartScreen::~ChartScreen() { stock.active = false; }
+
+void ChartScreen::read_own_events() {
+    switch (graph.turn()) {
+        case StockChart::Outcome::Open: break;
+        case StockChart::Outcome::Closed: shell->close(*this); break;
+        // The game window's close request waited for the chart: now it ends the game.
+        case StockChart::Outcome::QuitGame: shell->request_exit(); break;
+    }
 }
 
 }  // namespace qc
