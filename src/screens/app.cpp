@@ -6,14 +6,14 @@
 
 namespace qc {
 
-App::App(Shell *main, std::string name, long long price, long long level)
+App::App(Shell* main, std::string name, long long price, long long level)
     : shell(main),
       settings(&main->settings),
       app_name(std::move(name)),
       cost(price),
       level_needed(level),
       app_pane(main->app_pane) {
-    const auto &bought_apps = settings->purchased_apps;
+    const auto& bought_apps = settings->purchased_apps;
     if (std::find(bought_apps.begin(), bought_apps.end(), app_name) != bought_apps.end()) purchased = true;
     bg_img = std::make_unique<ImageBox>(shell, picture_path("paper_texture"), app_pane);
     title = std::make_unique<TextBox>(
@@ -25,8 +25,12 @@ App::App(Shell *main, std::string name, long long price, long long level)
 
 App::~App() = default;
 
-bool App::back_clicked(const Event& event) const { return left_click_in(event, back_button->rect); }
+HitAreas App::hit_areas() {
+    return {{"back", back_button->rect, [this] { close(); }}};
+}
 
-bool App::takes_click_at(SDL_Point p) const { return rect_contains(back_button->rect, p); }
+void App::click(const Event& event) {
+    if (event.kind == EventKind::MouseDown && event.button == 1) click_areas(hit_areas(), mouse_position());
+}
 
 }  // namespace qc

@@ -6,18 +6,19 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "screens/screen.h"
 #include "screens/shell.h"
 #include "view/box_gui.h"
 
 namespace qc {
 
 struct App {
-    App(Shell *shell, std::string app_name, long long cost, long long level_needed);
+    App(Shell* shell, std::string app_name, long long cost, long long level_needed);
     virtual ~App();
-    App(const App &) = delete;
-    App &operator=(const App &) = delete;
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
 
-    virtual void check_events(const Event &event) = 0;
+    virtual void check_events(const Event& event) = 0;
     virtual void update_screen() = 0;
     // The main screen's frame while this app is open: its screen, and for
     // some apps a little more (see the overrides).
@@ -34,14 +35,18 @@ struct App {
     // Whether typed text goes to this app now (then M types, it does not mute).
     virtual bool takes_typing() const { return false; }
 
-    // Left click on the back arrow closes the screen: shared by every app.
-    bool back_clicked(const Event &event) const;
-    // Whether a left click at `p` would do something on this app's screen as
-    // it is now (the pointer shows a hand there). The base knows the back arrow.
-    virtual bool takes_click_at(SDL_Point p) const;
+    // The places of the app's screen that take a left click, as it is now.
+    // The base lists the back arrow, which closes the app.
+    virtual HitAreas hit_areas();
+    // Leaves the app (the back arrow; Escape in some).
+    virtual void close() { active = false; }
+    // A left click runs the areas at the pointer.
+    void click(const Event& event);
+    // Whether a left click at `p` would do something (the pointer shows a hand there).
+    bool takes_click_at(SDL_Point p) { return area_at(hit_areas(), p) != nullptr; }
 
-    Shell *shell;
-    Settings *settings;
+    Shell* shell;
+    Settings* settings;
     std::string app_name;
     long long cost;
     long long level_needed;

@@ -365,73 +365,87 @@ void Game::handle(const Event& event) {
 
 void Game::check_mouse(const Event& event, SDL_Point pos) {
     if (event.button != 1) return;
+    click_areas(hit_areas(active, pos), pos);
+}
+
+HitAreas Game::hit_areas(bool menu, SDL_Point at) {
+    HitAreas areas;
+    if (menu) {
+        areas.push_back({"help", help_btn->msg_image_rect, [] {
+                             if (!open_url(help_page_url(working_directory()))) report_problem(kNoBrowser);
+                         }});
+        for (size_t k = 0; k < app_buttons.size(); ++k)
+            areas.push_back(
+                {apps->menu[k].icon, app_buttons[k]->rect, [this, app = apps->menu[k].app] { menu_click(*app); }});
+        areas.push_back({"gear", gear->rect, [this] {
+                             apps->settings_screen->active = true;
+                             active = false;
+                         }});
+    }
+    areas.push_back({"quibbet", quibbet_button->rect, [this, at] {
+                         reward_quibbets(settings->quibbets_per_click);
+                         play_sound(Sound::Click);
+                         click_feedback(settings->quibbets_per_click, at);
+                     }});
+    areas.push_back({"bear", bear_button->rect, [this] {
+                         Settings& s = *settings;
+                         const long long fed = s.t_bear_fed, level = s.level;
+                         feed_bear();
+                         check_level_up();
+                         if (s.level != level)
+                             play_sound(Sound::LevelUp);
+                         else if (s.t_bear_fed != fed)
+                             play_sound(Sound::Feed);
+                         // Reduced motion: the frame as it is drawn, without the bounce and the glow.
+                         if (!shell->prefs.reduced_motion) {
+                             if (s.t_bear_fed != fed) {
+                                 begin_effects();
+                                 bounce_start = clock().now();
+                             }
+                             if (s.level != level) flash_start = clock().now();
+                         }
+                     }});
+    return areas;
+}
+
+void Game::menu_click(App& app) {
     Settings& s = *settings;
-    if (active) {
-        if (rect_contains(help_btn->msg_image_rect, pos) && !open_url(help_page_url(working_directory())))
-            report_problem(kNoBrowser);
-        for (size_t k = 0; k < app_buttons.size(); ++k) {
-            if (!rect_contains(app_buttons[k]->rect, pos)) continue;
-            App& app = *apps->menu[k].app;
-            if (app.purchased) {
-                app.active = true;
-                active = false;
-                break;
-            }
-            if (s.can_pay(app.cost)) {
-                if (s.level >= app.level_needed) {
-                    app.purchased = true;
-                    s.pay(app.cost);
-                    s.purchased_apps.push_back(app.app_name);
-                    app.active = true;
-                    active = false;
-                    play_sound(Sound::BuyApp);
-                    break;
-                }
-                display_error("You need to be at level " + std::to_string(app.level_needed) + " to buy " +
-                              app.app_name + ".");
-                play_sound(Sound::Refused);
-            } else {
-                const std::string missing = whole_text((Num(app.cost) - s.quibbets).value());
-                display_error("You need " + missing + " quibbets to buy " + app.app_name + ".");
-                play_sound(Sound::Refused);
-            }
-        }
-        if (rect_contains(gear->rect, pos)) {
-            apps->settings_screen->active = true;
-            active = false;
-        }
+    if (app.purchased) {
+        app.active = true;
+        active = false;
+        return;
     }
-    if (rect_contains(quibbet_button->rect, pos)) {
-        reward_quibbets(s.quibbets_per_click);
-        play_sound(Sound::Click);
-        click_feedback(s.quibbets_per_click, pos);
+    if (!s.can_pay(app.cost)) {
+        const std::string missing = whole_text((Num(app.cost) - s.quibbets).value());
+        display_error("You need " + missing + " quibbets to buy " + app.app_name + ".");
+        play_sound(Sound::Refused);
+        return;
     }
-    if (rect_contains(bear_button->rect, pos)) {
-        const long long fed = s.t_bear_fed, level = s.level;
-        feed_bear();
-        check_level_up();
-        if (s.level != level) play_sound(Sound::LevelUp);
-        else if (s.t_bear_fed != fed) play_sound(Sound::Feed);
-        // Reduced motion: the frame as it is drawn, without the bounce and the glow.
-        if (!shell->prefs.reduced_motion) {
-            if (s.t_bear_fed != fed) {
-                begin_effects();
-                bounce_start = clock().now();
-            }
-            if (s.level != level) flash_start = clock().now();
-        }
+    if (s.level < app.level_needed) {
+        display_error("You need to be at level " + std::to_string(app.level_needed) + " to buy " + app.app_name + ".");
+        play_sound(Sound::Refused);
+        return;
     }
+    app.purchased = true;
+    s.pay(app.cost);
+    s.purchased_apps.push_back(app.app_name);
+    app.active = true;
+    active = false;
+    play_sound(Sound::BuyApp);
 }
 
-bool Game::takes_click_at(SDL_Point p) const {
-    if (rect_contains(quibbet_button->rect, p) || rect_contains(bear_button->rect, p)) return true;
-    if (const App* app = apps->open_app()) return app->takes_click_at(p);
-    if (rect_contains(help_btn->msg_image_rect, p)) return true;
-    for (const auto& icon : app_buttons)
-        if (rect_contains(icon->rect, p)) return true;
-    return rect_contains(gear->rect, p);
+bool Game::takes_click_at(SDL_Point p) {
+    App* app = apps->open_app();
+    return area_at(hit_areas(!app), p) || (app && app->takes_click_at(p));
 }
 
+SDL_Point Game::point_of(std::string_view name) {
+    App* app = apps->open_app();
+    HitAreas areas = hit_areas(!app);
+    if (app)
+        for (HitArea& area : app->hit_areas()) areas.push_back(std::move(area));
+    return area_centre(areas, name);
+}
 
 void Game::check_keydown(const Event& event) {
     if (event.key == SDLK_F11) shell->request_exit();

@@ -51,7 +51,12 @@ struct Game final : Screen {
 
     // Whether a left click at `p` would do something now: the left pane's
     // quibbet and bear, and the open app's screen or the menu.
-    bool takes_click_at(SDL_Point p) const override;
+    bool takes_click_at(SDL_Point p) override;
+    // The places that take a left click: the left pane's quibbet and bear,
+    // and with `menu` the menu's Help, icons and gear. A click at `at` runs them.
+    HitAreas hit_areas(bool menu, SDL_Point at = {0, 0});
+    // The middle of a named place: the main screen's (menu included) or the open app's.
+    SDL_Point point_of(std::string_view name);
 
     long long stock_profit() const;
 
@@ -115,6 +120,8 @@ struct Game final : Screen {
     SDL_Rect unsaved_rect{0, 0, 0, 0};
 
 private:
+    // A buy or an opening of the app at the menu's row `row`.
+    void menu_click(App& app);
     // The frame after the open app's or the menu: the sign, the message, and
     // the copy the next wait's effects are drawn over.
     void end_frame();

@@ -113,8 +113,10 @@ void RoundEnd::finish_sequence() {
     page = 0;
 }
 
-bool RoundEnd::takes_click_at(SDL_Point p) const {
-    return end_screen_running && (rect_contains(next_btn->rect, p) || rect_contains(skip_btn->msg_image_rect, p));
+HitAreas RoundEnd::hit_areas() {
+    if (!end_screen_running) return {};
+    return {{"next", next_btn->rect, [this] { page += 1; }},
+            {"skip", skip_btn->msg_image_rect, [this] { page = 100; }}};
 }
 
 void RoundEnd::handle(const Event& event) {
@@ -124,11 +126,7 @@ void RoundEnd::handle(const Event& event) {
         shell->request_exit();
         return;
     }
-    if (event.kind == EventKind::MouseDown && event.button == 1) {
-        const SDL_Point pos = mouse_position();
-        if (rect_contains(next_btn->rect, pos)) page += 1;
-        if (rect_contains(skip_btn->msg_image_rect, pos)) page = 100;
-    }
+    if (event.kind == EventKind::MouseDown && event.button == 1) click_areas(hit_areas(), mouse_position());
     if (event.kind == EventKind::KeyDown && event.key == SDLK_m) toggle_sound(*shell);
 }
 
@@ -159,13 +157,9 @@ void VictoryScreen::handle(const Event& event) {
         shell->request_exit(Ending::Saved);  // saved on entry
         return;
     }
-    if (left_click_in(event, gold_quibbet->rect)) {
-        shell->settings.game_running = true;
-        // Events that came with the winning click are dropped with it.
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        closing = true;
-        shell->close(*this);
-        return;
+    if (event.kind == EventKind::MouseDown && event.button == 1) {
+        click_areas(hit_areas(), mouse_position());
+        if (closing) return;
     }
     if (event.kind == EventKind::KeyDown && event.key == SDLK_m) toggle_sound(*shell);
 }
@@ -175,8 +169,15 @@ bool VictoryScreen::draw() {
     return true;
 }
 
-bool VictoryScreen::takes_click_at(SDL_Point p) const {
-    return !closing && gold_quibbet && rect_contains(gold_quibbet->rect, p);
+HitAreas VictoryScreen::hit_areas() {
+    if (closing || !gold_quibbet) return {};
+    return {{"golden quibbet", gold_quibbet->rect, [this] {
+                 shell->settings.game_running = true;
+                 // Events that came with the winning click are dropped with it.
+                 SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+                 closing = true;
+                 shell->close(*this);
+             }}};
 }
 
 int VictoryScreen::pause_after_frame_ms() const { return kStillScreenPauseMs; }

@@ -28,7 +28,9 @@ struct RoundEnd final : Screen {
 
     void handle(const Event& event) override;
     bool draw() override;
-    bool takes_click_at(SDL_Point p) const override;
+    bool takes_click_at(SDL_Point p) override { return area_at(hit_areas(), p) != nullptr; }
+    // The arrow and "Skip".
+    HitAreas hit_areas();
     int pause_after_frame_ms() const override;
 
     Shell* shell;
@@ -62,7 +64,9 @@ struct VictoryScreen final : Screen {
 
     void handle(const Event& event) override;
     bool draw() override;
-    bool takes_click_at(SDL_Point p) const override;
+    bool takes_click_at(SDL_Point p) override { return area_at(hit_areas(), p) != nullptr; }
+    // The golden quibbet, which starts the game afresh.
+    HitAreas hit_areas();
     int pause_after_frame_ms() const override;
 
     Shell* shell;

@@ -5,9 +5,31 @@
 // (which the loop shows), the pause after it.
 #include <SDL.h>
 
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "platform/platform.h"
 
 namespace qc {
+
+// A place on a screen that takes a left click, and what the click does. A
+// screen lists its areas as they are now in one function: its clicks, the
+// pointer's hand and the tests all read that list.
+struct HitArea {
+    std::string name;
+    SDL_Rect rect;
+    std::function<void()> click;
+};
+using HitAreas = std::vector<HitArea>;
+
+// The first area that holds `p`, or none.
+const HitArea* area_at(const HitAreas& areas, SDL_Point p);
+// Runs the click of every area that holds `p`, in the list's order.
+void click_areas(const HitAreas& areas, SDL_Point p);
+// The middle of the area named `name`; GameError when none is.
+SDL_Point area_centre(const HitAreas& areas, std::string_view name);
 
 // How often the wait before a frame shows a frame of the effects.
 inline constexpr int kEffectFrameMs = 25;
@@ -42,7 +64,7 @@ struct Screen {
     virtual bool frame_held() const { return false; }
 
     // Whether a left click at `p` does something (the pointer shows a hand there).
-    virtual bool takes_click_at(SDL_Point /*p*/) const { return false; }
+    virtual bool takes_click_at(SDL_Point /*p*/) { return false; }
     // The pause after a frame shown (a still screen need not be redrawn at once).
     virtual int pause_after_frame_ms() const { return 0; }
 };

@@ -74,42 +74,34 @@ void SettingsScreen::sound_changed() {
 }
 
 void SettingsScreen::check_events(const Event& event) {
-    if (event.kind == EventKind::KeyDown) {
-        if (event.key == SDLK_ESCAPE) active = false;
-        return;
-    }
-    if (event.kind != EventKind::MouseDown || event.button != 1) return;
-    if (back_clicked(event)) {
-        active = false;
-        return;
-    }
-    const SDL_Point pos = mouse_position();
+    if (event.kind == EventKind::KeyDown && event.key == SDLK_ESCAPE) close();
+    click(event);
+}
+
+HitAreas SettingsScreen::hit_areas() {
     Preferences& p = shell->prefs;
-    const auto set_volume = [&](int v) {
+    const auto set_volume = [this, &p](int v) {
         p.volume = std::clamp(v, 0, 100);
         sound_changed();
     };
-    if (rect_contains(sound_switch_on->rect, pos)) {
-        p.sound_on = !p.sound_on;
-        sound_changed();
-    } else if (rect_contains(volume_down->rect, pos)) {
-        set_volume(p.volume - Preferences::kVolumeStep);
-    } else if (rect_contains(volume_up->rect, pos)) {
-        set_volume(p.volume + Preferences::kVolumeStep);
-    } else if (rect_contains(motion_switch_on->rect, pos)) {
-        p.reduced_motion = !p.reduced_motion;
-        p.save();
-    } else {
-        for (int k = 0; k < kPips; ++k)
-            if (rect_contains(pips_on[static_cast<size_t>(k)]->rect, pos)) set_volume((k + 1) * Preferences::kVolumeStep);
-    }
-}
-
-bool SettingsScreen::takes_click_at(SDL_Point p) const {
-    if (App::takes_click_at(p)) return true;
-    for (const ImageBox* box : {sound_switch_on.get(), volume_down.get(), volume_up.get(), motion_switch_on.get()})
-        if (rect_contains(box->rect, p)) return true;
-    return std::any_of(pips_on.begin(), pips_on.end(), [&](const auto& pip) { return rect_contains(pip->rect, p); });
+    HitAreas areas = App::hit_areas();
+    areas.push_back({"sound", sound_switch_on->rect, [this, &p] {
+                         p.sound_on = !p.sound_on;
+                         sound_changed();
+                     }});
+    areas.push_back(
+        {"volume down", volume_down->rect, [&p, set_volume] { set_volume(p.volume - Preferences::kVolumeStep); }});
+    areas.push_back(
+        {"volume up", volume_up->rect, [&p, set_volume] { set_volume(p.volume + Preferences::kVolumeStep); }});
+    areas.push_back({"reduced motion", motion_switch_on->rect, [&p] {
+                         p.reduced_motion = !p.reduced_motion;
+                         p.save();
+                     }});
+    for (int k = 0; k < kPips; ++k)
+        areas.push_back({"volume " + std::to_string((k + 1) * Preferences::kVolumeStep),
+                         pips_on[static_cast<size_t>(k)]->rect,
+                         [set_volume, k] { set_volume((k + 1) * Preferences::kVolumeStep); }});
+    return areas;
 }
 
 void SettingsScreen::update_screen() {

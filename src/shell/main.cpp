@@ -196,12 +196,12 @@ void Main::settle_turn() {
     if (ending_) finish_exit();
 }
 
-void Main::open(std::unique_ptr<Screen> screen) {
-    Screen& shown = *screen;
-    screens.push(shown, std::move(screen));
+void Main::open(std::unique_ptr<Screen> opened) {
+    Screen& shown = *opened;
+    screens.push(shown, std::move(opened));
 }
 
-void Main::close(Screen& screen) { screens.pop(screen); }
+void Main::close(Screen& closed) { screens.pop(closed); }
 
 void Main::request_exit(Ending ending) {
     if (!ending_) ending_ = ending;

@@ -7,7 +7,7 @@ namespace qc {
 
 struct Canvas {
     SDL_Window* window = nullptr;
-    SDL_Surface *screen = nullptr;  // 1200 x 600; every widget draws on it
+    SDL_Surface* screen = nullptr;  // 1200 x 600; every widget draws on it
     SDL_Rect app_pane{};            // the right pane: the menu and the open app
     SDL_Rect left_pane{};           // the quibbet, the bear and their counters
 
@@ -16,7 +16,7 @@ struct Canvas {
 };
 
 // The first column and the first row past a rectangle.
-inline int right_of(const SDL_Rect &r) { return r.x + r.w; }
-inline int bottom_of(const SDL_Rect &r) { return r.y + r.h; }
+inline int right_of(const SDL_Rect& r) { return r.x + r.w; }
+inline int bottom_of(const SDL_Rect& r) { return r.y + r.h; }
 
 }  // namespace qc

@@ -66,10 +66,7 @@ DoZizeApp::~DoZizeApp() {
 void DoZizeApp::check_events(const Event& event) {
     if (event.kind == EventKind::KeyDown) {
         check_typing(event);
-        if (event.key == SDLK_ESCAPE) {
-            active = false;
-            posting = false;
-        }
+        if (event.key == SDLK_ESCAPE) close();
         const long long last = static_cast<long long>(video_imgs.size()) - 1;
         if (event.key == SDLK_LEFT) {
             active_vid = active_vid == last ? 0 : active_vid + 1;
@@ -79,29 +76,33 @@ void DoZizeApp::check_events(const Event& event) {
         return;
     }
     if (event.kind != EventKind::MouseDown || event.button != 1) return;
-    const SDL_Point pos = mouse_position();
-    if (back_clicked(event)) {
-        active = false;
-        posting = false;
-    }
-    if (rect_contains(post_button->rect, pos)) posting = true;
-    if (!posting) return;
-    for (const auto& label : brands_textbox) {
-        if (rect_contains(label->msg_image_rect, pos)) {
-            chosen_brand = label.get();
-            break;
-        }
-    }
-    typing = rect_contains(video_text_input->rect, pos);
-    if (rect_contains(submit_button->rect, pos)) post_video();
+    const HitAreas areas = hit_areas();
+    const HitArea* hit = area_at(areas, mouse_position());
+    // A click on the open form leaves the text field (the field itself takes
+    // it back); the back arrow leaves the field as it is.
+    if (posting && !(hit && hit->name == "back")) typing = false;
+    if (hit) hit->click();
 }
 
-bool DoZizeApp::takes_click_at(SDL_Point p) const {
-    if (App::takes_click_at(p)) return true;
-    if (!posting) return rect_contains(post_button->rect, p);
+void DoZizeApp::close() {
+    active = false;
+    posting = false;
+}
+
+HitAreas DoZizeApp::hit_areas() {
+    HitAreas areas = App::hit_areas();
+    if (!posting) {
+        areas.push_back({"post", post_button->rect, [this] {
+                             posting = true;
+                             typing = false;
+                         }});
+        return areas;
+    }
     for (const auto& label : brands_textbox)
-        if (rect_contains(label->msg_image_rect, p)) return true;
-    return rect_contains(video_text_input->rect, p) || rect_contains(submit_button->rect, p);
+        areas.push_back({label->msg, label->msg_image_rect, [this, chosen = label.get()] { chosen_brand = chosen; }});
+    areas.push_back({"text", video_text_input->rect, [this] { typing = true; }});
+    areas.push_back({"submit", submit_button->rect, [this] { post_video(); }});
+    return areas;
 }
 
 void DoZizeApp::frame() {

@@ -17,7 +17,7 @@ struct LikeSubHackApp : App {
     // Writes the keywords when their last write failed; false when it fails again.
     bool write_pending_keywords();
     void check_events(const Event& event) override;
-    bool takes_click_at(SDL_Point p) const override;
+    HitAreas hit_areas() override;
     void update_screen() override;
     // `before_frame`, then the screen: while the booster is open the channel's
     // videos still expire, and the registry hands in that step.

@@ -10,6 +10,7 @@ namespace qc {
 namespace {
 constexpr int kFirstRow = 80;
 constexpr int kRowStep = 85;
+constexpr long long kResetPrice = 1000;
 
 std::string name_box_text(const Stock& s) {
     std::string shown = s.name;
@@ -21,8 +22,8 @@ std::string name_box_text(const Stock& s) {
 StockApp::StockApp(Shell* main) : App(main, kMarketName, 10000, 5) {
     for (const char* n : kStockNames) stocks.push_back(std::make_unique<Stock>(n));
     const int x0 = app_pane.x, x1 = right_of(app_pane);
-    reset_btn =
-        std::make_unique<TextBox>(shell, "Reset (1000 quibbets)", TextStyle{.x = x1 - 220, .y = 25, .font_size = 20});
+    reset_btn = std::make_unique<TextBox>(shell, "Reset (" + std::to_string(kResetPrice) + " quibbets)",
+                                          TextStyle{.x = x1 - 220, .y = 25, .font_size = 20});
     selected_stock = settings->stock;
     int y = kFirstRow;
     for (const auto& stock : stocks) {
@@ -52,36 +53,33 @@ long long StockApp::get_stock_val() const {
     return 0;
 }
 
-void StockApp::check_events(const Event& event) {
-    if (event.kind != EventKind::MouseDown || event.button != 1) return;
-    const SDL_Point pos = mouse_position();
-    Settings& s = *settings;
-    if (back_clicked(event)) active = false;
+void StockApp::check_events(const Event& event) { click(event); }
+
+bool StockApp::reset_offered() const { return settings->quibbets >= Num(kResetPrice); }
+
+HitAreas StockApp::hit_areas() {
+    HitAreas areas = App::hit_areas();
     for (size_t k = 0; k < stocks.size(); ++k) {
         Stock& stock = *stocks[k];
         // The chart opens in the next frame, when the frame reaches this row.
-        if (rect_contains(stock_btns[k]->rect, pos)) {
-            stock.active = true;
-            play_sound(Sound::OpenChart);
-        }
-        if (rect_contains(buy_stock_btns[k]->msg_image_rect, pos)) {
-            if (selected_stock != stock.name) buy_stock(stock);
-            else sell_stock(stock);
-        }
+        areas.push_back({stock.name, stock_btns[k]->rect, [&stock] {
+                             stock.active = true;
+                             play_sound(Sound::OpenChart);
+                         }});
+        areas.push_back({stock.name + " trade", buy_stock_btns[k]->msg_image_rect, [this, &stock] {
+                             if (selected_stock != stock.name)
+                                 buy_stock(stock);
+                             else
+                                 sell_stock(stock);
+                         }});
     }
-    if (rect_contains(reset_btn->msg_image_rect, pos) && s.pay(1000)) {
-        for (auto& stock : stocks) stock->reset();
-        play_sound(Sound::ResetMarket);
-    }
-}
-
-bool StockApp::takes_click_at(SDL_Point p) const {
-    // The reset shows (and can be paid) from 1000 quibbets on.
-    if (App::takes_click_at(p) || (settings->quibbets >= Num(1000) && rect_contains(reset_btn->msg_image_rect, p)))
-        return true;
-    for (size_t k = 0; k < stocks.size(); ++k)
-        if (rect_contains(stock_btns[k]->rect, p) || rect_contains(buy_stock_btns[k]->msg_image_rect, p)) return true;
-    return false;
+    if (reset_offered())
+        areas.push_back({"reset", reset_btn->msg_image_rect, [this] {
+                             if (!settings->pay(kResetPrice)) return;
+                             for (auto& stock : stocks) stock->reset();
+                             play_sound(Sound::ResetMarket);
+                         }});
+    return areas;
 }
 
 void StockApp::buy_stock(Stock& stock) {
@@ -115,7 +113,7 @@ bool StockApp::write_pending_histories() {
 
 void StockApp::update_screen() {
     bg_img->draw_image();
-    if (settings->quibbets >= Num(1000)) reset_btn->draw_box();
+    if (reset_offered()) reset_btn->draw_box();
     draw_rows(0, false);
 }
 

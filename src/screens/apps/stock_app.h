@@ -17,7 +17,9 @@ struct StockApp : App {
 
     long long get_stock_val() const;
     void check_events(const Event& event) override;
-    bool takes_click_at(SDL_Point p) const override;
+    HitAreas hit_areas() override;
+    // The market's reset is offered (shown, and takes a click) from its price on.
+    bool reset_offered() const;
     void update_screen() override;
     // A stock's chart opened over the frame: its rows wait for the chart to close.
     bool frame_held() const override { return held_row_ >= 0; }
