@@ -313,15 +313,19 @@ TEST_F(GameTest, HelpOpensThePageOnlyFromTheMenu) {
     }
     std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
     const std::string old_path = std::getenv("PATH");
-    setenv("PATH", (bin.string() + ":" + old_path).c_str(), 1);
     const SDL_Rect help = game.help_btn->msg_image_rect;
-    // With an app open the link is not there: a click on its place opens nothing.
+    // With an app open the link is not there: a click on its place opens
+    // nothing. Without any opener on PATH a try would say so at once, in
+    // the pass itself, so nothing here waits for an opener that may be late.
+    const auto no_opener = dir.path() / "no-opener";
+    std::filesystem::create_directory(no_opener);
+    setenv("PATH", no_opener.c_str(), 1);
     game.apps->booster->purchased = true;
     game.apps->booster->active = true;
     push_click(m.window, help.x + 2, help.y + 2);
     pass();
-    SDL_Delay(300);
-    EXPECT_FALSE(dir.exists("opened")) << "the page opened from inside an app";
+    EXPECT_FALSE(game.error_msg_active) << "the page was to open from inside an app";
+    setenv("PATH", (bin.string() + ":" + old_path).c_str(), 1);
     game.apps->booster->active = false;
     push_click(m.window, help.x + 2, help.y + 2);
     pass();
