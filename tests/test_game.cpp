@@ -202,7 +202,7 @@ TEST_F(GameTest, TheLastFeedingEndsTheRoundAfterItsFrame) {
     s.quibbets = 20000;
     game.apps->stocks->purchased = true;
     game.apps->stocks->active = true;
-    push_click(m.window, 200, 450);
+    push_click(m.window, m.point_of("bear"));
     pass();
     EXPECT_FALSE(s.game_running);
     EXPECT_FALSE(game.apps->stocks->active);
@@ -251,7 +251,7 @@ TEST_F(GameTest, FeedingWithTooFewQuibbetsRoundsHalfToEven) {
     };
     for (const auto& [q, message] : cases) {
         s.quibbets = q;
-        push_click(m.window, 200, 450);
+        push_click(m.window, m.point_of("bear"));
         pass();
         EXPECT_EQ(s.t_bear_fed, 0) << q;
         EXPECT_EQ(error_text(), message) << q;

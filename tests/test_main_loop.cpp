@@ -252,7 +252,7 @@ TEST_F(MainLoopTest, TheRoundEndWritesNothingOfItsOwnAndPlayAfterItIsCountedAfre
             if (++frames == 1) at_first_frame = written;
             if (frames == 30) {
                 in_sequence = written - at_first_frame;
-                test::push_click(m.window, 1125, 505);  // "Skip"
+                test::push_click(m.window, m.point_of("skip"));  // "Skip"
             }
         } else if (frames > 0) {
             if (++passes_after == 1) after_round = written;
@@ -260,7 +260,7 @@ TEST_F(MainLoopTest, TheRoundEndWritesNothingOfItsOwnAndPlayAfterItIsCountedAfre
             if (saved_after || passes_after > 700) test::push_quit();
         }
     };
-    test::push_click(m.window, 200, 450);  // the 110th feeding
+    test::push_click(m.window, m.point_of("bear"));  // the 110th feeding
     EXPECT_EQ(m.run(), 0);
     use_clock(&seams.clock);
     EXPECT_EQ(frames, 30);

@@ -151,7 +151,7 @@ protected:
         s.t_bear_fed = 109;
         s.bear_feed_cost = 18992;
         s.quibbets = 20000;
-        test::push_click(m.window, 200, 450);
+        test::push_click(m.window, m.point_of("bear"));
         m.pass();
         ASSERT_FALSE(s.game_running);
     }

@@ -40,7 +40,7 @@ protected:
         s.t_bear_fed = 109;
         s.bear_feed_cost = 18992;
         s.quibbets = 20000;
-        push_click(m.window, 200, 450);
+        push_click(m.window, m.point_of("bear"));
         m.pass();
         ASSERT_FALSE(s.game_running);
     }
@@ -53,8 +53,8 @@ protected:
 TEST_F(RoundEndTest, TheArrowStepsThroughTheTextsThenAwards) {
     finish_round();
     // Ten clicks in one batch advance ten texts.
-    SDL_WarpMouseInWindow(m.window, 600, 540);
-    for (int k = 0; k < 10; ++k) push_click(m.window, 600, 540);
+    SDL_WarpMouseInWindow(m.window, m.point_of("next").x, m.point_of("next").y);
+    for (int k = 0; k < 10; ++k) push_click(m.window, m.point_of("next"));
     m.end_round();
     EXPECT_EQ(m.round_end->txts[7], "Get to 5 golden quibbets to REALLY win the game! (you have 1)");
     EXPECT_EQ(m.round_end->txts[8], "For all your efforts, we'll award you 5000 quibbets.");
@@ -88,7 +88,7 @@ TEST_F(RoundEndTest, TheFifthGoldenQuibbetShowsTheVictoryScreen) {
     finish_round();
     // The count is saved as 0 on entry: the first frame already finds it there.
     push_click(m.window, 10, 10);    // outside the golden picture: nothing
-    push_click(m.window, 600, 300);  // on it: play resumes
+    push_click(m.window, m.point_of("golden quibbet"));  // on it: play resumes
     m.end_round();
     EXPECT_EQ(dir.read("data/users/user.json"),
               "[0, 0, 0, 0, 0, 0, 1, 25, 0, 10, 1000, \"\", 0, false, 13, 0, 1, 5, 10]");
@@ -206,8 +206,8 @@ TEST_F(RoundEndTest, TheGoldenQuibbetShowsBesideTheTextsThatAwardIt) {
     finish_round();
     FilmClock film(seams.clock, m.screen);
     // One click on the arrow a frame: frame k shows text k.
-    film.step = [&](size_t) { push_click(m.window, 600, 540); };
-    SDL_WarpMouseInWindow(m.window, 600, 540);
+    film.step = [&](size_t) { push_click(m.window, m.point_of("next")); };
+    SDL_WarpMouseInWindow(m.window, m.point_of("next").x, m.point_of("next").y);
     use_clock(&film);
     m.end_round();
     use_clock(&seams.clock);
@@ -264,7 +264,7 @@ TEST_F(RoundEndTest, TheVictoryScreenSparklesOnceThenIsStill) {
                 brightest = std::max(brightest, lighter(m.screen, still.get(), whole));
             }
         }
-        if (n == 120) push_click(m.window, 600, 300);
+        if (n == 120) push_click(m.window, m.point_of("golden quibbet"));
     };
     SDL_WarpMouseInWindow(m.window, 600, 300);
     use_clock(&film);
@@ -287,7 +287,7 @@ TEST_F(RoundEndTest, TheVictoryTextSitsOnACalmBandOfThePicture) {
     s.golden_quibbets = 4;
     finish_round();
     FilmClock film(seams.clock, m.screen);
-    film.step = [&](size_t) { push_click(m.window, 600, 300); };
+    film.step = [&](size_t) { push_click(m.window, m.point_of("golden quibbet")); };
     use_clock(&film);
     m.end_round();
     use_clock(&seams.clock);

@@ -245,7 +245,7 @@ TEST_F(SettingsScreenTest, ReducedMotionLeavesTheVictoryScreenStill) {
         hook.each = [&](int) {
             if (!first) first.reset(SDL_DuplicateSurface(m.screen));
             else changed += !same_frame(first.get(), m.screen);
-            if (hook.pauses == 120) test::push_click(m.window, 600, 300);
+            if (hook.pauses == 120) test::push_click(m.window, m.point_of("golden quibbet"));
         };
         SDL_WarpMouseInWindow(m.window, 600, 300);
         use_clock(&hook);

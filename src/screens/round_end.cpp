@@ -114,7 +114,6 @@ void RoundEnd::finish_sequence() {
 }
 
 HitAreas RoundEnd::hit_areas() {
-    if (!end_screen_running) return {};
     return {{"next", next_btn->rect, [this] { page += 1; }},
             {"skip", skip_btn->msg_image_rect, [this] { page = 100; }}};
 }
@@ -132,9 +131,7 @@ void RoundEnd::handle(const Event& event) {
 
 // ---------------------------------------------------------------- victory
 
-VictoryScreen::VictoryScreen(Shell* owner) : shell(owner) {}
-
-void VictoryScreen::begin() {
+VictoryScreen::VictoryScreen(Shell* owner) : shell(owner) {
     const int w = shell->settings.screen_width, h = shell->settings.screen_height;
     golden_txt = std::make_unique<TextBox>(shell, "YOU WON!! (click quibbet to restart)",
                                            TextStyle{.x = w / 2,
@@ -145,6 +142,9 @@ void VictoryScreen::begin() {
                                                      .align = Align::Center});
     gold_quibbet =
         std::make_unique<ImageBox>(shell, picture_path("golden_quibbet"), SDL_Rect{w / 2 - 225, h / 2 - 225, 450, 450});
+}
+
+void VictoryScreen::begin() {
     shell->settings.golden_quibbets = 0;
     shell->settings.save_stats();
     golden_opened = clock().now();

@@ -57,6 +57,7 @@ private:
 // The fifth golden quibbet: the picture, its text and a burst of sparkles;
 // a click on the picture starts the game afresh.
 struct VictoryScreen final : Screen {
+    // Builds the widgets: the window must be open.
     explicit VictoryScreen(Shell* shell);
 
     // Shows the victory from now: the golden count starts again, saved at once.

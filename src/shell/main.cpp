@@ -196,6 +196,14 @@ void Main::settle_turn() {
     if (ending_) finish_exit();
 }
 
+SDL_Point Main::point_of(std::string_view name) {
+    HitAreas areas = round_end->hit_areas();
+    for (HitArea& area : victory->hit_areas()) areas.push_back(std::move(area));
+    for (const HitArea& area : areas)
+        if (area.name == name) return area_centre(areas, name);
+    return game->point_of(name);
+}
+
 void Main::open(std::unique_ptr<Screen> opened) {
     Screen& shown = *opened;
     screens.push(shown, std::move(opened));

@@ -69,6 +69,10 @@ struct Main final : Shell, ErrorSink {
     void take_events();
     void wait_before_frame();
 
+    // The middle of a place that takes a click, by its name: on the main
+    // screen (the menu's too), in the open app, on the round end or the victory screen.
+    SDL_Point point_of(std::string_view name);
+
     void request_exit(Ending ending = Ending::Save) override;
     void open(std::unique_ptr<Screen> screen) override;
     void close(Screen& screen) override;
