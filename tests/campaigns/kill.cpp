@@ -180,7 +180,7 @@ StockHistory long_history(std::mt19937_64& rng) {
                 stock.value_history = base;
                 stock.step = base.steps.back();
                 stock.value = base.values.back();
-                stock.simulate(0);
+                stock.simulate();
             } else if (kind == "keywords") {
                 channel.keyword_booster->pick_keywords();
             } else if (kind == "video") {
