@@ -35,7 +35,8 @@
 #include "game_folder.h"
 #include "form/json_form.h"
 #include "shell/main.h"
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "platform/system.h"
 #include "model/stocks.h"
 #include "test_support.h"
 
