@@ -14,7 +14,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/system.h"
 #include "play_through.h"
 
 namespace qc::fuzz {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/platform.h"
+#include "platform/sdl_session.h"
 
 namespace qc {
 namespace {

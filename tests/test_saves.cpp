@@ -372,7 +372,7 @@ TEST(LastGoodCopyTest, EverySaveFileKeepsOneAfterASuccessfulWrite) {
     m.settings.save_stats();
     m.game->apps->booster->pick_keywords();
     seams.clock.t += 3;
-    m.game->apps->stocks->stocks[0]->simulate(0);
+    m.game->apps->stocks->stocks[0]->simulate();
     for (const char* rel : {"data/users/user.json", "data/users/purchased_apps.json", "data/videos.json",
                             "data/keywords.json", "data/stocks/pingles.json"})
         EXPECT_EQ(dir.read(std::string(rel) + ".bak"), dir.read(rel)) << rel;
@@ -386,14 +386,14 @@ TEST(LastGoodCopyTest, AStockHistoryRefreshesItsCopyEveryTenSecondsNotEveryStep)
     Main m;
     Stock& pingles = *m.game->apps->stocks->stocks[0];
     seams.clock.t += 3;
-    pingles.simulate(0);
+    pingles.simulate();
     const std::string first = dir.read("data/stocks/pingles.json");
     EXPECT_EQ(dir.read("data/stocks/pingles.json.bak"), first);
     seams.clock.t += 5;
-    pingles.simulate(0);
+    pingles.simulate();
     EXPECT_EQ(dir.read("data/stocks/pingles.json.bak"), first) << "refreshed at every step";
     seams.clock.t += 5;
-    pingles.simulate(0);
+    pingles.simulate();
     EXPECT_EQ(dir.read("data/stocks/pingles.json.bak"), dir.read("data/stocks/pingles.json"));
 }
 

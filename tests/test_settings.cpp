@@ -6,7 +6,8 @@
 #include <filesystem>
 #include <sys/stat.h>
 
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "platform/system.h"
 #include "model/keywords.h"
 #include "model/settings.h"
 #include "model/stocks.h"

@@ -8,6 +8,7 @@
 #include "model/brands.h"
 #include "model/stocks.h"
 #include "platform/paths.h"
+#include "platform/files.h"
 #include "platform/system.h"
 #include "platform/saves.h"
 

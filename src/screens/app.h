@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/events.h"
 #include "screens/shell.h"
 #include "view/box_gui.h"
 

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "platform/browser.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/saves.h"
 #include "platform/sound.h"

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "model/algorithm.h"
-#include "platform/platform.h"
+#include "platform/events.h"
+#include "platform/sdl_session.h"
+#include "platform/system.h"
 #include "screens/apps.h"
 #include "screens/shell.h"
 #include "view/box_gui.h"

@@ -4,10 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "form/text.h"
+#include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/saves.h"
 #include "platform/sound.h"
+#include "platform/utf8.h"
 #include "screens/apps/like_sub_hack_app.h"
 #include "screens/apps/stock_app.h"
 #include "screens/game.h"
@@ -148,31 +149,15 @@ void Main::display_error(const std::string& message) {
     if (game) game->display_error(message);
 }
 
-void show_error_box(const std::string& message) {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const std::string name = driver ? driver : "";
-    if (name.empty() || name == "dummy" || name == "offscreen") return;
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Quibbet Clicker: error", message.c_str(), nullptr) != 0)
-        std::fprintf(stderr, "quibbet-clicker: cannot show the message box: %s\n", SDL_GetError());
-}
+void show_error_box(const std::string& message) { show_message_box("Quibbet Clicker: error", message); }
 
 void show_fatal_error(const std::string& message, bool on_stderr) {
     if (on_stderr) std::fprintf(stderr, "quibbet-clicker: %s\n", message.c_str());
     // A player who started the game from a menu sees no terminal: show a box
-    // too, wherever a real display can be had.
-    try {
-        start_video();
-    } catch (const GameError&) {
-        return;  // no display: stderr alone
-    }
-    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    // The box is as wide as its longest line: short lines keep it on a small
-    // screen (stderr above has the text unbroken).
-    const std::string shown = wrap_text(message, 76);
-    if (driver != "dummy" && driver != "offscreen" &&
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Quibbet Clicker: error", shown.c_str(), nullptr) != 0)
-        std::fprintf(stderr, "quibbet-clicker: cannot show the message box: %s\n", SDL_GetError());
-    SDL_Quit();
+    // too, wherever a real display can be had. The box is as wide as its
+    // longest line: short lines keep it on a small screen (stderr above has
+    // the text unbroken).
+    show_message_box("Quibbet Clicker: error", wrap_text(message, 76));
 }
 
 }  // namespace qc

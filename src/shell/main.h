@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/sdl_session.h"
+#include "platform/system.h"
 #include "screens/round_end.h"
 #include "screens/shell.h"
 

@@ -3,7 +3,7 @@
 // shown in extra frames and never stay in the frame the game draws.
 #include <SDL.h>
 
-#include "platform/platform.h"
+#include "platform/sdl_session.h"
 #include "view/colors.h"
 
 namespace qc {

@@ -355,8 +355,8 @@ StockChart::Outcome show_graph(Stock& stock, SDL_Window* game_window, std::optio
     // Opens on the current line even while the stock is too young to step.
     window->plot(stock.value_history.steps, stock.value_history.values);
     window->on_frame(
-        [&stock, chart = window.get()](int i) {
-            stock.simulate(i);
+        [&stock, chart = window.get()](int) {
+            stock.simulate();
             chart->plot(stock.value_history.steps, stock.value_history.values);
         },
         1000);

@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "model/stocks.h"
-#include "platform/platform.h"
+#include "platform/sdl_session.h"
+#include "platform/system.h"
 
 namespace qc {
 

@@ -35,7 +35,8 @@
 #include "game_folder.h"
 #include "form/json_form.h"
 #include "shell/main.h"
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "platform/system.h"
 #include "model/stocks.h"
 #include "test_support.h"
 
@@ -180,7 +181,7 @@ StockHistory long_history(std::mt19937_64& rng) {
                 stock.value_history = base;
                 stock.step = base.steps.back();
                 stock.value = base.values.back();
-                stock.simulate(0);
+                stock.simulate();
             } else if (kind == "keywords") {
                 channel.keyword_booster->pick_keywords();
             } else if (kind == "video") {

@@ -119,7 +119,7 @@ void StockApp::update_screen() {
         Stock& stock = *stocks[k];
         // A charted stock steps in its own window, once a second, until it is closed.
         if (!stock.active) {
-            stock.simulate(0);
+            stock.simulate();
         } else if (show_graph(stock, shell->window,
                               stock.name == selected_stock ? std::optional(s.stock_buy_price) : std::nullopt) ==
                    StockChart::Outcome::QuitGame) {
