@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "model/keywords.h"
+#include "model/save_files.h"
 #include "model/save_rules.h"
 #include "model/settings.h"
 #include "model/stocks.h"
@@ -530,7 +531,8 @@ TEST(RecoveryTest, QuittingOrNoDisplayOrNoCopyTouchesNothing) {
         damage(dir.path() / "data/users/user.json", Damage::Torn);
         const std::string before = folder_state(dir.path());
         ChooserSeam chooser(c.answer);
-        Recovery recovery;
+        Recovery recovery;  // any copy is taken for usable; a new game's files are offered
+        recovery.fresh_start = fresh_save;
         const std::string ended = start_with_recovery(recovery);
         EXPECT_TRUE(ended.starts_with("data/users/user.json: ")) << c.name << ": " << ended;
         EXPECT_EQ(chooser.asked.size(), c.asked) << c.name;
@@ -555,6 +557,7 @@ TEST(RecoveryTest, ACopyThatIsDamagedTooIsOfferedOnceAndNoNameIsEverReused) {
     dir.write(taken, "older damage");
     ChooserSeam chooser(0);
     Recovery recovery;
+    recovery.fresh_start = fresh_save;
     testing::internal::CaptureStderr();
     const std::string ended = start_with_recovery(recovery);
     testing::internal::GetCapturedStderr();

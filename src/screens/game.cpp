@@ -452,8 +452,8 @@ void Game::feed_bear() {
     Settings& s = *settings;
     if (s.pay(s.bear_feed_cost)) {
         s.t_bear_fed = add_saved(s.t_bear_fed, 1);
-        s.bear_feed_cost = add_saved(s.bear_feed_cost, s.bear_feed_cost / 15);
-        if (s.t_bear_fed >= 110) {
+        s.bear_feed_cost = add_saved(s.bear_feed_cost, s.bear_feed_cost / kFeedCostStep);
+        if (s.t_bear_fed >= kFeedingsPerRound) {
             for (App* app : apps->apps) app->active = false;
             s.game_running = false;
         }
@@ -466,9 +466,9 @@ void Game::feed_bear() {
 
 void Game::check_level_up() {
     Settings& s = *settings;
-    if (s.t_bear_fed >= s.level_up && s.level < 10) {
+    if (s.t_bear_fed >= s.level_up && s.level < kTopLevel) {
         s.level += 1;
-        s.level_up = add_saved(s.level_up, 10);
+        s.level_up = add_saved(s.level_up, kFeedingsPerLevel);
         s.quibbets_per_click = add_saved(s.quibbets_per_click, s.level);
         bear_button->image_str = bear_picture(s.level);
         bear_button->reload_img();
