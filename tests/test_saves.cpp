@@ -775,6 +775,76 @@ TEST(RecoveryTest, TheFreshFilesAreTheSeedFilesAGameShipsWith) {
         EXPECT_FALSE(fresh_save(other).has_value()) << other;
 }
 
+// The table of save files is what the seed tree ships, what the fuzz targets
+// are built from, and what the start sweeps: a row and its seeds go together.
+TEST(SaveFilesTest, EveryRowIsASeedFileAndEverySeedFileARow) {
+    const fs::path seed = fs::path(QC_ASSET_DIR) / "seed";
+    size_t paths = 0;
+    for (const SaveFile& row : save_files())
+        for (const std::string& path : row.paths) {
+            ++paths;
+            std::ifstream in(seed / path, std::ios::binary);
+            ASSERT_TRUE(in) << path << ": no seed file";
+            EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), row.fresh) << path;
+            EXPECT_EQ(save_file_of(path), &row) << path;
+        }
+    size_t seeds = 0;
+    for (const auto& e : fs::recursive_directory_iterator(seed / "data")) {
+        if (!e.is_regular_file()) continue;
+        ++seeds;
+        EXPECT_NE(save_file_of(fs::relative(e.path(), seed).string()), nullptr) << e.path() << ": in no row";
+    }
+    EXPECT_EQ(seeds, paths);
+}
+
+TEST(SaveFilesTest, EveryFuzzedRowHasSeedsAndEverySeedFolderARow) {
+    const fs::path corpus = fs::path(QC_FUZZ_DIR) / "corpus";
+    for (const SaveFile& row : save_files()) {
+        if (!row.fuzzed) continue;
+        EXPECT_TRUE(fs::is_directory(corpus / row.name) && !fs::is_empty(corpus / row.name)) << row.name;
+    }
+    for (const auto& e : fs::directory_iterator(corpus)) {
+        const SaveFile* row = save_file_named(e.path().filename().string());
+        EXPECT_TRUE(row && row->fuzzed) << e.path() << ": seeds of no fuzzed save file";
+    }
+}
+
+TEST(SaveFilesTest, TheStartSweepsTheTemporariesOfEveryFileAndItsCopy) {
+    test::Seams seams;
+    test::GameDir dir;
+    std::vector<std::string> temporaries;
+    for (const SaveFile& row : save_files())
+        for (const std::string& path : row.paths) {
+            const fs::path p(path);
+            for (const std::string& name : {p.filename().string(), p.filename().string() + ".bak"}) {
+                temporaries.push_back((p.parent_path() / ("." + name + ".k1LL3d")).string());
+                dir.write(temporaries.back(), "half");
+            }
+        }
+    Settings s;
+    for (const std::string& t : temporaries) EXPECT_FALSE(dir.exists(t)) << t;
+}
+
+TEST(SaveFilesTest, TheRoundResetWritesEveryRowThatResets) {
+    test::Seams seams;
+    test::GameDir dir;
+    for (const SaveFile& row : save_files())
+        for (const std::string& path : row.paths) dir.write(path, row.name == "user" ? "[]" : row.fresh);
+    Settings s;
+    s.purchased_apps = {kChannelName};
+    ASSERT_TRUE(s.save_stats());
+    for (const char* brand : {"abibos", "poopsi"}) dir.write(stock_history_path(brand), "[[0, 5], [0, 1]]");
+    dir.write(kKeywordsFile, "[\"bear\", \"poop\"]");
+    ASSERT_TRUE(s.reset_stats());
+    for (const SaveFile& row : save_files())
+        for (const std::string& path : row.paths) {
+            if (row.name == "user") EXPECT_EQ(dir.read(path), to_json(s.reset_list())) << path;
+            else if (row.reset) EXPECT_EQ(dir.read(path), row.fresh) << path;
+            else EXPECT_NE(dir.read(path), "") << path;
+        }
+    EXPECT_EQ(dir.read(kKeywordsFile), "[\"bear\", \"poop\"]") << "the keywords are not the round's";
+}
+
 TEST(RecoveryTest, AFreshFileTheDiskRefusesLeavesTheDamagedOneInPlace) {
     test::Seams seams;
     test::GameDir dir;
