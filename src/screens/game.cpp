@@ -86,11 +86,17 @@ Game::Game(Shell* main) : shell(main) {
     bear_fed_counter = std::make_unique<TextBox>(shell, "", 0, 0, kBlack, kWhite, 0, 300, 40, false, "left");
     bear_lvl_counter = std::make_unique<TextBox>(shell, "", 0, 0, kBlack, kWhite, 5, sh - 30, 30, true, "left");
     bear_feed_cost_count = std::make_unique<TextBox>(shell, "", 0, 0, kBlack, kWhite, left, 570, 30, true, "right");
-    quibbets_stock = std::make_unique<TextBox>(shell, std::to_string(stock_profit()) + " from stocks", 0, 0, kBlack,
-                                               kBlack, 400, 270, 30, true, "right");
+    for (App* app : apps->apps)
+        if (app->pane_figure()) figure_apps.push_back(app);
+    quibbets_stock = std::make_unique<TextBox>(shell, figure_apps.empty() ? "" : *figure_apps[0]->pane_figure(), 0, 0,
+                                               kBlack, kBlack, 400, 270, 30, true, "right");
+    for (size_t k = 1; k < figure_apps.size(); ++k)
+        figure_lines.push_back(std::make_unique<TextBox>(shell, *figure_apps[k]->pane_figure(), 0, 0, kBlack, kWhite, 5,
+                                                         static_cast<int>(15 + 30 * k), 30, true, "left"));
     for (TextBox* counter : {quibbet_counter.get(), pps_counter.get(), bear_fed_counter.get(), bear_lvl_counter.get(),
                              bear_feed_cost_count.get(), quibbets_stock.get()})
         counter->set_tabular(true);
+    for (const auto& line : figure_lines) line->set_tabular(true);
     // The right pane is drawn over anything past the left pane's edge.
     quibbet_counter->room = bear_fed_counter->room = left;
 
@@ -128,10 +134,9 @@ void Game::update_screen() {
     quibbet_counter->prep_msg(quibbets_count_text(s.quibbets));
     bear_fed_counter->prep_msg("Bear has been fed " + std::to_string(s.t_bear_fed) + " times");
     const int pane = app_area[0];
-    share_line(*pps_counter, std::to_string(s.pps) + " pps", *quibbets_stock,
-               apps->stocks->active ? std::to_string(stock_profit()) + " from stocks"
-                                    : std::string(quibbets_stock->shown_text()),
-               pane);
+    share_line(*pps_counter, std::to_string(s.pps) + " pps", *quibbets_stock, figure_text(0, *quibbets_stock), pane);
+    for (size_t k = 1; k < figure_apps.size(); ++k)
+        figure_lines[k - 1]->prep_msg(figure_text(k, *figure_lines[k - 1]));
     share_line(*bear_lvl_counter, "Level " + std::to_string(s.level) + " Bear", *bear_feed_cost_count,
                "Bear needs " + std::to_string(s.bear_feed_cost) + " quibbets", pane);
     draw_left_pane(0, 0, 0);
@@ -168,6 +173,11 @@ void Game::update_screen() {
     // The effects of the next wait are drawn over this frame.
     if (effects_running(clock().now())) last_frame.keep(shell->screen);
     else last_frame.valid = false;
+}
+
+std::string Game::figure_text(size_t k, const TextBox& shown) const {
+    if (k >= figure_apps.size() || !figure_apps[k]->active) return std::string(shown.shown_text());
+    return figure_apps[k]->pane_figure().value_or("");
 }
 
 void Game::draw_left_pane(double squash, int bear_lift, double flash) {
@@ -207,6 +217,7 @@ void Game::draw_left_pane(double squash, int bear_lift, double flash) {
     for (TextBox* counter : {quibbet_counter.get(), pps_counter.get(), bear_fed_counter.get(), bear_lvl_counter.get(),
                              bear_feed_cost_count.get(), quibbets_stock.get()})
         counter->draw_box();
+    for (const auto& line : figure_lines) line->draw_box();
 }
 
 bool Game::effects_running(double now) const {

@@ -50,6 +50,10 @@ long long StockApp::get_stock_val() const {
     return 0;
 }
 
+std::optional<std::string> StockApp::pane_figure() const {
+    return std::to_string(get_stock_val() - settings->stock_buy_price) + " from stocks";
+}
+
 void StockApp::check_events(const Event& event) {
     if (event.kind != EventKind::MouseDown || event.button != 1) return;
     const SDL_Point pos = mouse_position();
