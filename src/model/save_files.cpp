@@ -125,12 +125,14 @@ void remove_stale_save_temporaries() {
     std::map<std::string, std::vector<std::string>> by_folder;
     for (const SaveFile& row : save_files())
         for (const std::string& path : row.paths) by_folder[folder_of(path)].push_back(name_in_folder(path));
-    for (const auto& [folder, names] : by_folder)
-        remove_stale_temporaries(folder, [&names, is_save](std::string_view target) {
+    for (const auto& folder : by_folder) {
+        const std::vector<std::string>& names = folder.second;
+        remove_stale_temporaries(folder.first, [&names, is_save](std::string_view target) {
             for (const std::string& n : names)
                 if (is_save(target, n)) return true;
             return false;
         });
+    }
     remove_stale_temporaries(kPostsFolder, [](std::string_view target) {
         return target.size() == 10 && target.substr(6) == ".png" && is_post_id(std::string(target.substr(0, 6)));
     });

@@ -117,8 +117,6 @@ Game::Game(Shell* main) : shell(main) {
 
 Game::~Game() = default;
 
-long long Game::stock_profit() const { return apps->stocks->get_stock_val() - settings->stock_buy_price; }
-
 void Game::update_screen() {
     Settings& s = *settings;
     bear_button->image_str = bear_picture(s.level);

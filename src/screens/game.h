@@ -47,8 +47,6 @@ struct Game {
     // The hand or the arrow for where the pointer is; once a pass.
     void update_pointer() const;
 
-    long long stock_profit() const;
-
     // ---- game feel: effects shown only in the extra frames of the wait ----
     // Whether any effect still moves at `now`.
     bool effects_running(double now) const;
