@@ -329,7 +329,7 @@ void one_kill(const std::string& kind, Shared& sh, std::mt19937_64& rng, Tally& 
                 if (!img) throw GameError(std::string(s.path) + ": not a picture: " + IMG_GetError());
                 SDL_FreeSurface(img);
             } else if (const SaveFile* row = save_file_of(s.path)) {
-                row->check(s.path);  // as the game reads it again
+                row->load(s.path);  // as the next start reads it (a new game's files too)
             } else {
                 (void)read_json_file(s.path);
             }
