@@ -166,19 +166,6 @@ std::string restore_backup(const std::string& path) {
     return replace_damaged_at(path, good, time_stamp());
 }
 
-std::optional<FreshSave> fresh_save(const std::string& path) {
-    if (path == kUserFile)
-        return FreshSave{"[]", "a new game's statistics (quibbets, the bear and golden quibbets start from nothing)"};
-    if (path == kPurchasedFile) return FreshSave{"[]", "an empty list of bought apps"};
-    if (path == kVideosFile) return FreshSave{"{}", "an empty list of videos"};
-    if (path == kKeywordsFile) return FreshSave{"[\"poop\", \"bear\"]", "the first two keywords"};
-    const std::string stocks = std::string(kStocksFolder) + "/";
-    if (path.starts_with(stocks) && path.ends_with(".json") && path.size() > stocks.size() + 5 &&
-        path.find('/', stocks.size()) == std::string::npos)
-        return FreshSave{"[[0], [0]]", "a new price history of this stock"};
-    return std::nullopt;
-}
-
 std::string keep_damaged(const std::string& path) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return "";
@@ -208,7 +195,7 @@ bool Recovery::offer(const std::string& error) {
             copy_problem = e.what();
         }
     }
-    const std::optional<FreshSave> fresh = usable ? std::nullopt : fresh_save(*path);
+    const std::optional<FreshSave> fresh = usable || !fresh_start ? std::nullopt : fresh_start(*path);
     if (!usable && !fresh) return false;
 
     const std::string stamp = time_stamp();

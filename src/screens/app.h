@@ -3,6 +3,7 @@
 // the frame every app screen shows (paper, title, back arrow).
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/events.h"
@@ -30,6 +31,14 @@ struct App {
 
     // Whether typed text goes to this app now (then M types, it does not mute).
     virtual bool takes_typing() const { return false; }
+
+    // Writes what the app keeps in files of its own, with the player's
+    // progress: at every periodic save and at exit. Returns whether all of
+    // it reached the disk (a failure is reported where it happens).
+    virtual bool save_state() { return true; }
+    // The figure the app adds to the left pane ("120 from stocks"), or none.
+    // The pane follows it while the app is open; closed, it keeps what it showed last.
+    virtual std::optional<std::string> pane_figure() const { return std::nullopt; }
 
     // Left click on the back arrow closes the screen: shared by every app.
     bool back_clicked(const Event& event) const;

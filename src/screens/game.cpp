@@ -88,11 +88,17 @@ Game::Game(Shell* main) : shell(main) {
     bear_fed_counter = std::make_unique<TextBox>(shell, "", 0, 0, kBlack, kWhite, 0, 300, 40, false, "left");
     bear_lvl_counter = std::make_unique<TextBox>(shell, "", 0, 0, kBlack, kWhite, 5, sh - 30, 30, true, "left");
     bear_feed_cost_count = std::make_unique<TextBox>(shell, "", 0, 0, kBlack, kWhite, left, 570, 30, true, "right");
-    quibbets_stock = std::make_unique<TextBox>(shell, std::to_string(stock_profit()) + " from stocks", 0, 0, kBlack,
-                                               kBlack, 400, 270, 30, true, "right");
+    for (App* app : apps->apps)
+        if (app->pane_figure()) figure_apps.push_back(app);
+    quibbets_stock = std::make_unique<TextBox>(shell, figure_apps.empty() ? "" : *figure_apps[0]->pane_figure(), 0, 0,
+                                               kBlack, kBlack, 400, 270, 30, true, "right");
+    for (size_t k = 1; k < figure_apps.size(); ++k)
+        figure_lines.push_back(std::make_unique<TextBox>(shell, *figure_apps[k]->pane_figure(), 0, 0, kBlack, kWhite, 5,
+                                                         static_cast<int>(15 + 30 * k), 30, true, "left"));
     for (TextBox* counter : {quibbet_counter.get(), pps_counter.get(), bear_fed_counter.get(), bear_lvl_counter.get(),
                              bear_feed_cost_count.get(), quibbets_stock.get()})
         counter->set_tabular(true);
+    for (const auto& line : figure_lines) line->set_tabular(true);
     // The right pane is drawn over anything past the left pane's edge.
     quibbet_counter->room = bear_fed_counter->room = left;
 
@@ -113,8 +119,6 @@ Game::Game(Shell* main) : shell(main) {
 
 Game::~Game() = default;
 
-long long Game::stock_profit() const { return apps->stocks->get_stock_val() - settings->stock_buy_price; }
-
 void Game::update_screen() {
     Settings& s = *settings;
     bear_button->image_str = bear_picture(s.level);
@@ -130,10 +134,9 @@ void Game::update_screen() {
     quibbet_counter->prep_msg(quibbets_count_text(s.quibbets));
     bear_fed_counter->prep_msg("Bear has been fed " + std::to_string(s.t_bear_fed) + " times");
     const int pane = app_area[0];
-    share_line(*pps_counter, std::to_string(s.pps) + " pps", *quibbets_stock,
-               apps->stocks->active ? std::to_string(stock_profit()) + " from stocks"
-                                    : std::string(quibbets_stock->shown_text()),
-               pane);
+    share_line(*pps_counter, std::to_string(s.pps) + " pps", *quibbets_stock, figure_text(0, *quibbets_stock), pane);
+    for (size_t k = 1; k < figure_apps.size(); ++k)
+        figure_lines[k - 1]->prep_msg(figure_text(k, *figure_lines[k - 1]));
     share_line(*bear_lvl_counter, "Level " + std::to_string(s.level) + " Bear", *bear_feed_cost_count,
                "Bear needs " + std::to_string(s.bear_feed_cost) + " quibbets", pane);
     draw_left_pane(0, 0, 0);
@@ -170,6 +173,11 @@ void Game::update_screen() {
     // The effects of the next wait are drawn over this frame.
     if (effects_running(clock().now())) last_frame.keep(shell->screen);
     else last_frame.valid = false;
+}
+
+std::string Game::figure_text(size_t k, const TextBox& shown) const {
+    if (k >= figure_apps.size() || !figure_apps[k]->active) return std::string(shown.shown_text());
+    return figure_apps[k]->pane_figure().value_or("");
 }
 
 void Game::draw_left_pane(double squash, int bear_lift, double flash) {
@@ -209,6 +217,7 @@ void Game::draw_left_pane(double squash, int bear_lift, double flash) {
     for (TextBox* counter : {quibbet_counter.get(), pps_counter.get(), bear_fed_counter.get(), bear_lvl_counter.get(),
                              bear_feed_cost_count.get(), quibbets_stock.get()})
         counter->draw_box();
+    for (const auto& line : figure_lines) line->draw_box();
 }
 
 bool Game::effects_running(double now) const {
@@ -454,8 +463,8 @@ void Game::feed_bear() {
     Settings& s = *settings;
     if (s.pay(s.bear_feed_cost)) {
         s.t_bear_fed = add_saved(s.t_bear_fed, 1);
-        s.bear_feed_cost = add_saved(s.bear_feed_cost, s.bear_feed_cost / 15);
-        if (s.t_bear_fed >= 110) {
+        s.bear_feed_cost = add_saved(s.bear_feed_cost, s.bear_feed_cost / kFeedCostStep);
+        if (s.t_bear_fed >= kFeedingsPerRound) {
             for (App* app : apps->apps) app->active = false;
             s.game_running = false;
         }
@@ -468,9 +477,9 @@ void Game::feed_bear() {
 
 void Game::check_level_up() {
     Settings& s = *settings;
-    if (s.t_bear_fed >= s.level_up && s.level < 10) {
+    if (s.t_bear_fed >= s.level_up && s.level < kTopLevel) {
         s.level += 1;
-        s.level_up = add_saved(s.level_up, 10);
+        s.level_up = add_saved(s.level_up, kFeedingsPerLevel);
         s.quibbets_per_click = add_saved(s.quibbets_per_click, s.level);
         bear_button->image_str = bear_picture(s.level);
         bear_button->reload_img();

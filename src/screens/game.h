@@ -49,8 +49,6 @@ struct Game {
     // The hand or the arrow for where the pointer is; once a pass.
     void update_pointer() const;
 
-    long long stock_profit() const;
-
     // ---- game feel: effects shown only in the extra frames of the wait ----
     // Whether any effect still moves at `now`.
     bool effects_running(double now) const;
@@ -92,7 +90,11 @@ struct Game {
     std::unique_ptr<TextBox> bear_fed_counter;
     std::unique_ptr<TextBox> bear_lvl_counter;
     std::unique_ptr<TextBox> bear_feed_cost_count;
-    std::unique_ptr<TextBox> quibbets_stock;
+    std::unique_ptr<TextBox> quibbets_stock;  // the first app's figure, on the pps line
+    // The apps with a left-pane figure, in the registry's order, and the
+    // lines under the quibbets of all but the first.
+    std::vector<App*> figure_apps;
+    std::vector<std::unique_ptr<TextBox>> figure_lines;
     std::vector<std::unique_ptr<ImageBox>> app_buttons;  // the registry's menu rows, in order
     std::vector<std::unique_ptr<ImageBox>> locks;
     std::vector<std::unique_ptr<TextBox>> level_locks;
@@ -112,6 +114,7 @@ private:
     void begin_effect();
     void draw_unsaved_sign();
     void draw_left_pane(double squash, int bear_lift, double flash);
+    std::string figure_text(size_t k, const TextBox& shown) const;
 };
 
 }  // namespace qc

@@ -66,8 +66,9 @@ void RoundEnd::build_end_widgets() {
 
 void RoundEnd::compose_golden_texts() {
     const long long next = shell->settings.golden_quibbets + 1;
-    txts[7] = "Get to 5 golden quibbets to REALLY win the game! (you have " + std::to_string(next) + ")";
-    txts[8] = "For all your efforts, we'll award you " + std::to_string(next * 5000) + " quibbets.";
+    txts[7] = "Get to " + std::to_string(kGoldenQuibbetsToWin) + " golden quibbets to REALLY win the game! (you have " +
+              std::to_string(next) + ")";
+    txts[8] = "For all your efforts, we'll award you " + std::to_string(golden_bonus(next)) + " quibbets.";
     txt_boxes[7]->prep_msg(txts[7]);
     txt_boxes[8]->prep_msg(txts[8]);
 }
@@ -76,7 +77,7 @@ void RoundEnd::end_screen() {
     // The new round begins on a black window; the next frame shows it.
     SDL_FillRect(shell->screen, nullptr, SDL_MapRGB(shell->screen->format, 0, 0, 0));
     shell->settings.reset_stats(true);
-    if (shell->settings.golden_quibbets + 1 >= 5) {
+    if (wins_the_game(shell->settings.golden_quibbets + 1)) {
         golden_end();
         return;
     }
@@ -106,7 +107,7 @@ void RoundEnd::end_screen() {
 void RoundEnd::finish_sequence() {
     end_screen_running = false;
     shell->settings.game_running = true;
-    shell->settings.earn((shell->settings.golden_quibbets + 1) * 5000);
+    shell->settings.earn(golden_bonus(shell->settings.golden_quibbets + 1));
     shell->settings.golden_quibbets += 1;
     shell->settings.save_stats();
     page = 0;

@@ -110,11 +110,9 @@ void Main::count_play_and_save() {
 
 bool Main::save_progress() {
     bool saved = settings.save_stats();
-    if (game) {
-        // A stock history or a keyword pick the disk refused is still only in memory.
-        saved = game->apps->stocks->write_pending_histories() && saved;
-        saved = game->apps->booster->write_pending_keywords() && saved;
-    }
+    // Each app's own files: a stock history or a keyword pick the disk refused is still only in memory.
+    if (game)
+        for (App* app : game->apps->apps) saved = app->save_state() && saved;
     return saved;
 }
 

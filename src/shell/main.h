@@ -35,7 +35,8 @@ struct Main final : Shell, RoundEnd, ErrorSink {
     void pass();
     [[noreturn]] void exit() override;
     // What `exit` saves: the statistics, the bought apps and the videos, and
-    // the stock histories and keywords whose last write the disk refused.
+    // every app's own state (App::save_state: the stock histories and keywords
+    // whose last write the disk refused).
     // Returns whether every file was written.
     bool save_progress();
     void display_error(const std::string& message) override;

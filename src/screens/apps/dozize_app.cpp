@@ -25,8 +25,7 @@ DoZizeApp::DoZizeApp(Shell* main, StockApp* market) : App(main, kChannelName, 20
     active_vid = 0;
     video_dict = video_map_from_json(read_json_file(kVideosFile), kVideosFile);
     remove_orphan_pictures(video_dict);
-    settings->video_dict = &video_dict;
-    settings->expired_pictures = &expired_pictures;
+    settings->lend_channel(video_dict, expired_pictures);
     stock_app = market;
     update_vid_list();
     posting = false;
@@ -56,8 +55,7 @@ DoZizeApp::DoZizeApp(Shell* main, StockApp* market) : App(main, kChannelName, 20
 
 DoZizeApp::~DoZizeApp() {
     // The statistics outlive the channel: they must not keep its map.
-    if (settings->video_dict == &video_dict) settings->video_dict = nullptr;
-    if (settings->expired_pictures == &expired_pictures) settings->expired_pictures = nullptr;
+    settings->forget_channel(video_dict);
 }
 
 void DoZizeApp::check_events(const Event& event) {

@@ -73,7 +73,7 @@ void LikeSubHackApp::check_events(const Event& event) {
         return paid;
     };
     if (rect_contains(keyword_show->msg_image_rect, pos) && !s.daily_keywords &&
-        bought(s.pay(1000), Sound::BuyKeywords))
+        bought(s.pay(kKeywordsPrice), Sound::BuyKeywords))
         s.daily_keywords = true;
     if (rect_contains(sub_button->rect, pos) && bought(s.pay(s.sub_cost), Sound::BuySubscriber)) {
         s.subscribers = add_saved(s.subscribers, 1);
@@ -132,14 +132,14 @@ void LikeSubHackApp::update_screen() {
         keyword_box->prep_msg("The most popular searches today are: " + keywords[0] + ", " + keywords[1]);
         keyword_box->draw_box();
     } else {
-        if (s.quibbets >= Num(1000)) {
+        if (s.quibbets >= Num(kKeywordsPrice)) {
             keyword_show->text_color = kBlack;
             keyword_show->prep_msg(kOffer);
         } else {
             keyword_show->text_color = kAlertRed;
             // 1000 less the rounded count: exact while the count is below 2^53, and
             // a real number at any size.
-            const std::string missing = whole_text(1000.0 - std::nearbyint(s.quibbets.value()));
+            const std::string missing = whole_text(static_cast<double>(kKeywordsPrice) - std::nearbyint(s.quibbets.value()));
             keyword_show->prep_msg("You need " + missing + " more quibbets to show todays's popular searches");
         }
         keyword_show->draw_box();

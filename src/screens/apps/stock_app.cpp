@@ -50,6 +50,10 @@ long long StockApp::get_stock_val() const {
     return 0;
 }
 
+std::optional<std::string> StockApp::pane_figure() const {
+    return std::to_string(get_stock_val() - settings->stock_buy_price) + " from stocks";
+}
+
 void StockApp::check_events(const Event& event) {
     if (event.kind != EventKind::MouseDown || event.button != 1) return;
     const SDL_Point pos = mouse_position();
@@ -67,7 +71,7 @@ void StockApp::check_events(const Event& event) {
             else sell_stock(stock);
         }
     }
-    if (rect_contains(reset_btn->msg_image_rect, pos) && s.pay(1000)) {
+    if (rect_contains(reset_btn->msg_image_rect, pos) && s.pay(kStockResetPrice)) {
         for (auto& stock : stocks) stock->reset();
         play_sound(Sound::ResetMarket);
     }
@@ -75,7 +79,7 @@ void StockApp::check_events(const Event& event) {
 
 bool StockApp::takes_click_at(SDL_Point p) const {
     // The reset shows (and can be paid) from 1000 quibbets on.
-    if (App::takes_click_at(p) || (settings->quibbets >= Num(1000) && rect_contains(reset_btn->msg_image_rect, p)))
+    if (App::takes_click_at(p) || (settings->quibbets >= Num(kStockResetPrice) && rect_contains(reset_btn->msg_image_rect, p)))
         return true;
     for (size_t k = 0; k < stocks.size(); ++k)
         if (rect_contains(stock_btns[k]->rect, p) || rect_contains(buy_stock_btns[k]->msg_image_rect, p)) return true;
@@ -114,7 +118,7 @@ bool StockApp::write_pending_histories() {
 void StockApp::update_screen() {
     Settings& s = *settings;
     bg_img->draw_image();
-    if (s.quibbets >= Num(1000)) reset_btn->draw_box();
+    if (s.quibbets >= Num(kStockResetPrice)) reset_btn->draw_box();
     for (size_t k = 0; k < stocks.size(); ++k) {
         Stock& stock = *stocks[k];
         // A charted stock steps in its own window, once a second, until it is closed.
