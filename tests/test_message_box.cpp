@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "model/save_rules.h"
 #include "platform/message_box.h"
 #include "platform/saves.h"
 #include "platform/sdl_session.h"
@@ -41,7 +42,7 @@ TEST(MessageBoxTest, TheRecoveryBoxKeepsEveryLineWithinItsWidth) {
         asked = message;
         return 1;  // Quit: nothing is touched
     });
-    Recovery recovery;
+    Recovery recovery = save_recovery();  // as the start makes it: a file with no copy may start afresh
     EXPECT_FALSE(recovery.offer(error));
     use_chooser(nullptr);
     ASSERT_FALSE(asked.empty());
