@@ -19,7 +19,7 @@ play_pkgs=(build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl
            libsdl2-gfx-dev libsdl2-mixer-dev zlib1g-dev nlohmann-json3-dev librsvg2-bin fonts-comfortaa
            fonts-quicksand xdg-utils)
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev clang xvfb xauth xdotool x11-utils
-           python3-xlib imagemagick xfonts-base desktop-file-utils appstream)
+           python3-xlib imagemagick xfonts-base desktop-file-utils appstream openbox)
 package_pkgs=(file)
 
 want=("${play_pkgs[@]}")
