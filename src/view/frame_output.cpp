@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -21,10 +22,29 @@ constexpr Uint8 kBar[3] = {226, 214, 204};
 struct FrameRecord {
     SDL_Window* window = nullptr;
     SurfacePtr frame;
+    // The sharp picture is drawn straight into the window's own surface,
+    // between the bars: nothing is copied to show it.
     SurfacePtr sharp_surface;
+    SDL_Surface* sharp_in = nullptr;  // the window surface it lies in
     SharpPicture sharp;
     bool stale = false;  // the sharp picture missed frames while the window was hidden
+    // The frame last shown, where and when: a frame the same as it, on the
+    // same window surface, is not sent to the display again (on a large
+    // window that send is most of an idle game's work).
+    SurfacePtr shown;
+    SDL_Surface* shown_on = nullptr;
+    int shown_w = 0, shown_h = 0;
+    Uint64 shown_at = 0;
 };
+
+// Sent again at least this often, whatever else: a window system that lost
+// the window's picture without telling is mended within this time.
+constexpr Uint64 kResendMs = 1000;
+
+bool same_frame(const SDL_Surface* a, const SDL_Surface* b) {
+    if (!a || !b || a->w != b->w || a->h != b->h || a->pitch != b->pitch) return false;
+    return std::memcmp(a->pixels, b->pixels, static_cast<size_t>(a->pitch) * a->h) == 0;
+}
 std::vector<std::unique_ptr<FrameRecord>>& frames() {
     static std::vector<std::unique_ptr<FrameRecord>> all;
     return all;
@@ -154,12 +174,23 @@ void present_frame(SDL_Window* window, SDL_Surface* frame) {
     }
     SDL_Surface* out = SDL_GetWindowSurface(window);
     if (!out) return;
+    const Uint64 now = SDL_GetTicks64();
+    if (!r->stale && out == r->shown_on && out->w == r->shown_w && out->h == r->shown_h &&
+        now - r->shown_at < kResendMs && same_frame(frame, r->shown.get()))
+        return;
     const Area shown = fit_frame(out->w, out->h, frame->w, frame->h);
     if (shown.w == frame->w && shown.h == frame->h) {
         r->sharp_surface.reset();
-    } else if (!r->sharp_surface || r->sharp_surface->w != shown.w || r->sharp_surface->h != shown.h || r->stale) {
-        if (!r->sharp_surface || r->sharp_surface->w != shown.w || r->sharp_surface->h != shown.h)
-            r->sharp_surface.reset(SDL_CreateRGBSurfaceWithFormat(0, shown.w, shown.h, 32, frame->format->format));
+        r->sharp_in = nullptr;
+    } else if (!r->sharp_surface || r->sharp_in != out || r->sharp_surface->w != shown.w ||
+               r->sharp_surface->h != shown.h || r->stale) {
+        if (!r->sharp_surface || r->sharp_in != out || r->sharp_surface->w != shown.w || r->sharp_surface->h != shown.h) {
+            // A new window surface (a resize): the view into it is made again.
+            auto* at = static_cast<Uint8*>(out->pixels) + shown.y * out->pitch + shown.x * out->format->BytesPerPixel;
+            r->sharp_surface.reset(SDL_CreateRGBSurfaceWithFormatFrom(at, shown.w, shown.h, 32, out->pitch,
+                                                                      out->format->format));
+            r->sharp_in = out;
+        }
         if (!r->sharp_surface) return;
         r->sharp = {r->sharp_surface.get(), frame->w, frame->h, double(shown.w) / frame->w};
         fill_from_frame(*r);
@@ -173,11 +204,20 @@ void present_frame(SDL_Window* window, SDL_Surface* frame) {
                              {shown.x + shown.w, shown.y, out->w - shown.x - shown.w, shown.h}};
     for (const SDL_Rect& b : bars)
         if (b.w > 0 && b.h > 0) SDL_FillRect(out, &b, bar);
-    SDL_Surface* picture = r->sharp_surface ? r->sharp_surface.get() : frame;
-    SDL_Rect at{shown.x, shown.y, shown.w, shown.h};
-    SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_NONE);
-    SDL_BlitSurface(picture, nullptr, out, &at);
+    if (!r->sharp_surface) {
+        SDL_Rect at{shown.x, shown.y, shown.w, shown.h};
+        SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(frame, nullptr, out, &at);
+    }
     SDL_UpdateWindowSurface(window);
+    if (!r->shown || r->shown->w != frame->w || r->shown->h != frame->h)
+        r->shown.reset(SDL_CreateRGBSurfaceWithFormat(0, frame->w, frame->h, 32, frame->format->format));
+    if (r->shown && r->shown->pitch == frame->pitch)
+        std::memcpy(r->shown->pixels, frame->pixels, static_cast<size_t>(frame->pitch) * frame->h);
+    r->shown_on = out;
+    r->shown_w = out->w;
+    r->shown_h = out->h;
+    r->shown_at = now;
 }
 
 void note_sharp_maker(SDL_Surface* picture, SharpMaker make) {
@@ -207,22 +247,25 @@ namespace {
 void mirror(SDL_Surface* src, const SDL_Rect& part, SDL_Surface* frame, const SDL_Rect& to,
             const SharpPicture& sharp) {
     if (part.w <= 0 || part.h <= 0 || to.w <= 0 || to.h <= 0) return;
-    // The whole picture's rectangle on the output, as if its whole were drawn.
-    const double sx = double(to.w) / part.w, sy = double(to.h) / part.h;
-    const Area whole_frame{static_cast<int>(std::lround(to.x - part.x * sx)),
-                           static_cast<int>(std::lround(to.y - part.y * sy)),
-                           static_cast<int>(std::lround(src->w * sx)), static_cast<int>(std::lround(src->h * sy))};
-    const Area whole = sharp.map(whole_frame);
-    if (whole.w <= 0 || whole.h <= 0) return;
+    const bool stretched = to.w != part.w || to.h != part.h;
+    // The whole picture at the output's scale (one size per picture, so it is
+    // made once), and where it lies when drawn unstretched.
+    const Area whole = sharp.map({to.x - part.x, to.y - part.y, src->w, src->h});
+    const int hw = std::max(1, static_cast<int>(std::lround(src->w * sharp.scale)));
+    const int hh = std::max(1, static_cast<int>(std::lround(src->h * sharp.scale)));
     SurfacePtr fallback;
-    SDL_Surface* hi = sharp_version(src, sharp.scale * std::max(sx, sy), whole.w, whole.h, fallback);
+    SDL_Surface* hi = sharp_version(src, sharp.scale, hw, hh, fallback);
     if (!hi) return;
-    // A text made at the scaled size is within a pixel or two of the box: centred on it.
-    const int ox = whole.x + (whole.w - hi->w) / 2, oy = whole.y + (whole.h - hi->h) / 2;
     const double kx = double(hi->w) / src->w, ky = double(hi->h) / src->h;
     SDL_Rect hi_part{static_cast<int>(std::lround(part.x * kx)), static_cast<int>(std::lround(part.y * ky)),
                      static_cast<int>(std::lround(part.w * kx)), static_cast<int>(std::lround(part.h * ky))};
+    // A text made at the scaled size is within a pixel or two of its box: centred on it.
+    const int ox = whole.x + (whole.w - hi->w) / 2, oy = whole.y + (whole.h - hi->h) / 2;
     SDL_Rect at{ox + hi_part.x, oy + hi_part.y, hi_part.w, hi_part.h};
+    if (stretched) {
+        const Area o = sharp.map({to.x, to.y, to.w, to.h});
+        at = {o.x, o.y, o.w, o.h};
+    }
     // The picture's own way of drawing: blended or copied, with its fade.
     SDL_BlendMode mode;
     Uint8 alpha = 255;
@@ -231,7 +274,8 @@ void mirror(SDL_Surface* src, const SDL_Rect& part, SDL_Surface* frame, const SD
     SDL_SetSurfaceBlendMode(hi, mode);
     SDL_SetSurfaceAlphaMod(hi, alpha);
     copy_clip(frame, sharp);
-    SDL_BlitSurface(hi, &hi_part, sharp.surface, &at);
+    if (stretched) SDL_BlitScaled(hi, &hi_part, sharp.surface, &at);
+    else SDL_BlitSurface(hi, &hi_part, sharp.surface, &at);
 }
 
 }  // namespace
