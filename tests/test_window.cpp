@@ -18,6 +18,7 @@
 #include "test_support.h"
 #include "view/box_gui.h"
 #include "view/frame_output.h"
+#include "view/stock_chart.h"
 
 namespace qc {
 namespace {
@@ -394,6 +395,43 @@ TEST(WindowRemembered, TheNextStartOpensAsTheLastOneEnded) {
         EXPECT_EQ(m.screen->w, kW);
         EXPECT_EQ(m.screen->h, kH);
     }
+}
+
+// ---------------------------------------------------------------- the chart's window
+
+// How many columns of the chart carry ink of the title (dark pixels) in its top band.
+int title_ink_columns(SDL_Surface* s, int band) {
+    int columns = 0;
+    for (int x = 0; x < s->w; ++x)
+        for (int y = 0; y < band; ++y)
+            if (test::pixel(s, x, y)[0] < 128) {
+                ++columns;
+                break;
+            }
+    return columns;
+}
+
+TEST(ChartWindow, ResizedItIsLaidOutAgainAtItsSizeWithTextAtTheScaledSize) {
+    test::Seams seams;
+    test::GameDir dir;
+    SdlSession sdl;
+    StockChart chart(nullptr, "poopsi", "Value (quibbets)");
+    EXPECT_NE(SDL_GetWindowFlags(SDL_GetWindowFromID(chart.window_id())) & SDL_WINDOW_RESIZABLE, 0u);
+    chart.plot({0, 1, 2, 3}, {0, 100, 50, 200});
+    ASSERT_EQ(chart.run_once(0), StockChart::Outcome::Open);
+    const SDL_Rect small = chart.plot_area();
+    const int small_title = title_ink_columns(chart.surface(), small.y);
+    SDL_SetWindowSize(SDL_GetWindowFromID(chart.window_id()), 1600, 1000);
+    ASSERT_EQ(chart.run_once(0), StockChart::Outcome::Open);
+    ASSERT_EQ(chart.surface()->w, 1600);
+    const SDL_Rect big = chart.plot_area();
+    EXPECT_EQ(big.x, 2 * small.x);
+    EXPECT_EQ(big.y, 2 * small.y);
+    EXPECT_EQ(big.w, 1600 - 2 * (800 - small.w));
+    // The title drawn in a font twice the size: about twice as wide, not the old one.
+    const int big_title = title_ink_columns(chart.surface(), big.y);
+    EXPECT_GT(big_title, 2 * small_title * 9 / 10);
+    EXPECT_LT(big_title, 2 * small_title * 11 / 10);
 }
 
 }  // namespace
