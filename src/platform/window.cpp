@@ -1,5 +1,7 @@
 #include "platform/window.h"
 
+#include <SDL_syswm.h>
+
 #include <string_view>
 #include <vector>
 
@@ -26,6 +28,36 @@ std::vector<Area> usable_areas() {
         else if (SDL_GetDisplayBounds(k, &r) == 0 && r.w > 0 && r.h > 0) out.push_back({r.x, r.y, r.w, r.h});
     }
     return out;
+}
+
+// Fullscreen on X11 is the window manager's to carry out: SDL asks it through
+// _NET_WM_STATE. With none running (a bare X server, a kiosk), nobody
+// would, so the window is placed over its display here.
+void cover_display_without_manager(SDL_Window* w) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    Display* d = info.info.x11.display;
+    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check != None) {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, left = 0;
+        unsigned char* data = nullptr;
+        const int got = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, AnyPropertyType, &type,
+                                           &format, &items, &left, &data);
+        if (data) XFree(data);
+        if (got == Success && type != None && items > 0) return;  // a manager will do it
+    }
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(w), &bounds) != 0) return;
+    XMoveResizeWindow(d, info.info.x11.window, bounds.x, bounds.y, static_cast<unsigned>(bounds.w),
+                      static_cast<unsigned>(bounds.h));
+    XFlush(d);
+#else
+    (void)w;
+#endif
 }
 
 bool maximised_or_fullscreen(SDL_Window* w) {
@@ -77,6 +109,7 @@ void toggle_fullscreen(SDL_Window* window) {
     if (!full) {
         if (window == game_window.window && !maximised_or_fullscreen(window)) game_window.windowed = game_window_placement();
         SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        cover_display_without_manager(window);
         return;
     }
     SDL_SetWindowFullscreen(window, 0);

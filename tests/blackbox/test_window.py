@@ -1,9 +1,9 @@
 """The window at the sizes players' screens give it: the first window fits the
 screen, clicks at the scaled points of the quibbet, the bear, an app icon and
-the back arrow do what they do at 1x, a click on a bar does nothing; with no
-window manager and under a real one (openbox), which also resizes the window,
-carries out Alt+Enter (the screen filled, then the old size back) and passes
-on a click that brings the game to the front."""
+the back arrow do what they do at 1x, a click on a bar does nothing, Alt+Enter
+fills the screen and brings the old size back; with no window manager and
+under a real one (openbox), which also resizes the window and passes on a
+click that brings the game to the front."""
 import contextlib
 import os
 import subprocess
@@ -109,8 +109,7 @@ def play_at_scale(xvfb, screen, expected_first):
         assert not near(bar, PANE, 2) and bar == game.pixel(bar_x, tall[1] - 1 - y0 // 2), bar
         game.click(bar_x, y0 // 2)  # right above the quibbet
         click_frame(game, QUIBBET)
-        # Fullscreen is the window manager's to carry out (SDL asks it through
-        # _NET_WM_STATE); test_under_a_window_manager toggles it.
+        toggle_fullscreen_and_back(game, screen)
         game.close_window()
         assert game.wait_exit() == 0, game.stderr
         saved = folder.json("data/users/user.json")
