@@ -1,6 +1,7 @@
 #include "platform/events.h"
 
 #include "platform/sdl_session.h"
+#include "platform/window.h"
 
 namespace qc {
 
@@ -15,9 +16,15 @@ bool poll_event(Event& out) {
                 out.kind = EventKind::Quit;
                 return true;
             case SDL_WINDOWEVENT:
+                note_window_event(e.window);
                 out.kind = e.window.event == SDL_WINDOWEVENT_CLOSE ? EventKind::Quit : EventKind::Other;
                 return true;
             case SDL_KEYDOWN: {
+                // Alt+Enter belongs to the window, in every screen.
+                if (is_fullscreen_key(e.key)) {
+                    if (!e.key.repeat) toggle_fullscreen(SDL_GetWindowFromID(e.key.windowID));
+                    continue;
+                }
                 out.kind = EventKind::KeyDown;
                 out.key = e.key.keysym.sym;
                 // SDL delivers the typed characters as a separate event right after the key.
@@ -53,7 +60,7 @@ bool poll_event(Event& out) {
 SDL_Point mouse_position() {
     SDL_Point p{0, 0};
     SDL_GetMouseState(&p.x, &p.y);
-    return p;
+    return to_frame(p);
 }
 
 // ---------------------------------------------------------------- pointer

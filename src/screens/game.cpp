@@ -14,6 +14,7 @@
 #include "screens/apps/dozize_app.h"
 #include "screens/apps/stock_app.h"
 #include "screens/settings_screen.h"
+#include "view/frame_output.h"
 
 namespace qc {
 
@@ -182,8 +183,7 @@ std::string Game::figure_text(size_t k, const TextBox& shown) const {
 
 void Game::draw_left_pane(double squash, int bear_lift, double flash) {
     SDL_Rect left_pane{shell->quibbet_area[0], shell->quibbet_area[1], shell->quibbet_area[2], shell->quibbet_area[3]};
-    SDL_FillRect(shell->screen, &left_pane,
-                 SDL_MapRGB(shell->screen->format, Uint8(kPaneColor[0]), Uint8(kPaneColor[1]), Uint8(kPaneColor[2])));
+    fill_rect(shell->screen, &left_pane, kPaneColor);
     if (squash > 0) {
         // Wider and lower, standing on the same ground.
         const SDL_Rect& r = quibbet_button->rect;
@@ -202,9 +202,9 @@ void Game::draw_left_pane(double squash, int bear_lift, double flash) {
         SDL_IntersectRect(&clip, &r, &inside);
         SDL_SetClipRect(shell->screen, &inside);
         SDL_Rect up{r.x, r.y - bear_lift, r.w, r.h};
-        SDL_BlitSurface(bear_button->image.get(), nullptr, shell->screen, &up);
+        blit(bear_button->image.get(), nullptr, shell->screen, up);
         SDL_Rect floor_src{0, r.h - bear_lift, r.w, bear_lift}, floor_dst{r.x, r.y + r.h - bear_lift, r.w, bear_lift};
-        SDL_BlitSurface(bear_button->image.get(), &floor_src, shell->screen, &floor_dst);
+        blit(bear_button->image.get(), &floor_src, shell->screen, floor_dst);
         SDL_SetClipRect(shell->screen, &clip);
     } else {
         bear_button->draw_image();
@@ -303,8 +303,7 @@ void Game::draw_unsaved_sign() {
         }
     }
     if (unsaved.empty()) return;
-    SDL_FillRect(shell->screen, &unsaved_rect,
-                 SDL_MapRGB(shell->screen->format, Uint8(kErrorRed[0]), Uint8(kErrorRed[1]), Uint8(kErrorRed[2])));
+    fill_rect(shell->screen, &unsaved_rect, kErrorRed);
     for (const auto& line : unsaved_lines) line->draw_box();
 }
 
@@ -328,7 +327,8 @@ void Game::wait_and_earn() {
     if (!effects_running(start)) {
         clock().sleep_ms(100);
     } else {
-        SurfacePtr drawn(SDL_DuplicateSurface(shell->screen));
+        KeptFrame drawn;
+        drawn.keep(shell->screen);
         begin_effect();  // an effect that began without a click (the caret)
         if (!moving_effects(start)) {
             // A caret only blinks: one frame of it per wait, and the one pause.
@@ -346,7 +346,7 @@ void Game::wait_and_earn() {
             }
         }
         // The frame the game drew goes back for the next one to be drawn on.
-        if (drawn) SDL_BlitSurface(drawn.get(), nullptr, shell->screen, nullptr);
+        drawn.put_back(shell->screen);
     }
     settings->earn(static_cast<double>(settings->pps) / 10.0);
 }

@@ -6,8 +6,10 @@
 
 #include "platform/paths.h"
 #include "platform/sound.h"
+#include "platform/window.h"
 #include "screens/settings_screen.h"
 #include "view/effects.h"
+#include "view/frame_output.h"
 
 namespace qc {
 
@@ -75,7 +77,7 @@ void RoundEnd::compose_golden_texts() {
 
 void RoundEnd::end_screen() {
     // The new round begins on a black window; the next frame shows it.
-    SDL_FillRect(shell->screen, nullptr, SDL_MapRGB(shell->screen->format, 0, 0, 0));
+    fill_rect(shell->screen, nullptr, kBlack);
     shell->settings.reset_stats(true);
     if (wins_the_game(shell->settings.golden_quibbets + 1)) {
         golden_end();
@@ -86,7 +88,7 @@ void RoundEnd::end_screen() {
     int sounded = -1;  // the text whose sound was played
     while (end_screen_running) {
         check_end_events();
-        SDL_FillRect(shell->screen, nullptr, SDL_MapRGB(shell->screen->format, 0, 0, 0));
+        fill_rect(shell->screen, nullptr, kBlack);
         if (page < 10) {
             if (page != sounded) play_sound(shows_award() ? Sound::GoldenAward : Sound::RoundEndPage);
             sounded = page;
@@ -151,6 +153,8 @@ void RoundEnd::golden_end() {
         while (poll_event(event)) {
             if (event.kind == EventKind::Quit) {
                 golden_run = false;
+                close_frame(shell->screen);
+                forget_game_window(shell->window);
                 SDL_DestroyWindow(shell->window);
                 shell->window = nullptr;
                 shell->screen = nullptr;
@@ -180,7 +184,7 @@ bool RoundEnd::sparkles_running(double now) const {
 void RoundEnd::draw_victory_frame(double now) {
     // Each frame from black: the picture's translucent glow is blended once,
     // and nothing a sparkle left stays under it.
-    SDL_FillRect(shell->screen, nullptr, SDL_MapRGB(shell->screen->format, 0, 0, 0));
+    fill_rect(shell->screen, nullptr, kBlack);
     gold_quibbet->draw_image();
     golden_txt->draw_box();
     // Reduced motion: the screen as described, without the burst.

@@ -9,6 +9,7 @@
 #include "platform/saves.h"
 #include "platform/sound.h"
 #include "platform/utf8.h"
+#include "platform/window.h"
 #include "screens/apps/like_sub_hack_app.h"
 #include "screens/apps/stock_app.h"
 #include "screens/game.h"
@@ -45,15 +46,18 @@ Main::~Main() {
     skip_btn.reset();
     next_btn.reset();
     game.reset();
+    close_frame(screen);
+    forget_game_window(window);
     if (window) SDL_DestroyWindow(window);
     use_error_sink(nullptr);
 }
 
 void Main::open_window() {
-    window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, settings.screen_width,
-                              settings.screen_height, 0);
+    // Resizable; the frame of screen_width x screen_height is drawn on `screen`
+    // and shown scaled to the window.
+    window = open_game_window(prefs.window, settings.screen_width, settings.screen_height);
     if (!window) throw GameError(std::string("cannot open the window: ") + SDL_GetError());
-    screen = SDL_GetWindowSurface(window);
+    screen = open_frame(window, settings.screen_width, settings.screen_height);
     if (!screen) throw GameError(std::string("cannot draw in the window: ") + SDL_GetError());
 }
 
@@ -124,6 +128,9 @@ void Main::exit() {
     settings.game_running = false;
     end_screen_running = false;
     golden_run = false;
+    remember_window();
+    close_frame(screen);
+    forget_game_window(window);
     SDL_DestroyWindow(window);
     window = nullptr;
     screen = nullptr;
@@ -135,6 +142,14 @@ void Main::exit() {
         show_error_box(text);
     }
     throw ExitRequest{saved ? 0 : 1};
+}
+
+void Main::remember_window() {
+    const WindowPlacement now = game_window_placement();
+    if (now == prefs.window || now.width <= 0) return;
+    prefs.window = now;
+    // Not a save of progress: a failure is told, and the exit goes on.
+    prefs.save();
 }
 
 void Main::report(const std::string& message) {

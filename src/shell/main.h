@@ -58,6 +58,8 @@ struct Main final : Shell, RoundEnd, ErrorSink {
 
 private:
     void open_window();
+    // The window's size, place and state go to the preferences, for the next start.
+    void remember_window();
     void count_play_and_save();
     void restart_play_count();
 };

@@ -5,6 +5,8 @@
 
 #include <array>
 
+#include "view/frame_output.h"
+
 namespace qc {
 
 struct Canvas {
@@ -13,8 +15,9 @@ struct Canvas {
     std::array<int, 4> app_area{};      // the right pane: left, top, right, bottom
     std::array<int, 4> quibbet_area{};  // the left pane: x, y, width, height
 
-    // Widgets draw on `screen`; only the frame loops show the finished frame.
-    void present() { SDL_UpdateWindowSurface(window); }
+    // Widgets draw on `screen`; only the frame loops show the finished frame,
+    // scaled to the window's size.
+    void present() { present_frame(window, screen); }
 };
 
 }  // namespace qc

@@ -9,6 +9,7 @@
 #include "model/settings.h"
 #include "platform/paths.h"
 #include "platform/sound.h"
+#include "view/frame_output.h"
 #include "view/video_picture.h"
 
 namespace qc {
@@ -127,7 +128,7 @@ void DoZizeApp::draw_effects(double now) {
     // window when the text runs past its edge.
     const int x = std::min(screen->w - 2, text.w > 0 ? text.x + text.w + 1 : field.x + 2);
     SDL_Rect caret{x, field.y + 3, 2, field.h - 6};
-    SDL_FillRect(screen, &caret, SDL_MapRGB(screen->format, 0, 0, 0));
+    fill_rect(screen, &caret, kBlack);
 }
 
 void DoZizeApp::update_screen() {
