@@ -11,7 +11,8 @@
 #include "screens/game.h"
 #include "form/json_form.h"
 #include "shell/main.h"
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "platform/system.h"
 #include "model/settings.h"
 
 namespace fs = std::filesystem;

@@ -14,27 +14,24 @@
 #include <fstream>
 #include <string>
 
-#include "platform/platform.h"
+#include "model/save_files.h"
+#include "platform/system.h"
 #include "play_through.h"
 
 namespace qc::fuzz {
 
 namespace fs = std::filesystem;
 
-// The save files of a new game, in place of whatever the last input left.
+// The save files of a new game (the table's), in place of whatever the last input left.
 inline void lay_out_saves() {
     fs::remove_all("data");
     fs::remove_all("images/posts");
-    fs::create_directories("data/users");
-    fs::create_directories("data/stocks");
     fs::create_directories("images/posts");
-    auto put = [](const char* rel, const char* text) { std::ofstream(rel, std::ios::binary) << text; };
-    put("data/users/user.json", "[]");
-    put("data/users/purchased_apps.json", "[]");
-    put("data/videos.json", "{}");
-    put("data/keywords.json", "[\"poop\", \"bear\"]");
-    for (const char* s : {"pingles", "poopsi", "abibos", "crapple"})
-        put((std::string("data/stocks/") + s + ".json").c_str(), "[[0], [0]]");
+    for (const SaveFile& row : save_files())
+        for (const std::string& path : row.paths) {
+            fs::create_directories(fs::path(path).parent_path());
+            std::ofstream(path, std::ios::binary) << row.fresh;
+        }
 }
 
 inline void make_folder() {

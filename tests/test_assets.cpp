@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/platform.h"
+#include "platform/sdl_session.h"
 
 namespace qc {
 namespace {
@@ -52,6 +52,12 @@ TEST_F(AssetTest, EveryPictureDecodesInItsBoxShape) {
             << box.name << " is " << s->w << "x" << s->h << ", its box " << box.w << "x" << box.h;
         // Sized for its box: decoding it stays cheap (the bear is read every frame).
         EXPECT_LE(s->w, 2 * box.w) << box.name;
+        // And at twice its size, for a scaled window.
+        const auto twice = kAssets / "images" / (box.name + "@2x.png");
+        SurfacePtr t(IMG_Load(twice.c_str()));
+        ASSERT_TRUE(t) << twice << ": " << IMG_GetError();
+        EXPECT_EQ(t->w, 2 * s->w) << box.name;
+        EXPECT_EQ(t->h, 2 * s->h) << box.name;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <climits>
 #include <fstream>
 
+#include "platform/browser.h"
 #include "screens/apps/dozize_app.h"
 #include "screens/apps/like_sub_hack_app.h"
 #include "screens/apps/stock_app.h"

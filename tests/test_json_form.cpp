@@ -5,7 +5,8 @@
 
 #include "form/json_form.h"
 #include "form/number.h"
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "platform/system.h"
 #include "test_support.h"
 #include "form/text.h"
 

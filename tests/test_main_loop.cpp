@@ -24,14 +24,22 @@ protected:
     test::GameDir dir;
 };
 
-TEST_F(MainLoopTest, StartsWithCaptionAndFixedWindow) {
+TEST_F(MainLoopTest, StartsWithCaptionAndAResizableWindowOverTheFixedFrame) {
     Main m;
     EXPECT_STREQ(SDL_GetWindowTitle(m.window), "Quibbet Clicker");
+    // No display to fit under the dummy driver: the window at the frame's size.
     int w = 0, h = 0;
     SDL_GetWindowSize(m.window, &w, &h);
     EXPECT_EQ(w, 1200);
     EXPECT_EQ(h, 600);
-    EXPECT_FALSE(SDL_GetWindowFlags(m.window) & SDL_WINDOW_RESIZABLE);
+    EXPECT_TRUE(SDL_GetWindowFlags(m.window) & SDL_WINDOW_RESIZABLE);
+    int min_w = 0, min_h = 0;
+    SDL_GetWindowMinimumSize(m.window, &min_w, &min_h);
+    EXPECT_GE(min_w, 600);
+    EXPECT_GE(min_h, 300);
+    // Widgets draw on the frame, whatever the window's size.
+    EXPECT_EQ(m.screen->w, 1200);
+    EXPECT_EQ(m.screen->h, 600);
     const auto rect = [](const SDL_Rect& r) { return std::array<int, 4>{r.x, r.y, r.w, r.h}; };
     EXPECT_EQ(rect(m.app_pane), (std::array<int, 4>{400, 0, 800, 600}));
     EXPECT_EQ(rect(m.left_pane), (std::array<int, 4>{0, 0, 400, 600}));

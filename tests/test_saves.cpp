@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "model/keywords.h"
+#include "model/save_files.h"
 #include "model/save_rules.h"
 #include "model/settings.h"
 #include "model/stocks.h"
@@ -372,7 +373,7 @@ TEST(LastGoodCopyTest, EverySaveFileKeepsOneAfterASuccessfulWrite) {
     m.settings.save_stats();
     m.game->apps->booster->pick_keywords();
     seams.clock.t += 3;
-    m.game->apps->stocks->stocks[0]->simulate(0);
+    m.game->apps->stocks->stocks[0]->simulate();
     for (const char* rel : {"data/users/user.json", "data/users/purchased_apps.json", "data/videos.json",
                             "data/keywords.json", "data/stocks/pingles.json"})
         EXPECT_EQ(dir.read(std::string(rel) + ".bak"), dir.read(rel)) << rel;
@@ -386,14 +387,14 @@ TEST(LastGoodCopyTest, AStockHistoryRefreshesItsCopyEveryTenSecondsNotEveryStep)
     Main m;
     Stock& pingles = *m.game->apps->stocks->stocks[0];
     seams.clock.t += 3;
-    pingles.simulate(0);
+    pingles.simulate();
     const std::string first = dir.read("data/stocks/pingles.json");
     EXPECT_EQ(dir.read("data/stocks/pingles.json.bak"), first);
     seams.clock.t += 5;
-    pingles.simulate(0);
+    pingles.simulate();
     EXPECT_EQ(dir.read("data/stocks/pingles.json.bak"), first) << "refreshed at every step";
     seams.clock.t += 5;
-    pingles.simulate(0);
+    pingles.simulate();
     EXPECT_EQ(dir.read("data/stocks/pingles.json.bak"), dir.read("data/stocks/pingles.json"));
 }
 
@@ -530,7 +531,8 @@ TEST(RecoveryTest, QuittingOrNoDisplayOrNoCopyTouchesNothing) {
         damage(dir.path() / "data/users/user.json", Damage::Torn);
         const std::string before = folder_state(dir.path());
         ChooserSeam chooser(c.answer);
-        Recovery recovery;
+        Recovery recovery;  // any copy is taken for usable; a new game's files are offered
+        recovery.fresh_start = fresh_save;
         const std::string ended = start_with_recovery(recovery);
         EXPECT_TRUE(ended.starts_with("data/users/user.json: ")) << c.name << ": " << ended;
         EXPECT_EQ(chooser.asked.size(), c.asked) << c.name;
@@ -555,6 +557,7 @@ TEST(RecoveryTest, ACopyThatIsDamagedTooIsOfferedOnceAndNoNameIsEverReused) {
     dir.write(taken, "older damage");
     ChooserSeam chooser(0);
     Recovery recovery;
+    recovery.fresh_start = fresh_save;
     testing::internal::CaptureStderr();
     const std::string ended = start_with_recovery(recovery);
     testing::internal::GetCapturedStderr();
@@ -770,6 +773,76 @@ TEST(RecoveryTest, TheFreshFilesAreTheSeedFilesAGameShipsWith) {
     EXPECT_EQ(files, 8);
     for (const char* other : {"data/.lock", "data/users/user.json.bak", "data/stocks/.json", "data/stocks/a/b.json"})
         EXPECT_FALSE(fresh_save(other).has_value()) << other;
+}
+
+// The table of save files is what the seed tree ships, what the fuzz targets
+// are built from, and what the start sweeps: a row and its seeds go together.
+TEST(SaveFilesTest, EveryRowIsASeedFileAndEverySeedFileARow) {
+    const fs::path seed = fs::path(QC_ASSET_DIR) / "seed";
+    size_t paths = 0;
+    for (const SaveFile& row : save_files())
+        for (const std::string& path : row.paths) {
+            ++paths;
+            std::ifstream in(seed / path, std::ios::binary);
+            ASSERT_TRUE(in) << path << ": no seed file";
+            EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), row.fresh) << path;
+            EXPECT_EQ(save_file_of(path), &row) << path;
+        }
+    size_t seeds = 0;
+    for (const auto& e : fs::recursive_directory_iterator(seed / "data")) {
+        if (!e.is_regular_file()) continue;
+        ++seeds;
+        EXPECT_NE(save_file_of(fs::relative(e.path(), seed).string()), nullptr) << e.path() << ": in no row";
+    }
+    EXPECT_EQ(seeds, paths);
+}
+
+TEST(SaveFilesTest, EveryFuzzedRowHasSeedsAndEverySeedFolderARow) {
+    const fs::path corpus = fs::path(QC_FUZZ_DIR) / "corpus";
+    for (const SaveFile& row : save_files()) {
+        if (!row.fuzzed) continue;
+        EXPECT_TRUE(fs::is_directory(corpus / row.name) && !fs::is_empty(corpus / row.name)) << row.name;
+    }
+    for (const auto& e : fs::directory_iterator(corpus)) {
+        const SaveFile* row = save_file_named(e.path().filename().string());
+        EXPECT_TRUE(row && row->fuzzed) << e.path() << ": seeds of no fuzzed save file";
+    }
+}
+
+TEST(SaveFilesTest, TheStartSweepsTheTemporariesOfEveryFileAndItsCopy) {
+    test::Seams seams;
+    test::GameDir dir;
+    std::vector<std::string> temporaries;
+    for (const SaveFile& row : save_files())
+        for (const std::string& path : row.paths) {
+            const fs::path p(path);
+            for (const std::string& name : {p.filename().string(), p.filename().string() + ".bak"}) {
+                temporaries.push_back((p.parent_path() / ("." + name + ".k1LL3d")).string());
+                dir.write(temporaries.back(), "half");
+            }
+        }
+    Settings s;
+    for (const std::string& t : temporaries) EXPECT_FALSE(dir.exists(t)) << t;
+}
+
+TEST(SaveFilesTest, TheRoundResetWritesEveryRowThatResets) {
+    test::Seams seams;
+    test::GameDir dir;
+    for (const SaveFile& row : save_files())
+        for (const std::string& path : row.paths) dir.write(path, row.name == "user" ? "[]" : row.fresh);
+    Settings s;
+    s.purchased_apps = {kChannelName};
+    ASSERT_TRUE(s.save_stats());
+    for (const char* brand : {"abibos", "poopsi"}) dir.write(stock_history_path(brand), "[[0, 5], [0, 1]]");
+    dir.write(kKeywordsFile, "[\"bear\", \"poop\"]");
+    ASSERT_TRUE(s.reset_stats());
+    for (const SaveFile& row : save_files())
+        for (const std::string& path : row.paths) {
+            if (row.name == "user") EXPECT_EQ(dir.read(path), to_json(s.reset_list())) << path;
+            else if (row.reset) EXPECT_EQ(dir.read(path), row.fresh) << path;
+            else EXPECT_NE(dir.read(path), "") << path;
+        }
+    EXPECT_EQ(dir.read(kKeywordsFile), "[\"bear\", \"poop\"]") << "the keywords are not the round's";
 }
 
 TEST(RecoveryTest, AFreshFileTheDiskRefusesLeavesTheDamagedOneInPlace) {

@@ -6,7 +6,8 @@
 #include <filesystem>
 #include <sys/stat.h>
 
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "platform/system.h"
 #include "model/keywords.h"
 #include "model/settings.h"
 #include "model/stocks.h"
@@ -236,12 +237,13 @@ TEST_F(SettingsTest, PpsAndRewards) {
         s.update_pps_value();
         EXPECT_EQ(s.pps, c.pps) << c.subs << " subscribers, level " << c.level;
     }
-    struct RewardCase { long long option; double gain; };
+    struct RewardCase { const char* what; void (Statistics::*reward)(); double gain; };
     s.like_give = 7;
-    for (auto c : {RewardCase{0, 7}, RewardCase{1, 10}, RewardCase{2, 100}, RewardCase{3, 10}, RewardCase{-1, 10}}) {
+    for (auto c : {RewardCase{"view", &Statistics::reward_view, 7}, RewardCase{"like", &Statistics::reward_like, 10},
+                   RewardCase{"subscriber", &Statistics::reward_subscriber, 100}}) {
         const double before = s.quibbets.value();
-        s.get_like_view(c.option);
-        EXPECT_EQ(s.quibbets.value() - before, c.gain) << "option " << c.option;
+        (s.*c.reward)();
+        EXPECT_EQ(s.quibbets.value() - before, c.gain) << c.what;
     }
 }
 
@@ -257,7 +259,7 @@ TEST_F(SettingsTest, NumbersAtTheBoundsLoadStepAndReadBack) {
     EXPECT_EQ(s.quibbets, Num(-9007199254740992LL));
     s.update_pps_value();
     EXPECT_EQ(s.pps, 10'000'000'000'000'050LL);
-    s.get_like_view(0);
+    s.reward_view();
     EXPECT_EQ(s.quibbets, Num(-9007199254740992LL + 1'000'000'000'000'000LL));
     ASSERT_TRUE(s.save_stats());
     Settings again;
@@ -421,7 +423,7 @@ TEST_F(SettingsTest, ASaveTheGameWouldRefuseNeverBecomesTheLastGoodCopy) {
          }},
         {"data/videos.json", [](Settings& s, Stock&) { return s.save_stats(); },
          [](Settings& s, Stock&) {
-             s.video_dict->front().second.views = -kSaveLimit - 1;
+             s.channel_videos()->front().second.views = -kSaveLimit - 1;
              return s.save_stats();
          }},
         {"data/keywords.json", [](Settings&, Stock&) { return save_keywords(kKeywordsFile, {"poop", "bear"}); },
@@ -435,8 +437,9 @@ TEST_F(SettingsTest, ASaveTheGameWouldRefuseNeverBecomesTheLastGoodCopy) {
     for (const Case& c : cases) {
         GameDir fresh;
         VideoMap videos{{"123456", VideoRecord{"images/posts/123456.png", 0, 0, 6, 3, {0, 6, 6, 12}, 1.8e9, "poopsi"}}};
+        std::vector<std::string> expired;
         Settings s;
-        s.video_dict = &videos;
+        s.lend_channel(videos, expired);
         Stock poopsi("poopsi");
         ASSERT_TRUE(c.good(s, poopsi)) << c.file;
         const std::string good = fresh.read(c.file);
@@ -449,7 +452,7 @@ TEST_F(SettingsTest, ASaveTheGameWouldRefuseNeverBecomesTheLastGoodCopy) {
         EXPECT_EQ(fresh.read(std::string(c.file) + ".bak"), good) << c.file << ": the copy was replaced";
         EXPECT_NE(told.find(std::string(c.file) + ": "), std::string::npos) << told;
         EXPECT_NE(told.find("would refuse it"), std::string::npos) << told;
-        s.video_dict = nullptr;
+        s.forget_channel(videos);
     }
 }
 

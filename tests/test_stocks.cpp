@@ -55,7 +55,7 @@ TEST_F(StockTest, StepsFromTheStoredHistoryAndRewritesTheFile) {
         EXPECT_EQ(s->value, c.value) << c.stored;
         EXPECT_EQ(s->step, c.step) << c.stored;
         script({0.0, 0.0});
-        s->simulate(0);
+        s->simulate();
         EXPECT_EQ(dir.read(kFile), c.after_rise) << c.stored;
         EXPECT_EQ(s->value, c.value + 150);
         EXPECT_EQ(s->step, c.step + 1);
@@ -66,20 +66,20 @@ TEST_F(StockTest, StandsStillDuringItsFirstTwoSeconds) {
     dir.write(kFile, "[[0],[0]]");  // a rewrite would change the spacing
     Stock s("poopsi");
     seams.clock.t += 1.999;
-    s.simulate(0);
+    s.simulate();
     EXPECT_EQ(dir.read(kFile), "[[0],[0]]");
     EXPECT_EQ(s.step, 0);
     EXPECT_EQ(s.value_history.values.size(), 1u);
 
     seams.clock.t += 0.001;
-    s.simulate(0);
+    s.simulate();
     EXPECT_EQ(s.step, 1) << "from two seconds on every call steps";
 }
 
 TEST_F(StockTest, FallBelowZeroIsStoredAsIs) {
     auto s = stock();
     script({0.6, 0.0});  // fall, then the smallest amount
-    s->simulate(0);
+    s->simulate();
     EXPECT_EQ(s->value, -100);
     EXPECT_EQ(s->fate, "fall");
     EXPECT_EQ(dir.read(kFile), "[[0, -100], [0, 1]]");
@@ -105,7 +105,7 @@ TEST_F(StockTest, RiseChanceAtThisMomentPicksTheRegime) {
         auto s = stock();
         s->influence_stock(c.increase);
         script({c.outcome, c.amount});
-        s->simulate(0);
+        s->simulate();
         EXPECT_EQ(s->value, c.change) << c.name;
         EXPECT_EQ(seams.rng.reals.size(), c.change == 0 ? 1u : 0u) << c.name;
     }
@@ -115,7 +115,7 @@ TEST_F(StockTest, StepReachingTenThousandStartsOver) {
     // The full history the game writes before starting over reads back too.
     for (const std::string& stored : {std::string("[[5, 700], [9998, 9999]]"), history_of(10000)}) {
         auto s = stock(stored);
-        s->simulate(0);
+        s->simulate();
         EXPECT_EQ(s->value, 0);
         EXPECT_EQ(s->step, 0);
         EXPECT_EQ(dir.read(kFile), "[[0], [0]]");
@@ -129,7 +129,7 @@ TEST_F(StockTest, EveryHistoryItWritesReadsBack) {
     for (const std::string& stored : {std::string("[[0], [0]]"), std::string("[[100], [57]]"), history_of(9995)}) {
         auto s = stock(stored);
         for (int step = 0; step < 10; ++step) {
-            s->simulate(0);
+            s->simulate();
             const Stock again("poopsi");
             ASSERT_EQ(again.value_history.steps, s->value_history.steps) << stored.substr(0, 40) << " step " << step;
             ASSERT_EQ(again.value_history.values, s->value_history.values);
@@ -141,13 +141,13 @@ TEST_F(StockTest, ValueStaysWithinWhatAHistoryMayHold) {
     // Written by the game, read back by the game: a stock at the bound stays there.
     auto s = stock("[[1000000000000000], [0]]");
     script({0.0, 0.0});
-    s->simulate(0);
+    s->simulate();
     EXPECT_EQ(s->value, 1'000'000'000'000'000LL);
     EXPECT_EQ(dir.read(kFile), "[[1000000000000000, 1000000000000000], [0, 1]]");
     EXPECT_NO_THROW(Stock("poopsi"));
     s = stock("[[-1000000000000000], [0]]");
     script({0.6, 0.0});
-    s->simulate(0);
+    s->simulate();
     EXPECT_EQ(s->value, -1'000'000'000'000'000LL);
 }
 
@@ -158,7 +158,7 @@ TEST_F(StockTest, ResetWritesNothingUntilTheNextStep) {
     EXPECT_EQ(s->step, 0);
     EXPECT_EQ(dir.read(kFile), "[[100, 250], [0, 1]]");
     script({0.0, 0.0});
-    s->simulate(0);
+    s->simulate();
     EXPECT_EQ(dir.read(kFile), "[[0, 150], [0, 1]]");
 }
 
@@ -252,12 +252,12 @@ TEST_F(StockTest, FailedWriteKeepsStepsForTheNextWrite) {
     std::filesystem::remove(dir.path() / kFile);
     std::filesystem::create_directory(dir.path() / kFile);  // a file cannot replace it
     script({0.0, 0.0, 0.0, 0.0});
-    EXPECT_NO_THROW(s->simulate(0));
-    EXPECT_NO_THROW(s->simulate(0));
+    EXPECT_NO_THROW(s->simulate());
+    EXPECT_NO_THROW(s->simulate());
     EXPECT_EQ(s->step, 2);
     std::filesystem::remove(dir.path() / kFile);
     script({0.95});
-    s->simulate(0);
+    s->simulate();
     EXPECT_EQ(dir.read(kFile), "[[0, 150, 300, 300], [0, 1, 2, 3]]");
 }
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "game_folder.h"
-#include "platform/platform.h"
+#include "platform/system.h"
 #include "platform/sound.h"
 
 namespace qc::test {

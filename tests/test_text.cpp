@@ -3,7 +3,7 @@
 #include <sstream>
 #include <vector>
 
-#include "form/text.h"
+#include "platform/utf8.h"
 
 namespace qc {
 namespace {

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "form/json_form.h"
+#include "model/save_files.h"
 #include "platform/paths.h"
 #include "play_through.h"
 #include "test_support.h"
@@ -159,14 +160,14 @@ struct Seed {
 
 void PrintTo(const Seed& s, std::ostream* os) { *os << s.path.string(); }
 
+// Every fuzzed save file's seeds, as its fuzz target writes them: its row's first file.
 std::vector<Seed> seeds() {
-    const std::pair<const char*, std::string> targets[] = {
-        {"user", kUserFile}, {"purchased_apps", kPurchasedFile}, {"videos", kVideosFile},
-        {"keywords", kKeywordsFile}, {"stock", stock_history_path("poopsi")}};
     std::vector<Seed> out;
-    for (const auto& [target, file] : targets)
+    for (const SaveFile& row : save_files())
         for (const char* kind : {"corpus", "regressions"}) {
-            const fs::path folder = fs::path(QC_FUZZ_DIR) / kind / target;
+            if (!row.fuzzed) continue;
+            const std::string& file = row.paths.front();
+            const fs::path folder = fs::path(QC_FUZZ_DIR) / kind / row.name;
             if (!fs::is_directory(folder)) continue;
             std::vector<fs::path> found;
             for (const auto& e : fs::directory_iterator(folder)) found.push_back(e.path());

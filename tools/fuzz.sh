@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs the loaders' fuzz targets (fuzz/fuzz_*.cpp), building the `fuzz` preset
-# first when needed, and prints each target's figures.
+# Runs the loaders' fuzz targets (fuzz/fuzz_save.cpp, one per save file with
+# seeds in fuzz/corpus/<name>/), building the `fuzz` preset first when
+# needed, and prints each target's figures.
 #   tools/fuzz.sh --runs N [target...]      N inputs each (`make test`)
 #   tools/fuzz.sh --seconds S [target...]   S seconds each (`make soak`: 600)
 # Each target starts from its seeds in fuzz/corpus/<target>/ and replays the
@@ -19,7 +20,9 @@ while [ $# -gt 0 ]; do
     *) targets+=("$1"); shift ;;
   esac
 done
-[ ${#targets[@]} -eq 0 ] && targets=(user purchased_apps videos keywords stock)
+if [ ${#targets[@]} -eq 0 ]; then
+  for d in "$root"/fuzz/corpus/*/; do targets+=("$(basename "$d")"); done
+fi
 
 build=$root/build/fuzz
 jobs=${JOBS:-2}

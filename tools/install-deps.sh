@@ -16,10 +16,10 @@
 set -euo pipefail
 
 play_pkgs=(build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
-           libsdl2-gfx-dev libsdl2-mixer-dev zlib1g-dev nlohmann-json3-dev librsvg2-bin fonts-comfortaa
+           libsdl2-gfx-dev libsdl2-mixer-dev libx11-dev zlib1g-dev nlohmann-json3-dev librsvg2-bin fonts-comfortaa
            fonts-quicksand xdg-utils)
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev clang xvfb xauth xdotool x11-utils
-           python3-xlib imagemagick xfonts-base desktop-file-utils appstream)
+           python3-xlib imagemagick xfonts-base desktop-file-utils appstream openbox)
 package_pkgs=(file)
 
 want=("${play_pkgs[@]}")

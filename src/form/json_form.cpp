@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/files.h"
 #include "platform/system.h"
+#include "platform/utf8.h"
 #include "form/text.h"
 
 namespace qc {

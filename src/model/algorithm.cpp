@@ -63,14 +63,14 @@ void Algorithm::add_view(VideoRecord& record) {
     const long long u = random().uniform(0, 25);
     if (lo1 <= u && u <= hi1) {
         record.new_likes = add_saved(record.new_likes, 1);
-        settings->get_like_view(1);
+        settings->reward_like();
     } else if (lo2 <= u && u <= hi2) {
-        settings->get_like_view(2);
+        settings->reward_subscriber();
         record.new_subscribers = add_saved(record.new_subscribers, 1);
     }
     record.views = add_saved(record.views, 1);
     settings->views = add_saved(settings->views, 1);
-    settings->get_like_view(0);
+    settings->reward_view();
     settings->update_like_sub();
 }
 

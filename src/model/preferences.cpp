@@ -19,6 +19,30 @@ bool missing(const std::string& path) {
 
 }  // namespace
 
+std::string Preferences::take_window(const Json& w) {
+    const std::string where = path + ": \"window\"";
+    if (!w.is_object()) return where + " is not a JSON object";
+    WindowPlacement p;
+    try {
+        p.width = static_cast<int>(whole_entry(w.value("width", Json(0)), where + " \"width\"", 0, kLargestWindowSide));
+        p.height = static_cast<int>(whole_entry(w.value("height", Json(0)), where + " \"height\"", 0, kLargestWindowSide));
+        p.has_position = w.contains("x") && w.contains("y");
+        if (p.has_position) {
+            p.x = static_cast<int>(whole_entry(w["x"], where + " \"x\"", -kLargestPosition, kLargestPosition));
+            p.y = static_cast<int>(whole_entry(w["y"], where + " \"y\"", -kLargestPosition, kLargestPosition));
+        }
+    } catch (const GameError& e) {
+        return e.what();
+    }
+    for (auto [name, to] : {std::pair{"maximised", &p.maximised}, std::pair{"fullscreen", &p.fullscreen}}) {
+        if (!w.contains(name)) continue;
+        if (!w[name].is_boolean()) return where + " \"" + name + "\" is neither true nor false";
+        *to = w[name].get<bool>();
+    }
+    window = window_read = p;
+    return "";
+}
+
 std::string Preferences::take(const Json& j) {
     if (!j.is_object()) return path + ": is not a JSON object of settings";
     std::string problem;
@@ -35,6 +59,10 @@ std::string Preferences::take(const Json& j) {
         } catch (const GameError& e) {
             if (problem.empty()) problem = e.what();
         }
+    }
+    if (j.contains("window")) {
+        std::string wrong = take_window(j["window"]);
+        if (problem.empty()) problem = std::move(wrong);
     }
     file = j;
     return problem;
@@ -73,6 +101,7 @@ void Preferences::reset_choices() {
     sound_on = true;
     volume = kDefaultVolume;
     reduced_motion = false;
+    window = window_read = WindowPlacement{};
     file = Json::object();
 }
 
@@ -90,6 +119,23 @@ bool Preferences::save() {
     file["sound"] = sound_on;
     file["volume"] = volume;
     file["reduced_motion"] = reduced_motion;
+    // The window member changes only with the window: as read, it is written back as it was.
+    if (window.width > 0 && window != window_read) {
+        Json& w = file["window"];
+        if (!w.is_object()) w = Json::object();
+        w["width"] = window.width;
+        w["height"] = window.height;
+        if (window.has_position) {
+            w["x"] = window.x;
+            w["y"] = window.y;
+        } else {
+            w.erase("x");
+            w.erase("y");
+        }
+        w["maximised"] = window.maximised;
+        w["fullscreen"] = window.fullscreen;
+        window_read = window;
+    }
     // Read back as a start would: a file the game would not take never becomes the last good copy.
     return save_file(path, to_json(file), [reader = *this](const std::string& written) mutable {
         const std::string problem = reader.take(read_json_file(written));

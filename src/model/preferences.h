@@ -1,17 +1,20 @@
 #pragma once
-// The player's choices that outlive rounds: sound on or off, its volume, and
-// reduced motion. Kept in one JSON object of named members, so that more
+// The player's choices that outlive rounds: sound on or off, its volume,
+// reduced motion, and where the window was and how large. Kept in one JSON object of named members, so that more
 // choices can join it; members the game does not know are written back as
 // they were read.
 #include <string>
 
 #include "form/json_form.h"
+#include "platform/window_placement.h"
 
 namespace qc {
 
 struct Preferences {
     static constexpr int kDefaultVolume = 70;
     static constexpr int kVolumeStep = 10;
+    // Farther than any desktop of displays reaches.
+    static constexpr int kLargestPosition = 1 << 20;
 
     // Reads `path`. Never stops the game: a missing or damaged file leaves the
     // defaults (or, for a damaged one, its last good copy) and one line on stderr.
@@ -28,16 +31,21 @@ struct Preferences {
     bool sound_on = true;
     int volume = kDefaultVolume;  // 0..100
     bool reduced_motion = false;
+    // The window as it was left; a file without one (older games) leaves the
+    // first start's size to the game.
+    WindowPlacement window;
 
     std::string path;
     Json file = Json::object();  // the members as read, the game's own updated at each save
     bool damaged = false;        // the file at `path` could not be read whole
+    WindowPlacement window_read;  // the window as the file had it
 
 private:
     // The choices back at their defaults, with no member kept.
     void reset_choices();
     // Takes the members of `j`; returns what was wrong with them ("" when nothing).
     std::string take(const Json& j);
+    std::string take_window(const Json& w);
 };
 
 }  // namespace qc

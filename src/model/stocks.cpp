@@ -141,7 +141,7 @@ long long Stock::step_change() {
     return 0;
 }
 
-void Stock::simulate(int) {
+void Stock::simulate() {
     // A stock younger than two seconds stands still: no step, no write.
     if (clock().now() - start < kStartGateSeconds) return;
     value = add_saved(value, step_change());

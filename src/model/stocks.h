@@ -38,7 +38,7 @@ struct Stock {
     std::string calc_chance();
     std::pair<Num, Num> get_percs() const;  // (rise, fall)
     void influence_stock(Num increase);
-    void simulate(int i);
+    void simulate();
     void reset();
 
     // One step's change of value: the outcome, then its amount from the

@@ -9,6 +9,7 @@
 
 #include <cmath>
 
+#include "platform/files.h"
 #include "platform/system.h"
 #include "platform/saves.h"
 #include "form/text.h"

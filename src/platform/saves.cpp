@@ -1,6 +1,5 @@
 #include "platform/saves.h"
 
-#include <SDL.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/file.h>
@@ -11,8 +10,11 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/system.h"
+#include "platform/utf8.h"
 
 namespace qc {
 
@@ -76,50 +78,13 @@ std::optional<std::string> save_named_by(std::string_view message) {
 
 namespace {
 
-int message_box(const std::string& message, const std::vector<std::string>& buttons) {
-    try {
-        start_video();
-    } catch (const GameError&) {
-        return -1;
-    }
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const std::string name = driver ? driver : "";
-    int pressed = -1;
-    if (!name.empty() && name != "dummy" && name != "offscreen") {
-        std::vector<SDL_MessageBoxButtonData> data;
-        for (size_t k = 0; k < buttons.size(); ++k) {
-            Uint32 flags = 0;
-            // Enter restores nothing: only a deliberate click does; Escape quits.
-            if (k + 1 == buttons.size()) flags = SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-            data.push_back({flags, static_cast<int>(k), buttons[k].c_str()});
-        }
-        // Read in the order given: "Restore" first, on the left.
-        const SDL_MessageBoxData box{SDL_MESSAGEBOX_ERROR | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT,
-                                     nullptr,
-                                     "Quibbet Clicker: a save file is damaged",
-                                     message.c_str(),
-                                     static_cast<int>(data.size()),
-                                     data.data(),
-                                     nullptr};
-        if (SDL_ShowMessageBox(&box, &pressed) != 0) {
-            std::fprintf(stderr, "quibbet-clicker: cannot show the message box: %s\n", SDL_GetError());
-            pressed = -1;
-        } else if (pressed < 0) {
-            // Closed by its window's close button: the player has read it and
-            // chose nothing, as Escape does.
-            pressed = static_cast<int>(buttons.size()) - 1;
-        }
-    }
-    SDL_Quit();
-    return pressed;
-}
-
 Chooser current_chooser;
 
 }  // namespace
 
 int choose(const std::string& message, const std::vector<std::string>& buttons) {
-    return current_chooser ? current_chooser(message, buttons) : message_box(message, buttons);
+    return current_chooser ? current_chooser(message, buttons)
+                           : show_message_box("Quibbet Clicker: a save file is damaged", message, buttons);
 }
 
 void use_chooser(Chooser chooser) { current_chooser = std::move(chooser); }
@@ -201,19 +166,6 @@ std::string restore_backup(const std::string& path) {
     return replace_damaged_at(path, good, time_stamp());
 }
 
-std::optional<FreshSave> fresh_save(const std::string& path) {
-    if (path == kUserFile)
-        return FreshSave{"[]", "a new game's statistics (quibbets, the bear and golden quibbets start from nothing)"};
-    if (path == kPurchasedFile) return FreshSave{"[]", "an empty list of bought apps"};
-    if (path == kVideosFile) return FreshSave{"{}", "an empty list of videos"};
-    if (path == kKeywordsFile) return FreshSave{"[\"poop\", \"bear\"]", "the first two keywords"};
-    const std::string stocks = std::string(kStocksFolder) + "/";
-    if (path.starts_with(stocks) && path.ends_with(".json") && path.size() > stocks.size() + 5 &&
-        path.find('/', stocks.size()) == std::string::npos)
-        return FreshSave{"[[0], [0]]", "a new price history of this stock"};
-    return std::nullopt;
-}
-
 std::string keep_damaged(const std::string& path) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return "";
@@ -225,38 +177,6 @@ std::string keep_damaged(const std::string& path) {
             throw GameError(path + ": cannot be set aside (" + std::strerror(errno) + ")");
     }
 }
-
-namespace {
-
-// Lines of at most `width` bytes, broken at spaces: a message box does not
-// wrap its text, and one long line would run off the screen.
-std::string wrapped(const std::string& text, size_t width) {
-    std::string out;
-    size_t line = 0;
-    size_t k = 0;
-    while (k < text.size()) {
-        size_t word_end = text.find_first_of(" \n", k);
-        if (word_end == std::string::npos) word_end = text.size();
-        const size_t word = word_end - k;
-        if (line > 0 && line + 1 + word > width) {
-            out += '\n';
-            line = 0;
-        } else if (line > 0) {
-            out += ' ';
-            ++line;
-        }
-        out.append(text, k, word);
-        line += word;
-        if (word_end < text.size() && text[word_end] == '\n') {
-            out += '\n';
-            line = 0;
-        }
-        k = word_end + 1;
-    }
-    return out;
-}
-
-}  // namespace
 
 bool Recovery::offer(const std::string& error) {
     const auto path = save_named_by(error);
@@ -275,7 +195,7 @@ bool Recovery::offer(const std::string& error) {
             copy_problem = e.what();
         }
     }
-    const std::optional<FreshSave> fresh = usable ? std::nullopt : fresh_save(*path);
+    const std::optional<FreshSave> fresh = usable || !fresh_start ? std::nullopt : fresh_start(*path);
     if (!usable && !fresh) return false;
 
     const std::string stamp = time_stamp();
@@ -292,7 +212,7 @@ bool Recovery::offer(const std::string& error) {
         advice += "Starting this file afresh " + (there ? "keeps the damaged file as " + keep + " and puts " : "puts ") +
                   fresh->meaning + " in its place; every other file stays as it is. Quitting leaves every file as it is.";
     }
-    const std::string message = wrapped(error, 90) + "\n\n" + wrapped(advice, 90);
+    const std::string message = wrap_text(error, 90) + "\n\n" + wrap_text(advice, 90);
     const int pressed = choose(message, {usable ? kRestoreButton : kStartAfreshButton, kQuitButton});
     quit = pressed >= 0 && pressed != 0;
     if (pressed != 0) return false;

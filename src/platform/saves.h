@@ -50,14 +50,12 @@ inline constexpr const char* kRestoreButton = "Restore the last good copy";
 inline constexpr const char* kStartAfreshButton = "Set the damaged file aside and start this file afresh";
 inline constexpr const char* kQuitButton = "Quit";
 
-// What a new game holds in the save file `path` (as its seed files ship it),
-// and in a few words what that means for the player; nothing for a file that
-// is not one of the game's saves.
+// What a new game holds in a save file (as its seed files ship it), and in a
+// few words what that means for the player.
 struct FreshSave {
     std::string content;
     std::string meaning;
 };
-std::optional<FreshSave> fresh_save(const std::string& path);
 
 // Offers the way back from a save file that could not be read at start.
 struct Recovery {
@@ -76,6 +74,9 @@ struct Recovery {
     // Mends what a restored copy names but is gone (see the video map);
     // returns what it did, for the player, or "".
     std::function<std::string(const std::string& path)> mend_restored;
+    // What a new game holds in the save `path`, for a file without a usable
+    // copy; nothing (or unset) when nothing can start it afresh.
+    std::function<std::optional<FreshSave>(const std::string& path)> fresh_start;
 
     std::set<std::string> restored;  // every file restored or started afresh
     std::string kept_as;  // where the last damaged file went
@@ -113,7 +114,6 @@ private:
     State state_ = State::NoFolder;
     std::string problem_;
 };
-inline constexpr const char* kLockFile = "data/.lock";
 inline constexpr const char* kAlreadyRunning =
     "the game is already running in this folder: only one copy may use its saves at a time";
 

@@ -8,8 +8,10 @@
 #include <string>
 #include <type_traits>
 
+#include "platform/files.h"
 #include "platform/paths.h"
-#include "platform/platform.h"
+#include "platform/sdl_session.h"
+#include "platform/system.h"
 
 namespace qc {
 

@@ -1,11 +1,8 @@
 #pragma once
-// The part of the platform that needs no SDL: errors, files, time and
-// randomness. The form and model layers include this header, never
-// platform.h, so that rules and data build without a window. Time and
+// The part of the platform that needs no SDL: errors, time and randomness.
+// The form and model layers include this header and files.h, never the ones
+// with SDL, so that rules and data build without a window. Time and
 // randomness are seams that tests replace.
-#include <sys/types.h>
-
-#include <functional>
 #include <random>
 #include <span>
 #include <stdexcept>
@@ -31,75 +28,12 @@ struct ErrorSink {
 void report_problem(const std::string& message);
 void use_error_sink(ErrorSink* sink);  // nullptr restores stderr
 
-// ---- files ----
-// Size bounds far above anything the game writes or ships, so that a wrong
-// file is refused before it fills the memory: the largest save, a full stock
-// history of 10000 entries, is under 400 KB; the pictures are under 1 MB.
-inline constexpr long long kDataFileLimit = 4LL << 20;
-inline constexpr long long kPictureFileLimit = 16LL << 20;
-
-// The whole content of a regular file of at most `max_bytes`. A folder, a
-// FIFO, a device or a larger file is refused with a GameError naming it;
-// nothing is opened in a way that could block.
-std::string read_file(const std::string& path, long long max_bytes = kDataFileLimit);
-// Throws the same GameError as read_file when `path` is not a regular file
-// (for files that a library opens itself, such as the font).
-void check_regular_file(const std::string& path);
-// Replaces `path` atomically: temporary file in the same folder, flush, fsync,
-// rename, fsync of the folder. On any failure the old file is left as it was
-// and GameError is thrown. `durable` false skips the fsyncs (for files that
-// are rewritten many times a second anyway).
-void write_file_atomic(const std::string& path, std::string_view data, bool durable = true);
-// The file-system calls write_file_atomic makes, one per step of a replace:
-// a seam like the clock, so that tests can fail any step (a full disk, an I/O
-// error) or watch what is written. Each returns what the system call does and
-// sets errno the same way.
-struct FileOps {
-    virtual ~FileOps() = default;
-    virtual int make_temporary(char* name_template);  // mkstemp
-    virtual ssize_t write(int fd, const void* data, size_t size);
-    virtual int sync(int fd);  // fsync of the written file
-    virtual int rename(const char* from, const char* to);
-    virtual int sync_folder(int folder_fd);  // fsync of the folder after the rename
-};
-FileOps& file_ops();
-void use_file_ops(FileOps* ops);  // nullptr restores the real calls
-bool remove_file(const std::string& path);
-// The temporary a replace of `file_name` writes first: "." + name + ".XXXXXX".
-std::string temporary_name(const std::string& file_name);
-bool is_temporary_of(std::string_view name, std::string_view file_name);
-// Removes the temporaries that replaces interrupted by a kill left in `folder`:
-// regular files named as temporary_name would name a file for which `ours`
-// holds. Returns how many were removed.
-int remove_stale_temporaries(const std::string& folder, const std::function<bool(std::string_view)>& ours);
-// Throws a GameError naming `folder` when it is a link: the game writes and
-// deletes only in folders of its own, never through a link into a folder
-// elsewhere. Anything else (a missing folder too) is left to its users.
-void require_own_folder(const std::string& folder);
-
-// Identity of a file as it is on disk now: a file replaced or rewritten gets
-// another stamp. `size` is -1 when the file cannot be seen.
-struct FileStamp {
-    dev_t dev = 0;
-    ino_t ino = 0;
-    off_t size = -1;
-    long long sec = 0, nsec = 0;
-    bool operator==(const FileStamp&) const = default;
-};
-FileStamp file_stamp(const std::string& path);
-std::string working_directory();
-
 // ---- time ----
 struct Clock {
     virtual ~Clock() = default;
     virtual double now() = 0;           // wall clock, seconds since the epoch
     virtual int day_of_month() = 0;     // 1..31, local calendar
     virtual void sleep_ms(int ms) = 0;  // the main loop's pause
-};
-struct SystemClock final : Clock {
-    double now() override;
-    int day_of_month() override;
-    void sleep_ms(int ms) override;
 };
 Clock& clock();
 void use_clock(Clock* c);  // nullptr restores the system clock

@@ -3,9 +3,10 @@
 // the frame every app screen shows (paper, title, back arrow).
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/events.h"
 #include "screens/screen.h"
 #include "screens/shell.h"
 #include "view/box_gui.h"
@@ -44,6 +45,13 @@ struct App {
     void click(const Event& event);
     // Whether a left click at `p` would do something (the pointer shows a hand there).
     bool takes_click_at(SDL_Point p) { return area_at(hit_areas(), p) != nullptr; }
+    // Writes what the app keeps in files of its own, with the player's
+    // progress: at every periodic save and at exit. Returns whether all of
+    // it reached the disk (a failure is reported where it happens).
+    virtual bool save_state() { return true; }
+    // The figure the app adds to the left pane ("120 from stocks"), or none.
+    // The pane follows it while the app is open; closed, it keeps what it showed last.
+    virtual std::optional<std::string> pane_figure() const { return std::nullopt; }
 
     Shell* shell;
     Settings* settings;

@@ -7,6 +7,25 @@
 
 namespace qc {
 
+namespace {
+
+std::vector<ExtraApp>& extra_apps() {
+    static std::vector<ExtraApp> added;
+    return added;
+}
+
+}  // namespace
+
+void add_extra_app(ExtraApp app) {
+    also_sell(app.name);
+    extra_apps().push_back(std::move(app));
+}
+
+void clear_extra_apps() {
+    extra_apps().clear();
+    sell_only_the_game_apps();
+}
+
 Apps::Apps(Shell* main) : shell(main) {
     // The channel pushes the stocks of its videos' brands, so the market comes first.
     stocks = std::make_unique<StockApp>(shell);
@@ -18,6 +37,11 @@ Apps::Apps(Shell* main) : shell(main) {
     apps = {channel.get(), booster.get(), stocks.get(), settings_screen.get()};
     // The icons are the pictures' file names in images/.
     menu = {{channel.get(), "me_toob", 1, 0}, {booster.get(), "hack", 2, 1}, {stocks.get(), "stock", 4, 1}};
+    for (const ExtraApp& extra : extra_apps()) {
+        extras.push_back(extra.make(shell));
+        apps.push_back(extras.back().get());
+        menu.push_back({extras.back().get(), extra.icon, extra.spacings, extra.offsets});
+    }
 }
 
 Apps::~Apps() = default;

@@ -4,7 +4,9 @@
 //
 // Adding an app: write its class (an App), create it in Apps::Apps, and add
 // its row to `menu` there: the main screen then sells, locks, opens and
-// draws it with the others.
+// draws it with the others, shows its left-pane figure and saves its state
+// (App::pane_figure, App::save_state).
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +30,18 @@ struct MenuRow {
     int offsets;
 };
 
+// An app the game does not ship (a test's own), added before the main screen
+// is made: made after the game's apps, with its menu row, and sold with them.
+struct ExtraApp {
+    std::function<std::unique_ptr<App>(Shell*)> make;
+    std::string name;  // the name the list of bought apps stores
+    std::string icon;
+    int spacings;
+    int offsets;
+};
+void add_extra_app(ExtraApp app);
+void clear_extra_apps();  // back to the game's own apps
+
 struct Apps {
     explicit Apps(Shell* shell);
     ~Apps();
@@ -44,6 +58,7 @@ struct Apps {
     // channel, booster, stock market, settings: the order events and frames reach them
     std::vector<App*> apps;
     std::vector<MenuRow> menu;
+    std::vector<std::unique_ptr<App>> extras;  // see ExtraApp
 };
 
 }  // namespace qc

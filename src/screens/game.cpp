@@ -6,12 +6,15 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "platform/browser.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/saves.h"
 #include "platform/sound.h"
 #include "screens/apps/dozize_app.h"
 #include "screens/apps/stock_app.h"
 #include "screens/settings_screen.h"
+#include "view/frame_output.h"
 
 namespace qc {
 
@@ -90,11 +93,18 @@ Game::Game(Shell* main) : shell(main) {
         std::make_unique<TextBox>(shell, "", TextStyle{.x = 5, .y = sh - 30, .font_size = 20, .color = kWhite});
     bear_feed_cost_count = std::make_unique<TextBox>(
         shell, "", TextStyle{.x = left, .y = 570, .font_size = 20, .color = kWhite, .align = Align::Right});
-    quibbets_stock = std::make_unique<TextBox>(shell, std::to_string(stock_profit()) + " from stocks",
+    for (App* app : apps->apps)
+        if (app->pane_figure()) figure_apps.push_back(app);
+    quibbets_stock = std::make_unique<TextBox>(shell, figure_apps.empty() ? "" : *figure_apps[0]->pane_figure(),
                                                TextStyle{.x = 400, .y = 270, .font_size = 20, .align = Align::Right});
+    for (size_t k = 1; k < figure_apps.size(); ++k)
+        figure_lines.push_back(std::make_unique<TextBox>(
+            shell, *figure_apps[k]->pane_figure(),
+            TextStyle{.x = 5, .y = static_cast<int>(15 + 30 * k), .font_size = 20, .color = kWhite}));
     for (TextBox* counter : {quibbet_counter.get(), pps_counter.get(), bear_fed_counter.get(), bear_lvl_counter.get(),
                              bear_feed_cost_count.get(), quibbets_stock.get()})
         counter->set_tabular(true);
+    for (const auto& line : figure_lines) line->set_tabular(true);
     // The right pane is drawn over anything past the left pane's edge.
     quibbet_counter->room = bear_fed_counter->room = left;
 
@@ -117,8 +127,6 @@ Game::Game(Shell* main) : shell(main) {
 
 Game::~Game() = default;
 
-long long Game::stock_profit() const { return apps->stocks->get_stock_val() - settings->stock_buy_price; }
-
 bool Game::update_screen() {
     Settings& s = *settings;
     bear_button->image_str = bear_picture(s.level);
@@ -134,10 +142,9 @@ bool Game::update_screen() {
     quibbet_counter->prep_msg(quibbets_count_text(s.quibbets));
     bear_fed_counter->prep_msg("Bear has been fed " + std::to_string(s.t_bear_fed) + " times");
     const int pane = app_pane.x;
-    share_line(*pps_counter, std::to_string(s.pps) + " pps", *quibbets_stock,
-               apps->stocks->active ? std::to_string(stock_profit()) + " from stocks"
-                                    : std::string(quibbets_stock->shown_text()),
-               pane);
+    share_line(*pps_counter, std::to_string(s.pps) + " pps", *quibbets_stock, figure_text(0, *quibbets_stock), pane);
+    for (size_t k = 1; k < figure_apps.size(); ++k)
+        figure_lines[k - 1]->prep_msg(figure_text(k, *figure_lines[k - 1]));
     share_line(*bear_lvl_counter, "Level " + std::to_string(s.level) + " Bear", *bear_feed_cost_count,
                "Bear needs " + std::to_string(s.bear_feed_cost) + " quibbets", pane);
     draw_left_pane(0, 0, 0);
@@ -195,10 +202,14 @@ void Game::end_frame() {
     else last_frame.valid = false;
 }
 
+std::string Game::figure_text(size_t k, const TextBox& shown) const {
+    if (k >= figure_apps.size() || !figure_apps[k]->active) return std::string(shown.shown_text());
+    return figure_apps[k]->pane_figure().value_or("");
+}
+
 void Game::draw_left_pane(double squash, int bear_lift, double flash) {
     SDL_Rect left_pane = shell->left_pane;
-    SDL_FillRect(shell->screen, &left_pane,
-                 SDL_MapRGB(shell->screen->format, Uint8(kPaneColor[0]), Uint8(kPaneColor[1]), Uint8(kPaneColor[2])));
+    fill_rect(shell->screen, &left_pane, kPaneColor);
     if (squash > 0) {
         // Wider and lower, standing on the same ground.
         const SDL_Rect& r = quibbet_button->rect;
@@ -217,9 +228,9 @@ void Game::draw_left_pane(double squash, int bear_lift, double flash) {
         SDL_IntersectRect(&clip, &r, &inside);
         SDL_SetClipRect(shell->screen, &inside);
         SDL_Rect up{r.x, r.y - bear_lift, r.w, r.h};
-        SDL_BlitSurface(bear_button->image.get(), nullptr, shell->screen, &up);
+        blit(bear_button->image.get(), nullptr, shell->screen, up);
         SDL_Rect floor_src{0, r.h - bear_lift, r.w, bear_lift}, floor_dst{r.x, r.y + r.h - bear_lift, r.w, bear_lift};
-        SDL_BlitSurface(bear_button->image.get(), &floor_src, shell->screen, &floor_dst);
+        blit(bear_button->image.get(), &floor_src, shell->screen, floor_dst);
         SDL_SetClipRect(shell->screen, &clip);
     } else {
         bear_button->draw_image();
@@ -232,6 +243,7 @@ void Game::draw_left_pane(double squash, int bear_lift, double flash) {
     for (TextBox* counter : {quibbet_counter.get(), pps_counter.get(), bear_fed_counter.get(), bear_lvl_counter.get(),
                              bear_feed_cost_count.get(), quibbets_stock.get()})
         counter->draw_box();
+    for (const auto& line : figure_lines) line->draw_box();
 }
 
 bool Game::effects_running(double now) const {
@@ -316,8 +328,7 @@ void Game::draw_unsaved_sign() {
         }
     }
     if (unsaved.empty()) return;
-    SDL_FillRect(shell->screen, &unsaved_rect,
-                 SDL_MapRGB(shell->screen->format, Uint8(kErrorRed[0]), Uint8(kErrorRed[1]), Uint8(kErrorRed[2])));
+    fill_rect(shell->screen, &unsaved_rect, kErrorRed);
     for (const auto& line : unsaved_lines) line->draw_box();
 }
 
@@ -467,8 +478,8 @@ void Game::feed_bear() {
     Settings& s = *settings;
     if (s.pay(s.bear_feed_cost)) {
         s.t_bear_fed = add_saved(s.t_bear_fed, 1);
-        s.bear_feed_cost = add_saved(s.bear_feed_cost, s.bear_feed_cost / 15);
-        if (s.t_bear_fed >= 110) {
+        s.bear_feed_cost = add_saved(s.bear_feed_cost, s.bear_feed_cost / kFeedCostStep);
+        if (s.t_bear_fed >= kFeedingsPerRound) {
             for (App* app : apps->apps) app->active = false;
             s.game_running = false;
         }
@@ -481,9 +492,9 @@ void Game::feed_bear() {
 
 void Game::check_level_up() {
     Settings& s = *settings;
-    if (s.t_bear_fed >= s.level_up && s.level < 10) {
+    if (s.t_bear_fed >= s.level_up && s.level < kTopLevel) {
         s.level += 1;
-        s.level_up = add_saved(s.level_up, 10);
+        s.level_up = add_saved(s.level_up, kFeedingsPerLevel);
         s.quibbets_per_click = add_saved(s.quibbets_per_click, s.level);
         bear_button->image_str = bear_picture(s.level);
         bear_button->reload_img();

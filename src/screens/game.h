@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "model/algorithm.h"
-#include "platform/platform.h"
+#include "platform/events.h"
+#include "platform/sdl_session.h"
+#include "platform/system.h"
 #include "screens/apps.h"
 #include "screens/screen.h"
 #include "screens/shell.h"
@@ -58,8 +60,6 @@ struct Game final : Screen {
     // The middle of a named place: the main screen's (menu included) or the open app's.
     SDL_Point point_of(std::string_view name);
 
-    long long stock_profit() const;
-
     // ---- game feel: effects shown only in the extra frames of the wait ----
     // Whether any effect still moves at `now`.
     bool effects_running(double now) const override;
@@ -103,7 +103,11 @@ struct Game final : Screen {
     std::unique_ptr<TextBox> bear_fed_counter;
     std::unique_ptr<TextBox> bear_lvl_counter;
     std::unique_ptr<TextBox> bear_feed_cost_count;
-    std::unique_ptr<TextBox> quibbets_stock;
+    std::unique_ptr<TextBox> quibbets_stock;  // the first app's figure, on the pps line
+    // The apps with a left-pane figure, in the registry's order, and the
+    // lines under the quibbets of all but the first.
+    std::vector<App*> figure_apps;
+    std::vector<std::unique_ptr<TextBox>> figure_lines;
     std::vector<std::unique_ptr<ImageBox>> app_buttons;  // the registry's menu rows, in order
     std::vector<std::unique_ptr<ImageBox>> locks;
     std::vector<std::unique_ptr<TextBox>> level_locks;
@@ -127,6 +131,7 @@ private:
     void end_frame();
     void draw_unsaved_sign();
     void draw_left_pane(double squash, int bear_lift, double flash);
+    std::string figure_text(size_t k, const TextBox& shown) const;
 };
 
 }  // namespace qc

@@ -6,8 +6,10 @@
 
 #include "platform/paths.h"
 #include "platform/sound.h"
+#include "platform/window.h"
 #include "screens/settings_screen.h"
 #include "view/effects.h"
+#include "view/frame_output.h"
 
 namespace qc {
 
@@ -69,17 +71,18 @@ constexpr int kStillScreenPauseMs = 20;
 
 void RoundEnd::compose_golden_texts() {
     const long long next = shell->settings.golden_quibbets + 1;
-    txts[7] = "Get to 5 golden quibbets to REALLY win the game! (you have " + std::to_string(next) + ")";
-    txts[8] = "For all your efforts, we'll award you " + std::to_string(next * 5000) + " quibbets.";
+    txts[7] = "Get to " + std::to_string(kGoldenQuibbetsToWin) + " golden quibbets to REALLY win the game! (you have " +
+              std::to_string(next) + ")";
+    txts[8] = "For all your efforts, we'll award you " + std::to_string(golden_bonus(next)) + " quibbets.";
     txt_boxes[7]->prep_msg(txts[7]);
     txt_boxes[8]->prep_msg(txts[8]);
 }
 
 bool RoundEnd::begin() {
     // The new round begins on a black window; the next frame shows it.
-    SDL_FillRect(shell->screen, nullptr, SDL_MapRGB(shell->screen->format, 0, 0, 0));
+    fill_rect(shell->screen, nullptr, kBlack);
     shell->settings.reset_stats(true);
-    if (shell->settings.golden_quibbets + 1 >= 5) return true;
+    if (wins_the_game(shell->settings.golden_quibbets + 1)) return true;
     compose_golden_texts();
     end_screen_running = true;
     sounded = -1;
@@ -87,7 +90,7 @@ bool RoundEnd::begin() {
 }
 
 bool RoundEnd::draw() {
-    SDL_FillRect(shell->screen, nullptr, SDL_MapRGB(shell->screen->format, 0, 0, 0));
+    fill_rect(shell->screen, nullptr, kBlack);
     if (page >= 10) {
         finish_sequence();
         shell->close(*this);
@@ -107,7 +110,7 @@ int RoundEnd::pause_after_frame_ms() const { return kStillScreenPauseMs; }
 void RoundEnd::finish_sequence() {
     end_screen_running = false;
     shell->settings.game_running = true;
-    shell->settings.earn((shell->settings.golden_quibbets + 1) * 5000);
+    shell->settings.earn(golden_bonus(shell->settings.golden_quibbets + 1));
     shell->settings.golden_quibbets += 1;
     shell->settings.save_stats();
     page = 0;
@@ -190,7 +193,7 @@ bool VictoryScreen::sparkles_running(double now) const {
 void VictoryScreen::draw_victory_frame(double now) {
     // Each frame from black: the picture's translucent glow is blended once,
     // and nothing a sparkle left stays under it.
-    SDL_FillRect(shell->screen, nullptr, SDL_MapRGB(shell->screen->format, 0, 0, 0));
+    fill_rect(shell->screen, nullptr, kBlack);
     gold_quibbet->draw_image();
     golden_txt->draw_box();
     // Reduced motion: the screen as described, without the burst.

@@ -5,14 +5,17 @@
 #include <cstdio>
 #include <utility>
 
-#include "form/text.h"
+#include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/saves.h"
 #include "platform/sound.h"
+#include "platform/utf8.h"
+#include "platform/window.h"
 #include "screens/apps/like_sub_hack_app.h"
 #include "screens/apps/stock_app.h"
 #include "screens/settings_screen.h"
 #include "view/box_gui.h"
+#include "view/effects.h"
 
 namespace qc {
 
@@ -68,11 +71,13 @@ Main::~Main() {
 }
 
 void Main::open_window() {
-    window_owner.reset(SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, settings.screen_width,
-                                        settings.screen_height, 0));
+    // Resizable; the frame of screen_width x screen_height is drawn on `screen`
+    // and shown scaled to the window.
+    window_owner.reset(open_game_window(prefs.window, settings.screen_width, settings.screen_height));
     window = window_owner.get();
     if (!window) throw GameError(std::string("cannot open the window: ") + SDL_GetError());
-    screen = SDL_GetWindowSurface(window);
+    screen = open_frame(window, settings.screen_width, settings.screen_height);
+    window_owner.get_deleter().frame = screen;
     if (!screen) throw GameError(std::string("cannot draw in the window: ") + SDL_GetError());
 }
 
@@ -138,7 +143,8 @@ void Main::wait_before_frame() {
     if (!top.effects_running(start)) {
         clock().sleep_ms(wait_ms);
     } else {
-        SurfacePtr drawn(SDL_DuplicateSurface(screen));
+        KeptFrame drawn;
+        drawn.keep(screen);
         top.begin_effects();  // an effect that began without a click (the caret)
         if (!top.moving_effects(start)) {
             // A caret only blinks: one frame of it per wait, and the one pause.
@@ -160,7 +166,7 @@ void Main::wait_before_frame() {
             }
         }
         // The frame the screen drew goes back for the next one to be drawn on.
-        if (drawn) SDL_BlitSurface(drawn.get(), nullptr, screen, nullptr);
+        drawn.put_back(screen);
     }
     top.waited();
 }
@@ -234,11 +240,9 @@ void Main::count_play_and_save() {
 
 bool Main::save_progress() {
     bool saved = settings.save_stats();
-    if (game) {
-        // A stock history or a keyword pick the disk refused is still only in memory.
-        saved = game->apps->stocks->write_pending_histories() && saved;
-        saved = game->apps->booster->write_pending_keywords() && saved;
-    }
+    // Each app's own files: a stock history or a keyword pick the disk refused is still only in memory.
+    if (game)
+        for (App* app : game->apps->apps) saved = app->save_state() && saved;
     return saved;
 }
 
@@ -254,6 +258,7 @@ void Main::finish_exit() {
     }
     settings.game_running = false;
     round_end->end_screen_running = false;
+    remember_window();
     window_owner.reset();
     window = nullptr;
     screen = nullptr;
@@ -267,6 +272,14 @@ void Main::finish_exit() {
     exit_status = saved ? 0 : 1;
 }
 
+void Main::remember_window() {
+    const WindowPlacement now = game_window_placement();
+    if (now == prefs.window || now.width <= 0) return;
+    prefs.window = now;
+    // Not a save of progress: a failure is told, and the exit goes on.
+    prefs.save();
+}
+
 void Main::report(const std::string& message) {
     std::fprintf(stderr, "quibbet-clicker: %s\n", message.c_str());
     if (exiting) exit_errors.push_back(message);
@@ -277,31 +290,15 @@ void Main::display_error(const std::string& message) {
     if (game) game->display_error(message);
 }
 
-void show_error_box(const std::string& message) {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const std::string name = driver ? driver : "";
-    if (name.empty() || name == "dummy" || name == "offscreen") return;
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Quibbet Clicker: error", message.c_str(), nullptr) != 0)
-        std::fprintf(stderr, "quibbet-clicker: cannot show the message box: %s\n", SDL_GetError());
-}
+void show_error_box(const std::string& message) { show_message_box("Quibbet Clicker: error", message); }
 
 void show_fatal_error(const std::string& message, bool on_stderr) {
     if (on_stderr) std::fprintf(stderr, "quibbet-clicker: %s\n", message.c_str());
     // A player who started the game from a menu sees no terminal: show a box
-    // too, wherever a real display can be had.
-    try {
-        start_video();
-    } catch (const GameError&) {
-        return;  // no display: stderr alone
-    }
-    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    // The box is as wide as its longest line: short lines keep it on a small
-    // screen (stderr above has the text unbroken).
-    const std::string shown = wrap_text(message, 76);
-    if (driver != "dummy" && driver != "offscreen" &&
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Quibbet Clicker: error", shown.c_str(), nullptr) != 0)
-        std::fprintf(stderr, "quibbet-clicker: cannot show the message box: %s\n", SDL_GetError());
-    SDL_Quit();
+    // too, wherever a real display can be had. The box is as wide as its
+    // longest line: short lines keep it on a small screen (stderr above has
+    // the text unbroken).
+    show_message_box("Quibbet Clicker: error", wrap_text(message, 76));
 }
 
 }  // namespace qc

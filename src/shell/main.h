@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/sdl_session.h"
+#include "platform/system.h"
+#include "platform/window.h"
 #include "screens/game.h"
 #include "screens/round_end.h"
 #include "screens/screen.h"
@@ -49,6 +51,16 @@ private:
     std::vector<Screen*> pops_;
 };
 
+// Closes the game's window, and with it the frame drawn for it.
+struct WindowCloser {
+    SDL_Surface* frame = nullptr;
+    void operator()(SDL_Window* w) const {
+        close_frame(frame);
+        forget_game_window(w);
+        SDL_DestroyWindow(w);
+    }
+};
+
 struct Main final : Shell, ErrorSink {
     Main();
     ~Main() override;
@@ -79,7 +91,8 @@ struct Main final : Shell, ErrorSink {
     // The status the game ended with, once it ended.
     std::optional<int> exit_status;
     // What `exit` saves: the statistics, the bought apps and the videos, and
-    // the stock histories and keywords whose last write the disk refused.
+    // every app's own state (App::save_state: the stock histories and keywords
+    // whose last write the disk refused).
     // Returns whether every file was written.
     bool save_progress();
     void display_error(const std::string& message) override;
@@ -89,9 +102,6 @@ struct Main final : Shell, ErrorSink {
     void report(const std::string& message) override;
 
     SdlSession session;
-    struct WindowCloser {
-        void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
-    };
     // Declared in teardown order: the screens' widgets (fonts, pictures) go
     // before the window, and the window before SDL itself.
     std::unique_ptr<SDL_Window, WindowCloser> window_owner;
@@ -118,6 +128,8 @@ private:
     void settle_turn();
     void finish_exit();
     std::optional<Ending> ending_;
+    // The window's size, place and state go to the preferences, for the next start.
+    void remember_window();
     void count_play_and_save();
     void restart_play_count();
 };

@@ -4,12 +4,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cmath>
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <vector>
 #include <utility>
 
 #include "platform/paths.h"
+#include "view/frame_output.h"
 
 namespace qc {
 
@@ -149,7 +153,9 @@ int text_width(TTF_Font* font, const std::string& text, bool tabular) {
     return TTF_SizeUTF8(font, text.c_str(), &w, &h) == 0 ? w : 0;
 }
 
-SurfacePtr render_text(TTF_Font* font, std::string text, SDL_Color fg, const SDL_Color* bg, bool tabular) {
+namespace {
+
+SurfacePtr render_text_once(TTF_Font* font, std::string text, SDL_Color fg, const SDL_Color* bg, bool tabular) {
     if (tabular_form(text, tabular))
         if (SurfacePtr s = render_tabular(font, text, fg, bg)) return s;
     // SDL_ttf cannot make a surface wider than it allows; then the text is shown
@@ -162,6 +168,23 @@ SurfacePtr render_text(TTF_Font* font, std::string text, SDL_Color fg, const SDL
         while (text.size() > keep) drop_last_character(text);
     }
     return nullptr;
+}
+
+int size_of_shared_font(TTF_Font* font);
+
+}  // namespace
+
+SurfacePtr render_text(TTF_Font* font, std::string text, SDL_Color fg, const SDL_Color* bg, bool tabular) {
+    SurfacePtr s = render_text_once(font, text, fg, bg, tabular);
+    // Drawn on a scaled window, the same text in the font at the scaled size.
+    if (const int size = size_of_shared_font(font); s && size > 0) {
+        const std::optional<SDL_Color> back = bg ? std::optional<SDL_Color>(*bg) : std::nullopt;
+        note_sharp_maker(s.get(), [size, text = std::move(text), fg, back, tabular](double scale, int, int) {
+            const int scaled = std::max(1, static_cast<int>(std::lround(size * scale)));
+            return render_text_once(shared_font(scaled), text, fg, back ? &*back : nullptr, tabular);
+        });
+    }
+    return s;
 }
 
 bool rect_contains(const SDL_Rect& r, SDL_Point p) {
@@ -252,16 +275,8 @@ void TextBox::prep_msg(const std::string& text) {
 }
 
 void TextBox::draw_box() {
-    if (rect.w > 0 && rect.h > 0) {
-        SDL_Rect r = rect;
-        SDL_FillRect(screen, &r, SDL_MapRGB(screen->format, static_cast<Uint8>(button_color[0]),
-                                            static_cast<Uint8>(button_color[1]),
-                                            static_cast<Uint8>(button_color[2])));
-    }
-    if (msg_image) {
-        SDL_Rect dst = msg_image_rect;
-        SDL_BlitSurface(msg_image.get(), nullptr, screen, &dst);
-    }
+    if (rect.w > 0 && rect.h > 0) fill_rect(screen, &rect, button_color);
+    if (msg_image) blit(msg_image.get(), nullptr, screen, msg_image_rect);
 }
 
 // ---------------------------------------------------------------- ImageBox
@@ -361,6 +376,37 @@ std::map<int, TTF_Font*> font_cache;
 
 }  // namespace
 
+namespace {
+
+int size_of_shared_font(TTF_Font* font) {
+    for (const auto& [size, f] : font_cache)
+        if (f == font) return size;
+    return 0;
+}
+
+// Our pictures are rasterised at twice their size too, beside the 1x file
+// (NAME@2x.png); a scaled window takes the smallest raster at least as large
+// as it shows, the video pictures their own file.
+std::string twice_size_path(const std::string& path) {
+    const size_t dot = path.rfind(".png");
+    return dot == std::string::npos ? "" : path.substr(0, dot) + "@2x.png";
+}
+
+SurfacePtr sharp_picture(const std::string& path, int w, int h) {
+    SurfacePtr raw;
+    try {
+        raw = load_picture(path);
+        const std::string big = twice_size_path(path);
+        std::error_code ec;
+        if ((w > raw->w || h > raw->h) && !big.empty() && std::filesystem::is_regular_file(big, ec)) raw = load_picture(big);
+    } catch (const GameError&) {
+        return nullptr;  // drawn from the 1x picture instead
+    }
+    return smooth_scaled(raw.get(), w, h);
+}
+
+}  // namespace
+
 std::shared_ptr<SDL_Surface> shared_picture(const std::string& path, int w, int h,
                                             const SDL_PixelFormat* screen_format) {
     const FileStamp file = file_stamp(path);
@@ -368,6 +414,7 @@ std::shared_ptr<SDL_Surface> shared_picture(const std::string& path, int w, int 
     if (file.size >= 0 && entry.file == file)
         if (auto alive = entry.surface.lock()) return alive;
     std::shared_ptr<SDL_Surface> fresh(load_scaled_picture(path, w, h, screen_format).release(), SDL_FreeSurface);
+    note_sharp_maker(fresh.get(), [path](double, int sw, int sh) { return sharp_picture(path, sw, sh); });
     entry = {file, fresh};
     return fresh;
 }
@@ -400,8 +447,7 @@ void ImageBox::reload_img() {
 }
 
 void ImageBox::draw_image() {
-    SDL_Rect dst{x, y, width, height};
-    SDL_BlitSurface(image.get(), nullptr, screen, &dst);
+    blit(image.get(), nullptr, screen, {x, y, width, height});
 }
 
 }  // namespace qc

@@ -10,7 +10,10 @@
 #include <string>
 
 #include "form/text.h"
-#include "platform/platform.h"
+#include "platform/events.h"
+#include "platform/files.h"
+#include "platform/sdl_session.h"
+#include "platform/system.h"
 #include "view/canvas.h"
 #include "view/colors.h"
 

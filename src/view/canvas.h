@@ -3,6 +3,10 @@
 // themselves out by.
 #include <SDL.h>
 
+#include <array>
+
+#include "view/frame_output.h"
+
 namespace qc {
 
 struct Canvas {
@@ -11,8 +15,9 @@ struct Canvas {
     SDL_Rect app_pane{};            // the right pane: the menu and the open app
     SDL_Rect left_pane{};           // the quibbet, the bear and their counters
 
-    // Widgets draw on `screen`; only the frame loops show the finished frame.
-    void present() { SDL_UpdateWindowSurface(window); }
+    // Widgets draw on `screen`; only the frame loops show the finished frame,
+    // scaled to the window's size.
+    void present() { present_frame(window, screen); }
 };
 
 // The first column and the first row past a rectangle.

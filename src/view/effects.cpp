@@ -3,20 +3,37 @@
 #include <algorithm>
 #include <cmath>
 
+#include "view/frame_output.h"
+
 namespace qc {
 
-void KeptFrame::keep(SDL_Surface* from) {
+namespace {
+
+bool copy_into(SurfacePtr& copy, SDL_Surface* from) {
     if (!copy || copy->w != from->w || copy->h != from->h || copy->format->format != from->format->format)
         copy.reset(SDL_CreateRGBSurfaceWithFormat(0, from->w, from->h, from->format->BitsPerPixel,
                                                   from->format->format));
-    valid = copy && SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE) == 0 &&
-            SDL_BlitSurface(from, nullptr, copy.get(), nullptr) == 0;
+    return copy && SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE) == 0 &&
+           SDL_BlitSurface(from, nullptr, copy.get(), nullptr) == 0;
+}
+
+}  // namespace
+
+void KeptFrame::keep(SDL_Surface* from) {
+    valid = copy_into(copy, from);
+    const SharpPicture* sharp = sharp_picture_of(from);
+    if (!sharp || !copy_into(sharp_copy, sharp->surface)) sharp_copy.reset();
 }
 
 void KeptFrame::put_back(SDL_Surface* to) const {
     if (!valid) return;
     SDL_SetSurfaceBlendMode(copy.get(), SDL_BLENDMODE_NONE);
     SDL_BlitSurface(copy.get(), nullptr, to, nullptr);
+    const SharpPicture* sharp = sharp_picture_of(to);
+    if (!sharp || !sharp_copy || sharp_copy->w != sharp->surface->w || sharp_copy->h != sharp->surface->h) return;
+    SDL_SetSurfaceBlendMode(sharp_copy.get(), SDL_BLENDMODE_NONE);
+    SDL_SetClipRect(sharp->surface, nullptr);
+    SDL_BlitSurface(sharp_copy.get(), nullptr, sharp->surface, nullptr);
 }
 
 double progress(double now, double start, double length) { return (now - start) / length; }
@@ -25,8 +42,7 @@ void draw_faded(SDL_Surface* picture, SDL_Surface* dst, SDL_Rect to, Uint8 alpha
     Uint8 old = 255;
     SDL_GetSurfaceAlphaMod(picture, &old);
     SDL_SetSurfaceAlphaMod(picture, alpha);
-    if (to.w == picture->w && to.h == picture->h) SDL_BlitSurface(picture, nullptr, dst, &to);
-    else SDL_BlitScaled(picture, nullptr, dst, &to);
+    blit_scaled(picture, dst, to);
     SDL_SetSurfaceAlphaMod(picture, old);
 }
 
@@ -45,9 +61,7 @@ void blend_pixel(SDL_Surface* dst, int x, int y, Color color, double a) {
     *px = SDL_MapRGB(dst->format, mix(r, color[0]), mix(g, color[1]), mix(b, color[2]));
 }
 
-}  // namespace
-
-void draw_glow(SDL_Surface* dst, SDL_Point c, int radius, Color color, double strength) {
+void glow_at(SDL_Surface* dst, SDL_Point c, int radius, Color color, double strength) {
     if (dst->format->BytesPerPixel != 4 || radius <= 0) return;
     const SDL_PixelFormat* f = dst->format;
     SDL_Rect clip;
@@ -78,7 +92,7 @@ void draw_glow(SDL_Surface* dst, SDL_Point c, int radius, Color color, double st
     SDL_UnlockSurface(dst);
 }
 
-void draw_sparkle(SDL_Surface* dst, SDL_Point c, int size, Color color, double strength) {
+void sparkle_at(SDL_Surface* dst, SDL_Point c, int size, Color color, double strength) {
     if (dst->format->BytesPerPixel != 4 || size <= 0) return;
     SDL_LockSurface(dst);
     for (int k = -size; k <= size; ++k) {
@@ -90,6 +104,32 @@ void draw_sparkle(SDL_Surface* dst, SDL_Point c, int size, Color color, double s
         }
     }
     SDL_UnlockSurface(dst);
+}
+
+// The same at output pixels on the frame's sharp picture, inside the frame's clip.
+template <typename Draw>
+void on_sharp_picture(SDL_Surface* frame, SDL_Point c, int size, Draw draw) {
+    const SharpPicture* sharp = sharp_picture_of(frame);
+    if (!sharp) return;
+    SDL_Rect clip;
+    SDL_GetClipRect(frame, &clip);
+    const Area mapped_clip = sharp->map({clip.x, clip.y, clip.w, clip.h});
+    const SDL_Rect out_clip{mapped_clip.x, mapped_clip.y, mapped_clip.w, mapped_clip.h};
+    SDL_SetClipRect(sharp->surface, &out_clip);
+    const Area at = sharp->map({c.x, c.y, 1, 1});
+    draw(sharp->surface, SDL_Point{at.x + at.w / 2, at.y + at.h / 2}, static_cast<int>(std::lround(size * sharp->scale)));
+}
+
+}  // namespace
+
+void draw_glow(SDL_Surface* dst, SDL_Point c, int radius, Color color, double strength) {
+    glow_at(dst, c, radius, color, strength);
+    on_sharp_picture(dst, c, radius, [&](SDL_Surface* s, SDL_Point at, int r) { glow_at(s, at, r, color, strength); });
+}
+
+void draw_sparkle(SDL_Surface* dst, SDL_Point c, int size, Color color, double strength) {
+    sparkle_at(dst, c, size, color, strength);
+    on_sharp_picture(dst, c, size, [&](SDL_Surface* s, SDL_Point at, int n) { sparkle_at(s, at, n, color, strength); });
 }
 
 }  // namespace qc

@@ -3,7 +3,7 @@
 // shown in extra frames and never stay in the frame the game draws.
 #include <SDL.h>
 
-#include "platform/platform.h"
+#include "platform/sdl_session.h"
 #include "view/colors.h"
 
 namespace qc {
@@ -11,6 +11,7 @@ namespace qc {
 // A copy of a surface's pixels, to put back exactly.
 struct KeptFrame {
     SurfacePtr copy;
+    SurfacePtr sharp_copy;  // the frame's sharp picture, when the window is scaled
     bool valid = false;
     void keep(SDL_Surface* from);
     // Copies the kept pixels back (nothing when none were kept).

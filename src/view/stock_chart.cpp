@@ -123,30 +123,23 @@ StockChart::StockChart(SDL_Window* game_window, const std::string& title, const 
                        int height)
     : game_window_(game_window), game_id_(game_window ? SDL_GetWindowID(game_window) : 0) {
     try {
-        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
+        design_w_ = width;
+        design_h_ = height;
+        title_ = title;
+        y_label_ = y_label;
+        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) throw GameError(std::string("cannot open the chart window: ") + SDL_GetError());
+        SDL_SetWindowMinimumSize(window_, width / 2, height / 2);
         id_ = SDL_GetWindowID(window_);
         if (game_window_) SDL_SetWindowModalFor(window_, game_window_);  // a hint only; fine if refused
-        surface_ = SDL_GetWindowSurface(window_);
-        if (!surface_) throw GameError(std::string("cannot draw in the chart window: ") + SDL_GetError());
-        renderer_ = SDL_CreateSoftwareRenderer(surface_);
-        if (!renderer_) throw GameError(std::string("cannot draw the chart: ") + SDL_GetError());
-        tick_font_ = open_font(13);
-        TTF_Font* title_font = open_font(22);
-        title_img_ = render(title_font, title);
-        TTF_CloseFont(title_font);
-        TTF_Font* label_font = open_font(15);
-        SurfacePtr label = render(label_font, y_label);
-        TTF_CloseFont(label_font);
-        y_label_img_ = turn_left(label.get());
+        lay_out();
     } catch (...) {
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (tick_font_) TTF_CloseFont(tick_font_);
         if (window_) SDL_DestroyWindow(window_);
         throw;
     }
-    // Room on the left for the y label and the widest tick labels, below for the x tick labels.
-    plot_area_ = {100, 54, width - 100 - 30, height - 54 - 44};
     x_axis_ = nice_axis(0, 1, 7);
     y_axis_ = nice_axis(0, 1, 6);
 }
@@ -172,13 +165,40 @@ StockChart::~StockChart() {
     SDL_FlushEvent(SDL_POLLSENTINEL);
 }
 
+int StockChart::px(int design) const { return static_cast<int>(std::lround(design * scale_)); }
+
+void StockChart::lay_out() {
+    surface_ = SDL_GetWindowSurface(window_);
+    if (!surface_) throw GameError(std::string("cannot draw in the chart window: ") + SDL_GetError());
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer_) throw GameError(std::string("cannot draw the chart: ") + SDL_GetError());
+    scale_ = std::min(double(surface_->w) / design_w_, double(surface_->h) / design_h_);
+    if (tick_font_) TTF_CloseFont(tick_font_);
+    tick_font_ = nullptr;
+    tick_labels_.clear();
+    tick_font_ = open_font(px(13));
+    TTF_Font* title_font = open_font(px(22));
+    title_img_ = render(title_font, title_);
+    TTF_CloseFont(title_font);
+    TTF_Font* label_font = open_font(px(15));
+    SurfacePtr label = render(label_font, y_label_);
+    y_label_img_ = turn_left(label.get());
+    x_label_img_ = x_label_.empty() ? nullptr : render(label_font, x_label_);
+    TTF_CloseFont(label_font);
+    mark_paid(paid_);
+    // Room on the left for the y label and the widest tick labels, below for the x tick labels.
+    plot_area_ = {px(100), px(54), surface_->w - px(100) - px(30), surface_->h - px(54) - px(44)};
+}
+
 void StockChart::on_frame(FrameFn fn, int interval_ms) {
     frame_fn_ = std::move(fn);
     interval_s_ = interval_ms / 1000.0;
 }
 
 void StockChart::set_x_label(const std::string& label) {
-    TTF_Font* font = open_font(15);
+    x_label_ = label;
+    TTF_Font* font = open_font(px(15));
     x_label_img_ = render(font, label);
     TTF_CloseFont(font);
 }
@@ -187,7 +207,7 @@ void StockChart::mark_paid(std::optional<long long> price) {
     paid_ = price;
     paid_img_.reset();
     if (!price) return;
-    TTF_Font* font = open_font(13);
+    TTF_Font* font = open_font(px(13));
     TTF_SetFontStyle(font, TTF_STYLE_BOLD);
     const SDL_Color ink{kPaid[0], kPaid[1], kPaid[2], 255};
     paid_img_.reset(TTF_RenderUTF8_Blended(font, ("paid " + std::to_string(*price)).c_str(), ink));
@@ -237,16 +257,16 @@ void StockChart::redraw() {
     for (double t : y_axis_.ticks()) {
         const int row = bottom - static_cast<int>(std::lround((t - y_axis_.lo) * sy));
         fill(s, p.x, row, p.w, 1, 232, 232, 232);
-        fill(s, p.x - 6, row, 6, 1, 60, 60, 60);
+        fill(s, p.x - px(6), row, px(6), 1, 60, 60, 60);
         SDL_Surface* label = tick_label(std::llround(t));
-        if (label) draw_text(label, p.x - 9 - label->w, row - label->h / 2);
+        if (label) draw_text(label, p.x - px(9) - label->w, row - label->h / 2);
     }
     for (double t : x_axis_.ticks()) {
         const int col = p.x + static_cast<int>(std::lround((t - x_axis_.lo) * sx));
         fill(s, col, p.y, 1, p.h, 232, 232, 232);
-        fill(s, col, p.y + p.h, 1, 6, 60, 60, 60);
+        fill(s, col, p.y + p.h, 1, px(6), 60, 60, 60);
         SDL_Surface* label = tick_label(std::llround(t));
-        if (label) draw_text(label, col - label->w / 2, p.y + p.h + 9);
+        if (label) draw_text(label, col - label->w / 2, p.y + p.h + px(9));
     }
     // The frame: axes in dark ink on the left and bottom, light on the others.
     fill(s, p.x, p.y - 1, p.w, 1, 200, 200, 200);
@@ -255,15 +275,16 @@ void StockChart::redraw() {
     fill(s, p.x - 1, p.y + p.h, p.w + 2, 1, 60, 60, 60);
 
     if (title_img_) draw_text(title_img_.get(), p.x + (p.w - title_img_->w) / 2, (p.y - title_img_->h) / 2);
-    if (y_label_img_) draw_text(y_label_img_.get(), 14, p.y + (p.h - y_label_img_->h) / 2);
+    if (y_label_img_) draw_text(y_label_img_.get(), px(14), p.y + (p.h - y_label_img_->h) / 2);
     if (x_label_img_) draw_text(x_label_img_.get(), p.x + (p.w - x_label_img_->w) / 2, s->h - x_label_img_->h - 1);
     if (paid_) {
         const int row = bottom - static_cast<int>(std::lround((static_cast<double>(*paid_) - y_axis_.lo) * sy));
-        for (int x = p.x; x < p.x + p.w; x += 10) fill(s, x, row, std::min(6, p.x + p.w - x), 2, kPaid[0], kPaid[1], kPaid[2]);
+        for (int x = p.x; x < p.x + p.w; x += px(10))
+            fill(s, x, row, std::min(px(6), p.x + p.w - x), px(2), kPaid[0], kPaid[1], kPaid[2]);
         if (paid_img_) {
             // Above the line, or below it at the plot's top.
             const int y = row - paid_img_->h - 1 >= p.y ? row - paid_img_->h - 1 : row + 3;
-            draw_text(paid_img_.get(), p.x + p.w - paid_img_->w - 4, y);
+            draw_text(paid_img_.get(), p.x + p.w - paid_img_->w - px(4), y);
         }
     }
 
@@ -293,6 +314,16 @@ StockChart::Outcome StockChart::handle(const SDL_Event& e) {
     if (id == id_) {
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) return Outcome::Closed;
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED) SDL_UpdateWindowSurface(window_);
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            // Drawn again at the new size at once, not at the next step.
+            try {
+                lay_out();
+                redraw();
+            } catch (const GameError& err) {
+                report_problem(err.what());
+                return Outcome::Closed;
+            }
+        }
     } else if (id == game_id_ && e.window.event == SDL_WINDOWEVENT_CLOSE) {
         return Outcome::QuitGame;
     }
@@ -336,8 +367,8 @@ StockGraph::StockGraph(Stock& stock, SDL_Window* game_window, std::optional<long
     // Opens on the current line even while the stock is too young to step.
     chart_.plot(stock.value_history.steps, stock.value_history.values);
     chart_.on_frame(
-        [&stock, chart = &chart_](int i) {
-            stock.simulate(i);
+        [&stock, chart = &chart_](int) {
+            stock.simulate();
             chart->plot(stock.value_history.steps, stock.value_history.values);
         },
         1000);

@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "model/stocks.h"
-#include "platform/platform.h"
+#include "platform/sdl_session.h"
+#include "platform/system.h"
 
 namespace qc {
 
@@ -76,6 +77,11 @@ public:
 
 private:
     Outcome handle(const SDL_Event& e);
+    // Lays the chart out for the window's size now, its texts rendered in
+    // fonts of the matching size: sharp at any size.
+    void lay_out();
+    // A length of the chart's design (for 800 x 500) at the window's size.
+    int px(int design) const;
     SDL_Surface* tick_label(long long v);
     void draw_text(SDL_Surface* text, int x, int y);
 
@@ -86,6 +92,9 @@ private:
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     TTF_Font* tick_font_ = nullptr;
+    int design_w_ = 800, design_h_ = 500;
+    double scale_ = 1;
+    std::string title_, y_label_, x_label_;
     SurfacePtr title_img_, y_label_img_, x_label_img_, paid_img_;
     std::optional<long long> paid_;
     std::map<long long, SurfacePtr> tick_labels_;

@@ -10,9 +10,11 @@
 #include <memory>
 #include <vector>
 
-#include "form/text.h"
+#include "platform/files.h"
 #include "platform/paths.h"
-#include "platform/platform.h"
+#include "platform/sdl_session.h"
+#include "platform/system.h"
+#include "platform/utf8.h"
 #include "view/box_gui.h"
 
 namespace qc {

@@ -86,11 +86,11 @@ def tool(*args, env, check=True, timeout=TOOL_TIMEOUT, **kw):
 
 # ---------------------------------------------------------------- X
 
-def start_xvfb():
+def start_xvfb(size="1280x720"):
     """An Xvfb on a display it picks itself, and its number: other developers'
     test runs start theirs on this machine at the same time."""
     read_end, write_end = os.pipe()
-    proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x720x24",
+    proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{size}x24",
                              "-nolisten", "tcp"], pass_fds=(write_end,),
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
@@ -123,8 +123,8 @@ def stop_process(proc):
 
 
 class Xvfb:
-    def __init__(self):
-        self.proc, number = start_xvfb()
+    def __init__(self, size="1280x720"):
+        self.proc, number = start_xvfb(size)
         try:
             self.name = f":{number}"
             self.env = dict(os.environ, DISPLAY=self.name)
@@ -160,13 +160,19 @@ class Xvfb:
     def windows(self, title=None, pid=None):
         """Viewable top-level windows as (id, title, pid), read from
         _NET_WM_NAME (UTF8_STRING, the same in every locale) and _NET_WM_PID.
-        Without a window manager these are the root window's children."""
+        Without a window manager these are the root window's children; with
+        one, the children of its frames."""
         d = self.x
         net_name = d.intern_atom("_NET_WM_NAME")
         utf8 = d.intern_atom("UTF8_STRING")
         net_pid = d.intern_atom("_NET_WM_PID")
         found = []
-        for w in d.screen().root.query_tree().children:
+        tops = d.screen().root.query_tree().children
+        candidates = list(tops)
+        for top in tops:
+            with contextlib.suppress(error.XError):
+                candidates += top.query_tree().children
+        for w in candidates:
             try:  # a window may go away between the listing and the reads
                 if w.get_attributes().map_state != X.IsViewable:
                     continue

@@ -127,6 +127,11 @@ def test_reduced_motion_shows_the_plain_frame_right_after_a_click(xvfb):
                 assert changed > 0, "the effect was not caught: the check itself is blind"
 
 
+def choices(saved):
+    """The settings' members of the preferences file (the window's sit beside them)."""
+    return {k: v for k, v in saved.items() if k != "window"}
+
+
 @deadline(120)
 def test_preferences_remembered_damaged_and_missing(xvfb):
     # Remembered: set on the settings screen and with M, then found again.
@@ -140,7 +145,7 @@ def test_preferences_remembered_damaged_and_missing(xvfb):
         game.close_window()
         assert game.wait_exit() == 0, game.stderr
         saved = folder.json(PREFERENCES)
-        assert saved == {"sound": False, "volume": 60, "reduced_motion": True}, saved
+        assert choices(saved) == {"sound": False, "volume": 60, "reduced_motion": True}, saved
         with started(xvfb, folder) as again:
             assert again.pixel(*BADGE)[0] > 150, "still muted after a new start"
             again.close_window()
@@ -158,7 +163,7 @@ def test_preferences_remembered_damaged_and_missing(xvfb):
         aside = [n for n in os.listdir(os.path.join(folder.path, "data")) if n.startswith("preferences.json.damaged-")]
         assert len(aside) == 1, aside
         assert folder.read("data/" + aside[0]) == "{oops"
-        assert folder.json(PREFERENCES) == {"sound": False, "volume": 70, "reduced_motion": False}
+        assert choices(folder.json(PREFERENCES)) == {"sound": False, "volume": 70, "reduced_motion": False}
 
     # Missing: named on stderr, defaults, written at the first change.
     folder = GameFolder()
@@ -170,7 +175,7 @@ def test_preferences_remembered_damaged_and_missing(xvfb):
             game.close_window()
             assert game.wait_exit() == 0, game.stderr
             assert f"{PREFERENCES}: missing" in game.stderr, game.stderr
-        assert folder.json(PREFERENCES) == {"sound": False, "volume": 70, "reduced_motion": False}
+        assert choices(folder.json(PREFERENCES)) == {"sound": False, "volume": 70, "reduced_motion": False}
     finally:
         folder.remove()
 

@@ -35,7 +35,9 @@
 #include "game_folder.h"
 #include "form/json_form.h"
 #include "shell/main.h"
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "platform/system.h"
+#include "model/save_files.h"
 #include "model/stocks.h"
 #include "test_support.h"
 
@@ -180,7 +182,7 @@ StockHistory long_history(std::mt19937_64& rng) {
                 stock.value_history = base;
                 stock.step = base.steps.back();
                 stock.value = base.values.back();
-                stock.simulate(0);
+                stock.simulate();
             } else if (kind == "keywords") {
                 channel.keyword_booster->pick_keywords();
             } else if (kind == "video") {
@@ -204,6 +206,11 @@ StockHistory long_history(std::mt19937_64& rng) {
                 m.settings.golden_quibbets = k % 4;
                 fake_clock.day = 1 + static_cast<int>(k % 28);
                 m.settings.reset_stats(true);
+            } else {
+                // A save file without a loop of its own: the save that
+                // writes every file, as the periodic save and the exit do.
+                m.settings.quibbets += Num(static_cast<long long>(local() % 1000));
+                m.save_progress();
             }
             sh.iterations++;
         }
@@ -322,6 +329,8 @@ void one_kill(const std::string& kind, Shared& sh, std::mt19937_64& rng, Tally& 
                 SDL_Surface* img = IMG_Load(s.path);
                 if (!img) throw GameError(std::string(s.path) + ": not a picture: " + IMG_GetError());
                 SDL_FreeSurface(img);
+            } else if (const SaveFile* row = save_file_of(s.path)) {
+                row->load(s.path);  // as the next start reads it (a new game's files too)
             } else {
                 (void)read_json_file(s.path);
             }
@@ -369,6 +378,15 @@ void one_kill(const std::string& kind, Shared& sh, std::mt19937_64& rng, Tally& 
 
 }  // namespace
 
+std::vector<std::string> kill_kinds() {
+    std::vector<std::string> kinds;
+    for (const SaveFile& row : save_files())
+        if (!row.kill_kind.empty() && std::find(kinds.begin(), kinds.end(), row.kill_kind) == kinds.end())
+            kinds.push_back(row.kill_kind);
+    kinds.push_back("reset");  // every file the round's end writes
+    return kinds;
+}
+
 int kill_campaign(const std::vector<std::string>& kinds, int kills_per_kind, unsigned long long seed) {
     auto* sh = static_cast<Shared*>(
         ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
@@ -379,7 +397,8 @@ int kill_campaign(const std::vector<std::string>& kinds, int kills_per_kind, uns
     std::mt19937_64 rng(seed);
     int failed_total = 0;
     for (const auto& kind : kinds) {
-        if (kind != "stats" && kind != "stock" && kind != "keywords" && kind != "video" && kind != "reset") {
+        const std::vector<std::string> known = kill_kinds();
+        if (std::find(known.begin(), known.end(), kind) == known.end()) {
             std::fprintf(stderr, "unknown kind %s\n", kind.c_str());
             return 2;
         }

@@ -1,5 +1,5 @@
 // quibbet-campaigns: kill | soak, with the lengths on the command line.
-//   quibbet-campaigns kill [--kills N] [--kind stats|stock|keywords|video|reset]... [--seed S]
+//   quibbet-campaigns kill [--kills N] [--kind K]... [--seed S]   (K: a kind of save, see usage)
 //   quibbet-campaigns soak [--rounds N] [--seed S]
 #include <cstdio>
 #include <cstdlib>
@@ -12,10 +12,13 @@
 namespace {
 
 int usage() {
+    std::string kinds;
+    for (const std::string& k : qc::campaign::kill_kinds()) kinds += (kinds.empty() ? "" : ", ") + k;
     std::fprintf(stderr,
                  "usage: quibbet-campaigns kill [--kills N] [--kind K]... [--seed S]\n"
                  "       quibbet-campaigns soak [--rounds N] [--seed S]\n"
-                 "kinds: stats, stock, keywords, video, reset (all when none is given)\n");
+                 "kinds: %s (all when none is given)\n",
+                 kinds.c_str());
     return 2;
 }
 
@@ -41,7 +44,7 @@ int main(int argc, char** argv) {
     std::printf("seed %llu (run again with --seed %llu)\n", seed, seed);
     std::fflush(stdout);
     if (what == "kill") {
-        if (kinds.empty()) kinds = {"stats", "stock", "keywords", "video", "reset"};
+        if (kinds.empty()) kinds = qc::campaign::kill_kinds();
         return qc::campaign::kill_campaign(kinds, count < 0 ? 20 : count, seed);
     }
     if (what == "soak") return qc::campaign::soak_campaign(count < 0 ? 50 : count, seed);

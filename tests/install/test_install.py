@@ -527,7 +527,7 @@ def test_an_upgrade_whose_art_cannot_be_copied_still_starts(xvfb):
 # folder copied in, filled until 1 MB is left, then the launcher. The folder is copied out
 # afterwards for the checks.
 NEARLY_FULL = r"""
-mount -t tmpfs -o size=8m qc-nearly-full "$QC_HOME" || exit 77
+mount -t tmpfs -o size=32m qc-nearly-full "$QC_HOME" || exit 77
 cp -a "$QC_PREPARED/." "$QC_HOME/" || exit 3
 free=$(df -k --output=avail "$QC_HOME" | tail -n 1)
 dd if=/dev/zero of="$QC_HOME/filler" bs=1024 count=$((free - 1024)) 2>/dev/null
@@ -556,7 +556,7 @@ def window_titled(xvfb, proc, title, timeout=20):
 
 @deadline(120)
 def test_a_nearly_full_disk_starts_the_game(xvfb):
-    """With 1 MB free the game runs: the art (2 MB) is copied only when its version differs, and
+    """With 1 MB free the game runs: the art (about 8 MB, pictures at 1x and 2x) is copied only when its version differs, and
     an upgrade's copy that does not fit leaves the old art whole and the start goes on."""
     probe = subprocess.run(["unshare", "--mount", "--propagation", "private", "true"], capture_output=True)
     if probe.returncode != 0:

@@ -9,6 +9,7 @@
 #include "model/settings.h"
 #include "platform/paths.h"
 #include "platform/sound.h"
+#include "view/frame_output.h"
 #include "view/video_picture.h"
 
 namespace qc {
@@ -25,8 +26,7 @@ DoZizeApp::DoZizeApp(Shell* main, StockApp* market) : App(main, kChannelName, 20
     active_vid = 0;
     video_dict = video_map_from_json(read_json_file(kVideosFile), kVideosFile);
     remove_orphan_pictures(video_dict);
-    settings->video_dict = &video_dict;
-    settings->expired_pictures = &expired_pictures;
+    settings->lend_channel(video_dict, expired_pictures);
     stock_app = market;
     update_vid_list();
     posting = false;
@@ -59,8 +59,7 @@ DoZizeApp::DoZizeApp(Shell* main, StockApp* market) : App(main, kChannelName, 20
 
 DoZizeApp::~DoZizeApp() {
     // The statistics outlive the channel: they must not keep its map.
-    if (settings->video_dict == &video_dict) settings->video_dict = nullptr;
-    if (settings->expired_pictures == &expired_pictures) settings->expired_pictures = nullptr;
+    settings->forget_channel(video_dict);
 }
 
 void DoZizeApp::check_events(const Event& event) {
@@ -133,7 +132,7 @@ void DoZizeApp::draw_effects(double now) {
     // window when the text runs past its edge.
     const int x = std::min(screen->w - 2, text.w > 0 ? text.x + text.w + 1 : field.x + 2);
     SDL_Rect caret{x, field.y + 3, 2, field.h - 6};
-    SDL_FillRect(screen, &caret, SDL_MapRGB(screen->format, 0, 0, 0));
+    fill_rect(screen, &caret, kBlack);
 }
 
 void DoZizeApp::update_screen() {

@@ -10,7 +10,6 @@ namespace qc {
 
 namespace {
 constexpr double kPickSpan = 10800;  // three hours
-constexpr long long kKeywordsPrice = 1000;
 const std::string kOffer = "Show todays's popular searches for " + std::to_string(kKeywordsPrice) + " quibbets";
 }  // namespace
 

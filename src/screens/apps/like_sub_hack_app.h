@@ -16,6 +16,7 @@ struct LikeSubHackApp : App {
     void pick_keywords();
     // Writes the keywords when their last write failed; false when it fails again.
     bool write_pending_keywords();
+    bool save_state() override { return write_pending_keywords(); }
     void check_events(const Event& event) override;
     HitAreas hit_areas() override;
     void update_screen() override;

@@ -10,7 +10,6 @@ namespace qc {
 namespace {
 constexpr int kFirstRow = 80;
 constexpr int kRowStep = 85;
-constexpr long long kResetPrice = 1000;
 
 std::string name_box_text(const Stock& s) {
     std::string shown = s.name;
@@ -22,7 +21,7 @@ std::string name_box_text(const Stock& s) {
 StockApp::StockApp(Shell* main) : App(main, kMarketName, 10000, 5) {
     for (const char* n : kStockNames) stocks.push_back(std::make_unique<Stock>(n));
     const int x0 = app_pane.x, x1 = right_of(app_pane);
-    reset_btn = std::make_unique<TextBox>(shell, "Reset (" + std::to_string(kResetPrice) + " quibbets)",
+    reset_btn = std::make_unique<TextBox>(shell, "Reset (" + std::to_string(kStockResetPrice) + " quibbets)",
                                           TextStyle{.x = x1 - 220, .y = 25, .font_size = 20});
     selected_stock = settings->stock;
     int y = kFirstRow;
@@ -53,9 +52,13 @@ long long StockApp::get_stock_val() const {
     return 0;
 }
 
+std::optional<std::string> StockApp::pane_figure() const {
+    return std::to_string(get_stock_val() - settings->stock_buy_price) + " from stocks";
+}
+
 void StockApp::check_events(const Event& event) { click(event); }
 
-bool StockApp::reset_offered() const { return settings->quibbets >= Num(kResetPrice); }
+bool StockApp::reset_offered() const { return settings->quibbets >= Num(kStockResetPrice); }
 
 HitAreas StockApp::hit_areas() {
     HitAreas areas = App::hit_areas();
@@ -75,7 +78,7 @@ HitAreas StockApp::hit_areas() {
     }
     if (reset_offered())
         areas.push_back({"reset", reset_btn->msg_image_rect, [this] {
-                             if (!settings->pay(kResetPrice)) return;
+                             if (!settings->pay(kStockResetPrice)) return;
                              for (auto& stock : stocks) stock->reset();
                              play_sound(Sound::ResetMarket);
                          }});
@@ -130,7 +133,7 @@ void StockApp::draw_rows(size_t first, bool chart_closed) {
         // A charted stock steps in its own window, once a second, until it is closed.
         if (!(chart_closed && k == first)) {
             if (!stock.active) {
-                stock.simulate(0);
+                stock.simulate();
             } else {
                 try {
                     shell->open(std::make_unique<ChartScreen>(

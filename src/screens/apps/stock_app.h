@@ -28,6 +28,9 @@ struct StockApp : App {
     void sell_stock(Stock& stock);
     // Writes the histories whose last write failed; false when one fails again.
     bool write_pending_histories();
+    bool save_state() override { return write_pending_histories(); }
+    // The profit of the stock held: its value less what it was bought for.
+    std::optional<std::string> pane_figure() const override;
 
     std::vector<std::unique_ptr<Stock>> stocks;  // pingles, poopsi, abibos, crapple
     std::string selected_stock;

@@ -1,7 +1,0 @@
-// user.json through the statistics' real start-up reading.
-#include "fuzz_common.h"
-#include "model/settings.h"
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return qc::fuzz::run_one(qc::kUserFile, data, size, [] { qc::Settings s; });
-}

@@ -1,0 +1,261 @@
+#include "model/statistics.h"
+
+#include <algorithm>
+#include <array>
+#include <variant>
+
+#include "form/text.h"
+#include "model/rules.h"
+#include "platform/saves.h"
+#include "platform/system.h"
+
+namespace qc {
+
+namespace {
+
+std::vector<std::string>& sold_names() {
+    static std::vector<std::string> names(kAppNames.begin(), kAppNames.end());
+    return names;
+}
+
+}  // namespace
+
+const std::vector<std::string>& sold_app_names() { return sold_names(); }
+
+void also_sell(const std::string& name) {
+    if (std::find(sold_names().begin(), sold_names().end(), name) == sold_names().end()) sold_names().push_back(name);
+}
+
+void sell_only_the_game_apps() { sold_names().assign(kAppNames.begin(), kAppNames.end()); }
+
+namespace {
+
+// pps is rebuilt every frame from subscribers and level, so it may reach ten
+// times the largest subscriber count plus the level's share: the game saves it
+// and must read it back.
+constexpr long long kPpsLimit = 10 * kSaveLimit + kTopLevel * 5;
+
+using Member = std::variant<Num Statistics::*, long long Statistics::*, std::string Statistics::*, bool Statistics::*>;
+
+// One statistic of the saved list: where it lives, what a save may hold, and
+// what a fresh game and a fresh round start from. The list's order is the
+// table's order, so loading, checking and writing cannot disagree.
+struct Stat {
+    const char* name;
+    Member member;
+    long long lo, hi;       // a whole number's range; a quibbets count's magnitude is hi
+    Json first, reset;      // the default list's and the reset list's value
+    bool today = false;     // every list takes the day of the month when it is built
+    bool kept = false;      // the reset list keeps the current value
+};
+
+const std::array<Stat, kStatCount>& stat_table() {
+    constexpr long long L = kSaveLimit;
+    static const std::array<Stat, kStatCount> table{{
+        {"quibbets", &Statistics::quibbets, -kRealSaveLimit, kRealSaveLimit, 0, 0},
+        {"t_bear_fed", &Statistics::t_bear_fed, -L, L, 0, 0},
+        {"pps", &Statistics::pps, -kPpsLimit, kPpsLimit, 0, 0},
+        {"likes", &Statistics::likes, -L, L, 0, 0},
+        {"subscribers", &Statistics::subscribers, -L, L, 0, 0},
+        {"views", &Statistics::views, -L, L, 0, 0},
+        {"quibbets_per_click", &Statistics::quibbets_per_click, -L, L, 1, 1},
+        {"bear_feed_cost", &Statistics::bear_feed_cost, -L, L, 25, 25},
+        // The bear's picture is named by its level: only 0..10 have one.
+        {"level", &Statistics::level, 0, kTopLevel, 0, 0},
+        {"level_up", &Statistics::level_up, -L, L, 10, 10},
+        {"sub_cost", &Statistics::sub_cost, -L, L, 500, 1000},
+        {"stock", &Statistics::stock, 0, 0, "", ""},
+        {"stock_buy_price", &Statistics::stock_buy_price, -L, L, 0, 0},
+        {"daily_keywords", &Statistics::daily_keywords, 0, 0, false, false},
+        {"last_date", &Statistics::last_date, -L, L, nullptr, nullptr, true},
+        {"golden_quibbets", &Statistics::golden_quibbets, 0, L, 0, nullptr, false, true},
+        {"ppc_cost", &Statistics::ppc_cost, -L, L, 1, 1},
+        {"like_give", &Statistics::like_give, -L, L, 5, 5},
+        {"like_cost", &Statistics::like_cost, -L, L, 10, 10},
+    }};
+    return table;
+}
+
+Json value_of(const Statistics& s, const Member& member) {
+    return std::visit(
+        [&](auto field) -> Json {
+            if constexpr (std::is_same_v<decltype(field), Num Statistics::*>) return num_to_json(s.*field);
+            else return Json(s.*field);
+        },
+        member);
+}
+
+enum class Which { Default, Reset, Current };
+
+Json build_list(const Statistics& s, Which which) {
+    Json list = Json::array();
+    for (const Stat& stat : stat_table()) {
+        if (stat.today) list.push_back(clock().day_of_month());
+        else if (which == Which::Current || (which == Which::Reset && stat.kept)) list.push_back(value_of(s, stat.member));
+        else list.push_back(which == Which::Default ? stat.first : stat.reset);
+    }
+    return list;
+}
+
+// The entry of `list` that holds the statistic `member`: lists are written
+// by the table's order, and read here by name.
+Json& entry(Json& list, const Member& member) {
+    for (size_t k = 0; k < stat_table().size(); ++k)
+        if (stat_table()[k].member == member) return list[k];
+    throw GameError("no statistic of that name");
+}
+
+}  // namespace
+
+void check_stats_list(const Json& list, const std::string& path) {
+    for (size_t k = 0; k < stat_table().size(); ++k) {
+        const Stat& stat = stat_table()[k];
+        const Json& v = list[k];
+        const std::string what = path + ": entry " + std::to_string(k) + " (" + stat.name + ")";
+        std::visit(
+            [&](auto field) {
+                using Field = decltype(field);
+                if constexpr (std::is_same_v<Field, Num Statistics::*>) {
+                    number_entry(v, what, stat.hi);
+                } else if constexpr (std::is_same_v<Field, long long Statistics::*>) {
+                    whole_entry(v, what, stat.lo, stat.hi);
+                } else if constexpr (std::is_same_v<Field, std::string Statistics::*>) {
+                    if (!v.is_string()) throw GameError(what + " is not a text");
+                } else {
+                    if (!v.is_boolean()) throw GameError(what + " is not true or false");
+                }
+            },
+            stat.member);
+    }
+}
+
+namespace {
+
+// A list of statistics as a file may hold it: the whole list the game writes,
+// or a short one that starts a new game ([] is what a new game's file holds).
+// Everything else is refused. Returns whether the list is whole.
+bool check_user_list(const Json& list, const std::string& path) {
+    if (!list.is_array()) throw GameError(path + ": not a JSON list of statistics");
+    const size_t count = static_cast<size_t>(kStatCount);
+    if (list.size() > count)
+        throw GameError(path + ": holds " + std::to_string(list.size()) + " entries, more than the " +
+                        std::to_string(count) + " statistics the game writes");
+    if (list.size() == count) {
+        check_stats_list(list, path);
+        return true;
+    }
+    for (size_t k = 0; k < list.size(); ++k)
+        if (list[k].is_structured())
+            throw GameError(path + ": entry " + std::to_string(k) + " is " +
+                            (list[k].is_array() ? "a list" : "a JSON object") + ", not a statistic");
+    return false;
+}
+
+// Whether `path` holds what the game can start from instead of a cut-short list.
+bool loads_whole(const std::string& path) {
+    try {
+        check_stats_file(path);
+        return true;
+    } catch (const GameError&) {
+        return false;
+    }
+}
+
+// An app name as a message shows it: quoted, escaped, and cut when long.
+std::string shown_name(const std::string& name) {
+    constexpr size_t kShown = 40;
+    if (name.size() <= kShown) return "\"" + escape_invalid_utf8(name) + "\"";
+    return "\"" + escape_invalid_utf8(name.substr(0, kShown)) + "...\" (" + std::to_string(name.size()) + " bytes)";
+}
+
+}  // namespace
+
+void check_stats_file(const std::string& path) {
+    const Json list = read_json_file(path);
+    if (!check_user_list(list, path))
+        throw GameError(path + ": holds " + std::to_string(list.size()) + " of the " + std::to_string(kStatCount) +
+                        " statistics the game writes");
+}
+
+std::vector<std::string> read_purchased_apps(const std::string& path) {
+    const std::vector<std::string>& sold = sold_app_names();
+    const Json apps = read_json_file(path);
+    if (!apps.is_array()) throw GameError(path + ": not a JSON list of app names");
+    if (apps.size() > sold.size())
+        throw GameError(path + ": lists " + std::to_string(apps.size()) + " apps, but the game sells only " +
+                        std::to_string(sold.size()));
+    std::vector<std::string> names;
+    for (const auto& entry : apps) {
+        if (!entry.is_string()) throw GameError(path + ": an entry is not a text");
+        const std::string& name = entry.get_ref<const std::string&>();
+        if (std::find(sold.begin(), sold.end(), name) == sold.end()) {
+            std::string listed;
+            for (const std::string& s : sold) listed += (listed.empty() ? "" : ", ") + s;
+            throw GameError(path + ": " + shown_name(name) + " is not an app the game sells (" + listed + ")");
+        }
+        if (std::find(names.begin(), names.end(), name) != names.end())
+            throw GameError(path + ": " + shown_name(name) + " is listed twice, but an app is bought once");
+        names.push_back(name);
+    }
+    return names;
+}
+
+Json read_stats_file(const std::string& path) {
+    const Json list = read_json_file(path);
+    if (check_user_list(list, path)) return list;
+    if (loads_whole(backup_path(path)))
+        throw GameError(path + ": holds only " + std::to_string(list.size()) + " of the " +
+                        std::to_string(kStatCount) + " statistics the game writes: the file is damaged");
+    return build_list(Statistics{}, Which::Default);
+}
+
+void Statistics::load_list(const Json& list) {
+    for (size_t k = 0; k < stat_table().size(); ++k) {
+        const Json& v = list[k];
+        std::visit(
+            [&](auto field) {
+                using Field = decltype(field);
+                if constexpr (std::is_same_v<Field, Num Statistics::*>) this->*field = json_to_num(v, stat_table()[k].name);
+                else if constexpr (std::is_same_v<Field, long long Statistics::*>) this->*field = v.get<long long>();
+                else if constexpr (std::is_same_v<Field, std::string Statistics::*>) this->*field = v.get<std::string>();
+                else this->*field = v.get<bool>();
+            },
+            stat_table()[k].member);
+    }
+}
+
+Json Statistics::default_list() const { return build_list(*this, Which::Default); }
+Json Statistics::reset_list() const { return build_list(*this, Which::Reset); }
+// The day of saving goes in as last_date; the field itself keeps its value.
+Json Statistics::current_list() const { return build_list(*this, Which::Current); }
+
+Json Statistics::awarded_list() const {
+    Json list = reset_list();
+    const long long golden = golden_quibbets + 1;
+    if (wins_the_game(golden)) {
+        entry(list, &Statistics::golden_quibbets) = 0;  // the victory starts the count again, with no bonus
+    } else {
+        entry(list, &Statistics::quibbets) = golden_bonus(golden);
+        entry(list, &Statistics::golden_quibbets) = golden;
+    }
+    return list;
+}
+
+bool Statistics::pay(const Num& price) {
+    if (!can_pay(price)) return false;
+    earn(Num(0) - price);
+    return true;
+}
+
+void Statistics::earn(const Num& amount) { quibbets = add_saved(quibbets, amount); }
+
+void Statistics::update_pps_value() {
+    // Ten times the subscribers' bound at most, which the loader allows for.
+    pps = mul_capped(subscribers, subscribers >= 50 ? 10 : 5);
+    pps = add_capped(pps, mul_capped(level, 5));
+}
+
+void Statistics::reward_like() { earn(kLikePayout); }
+void Statistics::reward_subscriber() { earn(kSubscriberPayout); }
+
+}  // namespace qc

@@ -1,0 +1,31 @@
+#pragma once
+// Input events and the pointer: what the player does, and the pointer's look.
+#include <SDL.h>
+
+#include <string>
+
+namespace qc {
+
+// ---- input ----
+enum class EventKind { Quit, KeyDown, MouseDown, Other };
+struct Event {
+    EventKind kind = EventKind::Other;
+    SDL_Keycode key = SDLK_UNKNOWN;  // key presses
+    std::string text;                // characters the key press types
+    int button = 0;                  // mouse presses: 1 is the left button
+};
+// Takes the next pending event. A key press is joined with the text-input
+// event SDL sends right after it; a held key's repeats are skipped.
+bool poll_event(Event& out);
+// The pointer position, read when the event is handled.
+SDL_Point mouse_position();
+
+// ---- the pointer's look ----
+// The hand over what takes a click, the arrow elsewhere. The system cursors
+// are made on first use and SDL is told only of a change; a driver without
+// cursors (dummy) keeps the request alone, which `shown_pointer` reads back.
+enum class Pointer { Arrow, Hand };
+void show_pointer(Pointer p);
+Pointer shown_pointer();
+
+}  // namespace qc

@@ -1,0 +1,226 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/system.h"
+
+namespace qc {
+
+namespace {
+
+std::string os_error() { return std::strerror(errno); }
+
+// Opens `path` for reading without waiting (a FIFO would block a plain open
+// for ever) and checks that it is a regular file. Returns the descriptor.
+int open_regular(const std::string& path, struct stat& st) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) throw GameError(path + ": cannot be read (" + os_error() + ")");
+    if (::fstat(fd, &st) != 0) {
+        const std::string why = os_error();
+        ::close(fd);
+        throw GameError(path + ": cannot be read (" + why + ")");
+    }
+    if (S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        throw GameError(path + ": is a folder, not a file");
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw GameError(path + ": is not a regular file");
+    }
+    return fd;
+}
+
+[[noreturn]] void throw_too_large(const std::string& path, long long size, long long limit) {
+    throw GameError(path + ": is " + std::to_string(size) +
+                    " bytes, larger than any file of its kind the game uses (limit " + std::to_string(limit) +
+                    " bytes)");
+}
+
+}  // namespace
+
+std::string read_file(const std::string& path, long long max_bytes) {
+    struct stat st {};
+    const int fd = open_regular(path, st);
+    if (st.st_size > max_bytes) {
+        ::close(fd);
+        throw_too_large(path, st.st_size, max_bytes);
+    }
+    // The file may grow while it is read: one byte past the bound tells.
+    std::string out(static_cast<size_t>(st.st_size) + 1, '\0');
+    size_t got = 0;
+    for (;;) {
+        if (got == out.size()) {
+            if (static_cast<long long>(out.size()) > max_bytes) {
+                ::close(fd);
+                throw_too_large(path, static_cast<long long>(got), max_bytes);
+            }
+            out.resize(std::min(out.size() * 2, static_cast<size_t>(max_bytes) + 1));
+        }
+        const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const std::string why = os_error();
+            ::close(fd);
+            throw GameError(path + ": cannot be read (" + why + ")");
+        }
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    out.resize(got);
+    return out;
+}
+
+void check_regular_file(const std::string& path) {
+    struct stat st {};
+    ::close(open_regular(path, st));
+}
+
+namespace {
+
+FileOps real_file_ops;
+FileOps* current_file_ops = &real_file_ops;
+
+bool write_all(int fd, std::string_view data) {
+    const char* p = data.data();
+    size_t left = data.size();
+    while (left > 0) {
+        const ssize_t n = current_file_ops->write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+int FileOps::make_temporary(char* name_template) { return ::mkstemp(name_template); }
+ssize_t FileOps::write(int fd, const void* data, size_t size) { return ::write(fd, data, size); }
+int FileOps::sync(int fd) { return ::fsync(fd); }
+int FileOps::rename(const char* from, const char* to) { return ::rename(from, to); }
+int FileOps::sync_folder(int folder_fd) { return ::fsync(folder_fd); }
+void use_file_ops(FileOps* ops) { current_file_ops = ops ? ops : &real_file_ops; }
+
+namespace {
+
+// The temporary a replace of `file_name` writes first: "." + name + ".XXXXXX".
+std::string temporary_name(const std::string& file_name) { return "." + file_name + ".XXXXXX"; }
+
+// The mode a replaced file keeps: its own, or for a new file what the
+// player's umask allows (mkstemp alone would make every save 0600).
+mode_t mode_for(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+void write_file_atomic(const std::string& path, std::string_view data, bool durable) {
+    const std::filesystem::path target(path);
+    std::filesystem::path folder = target.parent_path();
+    if (folder.empty()) folder = ".";
+    std::string tmp = (folder / temporary_name(target.filename().string())).string();
+
+    const int fd = current_file_ops->make_temporary(tmp.data());
+    if (fd < 0) throw GameError(path + ": cannot be saved (" + os_error() + ")");
+    auto fail = [&](const std::string& step) {
+        const std::string why = os_error();
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        throw GameError(path + ": cannot be saved, " + step + " failed (" + why + ")");
+    };
+    if (::fchmod(fd, mode_for(path)) != 0) fail("setting permissions");
+    if (!write_all(fd, data)) fail("writing");
+    if (durable && current_file_ops->sync(fd) != 0) fail("flushing to disk");
+    if (::close(fd) != 0) {
+        const std::string why = os_error();
+        ::unlink(tmp.c_str());
+        throw GameError(path + ": cannot be saved, closing failed (" + why + ")");
+    }
+    if (current_file_ops->rename(tmp.c_str(), path.c_str()) != 0) {
+        const std::string why = os_error();
+        ::unlink(tmp.c_str());
+        throw GameError(path + ": cannot be saved, replacing failed (" + why + ")");
+    }
+    if (durable) {
+        // The rename itself must reach the disk, or a crash could bring the old file back.
+        const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dfd < 0 || current_file_ops->sync_folder(dfd) != 0) {
+            const std::string why = os_error();
+            if (dfd >= 0) ::close(dfd);
+            throw GameError(path + ": written, but flushing its folder to disk failed (" + why + ")");
+        }
+        ::close(dfd);
+    }
+}
+
+namespace {
+
+bool is_temporary_of(std::string_view name, std::string_view file_name) {
+    // "." + file_name + "." + the six characters mkstemp chose
+    if (name.size() != file_name.size() + 8 || name[0] != '.' || name.substr(1, file_name.size()) != file_name ||
+        name[file_name.size() + 1] != '.')
+        return false;
+    for (char c : name.substr(file_name.size() + 2))
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+}  // namespace
+
+int remove_stale_temporaries(const std::string& folder, const std::function<bool(std::string_view)>& ours) {
+    int removed = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() < 9 || name[0] != '.') continue;
+        const std::string_view target = std::string_view(name).substr(1, name.size() - 8);
+        if (!ours(target) || !is_temporary_of(name, target)) continue;
+        // lstat: a link or a folder with such a name is not one of ours.
+        struct stat st {};
+        if (::lstat(entry.path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(entry.path().c_str()) == 0)
+            ++removed;
+    }
+    return removed;
+}
+
+void require_own_folder(const std::string& folder) {
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return;
+    throw GameError(folder + " is a link, not a folder of the game's own: the game writes and deletes its files "
+                    "there, never through a link into a folder elsewhere. Put a folder in its place (with what "
+                    "you keep there) and start again.");
+}
+
+bool remove_file(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+FileStamp file_stamp(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    return {st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+}
+
+std::string working_directory() {
+    std::error_code ec;
+    auto p = std::filesystem::current_path(ec);
+    if (ec) throw GameError("cannot read the working directory (" + ec.message() + ")");
+    return p.string();
+}
+
+}  // namespace qc

@@ -1,0 +1,174 @@
+#include "platform/window.h"
+
+#include <SDL_syswm.h>
+
+#include <string_view>
+#include <vector>
+
+namespace qc {
+
+namespace {
+
+struct GameWindow {
+    SDL_Window* window = nullptr;
+    int frame_w = 0, frame_h = 0;
+    WindowPlacement windowed;  // the size and position outside fullscreen and maximised
+};
+GameWindow game_window;
+
+std::vector<Area> usable_areas() {
+    std::vector<Area> out;
+    // A driver without a screen (the tests' dummy) has no display to fit:
+    // its made-up one would only shrink the window below the frame.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (std::string_view(driver) == "dummy" || std::string_view(driver) == "offscreen")) return out;
+    for (int k = 0; k < SDL_GetNumVideoDisplays(); ++k) {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(k, &r) == 0 && r.w > 0 && r.h > 0) out.push_back({r.x, r.y, r.w, r.h});
+        else if (SDL_GetDisplayBounds(k, &r) == 0 && r.w > 0 && r.h > 0) out.push_back({r.x, r.y, r.w, r.h});
+    }
+    return out;
+}
+
+// Fullscreen on X11 is the window manager's to carry out: SDL asks it through
+// _NET_WM_STATE. With none running (a bare X server, a kiosk), nobody
+// would, so the window is placed over its display here.
+void cover_display_without_manager(SDL_Window* w) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    Display* d = info.info.x11.display;
+    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check != None) {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, left = 0;
+        unsigned char* data = nullptr;
+        const int got = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, AnyPropertyType, &type,
+                                           &format, &items, &left, &data);
+        if (data) XFree(data);
+        if (got == Success && type != None && items > 0) return;  // a manager will do it
+    }
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(w), &bounds) != 0) return;
+    XMoveResizeWindow(d, info.info.x11.window, bounds.x, bounds.y, static_cast<unsigned>(bounds.w),
+                      static_cast<unsigned>(bounds.h));
+    XFlush(d);
+#else
+    (void)w;
+#endif
+}
+
+bool maximised_or_fullscreen(SDL_Window* w) {
+    return (SDL_GetWindowFlags(w) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+}
+
+}  // namespace
+
+SDL_Window* open_game_window(const WindowPlacement& remembered, int frame_w, int frame_h) {
+    const WindowPlacement p = settle_placement(remembered, usable_areas(), frame_w, frame_h);
+    const int x = p.has_position ? p.x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    const int y = p.has_position ? p.y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    // Hidden until placed: a window that is made fullscreen or maximised
+    // after it shows would flash at its windowed size first.
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+    if (p.maximised) flags |= SDL_WINDOW_MAXIMIZED;
+    SDL_Window* w = SDL_CreateWindow("", x, y, p.width, p.height, flags);
+    if (!w) return nullptr;
+    SDL_SetWindowMinimumSize(w, static_cast<int>(frame_w * kSmallestScale), static_cast<int>(frame_h * kSmallestScale));
+    game_window = {w, frame_w, frame_h, p};
+    if (p.fullscreen) SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_ShowWindow(w);
+    return w;
+}
+
+void forget_game_window(SDL_Window* window) {
+    if (window && window == game_window.window) game_window.window = nullptr;
+}
+
+WindowPlacement game_window_placement() {
+    WindowPlacement p = game_window.windowed;
+    SDL_Window* w = game_window.window;
+    if (!w) return p;
+    const Uint32 flags = SDL_GetWindowFlags(w);
+    p.fullscreen = (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+    p.maximised = (flags & SDL_WINDOW_MAXIMIZED) != 0;
+    if (!p.fullscreen && !p.maximised) {
+        SDL_GetWindowSize(w, &p.width, &p.height);
+        SDL_GetWindowPosition(w, &p.x, &p.y);
+        p.has_position = true;
+    }
+    return p;
+}
+
+void toggle_fullscreen(SDL_Window* window) {
+    if (!window) window = game_window.window;
+    if (!window) return;
+    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (!full) {
+        if (window == game_window.window && !maximised_or_fullscreen(window)) game_window.windowed = game_window_placement();
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        cover_display_without_manager(window);
+        return;
+    }
+    SDL_SetWindowFullscreen(window, 0);
+    // The size it had, not whatever the window system hands back.
+    if (window == game_window.window && game_window.windowed.width > 0 && !game_window.windowed.maximised) {
+        SDL_SetWindowSize(window, game_window.windowed.width, game_window.windowed.height);
+        if (game_window.windowed.has_position)
+            SDL_SetWindowPosition(window, game_window.windowed.x, game_window.windowed.y);
+    }
+}
+
+bool is_fullscreen_key(const SDL_KeyboardEvent& key) {
+    return (key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT) != 0 &&
+           (key.keysym.mod & (KMOD_CTRL | KMOD_GUI)) == 0;
+}
+
+void note_window_event(const SDL_WindowEvent& event) {
+    SDL_Window* w = game_window.window;
+    if (!w || event.windowID != SDL_GetWindowID(w)) return;
+    if (event.event != SDL_WINDOWEVENT_SIZE_CHANGED && event.event != SDL_WINDOWEVENT_MOVED &&
+        event.event != SDL_WINDOWEVENT_RESTORED)
+        return;
+    if (maximised_or_fullscreen(w)) return;
+    SDL_GetWindowSize(w, &game_window.windowed.width, &game_window.windowed.height);
+    SDL_GetWindowPosition(w, &game_window.windowed.x, &game_window.windowed.y);
+    game_window.windowed.has_position = true;
+}
+
+bool window_shown(SDL_Window* window) {
+    return window && (SDL_GetWindowFlags(window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
+}
+
+SDL_Point output_size(SDL_Window* window) {
+    SDL_Point p{0, 0};
+    if (!window) return p;
+    SDL_GetWindowSizeInPixels(window, &p.x, &p.y);
+    return p;
+}
+
+Area shown_frame(SDL_Window* window) {
+    const SDL_Point out = output_size(window);
+    const int fw = game_window.frame_w > 0 ? game_window.frame_w : out.x;
+    const int fh = game_window.frame_h > 0 ? game_window.frame_h : out.y;
+    return fit_frame(out.x, out.y, fw, fh);
+}
+
+SDL_Point to_frame(SDL_Point p) {
+    SDL_Window* w = game_window.window;
+    if (!w) return p;
+    // Window points to drawable pixels (the same on most screens).
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(w, &ww, &wh);
+    const SDL_Point out = output_size(w);
+    if (ww <= 0 || wh <= 0) return {-1, -1};
+    const int px = static_cast<int>(static_cast<long long>(p.x) * out.x / ww);
+    const int py = static_cast<int>(static_cast<long long>(p.y) * out.y / wh);
+    const auto f = output_to_frame(fit_frame(out.x, out.y, game_window.frame_w, game_window.frame_h), px, py,
+                                   game_window.frame_w, game_window.frame_h);
+    return {f[0], f[1]};
+}
+
+}  // namespace qc

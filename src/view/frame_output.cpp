@@ -1,0 +1,331 @@
+#include "view/frame_output.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/window.h"
+
+namespace qc {
+
+namespace {
+
+// The colour of the bars beside a frame whose shape differs from the
+// window's: the left pane's cream, a shade darker, so the bars frame the
+// picture without drawing the eye.
+constexpr Uint8 kBar[3] = {226, 214, 204};
+
+struct FrameRecord {
+    SDL_Window* window = nullptr;
+    SurfacePtr frame;
+    // The sharp picture is drawn straight into the window's own surface,
+    // between the bars: nothing is copied to show it.
+    SurfacePtr sharp_surface;
+    SDL_Surface* sharp_in = nullptr;  // the window surface it lies in
+    SharpPicture sharp;
+    bool stale = false;  // the sharp picture missed frames while the window was hidden
+    // The frame last shown, where and when: a frame the same as it, on the
+    // same window surface, is not sent to the display again (on a large
+    // window that send is most of an idle game's work).
+    SurfacePtr shown;
+    SDL_Surface* shown_on = nullptr;
+    int shown_w = 0, shown_h = 0;
+    Uint64 shown_at = 0;
+};
+
+// Sent again at least this often, whatever else: a window system that lost
+// the window's picture without telling is mended within this time.
+constexpr Uint64 kResendMs = 1000;
+
+bool same_frame(const SDL_Surface* a, const SDL_Surface* b) {
+    if (!a || !b || a->w != b->w || a->h != b->h || a->pitch != b->pitch) return false;
+    return std::memcmp(a->pixels, b->pixels, static_cast<size_t>(a->pitch) * a->h) == 0;
+}
+std::vector<std::unique_ptr<FrameRecord>>& frames() {
+    static std::vector<std::unique_ptr<FrameRecord>> all;
+    return all;
+}
+
+FrameRecord* record_of(SDL_Surface* frame) {
+    if (!frame) return nullptr;
+    for (auto& r : frames())
+        if (r->frame.get() == frame) return r.get();
+    return nullptr;
+}
+
+// ---- the makers of sharp pictures, found through the picture's userdata
+
+struct SharpEntry {
+    SharpMaker make;
+    SurfacePtr made;
+    double scale = 0;
+    int w = 0, h = 0;
+    std::uint64_t used = 0;
+};
+// Pictures are freed by their owners without telling us: an entry lives
+// until it is the least used of too many.
+constexpr size_t kMostEntries = 1024;
+std::unordered_map<std::uintptr_t, SharpEntry>& entries() {
+    static std::unordered_map<std::uintptr_t, SharpEntry> all;
+    return all;
+}
+std::uintptr_t next_serial = 1;
+std::uint64_t use_count = 0;
+
+void drop_least_used() {
+    auto& all = entries();
+    std::vector<std::uint64_t> uses;
+    uses.reserve(all.size());
+    for (auto& [k, e] : all) uses.push_back(e.used);
+    // A quarter at once, so that the scan is rare.
+    std::nth_element(uses.begin(), uses.begin() + static_cast<long>(uses.size() / 4), uses.end());
+    const std::uint64_t below = uses[uses.size() / 4];
+    std::erase_if(all, [&](const auto& kv) { return kv.second.used < below; });
+}
+
+bool same_scale(double a, double b) { return std::abs(a - b) < 1e-9; }
+
+// The sharp version of `src` at `scale` for an output rectangle of w x h.
+SDL_Surface* sharp_version(SDL_Surface* src, double scale, int w, int h, SurfacePtr& fallback) {
+    const auto key = reinterpret_cast<std::uintptr_t>(src->userdata);
+    auto& all = entries();
+    auto it = key ? all.find(key) : all.end();
+    if (it != all.end()) {
+        SharpEntry& e = it->second;
+        e.used = ++use_count;
+        if (!e.made || !same_scale(e.scale, scale) || e.w != w || e.h != h) {
+            e.made = e.make(scale, w, h);
+            e.scale = scale;
+            e.w = w;
+            e.h = h;
+        }
+        if (e.made) return e.made.get();
+    }
+    fallback = smooth_scaled(src, w, h);
+    return fallback.get();
+}
+
+SDL_Rect sdl(const Area& a) { return {a.x, a.y, a.w, a.h}; }
+Area area(const SDL_Rect& r) { return {r.x, r.y, r.w, r.h}; }
+
+// The frame's clip rectangle, on the sharp picture.
+void copy_clip(SDL_Surface* frame, const SharpPicture& sharp) {
+    SDL_Rect clip;
+    SDL_GetClipRect(frame, &clip);
+    const SDL_Rect mapped = sdl(sharp.map(area(clip)));
+    SDL_SetClipRect(sharp.surface, &mapped);
+}
+
+void fill_from_frame(FrameRecord& r) {
+    // Until the next frame is drawn: the frame scaled, which is right if not yet sharp.
+    SurfacePtr scaled = smooth_scaled(r.frame.get(), r.sharp_surface->w, r.sharp_surface->h);
+    if (!scaled) return;
+    SDL_SetSurfaceBlendMode(scaled.get(), SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(scaled.get(), nullptr, r.sharp_surface.get(), nullptr);
+}
+
+}  // namespace
+
+SDL_Surface* open_frame(SDL_Window* window, int w, int h) {
+    Uint32 format = SDL_PIXELFORMAT_RGB888;
+    if (SDL_Surface* ws = SDL_GetWindowSurface(window)) format = ws->format->format;
+    SurfacePtr frame(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format));
+    if (!frame) return nullptr;
+    if (frames().empty())
+        at_sdl_quit([] {
+            frames().clear();
+            entries().clear();
+        });
+    auto r = std::make_unique<FrameRecord>();
+    r->window = window;
+    r->frame = std::move(frame);
+    SDL_Surface* out = r->frame.get();
+    frames().push_back(std::move(r));
+    return out;
+}
+
+void close_frame(SDL_Surface* frame) {
+    std::erase_if(frames(), [&](const auto& r) { return r->frame.get() == frame; });
+}
+
+const SharpPicture* sharp_picture_of(SDL_Surface* frame) {
+    FrameRecord* r = record_of(frame);
+    if (!r || !r->sharp_surface) return nullptr;
+    if (!window_shown(r->window)) {
+        r->stale = true;
+        return nullptr;
+    }
+    return &r->sharp;
+}
+
+void present_frame(SDL_Window* window, SDL_Surface* frame) {
+    FrameRecord* r = record_of(frame);
+    if (!r) {
+        SDL_UpdateWindowSurface(window);
+        return;
+    }
+    if (!window_shown(window)) {
+        if (r->sharp_surface) r->stale = true;
+        return;
+    }
+    SDL_Surface* out = SDL_GetWindowSurface(window);
+    if (!out) return;
+    const Uint64 now = SDL_GetTicks64();
+    if (!r->stale && out == r->shown_on && out->w == r->shown_w && out->h == r->shown_h &&
+        now - r->shown_at < kResendMs && same_frame(frame, r->shown.get()))
+        return;
+    const Area shown = fit_frame(out->w, out->h, frame->w, frame->h);
+    if (shown.w == frame->w && shown.h == frame->h) {
+        r->sharp_surface.reset();
+        r->sharp_in = nullptr;
+    } else if (!r->sharp_surface || r->sharp_in != out || r->sharp_surface->w != shown.w ||
+               r->sharp_surface->h != shown.h || r->stale) {
+        if (!r->sharp_surface || r->sharp_in != out || r->sharp_surface->w != shown.w || r->sharp_surface->h != shown.h) {
+            // A new window surface (a resize): the view into it is made again.
+            auto* at = static_cast<Uint8*>(out->pixels) + shown.y * out->pitch + shown.x * out->format->BytesPerPixel;
+            r->sharp_surface.reset(SDL_CreateRGBSurfaceWithFormatFrom(at, shown.w, shown.h, 32, out->pitch,
+                                                                      out->format->format));
+            r->sharp_in = out;
+        }
+        if (!r->sharp_surface) return;
+        r->sharp = {r->sharp_surface.get(), frame->w, frame->h, double(shown.w) / frame->w};
+        fill_from_frame(*r);
+    }
+    r->stale = false;
+    // The bars: only what the picture leaves.
+    const Uint32 bar = SDL_MapRGB(out->format, kBar[0], kBar[1], kBar[2]);
+    const SDL_Rect bars[] = {{0, 0, out->w, shown.y},
+                             {0, shown.y + shown.h, out->w, out->h - shown.y - shown.h},
+                             {0, shown.y, shown.x, shown.h},
+                             {shown.x + shown.w, shown.y, out->w - shown.x - shown.w, shown.h}};
+    for (const SDL_Rect& b : bars)
+        if (b.w > 0 && b.h > 0) SDL_FillRect(out, &b, bar);
+    if (!r->sharp_surface) {
+        SDL_Rect at{shown.x, shown.y, shown.w, shown.h};
+        SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(frame, nullptr, out, &at);
+    }
+    SDL_UpdateWindowSurface(window);
+    if (!r->shown || r->shown->w != frame->w || r->shown->h != frame->h)
+        r->shown.reset(SDL_CreateRGBSurfaceWithFormat(0, frame->w, frame->h, 32, frame->format->format));
+    if (r->shown && r->shown->pitch == frame->pitch)
+        std::memcpy(r->shown->pixels, frame->pixels, static_cast<size_t>(frame->pitch) * frame->h);
+    r->shown_on = out;
+    r->shown_w = out->w;
+    r->shown_h = out->h;
+    r->shown_at = now;
+}
+
+void note_sharp_maker(SDL_Surface* picture, SharpMaker make) {
+    if (!picture || !make) return;
+    auto& all = entries();
+    if (all.size() >= kMostEntries) drop_least_used();
+    const std::uintptr_t serial = next_serial++;
+    picture->userdata = reinterpret_cast<void*>(serial);
+    SharpEntry& e = all[serial];
+    e.make = std::move(make);
+    e.used = ++use_count;
+}
+
+void fill_rect(SDL_Surface* dst, const SDL_Rect* r, Color c) {
+    const Uint8 cr = static_cast<Uint8>(c[0]), cg = static_cast<Uint8>(c[1]), cb = static_cast<Uint8>(c[2]);
+    SDL_FillRect(dst, r, SDL_MapRGB(dst->format, cr, cg, cb));
+    const SharpPicture* sharp = sharp_picture_of(dst);
+    if (!sharp) return;
+    copy_clip(dst, *sharp);
+    const SDL_Rect to = sdl(sharp->map(r ? area(*r) : Area{0, 0, dst->w, dst->h}));
+    SDL_FillRect(sharp->surface, &to, SDL_MapRGB(sharp->surface->format, cr, cg, cb));
+}
+
+namespace {
+
+// `src` (its part `part`) drawn over the frame rectangle `to` of the sharp picture.
+void mirror(SDL_Surface* src, const SDL_Rect& part, SDL_Surface* frame, const SDL_Rect& to,
+            const SharpPicture& sharp) {
+    if (part.w <= 0 || part.h <= 0 || to.w <= 0 || to.h <= 0) return;
+    const bool stretched = to.w != part.w || to.h != part.h;
+    // The whole picture at the output's scale (one size per picture, so it is
+    // made once), and where it lies when drawn unstretched.
+    const Area whole = sharp.map({to.x - part.x, to.y - part.y, src->w, src->h});
+    const int hw = std::max(1, static_cast<int>(std::lround(src->w * sharp.scale)));
+    const int hh = std::max(1, static_cast<int>(std::lround(src->h * sharp.scale)));
+    SurfacePtr fallback;
+    SDL_Surface* hi = sharp_version(src, sharp.scale, hw, hh, fallback);
+    if (!hi) return;
+    const double kx = double(hi->w) / src->w, ky = double(hi->h) / src->h;
+    SDL_Rect hi_part{static_cast<int>(std::lround(part.x * kx)), static_cast<int>(std::lround(part.y * ky)),
+                     static_cast<int>(std::lround(part.w * kx)), static_cast<int>(std::lround(part.h * ky))};
+    // A text made at the scaled size is within a pixel or two of its box: centred on it.
+    const int ox = whole.x + (whole.w - hi->w) / 2, oy = whole.y + (whole.h - hi->h) / 2;
+    SDL_Rect at{ox + hi_part.x, oy + hi_part.y, hi_part.w, hi_part.h};
+    if (stretched) {
+        const Area o = sharp.map({to.x, to.y, to.w, to.h});
+        at = {o.x, o.y, o.w, o.h};
+    }
+    // The picture's own way of drawing: blended or copied, with its fade.
+    SDL_BlendMode mode;
+    Uint8 alpha = 255;
+    SDL_GetSurfaceBlendMode(src, &mode);
+    SDL_GetSurfaceAlphaMod(src, &alpha);
+    SDL_SetSurfaceBlendMode(hi, mode);
+    SDL_SetSurfaceAlphaMod(hi, alpha);
+    copy_clip(frame, sharp);
+    if (stretched) SDL_BlitScaled(hi, &hi_part, sharp.surface, &at);
+    else SDL_BlitSurface(hi, &hi_part, sharp.surface, &at);
+}
+
+}  // namespace
+
+void blit(SDL_Surface* src, const SDL_Rect* src_rect, SDL_Surface* dst, SDL_Rect dst_at) {
+    if (!src) return;
+    const SDL_Rect part = src_rect ? *src_rect : SDL_Rect{0, 0, src->w, src->h};
+    SDL_Rect at = dst_at;
+    SDL_BlitSurface(src, src_rect, dst, &at);
+    if (const SharpPicture* sharp = sharp_picture_of(dst))
+        mirror(src, part, dst, {dst_at.x, dst_at.y, part.w, part.h}, *sharp);
+}
+
+void blit_scaled(SDL_Surface* src, SDL_Surface* dst, SDL_Rect to) {
+    if (!src) return;
+    SDL_Rect at = to;
+    if (to.w == src->w && to.h == src->h) SDL_BlitSurface(src, nullptr, dst, &at);
+    else SDL_BlitScaled(src, nullptr, dst, &at);
+    if (const SharpPicture* sharp = sharp_picture_of(dst)) mirror(src, {0, 0, src->w, src->h}, dst, to, *sharp);
+}
+
+SurfacePtr smooth_scaled(SDL_Surface* src, int w, int h) {
+    if (!src || w <= 0 || h <= 0) return nullptr;
+    SurfacePtr argb(SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ARGB8888, 0));
+    SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!argb || !out) return nullptr;
+    const bool alpha = src->format->Amask != 0;
+    // Filtered with premultiplied colours, so the colour of transparent
+    // pixels does not bleed into the edges.
+    if (alpha)
+        SDL_PremultiplyAlpha(argb->w, argb->h, SDL_PIXELFORMAT_ARGB8888, argb->pixels, argb->pitch,
+                             SDL_PIXELFORMAT_ARGB8888, argb->pixels, argb->pitch);
+    SDL_SetSurfaceBlendMode(argb.get(), SDL_BLENDMODE_NONE);
+    if (argb->w == w && argb->h == h) SDL_BlitSurface(argb.get(), nullptr, out.get(), nullptr);
+    else if (SDL_SoftStretchLinear(argb.get(), nullptr, out.get(), nullptr) != 0) return nullptr;
+    if (alpha) {
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
+            for (int x = 0; x < w; ++x) {
+                const Uint32 p = row[x], a = p >> 24;
+                if (a == 0 || a == 255) continue;
+                const auto un = [&](int shift) { return std::min<Uint32>(255, (((p >> shift) & 0xFF) * 255 + a / 2) / a) << shift; };
+                row[x] = (a << 24) | un(16) | un(8) | un(0);
+            }
+        }
+        SDL_SetSurfaceBlendMode(out.get(), SDL_BLENDMODE_BLEND);
+    } else {
+        SDL_SetSurfaceBlendMode(out.get(), SDL_BLENDMODE_NONE);
+    }
+    return out;
+}
+
+}  // namespace qc

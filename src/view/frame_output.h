@@ -1,0 +1,58 @@
+#pragma once
+// The frame every widget draws on (the layout's fixed size) and what the
+// window shows of it at any size. At exactly the frame's size the window
+// shows the frame as drawn. At any other size each drawing on the frame is
+// drawn a second time at the window's own resolution, on the "sharp
+// picture": text in the font at the scaled size, pictures from their larger
+// rasters, fills, glows and sparkles at output pixels. The window then shows
+// the sharp picture, centred between bars. The frame itself stays what the
+// game drew at 1x, so screens and tests read it as before.
+#include <SDL.h>
+
+#include <functional>
+
+#include "platform/sdl_session.h"
+#include "platform/window_placement.h"
+#include "view/colors.h"
+
+namespace qc {
+
+// The frame surface for `window`, w x h in the window's pixel format, owned
+// here until close_frame (or SDL's end).
+SDL_Surface* open_frame(SDL_Window* window, int w, int h);
+void close_frame(SDL_Surface* frame);
+
+// Shows the finished frame: nothing while the window is hidden or
+// minimised; else the frame (1x) or its sharp picture, scaled to fit, with
+// bars where the window's shape differs. A surface that is no frame of ours
+// is the window's own: SDL updates the window from it.
+void present_frame(SDL_Window* window, SDL_Surface* frame);
+
+// The sharp picture of a frame while its window shows it at another scale.
+struct SharpPicture {
+    SDL_Surface* surface = nullptr;  // the frame at output pixels, without the bars
+    int frame_w = 0, frame_h = 0;
+    double scale = 1;  // output pixels per frame pixel
+    // A rectangle of the frame on the sharp picture.
+    Area map(const Area& r) const { return frame_to_output({0, 0, surface->w, surface->h}, r, frame_w, frame_h); }
+};
+// Null when `frame` is drawn at 1x only (or its window is not shown).
+const SharpPicture* sharp_picture_of(SDL_Surface* frame);
+
+// How a picture is made again at the output's resolution: given the scale and
+// the output size its whole rectangle covers, its sharp version (null: none).
+using SharpMaker = std::function<SurfacePtr(double scale, int w, int h)>;
+// Attaches the maker to a picture (a rendered text, a decoded file). Pictures
+// without one are scaled up smoothly when drawn on a sharp picture.
+void note_sharp_maker(SDL_Surface* picture, SharpMaker make);
+
+// Drawing on a frame, mirrored on its sharp picture. `dst` need not be a
+// frame: then these are SDL_FillRect and SDL_BlitSurface / SDL_BlitScaled.
+void fill_rect(SDL_Surface* dst, const SDL_Rect* r, Color c);
+void blit(SDL_Surface* src, const SDL_Rect* src_rect, SDL_Surface* dst, SDL_Rect dst_at);
+void blit_scaled(SDL_Surface* src, SDL_Surface* dst, SDL_Rect to);
+
+// A picture scaled to w x h with a smooth filter, in 32-bit ARGB (alpha kept).
+SurfacePtr smooth_scaled(SDL_Surface* src, int w, int h);
+
+}  // namespace qc

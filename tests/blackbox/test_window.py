@@ -1,0 +1,212 @@
+"""The window at the sizes players' screens give it: the first window fits the
+screen, clicks at the scaled points of the quibbet, the bear, an app icon and
+the back arrow do what they do at 1x, a click on a bar does nothing, Alt+Enter
+fills the screen and brings the old size back; with no window manager and
+under a real one (openbox), which also resizes the window and passes on a
+click that brings the game to the front."""
+import contextlib
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(__file__))
+from harness import PANE, Game, GameFolder, Xvfb, deadline, run_tests, stats, stop_process, until  # noqa: E402
+
+from Xlib import X  # noqa: E402
+
+FRAME_W, FRAME_H = 1200, 600
+QUIBBET = (200, 150)
+BEAR = (200, 450)
+CHANNEL_ICON = (550, 150)
+BACK_ARROW = (425, 40)
+PANE_PROBE = (395, 5)  # the left pane's colour in every frame (shown at every scale)
+
+
+def fit(w, h):
+    """Where the frame stands in a w x h window: as large as fits, its shape
+    kept, centred (the game's own rule)."""
+    if w * FRAME_H <= h * FRAME_W:
+        fw, fh = w, max(1, (w * FRAME_H + FRAME_W // 2) // FRAME_W)
+    else:
+        fw, fh = max(1, (h * FRAME_W + FRAME_H // 2) // FRAME_H), h
+    return (w - fw) // 2, (h - fh) // 2, fw, fh
+
+
+def to_window(size, fx, fy):
+    """The middle of the window pixels that show frame pixel (fx, fy)."""
+    x0, y0, sw, sh = fit(*size)
+    ax, bx = x0 - (-fx * sw // FRAME_W), x0 - (-(fx + 1) * sw // FRAME_W)
+    ay, by = y0 - (-fy * sh // FRAME_H), y0 - (-(fy + 1) * sh // FRAME_H)
+    return (ax + max(ax, bx - 1)) // 2, (ay + max(ay, by - 1)) // 2
+
+
+def near(a, b, tolerance=8):
+    return all(abs(x - y) <= tolerance for x, y in zip(a, b))
+
+
+def start(xvfb, folder):
+    """The game, once its first frame is on screen at whatever size it opened."""
+    game = Game(xvfb, folder, wait_window=False)
+    game.wid = game.find_window("Quibbet Clicker")
+    until(lambda: near(game.pixel(*to_window(game.geometry(), *PANE_PROBE)), PANE), 30, "the first frame")
+    time.sleep(0.5)
+    return game
+
+
+def click_frame(game, point, settle=0.4):
+    game.click(*to_window(game.geometry(), *point), settle=settle)
+
+
+def resized(game, w, h):
+    # Large windows are read from the X server only where they lie on the screen.
+    game.xdotool("windowmove", str(game.wid), "0", "0")
+    game.xdotool("windowsize", str(game.wid), str(w), str(h))
+    until(lambda: game.geometry() == (w, h), 10, f"the window at {w}x{h}")
+    time.sleep(0.5)  # a frame at the new size
+
+
+def area(game, point, half=6):
+    x, y = to_window(game.geometry(), *point)
+    return game.pixels(x - half, y - half, 2 * half, 2 * half)
+
+
+def toggle_fullscreen_and_back(game, screen):
+    before = game.geometry()
+    # Typed on the keyboard, with the pointer over the game, as a player would.
+    game.xdotool("mousemove", "--window", str(game.wid), "20", "20")
+    game.press("alt+Return", settle=0.5)
+    until(lambda: game.geometry() == screen, 10, f"fullscreen at {screen}")
+    # The picture fills the screen too: the pane where the frame's pane is.
+    until(lambda: near(game.pixel(*to_window(screen, *PANE_PROBE)), PANE), 10, "a fullscreen frame")
+    game.press("alt+Return", settle=0.5)
+    until(lambda: game.geometry() == before, 10, f"the window back at {before}")
+
+
+def play_at_scale(xvfb, screen, expected_first):
+    files = {"data/users/user.json": stats(quibbets=100), "data/users/purchased_apps.json": '["DoZize"]'}
+    folder = GameFolder(files)
+    game = None
+    try:
+        game = start(xvfb, folder)
+        size = game.geometry()
+        assert size == expected_first, f"first window {size} on a {screen} screen"
+        assert size[0] <= screen[0] and size[1] <= screen[1]
+        click_frame(game, QUIBBET)
+        click_frame(game, BEAR)
+        menu = area(game, BACK_ARROW)
+        click_frame(game, CHANNEL_ICON)
+        assert area(game, BACK_ARROW) != menu, "the channel did not open"
+        click_frame(game, BACK_ARROW)
+        assert area(game, BACK_ARROW) == menu, "the back arrow did not lead back to the menu"
+        # Taller than the frame's shape: bars above and below, which take no click.
+        tall = (min(screen[0], size[0]), min(screen[1], size[1] + 200))
+        resized(game, *tall)
+        x0, y0, _, _ = fit(*tall)
+        assert y0 >= 50, tall
+        bar_x = to_window(tall, *QUIBBET)[0]
+        bar = game.pixel(bar_x, y0 // 2)
+        assert not near(bar, PANE, 2) and bar == game.pixel(bar_x, tall[1] - 1 - y0 // 2), bar
+        game.click(bar_x, y0 // 2)  # right above the quibbet
+        click_frame(game, QUIBBET)
+        toggle_fullscreen_and_back(game, screen)
+        game.close_window()
+        assert game.wait_exit() == 0, game.stderr
+        saved = folder.json("data/users/user.json")
+        # Two quibbet clicks, one feeding at 25: the click on the bar earned nothing.
+        assert saved[0] == 100 + 2 - 25 and saved[1] == 1, saved[:2]
+        window = folder.json("data/preferences.json")["window"]
+        assert (window["width"], window["height"]) == tall and not window["fullscreen"], window
+    finally:
+        if game:
+            game.kill()
+        folder.remove()
+
+
+@contextlib.contextmanager
+def screen_of(size):
+    xvfb = Xvfb(f"{size[0]}x{size[1]}")
+    try:
+        yield xvfb
+    finally:
+        xvfb.close()
+
+
+@deadline(90)
+def test_a_netbook_screen(xvfb):
+    with screen_of((1024, 600)) as x:
+        play_at_scale(x, (1024, 600), (960, 480))
+
+
+@deadline(90)
+def test_a_full_hd_screen(xvfb):
+    with screen_of((1920, 1080)) as x:
+        play_at_scale(x, (1920, 1080), (1200, 600))
+
+
+@deadline(120)
+def test_a_4k_screen(xvfb):
+    with screen_of((3840, 2160)) as x:
+        play_at_scale(x, (3840, 2160), (2400, 1200))
+
+
+def focus_elsewhere(xvfb):
+    """A window of another program, given the input focus."""
+    d = xvfb.x
+    other = d.screen().root.create_window(1300, 50, 300, 200, 0, d.screen().root_depth,
+                                          background_pixel=d.screen().white_pixel,
+                                          event_mask=X.ExposureMask)
+    other.set_wm_name("another program")
+    other.map()
+    d.sync()
+    until(lambda: other.get_attributes().map_state == X.IsViewable, 10, "the other window")
+    time.sleep(0.3)
+    other.set_input_focus(X.RevertToParent, X.CurrentTime)
+    d.sync()
+    return other
+
+
+@deadline(120)
+def test_under_a_window_manager(xvfb):
+    screen = (1920, 1080)
+    with screen_of(screen) as x:
+        wm = subprocess.Popen(["openbox", "--sm-disable"], env=x.env, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL, start_new_session=True)
+        folder = GameFolder({"data/users/user.json": stats(quibbets=10)})
+        game = None
+        try:
+            net_check = x.x.intern_atom("_NET_SUPPORTING_WM_CHECK")
+            until(lambda: x.x.screen().root.get_full_property(net_check, X.AnyPropertyType), 20, "openbox")
+            game = start(x, folder)
+            assert game.geometry() == (1200, 600), game.geometry()
+            # Resized through the manager (the request goes to it).
+            game.xdotool("windowsize", str(game.wid), "1500", "900")
+            until(lambda: game.geometry() == (1500, 900), 10, "the window at 1500x900")
+            time.sleep(0.5)
+            click_frame(game, QUIBBET)
+            toggle_fullscreen_and_back(game, screen)
+            # Another window has the focus; a real click on the game both
+            # brings it to the front and counts.
+            other = focus_elsewhere(x)
+            focused = x.x.get_input_focus().focus
+            assert getattr(focused, "id", focused) != game.wid, "the other window did not take the focus"
+            wx, wy = to_window(game.geometry(), *QUIBBET)
+            game.xdotool("mousemove", "--window", str(game.wid), str(wx), str(wy))
+            time.sleep(0.1)
+            game.xdotool("click", "1")
+            time.sleep(0.5)
+            other.destroy()
+            x.x.sync()
+            game.close_window()
+            assert game.wait_exit() == 0, game.stderr
+            saved = folder.json("data/users/user.json")
+            assert saved[0] == 12, f"{saved[0]}: the click that brought the window forward did not count"
+        finally:
+            if game:
+                game.kill()
+            folder.remove()
+            stop_process(wm)
+
+
+if __name__ == "__main__":
+    run_tests(globals())
