@@ -193,20 +193,20 @@ PlayOutcome play_save_and_load(unsigned long long seed, const PlayPlan& plan) {
         // victory instead with four golden quibbets. Should the click miss,
         // the clock's quit ends the screen (saving) after a while.
         const bool victory = m.settings.golden_quibbets + 1 >= 5;
-        push_click(m.window, victory ? SDL_Point{600, 300} : centre(m.skip_btn->msg_image_rect));
+        push_click(m.window, victory ? SDL_Point{600, 300} : centre(m.round_end->skip_btn->msg_image_rect));
         m.settings.game_running = false;
-        try {
-            m.game->stop_effects();
-            fast.quit_after = 200;
-            m.end_screen();
+        m.game->stop_effects();
+        fast.quit_after = 200;
+        m.end_round();
+        if (m.exit_status) {
+            if (fast.quit_after == 0) out.problems += "the round end took no click\n";
+        } else {
             fast.quit_after = -1;
             out.problems += reload_all("after the round end");
             // The exit, with its save.
             push_quit();
             m.pass();
-            out.problems += "the game did not end when asked to\n";
-        } catch (const ExitRequest&) {
-            if (fast.quit_after == 0) out.problems += "the round end took no click\n";
+            if (!m.exit_status) out.problems += "the game did not end when asked to\n";
         }
         out.problems += reload_all("after the exit");
     } catch (const GameError& e) {

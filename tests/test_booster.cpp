@@ -29,7 +29,7 @@ protected:
     // One input event handled as the main loop would, without a frame.
     void click(SDL_Point p) {
         test::push_click(m.window, p.x, p.y);
-        m.game->check_inputs();
+        m.take_events();
     }
     // The booster's own frame: the main screen's audience tick would draw from the script too.
     void frame() { hack.update_screen(); }
@@ -225,10 +225,10 @@ TEST_F(BoosterTest, PickThatCannotBeSavedIsKeptAndReported) {
 
 TEST_F(BoosterTest, EscapeOrTheBackArrowClose) {
     test::push_key(SDLK_a, "a");
-    m.game->check_inputs();
+    m.take_events();
     EXPECT_TRUE(hack.active);
     test::push_key(SDLK_ESCAPE);
-    m.game->check_inputs();
+    m.take_events();
     EXPECT_FALSE(hack.active);
 
     hack.active = true;

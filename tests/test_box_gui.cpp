@@ -32,7 +32,7 @@ TEST_F(BoxTest, HitTestsExcludeTheRightAndBottomEdges) {
 }
 
 TEST_F(BoxTest, TextIsPlacedByOrientation) {
-    TextBox left(&m, "Quibbets", 0, 0, {0, 0, 0}, {255, 255, 255}, 0, 0, 40, false, "left");
+    TextBox left(&m, "Quibbets", TextStyle{.font_size = 30, .color = {255, 255, 255}, .background = Color{0, 0, 0}});
     ASSERT_TRUE(left.msg_image);
     const int w = left.msg_image->w, h = left.msg_image->h;
     EXPECT_EQ(left.msg_image_rect.x, 0);
@@ -41,21 +41,29 @@ TEST_F(BoxTest, TextIsPlacedByOrientation) {
     EXPECT_EQ(h, TTF_FontHeight(left.font));
     EXPECT_FALSE(rect_contains(left.rect, {0, 0}));
 
-    TextBox right(&m, "Quibbets", 0, 0, {0, 0, 0}, {0, 0, 0}, 400, 570, 30, true, "right");
+    TextBox right(&m, "Quibbets", TextStyle{.x = 400, .y = 570, .font_size = 20, .align = Align::Right});
     EXPECT_EQ(right.msg_image_rect.x + right.msg_image_rect.w, 400);
     EXPECT_EQ(right.msg_image_rect.y, 570);
 
-    TextBox centre(&m, "Quibbets", 0, 0, {0, 0, 0}, {0, 0, 0}, 600, 300, 40, true);
+    TextBox centre(&m, "Quibbets", TextStyle{.x = 600, .y = 300, .font_size = 30, .align = Align::Center});
     const int cw = centre.msg_image_rect.w, ch = centre.msg_image_rect.h;
     EXPECT_EQ(centre.msg_image_rect.x, 600 - cw / 2);
     EXPECT_EQ(centre.msg_image_rect.y, 300 - ch / 2);
 
-    TextBox boxed(&m, "ab", 120, 27, {0, 0, 0}, {255, 255, 255}, 450, 80, 30, false, "center");
+    TextBox boxed(&m, "ab",
+                  TextStyle{.x = 450,
+                            .y = 80,
+                            .w = 120,
+                            .h = 27,
+                            .font_size = 20,
+                            .color = {255, 255, 255},
+                            .background = Color{0, 0, 0},
+                            .align = Align::Center});
     EXPECT_EQ(boxed.msg_image_rect.x, 450 + 60 - boxed.msg_image_rect.w / 2);
 }
 
 TEST_F(BoxTest, TheFontOpensTenBelowTheGivenSize) {
-    TextBox big(&m, "Xg", 0, 0, {0, 0, 0}, {0, 0, 0}, 0, 0, 40, true, "left");
+    TextBox big(&m, "Xg", TextStyle{.font_size = 30});
     TTF_Font* f30 = TTF_OpenFont("fonts/porky_font.ttf", 30);
     ASSERT_TRUE(f30);
     EXPECT_EQ(TTF_FontHeight(big.font), TTF_FontHeight(f30));
@@ -63,7 +71,8 @@ TEST_F(BoxTest, TheFontOpensTenBelowTheGivenSize) {
 }
 
 TEST_F(BoxTest, EmptyAndHugeTextsNeverFail) {
-    TextBox box(&m, "", 50, 20, {10, 200, 30}, {0, 0, 0}, 100, 100, 30, false, "left");
+    TextBox box(&m, "",
+                TextStyle{.x = 100, .y = 100, .w = 50, .h = 20, .font_size = 20, .background = Color{10, 200, 30}});
     EXPECT_EQ(box.msg_image_rect.w, 0);
     EXPECT_EQ(box.msg_image_rect.h, TTF_FontHeight(box.font));
     EXPECT_FALSE(rect_contains(box.msg_image_rect, {100, 100}));
@@ -74,18 +83,27 @@ TEST_F(BoxTest, EmptyAndHugeTextsNeverFail) {
     box.prep_msg(huge);
     EXPECT_GT(box.msg_image_rect.w, 0);
     box.draw_box();
-    box.prep_msg("\xF0\x9F\x90\xBB\xE2\x9C\x93 \xE6\xBC\xA2\xE5\xAD\x97");  // glyphs the font lacks
+    box.prep_msg("\xF0\x9F\x90\xBB\xE2\x9C\x93 \xE6\xBC\xA2\xE5\xAD\x97");  // glyphs the
+                                                                            // font lacks
     box.draw_box();
     EXPECT_EQ(box.msg, "");
 }
 
 TEST_F(BoxTest, ColoursTakeEffectAsOwnersExpect) {
-    TextBox box(&m, "Hi", 40, 30, {0, 0, 255}, {255, 255, 255}, 10, 10, 30, false, "left");
+    TextBox box(&m, "Hi",
+                TextStyle{.x = 10,
+                          .y = 10,
+                          .w = 40,
+                          .h = 30,
+                          .font_size = 20,
+                          .color = {255, 255, 255},
+                          .background = Color{0, 0, 255}});
     box.prep_msg("Hello");
     EXPECT_EQ(box.msg, "Hi");
     box.button_color = {255, 0, 0};
     box.draw_box();
-    // The box fill follows at once; the text's own background only after prep_msg.
+    // The box fill follows at once; the text's own background only after
+    // prep_msg.
     EXPECT_EQ(test::pixel(m.screen, 49, 39), (std::array<int, 3>{255, 0, 0}));
     EXPECT_EQ(test::pixel(m.screen, box.msg_image_rect.x, box.msg_image_rect.y), (std::array<int, 3>{0, 0, 255}));
     box.prep_msg("Hello");
@@ -94,7 +112,7 @@ TEST_F(BoxTest, ColoursTakeEffectAsOwnersExpect) {
 }
 
 TEST_F(BoxTest, ImagesAreScaledToTheirBoxAndReloadedWhenChanged) {
-    ImageBox img(&m, "images/paper_texture.png", 40, 40, 5, 6);
+    ImageBox img(&m, "images/paper_texture.png", SDL_Rect{5, 6, 40, 40});
     EXPECT_EQ(img.image->w, 40);
     EXPECT_EQ(img.image->h, 40);
     img.image_str = "images/golden_quibbet.png";
@@ -104,7 +122,7 @@ TEST_F(BoxTest, ImagesAreScaledToTheirBoxAndReloadedWhenChanged) {
     img.draw_image();
     // The golden snack sits in the middle of its picture; the corner stays clear.
     EXPECT_NE(test::pixel(m.screen, 25, 26), (std::array<int, 3>{0, 0, 0}));
-    EXPECT_THROW(ImageBox(&m, "images/nope.png", 4, 4, 0, 0), GameError);
+    EXPECT_THROW(ImageBox(&m, "images/nope.png", SDL_Rect{0, 0, 4, 4}), GameError);
 }
 
 TEST_F(BoxTest, PicturesLargerThanAnyOfTheGameAreRefusedByTheirHeader) {
@@ -208,7 +226,8 @@ TEST_F(BoxTest, TabularDigitsKeepTheirNeighboursInPlace) {
 }
 
 TEST_F(BoxTest, ACounterBoxKeepsItsTextAndPlaceWhenTabular) {
-    TextBox counter(&m, "Bear needs 25 quibbets", 0, 0, {0, 0, 0}, {255, 255, 255}, 400, 570, 30, true, "right");
+    TextBox counter(&m, "Bear needs 25 quibbets",
+                    TextStyle{.x = 400, .y = 570, .font_size = 20, .color = {255, 255, 255}, .align = Align::Right});
     counter.set_tabular(true);
     EXPECT_EQ(counter.shown_text(), "Bear needs 25 quibbets");
     EXPECT_EQ(counter.msg_image_rect.x + counter.msg_image_rect.w, 400);
@@ -275,8 +294,16 @@ TEST_F(BoxTest, ATextWiderThanItsRoomIsDrawnWholeInASmallerSize) {
     const std::string wide = "Bear has been fed 1000000000000000 times", narrow = "Bear has been fed 108 times";
     for (bool transparent : {false, true}) {
         SCOPED_TRACE(transparent ? "transparent" : "opaque");
-        TextBox free(&m, narrow, 0, 0, {0, 0, 0}, {255, 255, 255}, 0, 300, 40, transparent, "left");
-        TextBox box(&m, narrow, 0, 0, {0, 0, 0}, {255, 255, 255}, 0, 300, 40, transparent, "left");
+        TextBox free(&m, narrow,
+                     TextStyle{.y = 300,
+                               .font_size = 30,
+                               .color = {255, 255, 255},
+                               .background = transparent ? std::nullopt : std::optional<Color>({0, 0, 0})});
+        TextBox box(&m, narrow,
+                    TextStyle{.y = 300,
+                              .font_size = 30,
+                              .color = {255, 255, 255},
+                              .background = transparent ? std::nullopt : std::optional<Color>({0, 0, 0})});
         free.set_tabular(true);
         box.set_tabular(true);
         box.room = 400;

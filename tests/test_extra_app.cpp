@@ -28,9 +28,12 @@ constexpr long long kTallyPrice = 300, kTallyLevel = 1;
 // Counts the clicks on its paper and keeps the count in a file of its own.
 struct TallyApp final : App {
     explicit TallyApp(Shell* main) : App(main, kTallyName, kTallyPrice, kTallyLevel) {}
-    void check_events(const Event& event) override {
-        if (back_clicked(event)) active = false;
-        else if (event.kind == EventKind::MouseDown && event.button == 1) ++taps;
+    void check_events(const Event& event) override { click(event); }
+    HitAreas hit_areas() override {
+        HitAreas areas = App::hit_areas();
+        // The paper counts a tap anywhere but on the back arrow.
+        if (!area_at(areas, mouse_position())) areas.push_back({"paper", app_pane, [this] { ++taps; }});
+        return areas;
     }
     void update_screen() override {
         bg_img->draw_image();
@@ -131,12 +134,9 @@ TEST_F(ExtraAppTest, ItsStateIsSavedAtExitAndAFailureIsNoCleanEnd) {
         m.emplace();
         tally().taps = 7;
         testing::internal::CaptureStderr();
-        int status = -1;
-        try {
-            m->exit();
-        } catch (const ExitRequest& request) {
-            status = request.status;
-        }
+        m->request_exit();
+        m->pass();
+        const int status = m->exit_status.value_or(-1);
         const std::string told = testing::internal::GetCapturedStderr();
         EXPECT_EQ(status, c.status) << c.name << ": " << told;
         if (c.refused) EXPECT_NE(told.find(kTallyFile), std::string::npos) << c.name << ": " << told;
@@ -162,7 +162,7 @@ TEST_F(ExtraAppTest, ItsFigureFollowsItWhileOpenAndStaysWhenClosed) {
     EXPECT_EQ(line.shown_text(), "0 taps");
     const SDL_Rect drawn = line.msg_image_rect;
     ASSERT_GT(drawn.w, 0);
-    ASSERT_LE(drawn.x + drawn.w, game().app_area[0]) << "the figure stands in the left pane";
+    ASSERT_LE(drawn.x + drawn.w, game().app_pane.x) << "the figure stands in the left pane";
     SurfacePtr before(SDL_ConvertSurface(m->screen, m->screen->format, 0));
     click(icon());
     for (int k = 0; k < 12; ++k) click({1000, 400});  // taps on the open app's paper

@@ -78,7 +78,7 @@ TEST_F(FeelTest, AClickOnTheQuibbetAnswersInTheWaitAndKeepsThePace) {
     const Num before = s.quibbets;
     const double t0 = clock().now();
     SurfacePtr clean = copy();
-    test::push_click(m.window, 200, 150);
+    test::push_click(m.window, m.point_of("quibbet"));
     m.pass();
     // The same 100 ms wait and the same income, cut into frames.
     EXPECT_NEAR(clock().now() - t0, 0.1, 1e-6);
@@ -114,7 +114,7 @@ TEST_F(FeelTest, EffectsNeverReachAPaneThatKeepsItsPicture) {
     for (int k = 0; k < 5; ++k) {
         test::push_click(m.window, 395, 20 + 5 * k);  // "+N" would rise past the pane's edge
         game.check_mouse(Event{EventKind::MouseDown, SDLK_UNKNOWN, "", 1}, {395, 20 + 5 * k});
-        game.wait_and_earn();
+        m.wait_before_frame();
         game.update_screen();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
@@ -138,7 +138,7 @@ TEST_F(FeelTest, FeedingBouncesTheBearAndALevelUpFlashesGold) {
         game.update_screen();
         SurfacePtr clean = copy();
         rec.frames.clear();
-        test::push_click(m.window, 200, 450);
+        test::push_click(m.window, m.point_of("bear"));
         m.pass();
         ASSERT_EQ(rec.frames.size(), 4u);
         SDL_Surface* first = rec.frames[0].get();
@@ -160,7 +160,7 @@ TEST_F(FeelTest, AClickThatBuysNothingStillEndsOnTheDescribedFrame) {
     // A feeding refused shows the red message and no bounce; a click on the
     // quibbet in the same pass floats its number over the message.
     s.quibbets = Num(0);
-    test::push_click(m.window, 200, 450);
+    test::push_click(m.window, m.point_of("bear"));
     m.pass();
     EXPECT_TRUE(game.error_msg_active);
     EXPECT_LT(game.bounce_start, 0);

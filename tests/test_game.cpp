@@ -101,7 +101,7 @@ TEST_F(GameTest, EveryLeftPaneLabelFitsItsPaneAtEveryValueOfPlay) {
             const auto [first, last] = ink_columns(drawn.get(), empty.get(), label.box->msg_image_rect);
             ASSERT_LE(first, last) << "nothing drawn for " << text;
             EXPECT_GE(first, 0) << text;
-            EXPECT_LT(last, m.app_area[0]) << text << " reaches past the left pane";
+            EXPECT_LT(last, m.app_pane.x) << text << " reaches past the left pane";
         }
     }
 }
@@ -203,7 +203,7 @@ TEST_F(GameTest, TheLastFeedingEndsTheRoundAfterItsFrame) {
     s.quibbets = 20000;
     game.apps->stocks->purchased = true;
     game.apps->stocks->active = true;
-    push_click(m.window, 200, 450);
+    push_click(m.window, m.point_of("bear"));
     pass();
     EXPECT_FALSE(s.game_running);
     EXPECT_FALSE(game.apps->stocks->active);
@@ -252,7 +252,7 @@ TEST_F(GameTest, FeedingWithTooFewQuibbetsRoundsHalfToEven) {
     };
     for (const auto& [q, message] : cases) {
         s.quibbets = q;
-        push_click(m.window, 200, 450);
+        push_click(m.window, m.point_of("bear"));
         pass();
         EXPECT_EQ(s.t_bear_fed, 0) << q;
         EXPECT_EQ(error_text(), message) << q;
@@ -314,15 +314,19 @@ TEST_F(GameTest, HelpOpensThePageOnlyFromTheMenu) {
     }
     std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
     const std::string old_path = std::getenv("PATH");
-    setenv("PATH", (bin.string() + ":" + old_path).c_str(), 1);
     const SDL_Rect help = game.help_btn->msg_image_rect;
-    // With an app open the link is not there: a click on its place opens nothing.
+    // With an app open the link is not there: a click on its place opens
+    // nothing. Without any opener on PATH a try would say so at once, in
+    // the pass itself, so nothing here waits for an opener that may be late.
+    const auto no_opener = dir.path() / "no-opener";
+    std::filesystem::create_directory(no_opener);
+    setenv("PATH", no_opener.c_str(), 1);
     game.apps->booster->purchased = true;
     game.apps->booster->active = true;
     push_click(m.window, help.x + 2, help.y + 2);
     pass();
-    SDL_Delay(300);
-    EXPECT_FALSE(dir.exists("opened")) << "the page opened from inside an app";
+    EXPECT_FALSE(game.error_msg_active) << "the page was to open from inside an app";
+    setenv("PATH", (bin.string() + ":" + old_path).c_str(), 1);
     game.apps->booster->active = false;
     push_click(m.window, help.x + 2, help.y + 2);
     pass();

@@ -40,8 +40,9 @@ TEST_F(MainLoopTest, StartsWithCaptionAndAResizableWindowOverTheFixedFrame) {
     // Widgets draw on the frame, whatever the window's size.
     EXPECT_EQ(m.screen->w, 1200);
     EXPECT_EQ(m.screen->h, 600);
-    EXPECT_EQ(m.app_area, (std::array<int, 4>{400, 0, 1200, 600}));
-    EXPECT_EQ(m.quibbet_area, (std::array<int, 4>{0, 0, 400, 1200}));
+    const auto rect = [](const SDL_Rect& r) { return std::array<int, 4>{r.x, r.y, r.w, r.h}; };
+    EXPECT_EQ(rect(m.app_pane), (std::array<int, 4>{400, 0, 800, 600}));
+    EXPECT_EQ(rect(m.left_pane), (std::array<int, 4>{0, 0, 400, 600}));
 }
 
 TEST_F(MainLoopTest, PassiveIncomeAddsATenthOfPpsEachPass) {
@@ -254,12 +255,12 @@ TEST_F(MainLoopTest, TheRoundEndWritesNothingOfItsOwnAndPlayAfterItIsCountedAfre
     int frames = 0, at_first_frame = 0, in_sequence = -1, passes_after = 0, after_round = 0, saved_after = 0;
     hook.each = [&](int) {
         const int written = ops.replaced["data/users/user.json"];
-        if (m.end_screen_running) {
+        if (m.round_end->end_screen_running) {
             seams.clock.t += 10;  // each frame of the sequence shown for ten seconds
             if (++frames == 1) at_first_frame = written;
             if (frames == 30) {
                 in_sequence = written - at_first_frame;
-                test::push_click(m.window, 1125, 505);  // "Skip"
+                test::push_click(m.window, m.point_of("skip"));  // "Skip"
             }
         } else if (frames > 0) {
             if (++passes_after == 1) after_round = written;
@@ -267,7 +268,7 @@ TEST_F(MainLoopTest, TheRoundEndWritesNothingOfItsOwnAndPlayAfterItIsCountedAfre
             if (saved_after || passes_after > 700) test::push_quit();
         }
     };
-    test::push_click(m.window, 200, 450);  // the 110th feeding
+    test::push_click(m.window, m.point_of("bear"));  // the 110th feeding
     EXPECT_EQ(m.run(), 0);
     use_clock(&seams.clock);
     EXPECT_EQ(frames, 30);

@@ -151,7 +151,7 @@ protected:
         s.t_bear_fed = 109;
         s.bear_feed_cost = 18992;
         s.quibbets = 20000;
-        test::push_click(m.window, 200, 450);
+        test::push_click(m.window, m.point_of("bear"));
         m.pass();
         ASSERT_FALSE(s.game_running);
     }
@@ -167,7 +167,7 @@ protected:
                 if (k + 1 == spots.size()) test::push_click(m.window, p.x, p.y);
             });
         use_clock(&steps.clock);
-        m.end_screen();
+        m.end_round();
         return seen;
     }
     static std::vector<Pointer> expected(const std::vector<Spot>& spots) {
@@ -179,8 +179,8 @@ protected:
 
 TEST_F(RoundEndPointerTest, TheSequence) {
     finish_round();
-    const SDL_Point skip = centre(m.skip_btn->msg_image_rect);
-    const std::vector<Spot> spots{{"arrow", centre(m.next_btn->rect), Pointer::Hand},
+    const SDL_Point skip = centre(m.round_end->skip_btn->msg_image_rect);
+    const std::vector<Spot> spots{{"arrow", centre(m.round_end->next_btn->rect), Pointer::Hand},
                                   {"text", {600, 300}, Pointer::Arrow},
                                   {"skip", skip, Pointer::Hand},
                                   {"corner", {20, 20}, Pointer::Arrow}};

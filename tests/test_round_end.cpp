@@ -40,12 +40,12 @@ protected:
         s.t_bear_fed = 109;
         s.bear_feed_cost = 18992;
         s.quibbets = 20000;
-        push_click(m.window, 200, 450);
+        push_click(m.window, m.point_of("bear"));
         m.pass();
         ASSERT_FALSE(s.game_running);
     }
     SDL_Point skip_point() const {
-        const SDL_Rect r = m.skip_btn->msg_image_rect;
+        const SDL_Rect r = m.round_end->skip_btn->msg_image_rect;
         return {r.x + r.w / 2, r.y + r.h / 2};
     }
 };
@@ -53,13 +53,13 @@ protected:
 TEST_F(RoundEndTest, TheArrowStepsThroughTheTextsThenAwards) {
     finish_round();
     // Ten clicks in one batch advance ten texts.
-    SDL_WarpMouseInWindow(m.window, 600, 540);
-    for (int k = 0; k < 10; ++k) push_click(m.window, 600, 540);
-    m.end_screen();
-    EXPECT_EQ(m.txts[7], "Get to 5 golden quibbets to REALLY win the game! (you have 1)");
-    EXPECT_EQ(m.txts[8], "For all your efforts, we'll award you 5000 quibbets.");
+    SDL_WarpMouseInWindow(m.window, m.point_of("next").x, m.point_of("next").y);
+    for (int k = 0; k < 10; ++k) push_click(m.window, m.point_of("next"));
+    m.end_round();
+    EXPECT_EQ(m.round_end->txts[7], "Get to 5 golden quibbets to REALLY win the game! (you have 1)");
+    EXPECT_EQ(m.round_end->txts[8], "For all your efforts, we'll award you 5000 quibbets.");
     EXPECT_TRUE(s.game_running);
-    EXPECT_EQ(m.page, 0);
+    EXPECT_EQ(m.round_end->page, 0);
     EXPECT_EQ(s.golden_quibbets, 1);
     EXPECT_EQ(s.quibbets, Num(5000));
     EXPECT_EQ(dir.read("data/users/user.json"),
@@ -76,9 +76,9 @@ TEST_F(RoundEndTest, SkipAwardsTheCountHeldAtTheStart) {
     push_click(m.window, 100, 100);     // outside: nothing
     push_click(m.window, p.x, p.y, 3);  // other button: nothing
     push_click(m.window, p.x, p.y);
-    m.end_screen();
-    EXPECT_EQ(m.txts[7], "Get to 5 golden quibbets to REALLY win the game! (you have 3)");
-    EXPECT_EQ(m.txts[8], "For all your efforts, we'll award you 15000 quibbets.");
+    m.end_round();
+    EXPECT_EQ(m.round_end->txts[7], "Get to 5 golden quibbets to REALLY win the game! (you have 3)");
+    EXPECT_EQ(m.round_end->txts[8], "For all your efforts, we'll award you 15000 quibbets.");
     EXPECT_EQ(s.golden_quibbets, 3);
     EXPECT_EQ(s.quibbets, Num(15000));
 }
@@ -88,20 +88,20 @@ TEST_F(RoundEndTest, TheFifthGoldenQuibbetShowsTheVictoryScreen) {
     finish_round();
     // The count is saved as 0 on entry: the first frame already finds it there.
     push_click(m.window, 10, 10);    // outside the golden picture: nothing
-    push_click(m.window, 600, 300);  // on it: play resumes
-    m.end_screen();
+    push_click(m.window, m.point_of("golden quibbet"));  // on it: play resumes
+    m.end_round();
     EXPECT_EQ(dir.read("data/users/user.json"),
               "[0, 0, 0, 0, 0, 0, 1, 25, 0, 10, 1000, \"\", 0, false, 13, 0, 1, 5, 10]");
     EXPECT_TRUE(s.game_running);
     EXPECT_EQ(s.golden_quibbets, 0);
     EXPECT_EQ(s.quibbets, Num(0));
-    EXPECT_EQ(m.golden_txt->shown_text(), "YOU WON!! (click quibbet to restart)");
+    EXPECT_EQ(m.victory->golden_txt->shown_text(), "YOU WON!! (click quibbet to restart)");
     // The next round starts the golden count again.
     finish_round();
     const SDL_Point p = skip_point();
     push_click(m.window, p.x, p.y);
-    m.end_screen();
-    EXPECT_EQ(m.txts[7], "Get to 5 golden quibbets to REALLY win the game! (you have 1)");
+    m.end_round();
+    EXPECT_EQ(m.round_end->txts[7], "Get to 5 golden quibbets to REALLY win the game! (you have 1)");
 }
 
 TEST_F(RoundEndTest, ClosingTheVictoryScreenEndsWithoutSaving) {
@@ -134,12 +134,8 @@ TEST_F(RoundEndTest, ClosingDuringTheSequenceStillPaysTheRound) {
     s.golden_quibbets = 1;
     finish_round();
     test::push_quit();
-    try {
-        m.end_screen();
-        ADD_FAILURE() << "the game did not end";
-    } catch (const ExitRequest& e) {
-        EXPECT_EQ(e.status, 0);
-    }
+    m.end_round();
+    EXPECT_EQ(m.exit_status, std::optional<int>(0)) << "the game did not end";
     EXPECT_EQ(dir.read("data/users/user.json"),
               "[10000, 0, 0, 0, 0, 0, 1, 25, 0, 10, 1000, \"\", 0, false, 13, 2, 1, 5, 10]");
 }
@@ -149,7 +145,7 @@ TEST_F(RoundEndTest, BoughtAppsAndVideosCarryOverWithinTheRun) {
     s.purchased_apps = {"DoZize"};
     finish_round();
     push_click(m.window, skip_point().x, skip_point().y);
-    m.end_screen();
+    m.end_round();
     EXPECT_TRUE(m.game->apps->channel->purchased);
     EXPECT_EQ(dir.read("data/users/purchased_apps.json"), "[]");
 }
@@ -161,7 +157,7 @@ TEST_F(RoundEndTest, FiftyRoundsKeepMemoryFlat) {
         finish_round();
         const SDL_Point p = victory ? SDL_Point{600, 300} : skip_point();
         push_click(m.window, p.x, p.y);
-        m.end_screen();
+        m.end_round();
         ASSERT_TRUE(s.game_running);
         ASSERT_EQ(s.golden_quibbets, round % 5) << "round " << round;
         if (round == 10) after_warmup = allocated_bytes();
@@ -210,21 +206,21 @@ TEST_F(RoundEndTest, TheGoldenQuibbetShowsBesideTheTextsThatAwardIt) {
     finish_round();
     FilmClock film(seams.clock, m.screen);
     // One click on the arrow a frame: frame k shows text k.
-    film.step = [&](size_t) { push_click(m.window, 600, 540); };
-    SDL_WarpMouseInWindow(m.window, 600, 540);
+    film.step = [&](size_t) { push_click(m.window, m.point_of("next")); };
+    SDL_WarpMouseInWindow(m.window, m.point_of("next").x, m.point_of("next").y);
     use_clock(&film);
-    m.end_screen();
+    m.end_round();
     use_clock(&seams.clock);
     ASSERT_EQ(film.frames.size(), 10u);
-    const SDL_Rect pic = m.award_pic->rect;
+    const SDL_Rect pic = m.round_end->award_pic->rect;
     EXPECT_EQ(pic.w, 100);
     for (size_t k = 0; k < 10; ++k) {
         const int gold = count_in(film.frames[k].get(), pic, golden);
         if (k == 5 || k == 8) {
             EXPECT_GT(gold, 1500) << "text " << k;
             // Beside the text, never over it or the arrow.
-            EXPECT_FALSE(SDL_HasIntersection(&pic, &m.txt_boxes[k]->msg_image_rect)) << "text " << k;
-            EXPECT_FALSE(SDL_HasIntersection(&pic, &m.next_btn->rect));
+            EXPECT_FALSE(SDL_HasIntersection(&pic, &m.round_end->txt_boxes[k]->msg_image_rect)) << "text " << k;
+            EXPECT_FALSE(SDL_HasIntersection(&pic, &m.round_end->next_btn->rect));
         } else {
             EXPECT_EQ(gold, 0) << "text " << k;
         }
@@ -261,18 +257,18 @@ TEST_F(RoundEndTest, TheVictoryScreenSparklesOnceThenIsStill) {
                 EXPECT_EQ(changed, 0) << "frame " << k;
             } else {
                 sparkling += changed > 20;
-                EXPECT_EQ(differing(m.screen, still.get(), m.golden_txt->msg_image_rect), 0)
+                EXPECT_EQ(differing(m.screen, still.get(), m.victory->golden_txt->msg_image_rect), 0)
                     << "a sparkle over the text, frame " << k;
-                EXPECT_EQ(changed, differing(m.screen, still.get(), m.gold_quibbet->rect))
+                EXPECT_EQ(changed, differing(m.screen, still.get(), m.victory->gold_quibbet->rect))
                     << "a sparkle off the picture, frame " << k;
                 brightest = std::max(brightest, lighter(m.screen, still.get(), whole));
             }
         }
-        if (n == 120) push_click(m.window, 600, 300);
+        if (n == 120) push_click(m.window, m.point_of("golden quibbet"));
     };
     SDL_WarpMouseInWindow(m.window, 600, 300);
     use_clock(&film);
-    m.end_screen();
+    m.end_round();
     use_clock(&seams.clock);
     ASSERT_EQ(film.shown, 120u);
     EXPECT_GE(sparkling, 40);
@@ -280,10 +276,10 @@ TEST_F(RoundEndTest, TheVictoryScreenSparklesOnceThenIsStill) {
     // The still frame is the screen drawn with no effect at all: the picture and the text on black.
     SurfacePtr plain(SDL_CreateRGBSurfaceWithFormat(0, 1200, 600, 32, m.screen->format->format));
     SDL_FillRect(plain.get(), nullptr, 0);
-    SDL_Rect at = m.gold_quibbet->rect;
-    SDL_BlitSurface(m.gold_quibbet->image.get(), nullptr, plain.get(), &at);
-    at = m.golden_txt->msg_image_rect;
-    SDL_BlitSurface(m.golden_txt->msg_image.get(), nullptr, plain.get(), &at);
+    SDL_Rect at = m.victory->gold_quibbet->rect;
+    SDL_BlitSurface(m.victory->gold_quibbet->image.get(), nullptr, plain.get(), &at);
+    at = m.victory->golden_txt->msg_image_rect;
+    SDL_BlitSurface(m.victory->golden_txt->msg_image.get(), nullptr, plain.get(), &at);
     EXPECT_EQ(differing(still.get(), plain.get(), whole), 0);
 }
 
@@ -291,22 +287,22 @@ TEST_F(RoundEndTest, TheVictoryTextSitsOnACalmBandOfThePicture) {
     s.golden_quibbets = 4;
     finish_round();
     FilmClock film(seams.clock, m.screen);
-    film.step = [&](size_t) { push_click(m.window, 600, 300); };
+    film.step = [&](size_t) { push_click(m.window, m.point_of("golden quibbet")); };
     use_clock(&film);
-    m.end_screen();
+    m.end_round();
     use_clock(&seams.clock);
     // The picture alone on black: nothing of it under the text's box or a few rows around it.
     SurfacePtr alone(SDL_CreateRGBSurfaceWithFormat(0, 1200, 600, 32, m.screen->format->format));
     SDL_FillRect(alone.get(), nullptr, 0);
-    SDL_Rect at = m.gold_quibbet->rect;
-    SDL_BlitSurface(m.gold_quibbet->image.get(), nullptr, alone.get(), &at);
-    const SDL_Rect text = m.golden_txt->msg_image_rect;
-    ASSERT_TRUE(SDL_HasIntersection(&text, &m.gold_quibbet->rect));  // the text is over the picture's box
+    SDL_Rect at = m.victory->gold_quibbet->rect;
+    SDL_BlitSurface(m.victory->gold_quibbet->image.get(), nullptr, alone.get(), &at);
+    const SDL_Rect text = m.victory->golden_txt->msg_image_rect;
+    ASSERT_TRUE(SDL_HasIntersection(&text, &m.victory->gold_quibbet->rect));  // the text is over the picture's box
     const SDL_Rect band{text.x, text.y - 6, text.w, text.h + 12};
     EXPECT_EQ(count_in(alone.get(), band, [](const std::array<int, 3>& p) { return p != std::array<int, 3>{0, 0, 0}; }),
               0);
     // The picture is there below the band.
-    EXPECT_GT(count_in(alone.get(), m.gold_quibbet->rect, golden), 20000);
+    EXPECT_GT(count_in(alone.get(), m.victory->gold_quibbet->rect, golden), 20000);
 }
 
 }  // namespace

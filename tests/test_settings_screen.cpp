@@ -162,9 +162,9 @@ TEST_F(SettingsScreenTest, MMutesOnTheRoundEndScreens) {
     test::push_key(SDLK_m, "m");
     test::push_key(SDLK_m, "m");
     test::push_key(SDLK_m, "m");
-    SDL_WarpMouseInWindow(m.window, m.skip_btn->msg_image_rect.x + 5, m.skip_btn->msg_image_rect.y + 5);
-    test::push_click(m.window, m.skip_btn->msg_image_rect.x + 5, m.skip_btn->msg_image_rect.y + 5);
-    m.end_screen();
+    SDL_WarpMouseInWindow(m.window, m.round_end->skip_btn->msg_image_rect.x + 5, m.round_end->skip_btn->msg_image_rect.y + 5);
+    test::push_click(m.window, m.round_end->skip_btn->msg_image_rect.x + 5, m.round_end->skip_btn->msg_image_rect.y + 5);
+    m.end_round();
     EXPECT_FALSE(m.prefs.sound_on);
     EXPECT_FALSE(saved().sound_on);
 }
@@ -245,11 +245,11 @@ TEST_F(SettingsScreenTest, ReducedMotionLeavesTheVictoryScreenStill) {
         hook.each = [&](int) {
             if (!first) first.reset(SDL_DuplicateSurface(m.screen));
             else changed += !same_frame(first.get(), m.screen);
-            if (hook.pauses == 120) test::push_click(m.window, 600, 300);
+            if (hook.pauses == 120) test::push_click(m.window, m.point_of("golden quibbet"));
         };
         SDL_WarpMouseInWindow(m.window, 600, 300);
         use_clock(&hook);
-        m.end_screen();
+        m.end_round();
         use_clock(&seams.clock);
         if (reduced) EXPECT_EQ(changed, 0);
         else EXPECT_GT(changed, 20);

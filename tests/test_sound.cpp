@@ -139,7 +139,7 @@ TEST(SoundRequests, EachActionAsksForItsOwnEffect) {
              // Only the event: the chart itself would open, modal, in the next frame.
              StockApp& market = *p.game.apps->stocks;
              test::push_click(p.m.window, centre(market.stock_btns[2]->rect).x, centre(market.stock_btns[2]->rect).y);
-             p.game.check_inputs();
+             p.m.take_events();
              EXPECT_TRUE(market.stocks[2]->active);
              market.stocks[2]->active = false;
          },
@@ -193,7 +193,7 @@ TEST(SoundRequests, TheRoundEndSoundsEachTextOnceAndTheVictoryOnce) {
         };
         SDL_WarpMouseInWindow(p.m.window, leave.x, leave.y);
         use_clock(&steps);
-        p.m.end_screen();
+        p.m.end_round();
         use_clock(&p.seams.clock);
         ASSERT_TRUE(p.s.game_running);
         const Sound page = Sound::RoundEndPage, award = Sound::GoldenAward;

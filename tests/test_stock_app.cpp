@@ -261,11 +261,11 @@ TEST_F(MarketTest, ChartsRequestedBeforeAFrameOpenInRowOrder) {
     for (Row r : {kAbibos, kPingles}) {
         const SDL_Point p = centre(market().stock_btns[r]->rect);
         test::push_click(main_->window, p.x, p.y);
-        main_->game->check_inputs();
+        main_->take_events();
     }
     EXPECT_TRUE(stock(kPingles).active);
     EXPECT_TRUE(stock(kAbibos).active);
-    main_->game->update_screen();
+    main_->pass();
     EXPECT_EQ(answer.opened, (std::vector<std::string>{"pingles", "abibos"}));
     for (const auto& s : market().stocks) {
         EXPECT_FALSE(s->active) << s->name;
@@ -294,7 +294,8 @@ TEST_F(MarketTest, SecondCloseClickOnAChartDoesNotEndTheGame) {
 TEST_F(MarketTest, ClosingTheGameWindowDuringAChartClosesItSavesAndEnds) {
     start("42");
     ChartAnswer answer(main_->window, ChartAnswer::Mode::CloseGame);
-    EXPECT_THROW(click(centre(market().stock_btns[kPoopsi]->rect)), ExitRequest);
+    click(centre(market().stock_btns[kPoopsi]->rect));
+    EXPECT_EQ(main_->exit_status, std::optional<int>(0));
     EXPECT_EQ(answer.opened, std::vector<std::string>{"poopsi"});
     EXPECT_EQ(main_->window, nullptr);
     EXPECT_FALSE(stock(kPoopsi).active);

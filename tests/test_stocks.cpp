@@ -347,17 +347,17 @@ TEST_F(ChartTest, FirstFrameAtOnceThenOncePerInterval) {
     chart.on_frame([&](int i) { frames.push_back(i); }, 1000);
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 
-    EXPECT_EQ(chart.run_once(0), StockChart::Outcome::Open);
+    EXPECT_EQ(chart.turn(), StockChart::Outcome::Open);
     EXPECT_EQ(frames, std::vector<int>{0});
     seams.clock.t += 0.999;
-    chart.run_once(0);
+    chart.turn();
     EXPECT_EQ(frames.size(), 1u);
     seams.clock.t += 0.001;
-    chart.run_once(0);
+    chart.turn();
     EXPECT_EQ(frames, (std::vector<int>{0, 1}));
     seams.clock.t += 5.5;  // a stall gives one frame, not a burst
-    chart.run_once(0);
-    chart.run_once(0);
+    chart.turn();
+    chart.turn();
     EXPECT_EQ(frames, (std::vector<int>{0, 1, 2}));
 }
 
@@ -378,7 +378,7 @@ TEST_F(ChartTest, OnlyCloseRequestsEndIt) {
     };
     for (const auto& c : cases) {
         StockChart chart(game, "poopsi", "Value (quibbets)");
-        chart.run_once(0);
+        chart.turn();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         const Uint32 id = c.chart_window ? chart.window_id() : SDL_GetWindowID(game);
         SDL_Event e{};
@@ -391,7 +391,7 @@ TEST_F(ChartTest, OnlyCloseRequestsEndIt) {
             e.button.button = 1;
         }
         SDL_PushEvent(&e);
-        EXPECT_EQ(chart.run_once(0), c.want) << c.name;
+        EXPECT_EQ(chart.turn(), c.want) << c.name;
         EXPECT_EQ(SDL_PollEvent(nullptr), 0) << c.name << ": the event was taken";
     }
 }
@@ -404,7 +404,7 @@ TEST_F(ChartTest, ClosingDropsWhatWasLeftForIt) {
         push_window_event(id, SDL_WINDOWEVENT_CLOSE);
         push_window_event(id, SDL_WINDOWEVENT_CLOSE);  // a second click on the close button
         push_window_event(SDL_GetWindowID(game), SDL_WINDOWEVENT_CLOSE);
-        EXPECT_EQ(chart.show(), StockChart::Outcome::Closed);
+        EXPECT_EQ(chart.turn(), StockChart::Outcome::Closed);
     }
     SDL_Event e;
     ASSERT_EQ(SDL_PollEvent(&e), 1) << "the game window's close request is kept";

@@ -380,7 +380,9 @@ TEST(WindowRemembered, TheNextStartOpensAsTheLastOneEnded) {
         SDL_SetWindowSize(m.window, 900, 450);
         SDL_SetWindowPosition(m.window, 30, 40);
         m.pass();
-        EXPECT_THROW(m.exit(), ExitRequest);
+        m.request_exit();
+        m.pass();
+        EXPECT_EQ(m.exit_status, std::optional<int>(0));
     }
     const Preferences p(kPreferencesFile);
     EXPECT_EQ(p.window.width, 900);
@@ -418,11 +420,11 @@ TEST(ChartWindow, ResizedItIsLaidOutAgainAtItsSizeWithTextAtTheScaledSize) {
     StockChart chart(nullptr, "poopsi", "Value (quibbets)");
     EXPECT_NE(SDL_GetWindowFlags(SDL_GetWindowFromID(chart.window_id())) & SDL_WINDOW_RESIZABLE, 0u);
     chart.plot({0, 1, 2, 3}, {0, 100, 50, 200});
-    ASSERT_EQ(chart.run_once(0), StockChart::Outcome::Open);
+    ASSERT_EQ(chart.turn(), StockChart::Outcome::Open);
     const SDL_Rect small = chart.plot_area();
     const int small_title = title_ink_columns(chart.surface(), small.y);
     SDL_SetWindowSize(SDL_GetWindowFromID(chart.window_id()), 1600, 1000);
-    ASSERT_EQ(chart.run_once(0), StockChart::Outcome::Open);
+    ASSERT_EQ(chart.turn(), StockChart::Outcome::Open);
     ASSERT_EQ(chart.surface()->w, 1600);
     const SDL_Rect big = chart.plot_area();
     EXPECT_EQ(big.x, 2 * small.x);

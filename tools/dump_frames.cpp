@@ -119,10 +119,7 @@ void screens() {
             else test::push_click(r.m->window, 1125, 505);
         };
         test::push_click(r.m->window, 600, 540);
-        try {
-            r.m->end_screen();
-        } catch (const ExitRequest&) {
-        }
+        r.m->end_round();
         if (std::string(name) == "round_end") {
             for (const auto& e : {"data/users/user.json", "data/videos.json"})
                 fs::copy_file(r.dir.path() / e, out_dir / ("round-" + fs::path(e).filename().string()),

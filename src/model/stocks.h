@@ -1,6 +1,6 @@
 #pragma once
 // One brand's stock: a weighted random walk with its history file. Its live
-// chart is drawn by the view (show_graph in view/stock_chart.h).
+// chart is drawn by the view (StockGraph in view/stock_chart.h).
 #include <memory>
 #include <string>
 #include <utility>

@@ -6,27 +6,31 @@
 
 namespace qc {
 
-App::App(Shell* main, std::string name, long long price, long long level, bool bought, bool open)
+App::App(Shell* main, std::string name, long long price, long long level)
     : shell(main),
       settings(&main->settings),
       app_name(std::move(name)),
       cost(price),
       level_needed(level),
-      purchased(bought),
-      active(open),
-      app_area(main->app_area) {
+      app_pane(main->app_pane) {
     const auto& bought_apps = settings->purchased_apps;
     if (std::find(bought_apps.begin(), bought_apps.end(), app_name) != bought_apps.end()) purchased = true;
-    bg_img = std::make_unique<ImageBox>(shell, picture_path("paper_texture"), 800, 600, app_area[0], 0);
-    title = std::make_unique<TextBox>(shell, app_name, 0, 0, kBlack, kTitleRed, app_area[2] - app_area[0], 40, 40, true,
-                                      "center");
-    back_button = std::make_unique<ImageBox>(shell, picture_path("back_arrow"), 40, 40, app_area[0] + 5, 20);
+    bg_img = std::make_unique<ImageBox>(shell, picture_path("paper_texture"), app_pane);
+    title = std::make_unique<TextBox>(
+        shell, app_name,
+        TextStyle{
+            .x = app_pane.x + app_pane.w / 2, .y = 40, .font_size = 30, .color = kTitleRed, .align = Align::Center});
+    back_button = std::make_unique<ImageBox>(shell, picture_path("back_arrow"), SDL_Rect{app_pane.x + 5, 20, 40, 40});
 }
 
 App::~App() = default;
 
-bool App::back_clicked(const Event& event) const { return left_click_in(event, back_button->rect); }
+HitAreas App::hit_areas() {
+    return {{"back", back_button->rect, [this] { close(); }}};
+}
 
-bool App::takes_click_at(SDL_Point p) const { return rect_contains(back_button->rect, p); }
+void App::click(const Event& event) {
+    if (event.kind == EventKind::MouseDown && event.button == 1) click_areas(hit_areas(), mouse_position());
+}
 
 }  // namespace qc

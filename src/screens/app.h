@@ -7,14 +7,14 @@
 #include <string>
 
 #include "platform/events.h"
+#include "screens/screen.h"
 #include "screens/shell.h"
 #include "view/box_gui.h"
 
 namespace qc {
 
 struct App {
-    App(Shell* shell, std::string app_name, long long cost, long long level_needed = 0, bool purchased = false,
-        bool active = false);
+    App(Shell* shell, std::string app_name, long long cost, long long level_needed);
     virtual ~App();
     App(const App&) = delete;
     App& operator=(const App&) = delete;
@@ -24,6 +24,10 @@ struct App {
     // The main screen's frame while this app is open: its screen, and for
     // some apps a little more (see the overrides).
     virtual void frame() { update_screen(); }
+    // Whether the frame waits for a screen opened over it (a stock's chart),
+    // and its rest, drawn once that screen closed.
+    virtual bool frame_held() const { return false; }
+    virtual void finish_frame() {}
     // Effects the app shows only in the extra frames of the main loop's wait
     // (a caret): whether one runs at `now`, and drawing it over the kept frame.
     virtual bool effects_running(double /*now*/) const { return false; }
@@ -32,6 +36,15 @@ struct App {
     // Whether typed text goes to this app now (then M types, it does not mute).
     virtual bool takes_typing() const { return false; }
 
+    // The places of the app's screen that take a left click, as it is now.
+    // The base lists the back arrow, which closes the app.
+    virtual HitAreas hit_areas();
+    // Leaves the app (the back arrow; Escape in some).
+    virtual void close() { active = false; }
+    // A left click runs the areas at the pointer.
+    void click(const Event& event);
+    // Whether a left click at `p` would do something (the pointer shows a hand there).
+    bool takes_click_at(SDL_Point p) { return area_at(hit_areas(), p) != nullptr; }
     // Writes what the app keeps in files of its own, with the player's
     // progress: at every periodic save and at exit. Returns whether all of
     // it reached the disk (a failure is reported where it happens).
@@ -40,20 +53,14 @@ struct App {
     // The pane follows it while the app is open; closed, it keeps what it showed last.
     virtual std::optional<std::string> pane_figure() const { return std::nullopt; }
 
-    // Left click on the back arrow closes the screen: shared by every app.
-    bool back_clicked(const Event& event) const;
-    // Whether a left click at `p` would do something on this app's screen as
-    // it is now (the pointer shows a hand there). The base knows the back arrow.
-    virtual bool takes_click_at(SDL_Point p) const;
-
     Shell* shell;
     Settings* settings;
     std::string app_name;
     long long cost;
     long long level_needed;
-    bool purchased;
-    bool active;
-    std::array<int, 4> app_area;
+    bool purchased = false;
+    bool active = false;
+    SDL_Rect app_pane;
     std::unique_ptr<ImageBox> bg_img;
     std::unique_ptr<TextBox> title;
     std::unique_ptr<ImageBox> back_button;

@@ -33,10 +33,8 @@ double round_places(double x, int places) {
 
 std::string bear_picture(long long level) { return picture_path("bear" + std::to_string(level)); }
 
-// The feel of a click: how long each effect lasts (s) and how often the wait
-// shows a frame of them (ms).
+// The feel of a click: how long each effect lasts (s).
 constexpr double kFloatTime = 0.6, kSquashTime = 0.15, kBounceTime = 0.35, kFlashTime = 0.5;
-constexpr int kEffectFrameMs = 25;
 constexpr Color kFloatColor{150, 70, 0};  // dark enough on the quibbet and on the pane
 constexpr Color kGold{255, 200, 40};
 
@@ -73,29 +71,36 @@ void share_line(TextBox& first, const std::string& first_text, TextBox& second, 
 Game::Game(Shell* main) : shell(main) {
     apps = std::make_unique<Apps>(shell);
     settings = &shell->settings;
-    app_area = shell->app_area;
+    app_pane = shell->app_pane;
     start_t = clock().now();
 
-    const int left = app_area[0], right = app_area[2];
+    const int left = app_pane.x, right = right_of(app_pane);
     const int sw = settings->screen_width, sh = settings->screen_height;
-    help_btn = std::make_unique<TextBox>(shell, "Help", 0, 0, kBlack, kBlack, right - 120, 20, 40, true, "left");
+    help_btn = std::make_unique<TextBox>(shell, "Help", TextStyle{.x = right - 120, .y = 20, .font_size = 30});
     algo = std::make_unique<Algorithm>(settings);
-    bg_img = std::make_unique<ImageBox>(shell, picture_path("paper_texture"), 800, 600, left, 0);
-    title_img = std::make_unique<TextBox>(shell, "Apps", 0, 0, kBlack, kBlack, right - left, 40, 40, true, "center");
-    quibbet_button = std::make_unique<ImageBox>(shell, picture_path("quibbet"), shell->quibbet_area[2], sh / 2, 0, 0);
-    bear_button = std::make_unique<ImageBox>(shell, bear_picture(settings->level), 400, 300, 0, sh / 2);
-    quibbet_counter = std::make_unique<TextBox>(shell, "", 0, 0, kBlack, kWhite, 0, 0, 40, false, "left");
-    pps_counter = std::make_unique<TextBox>(shell, "", 0, 0, kBlack, kBlack, 0, sh / 2 - 30, 30, true, "left");
-    bear_fed_counter = std::make_unique<TextBox>(shell, "", 0, 0, kBlack, kWhite, 0, 300, 40, false, "left");
-    bear_lvl_counter = std::make_unique<TextBox>(shell, "", 0, 0, kBlack, kWhite, 5, sh - 30, 30, true, "left");
-    bear_feed_cost_count = std::make_unique<TextBox>(shell, "", 0, 0, kBlack, kWhite, left, 570, 30, true, "right");
+    bg_img = std::make_unique<ImageBox>(shell, picture_path("paper_texture"), app_pane);
+    title_img = std::make_unique<TextBox>(
+        shell, "Apps", TextStyle{.x = app_pane.x + app_pane.w / 2, .y = 40, .font_size = 30, .align = Align::Center});
+    quibbet_button =
+        std::make_unique<ImageBox>(shell, picture_path("quibbet"), SDL_Rect{0, 0, shell->left_pane.w, sh / 2});
+    bear_button = std::make_unique<ImageBox>(shell, bear_picture(settings->level), SDL_Rect{0, sh / 2, 400, 300});
+    quibbet_counter =
+        std::make_unique<TextBox>(shell, "", TextStyle{.font_size = 30, .color = kWhite, .background = kBlack});
+    pps_counter = std::make_unique<TextBox>(shell, "", TextStyle{.y = sh / 2 - 30, .font_size = 20});
+    bear_fed_counter = std::make_unique<TextBox>(
+        shell, "", TextStyle{.y = 300, .font_size = 30, .color = kWhite, .background = kBlack});
+    bear_lvl_counter =
+        std::make_unique<TextBox>(shell, "", TextStyle{.x = 5, .y = sh - 30, .font_size = 20, .color = kWhite});
+    bear_feed_cost_count = std::make_unique<TextBox>(
+        shell, "", TextStyle{.x = left, .y = 570, .font_size = 20, .color = kWhite, .align = Align::Right});
     for (App* app : apps->apps)
         if (app->pane_figure()) figure_apps.push_back(app);
-    quibbets_stock = std::make_unique<TextBox>(shell, figure_apps.empty() ? "" : *figure_apps[0]->pane_figure(), 0, 0,
-                                               kBlack, kBlack, 400, 270, 30, true, "right");
+    quibbets_stock = std::make_unique<TextBox>(shell, figure_apps.empty() ? "" : *figure_apps[0]->pane_figure(),
+                                               TextStyle{.x = 400, .y = 270, .font_size = 20, .align = Align::Right});
     for (size_t k = 1; k < figure_apps.size(); ++k)
-        figure_lines.push_back(std::make_unique<TextBox>(shell, *figure_apps[k]->pane_figure(), 0, 0, kBlack, kWhite, 5,
-                                                         static_cast<int>(15 + 30 * k), 30, true, "left"));
+        figure_lines.push_back(std::make_unique<TextBox>(
+            shell, *figure_apps[k]->pane_figure(),
+            TextStyle{.x = 5, .y = static_cast<int>(15 + 30 * k), .font_size = 20, .color = kWhite}));
     for (TextBox* counter : {quibbet_counter.get(), pps_counter.get(), bear_fed_counter.get(), bear_lvl_counter.get(),
                              bear_feed_cost_count.get(), quibbets_stock.get()})
         counter->set_tabular(true);
@@ -108,19 +113,21 @@ Game::Game(Shell* main) : shell(main) {
     const int scale = 2, size = sh / 5, offset = sw / 15, spacing = (sw / 80) * scale + size / 2;
     for (const MenuRow& row : apps->menu) {
         const int x = left + spacing * row.spacings + offset * row.offsets;
-        app_buttons.push_back(std::make_unique<ImageBox>(shell, picture_path(row.icon), size, size, x, spacing, row.app));
-        locks.push_back(std::make_unique<ImageBox>(shell, picture_path("lock"), size, size, x, spacing));
-        level_locks.push_back(std::make_unique<TextBox>(shell, "lvl " + std::to_string(row.app->level_needed), 0, 0,
-                                                        kBlack, kWhite, x + size / 2, spacing + size / 2, 30, true,
-                                                        "center"));
+        app_buttons.push_back(
+            std::make_unique<ImageBox>(shell, picture_path(row.icon), SDL_Rect{x, spacing, size, size}));
+        locks.push_back(std::make_unique<ImageBox>(shell, picture_path("lock"), SDL_Rect{x, spacing, size, size}));
+        level_locks.push_back(std::make_unique<TextBox>(
+            shell, "lvl " + std::to_string(row.app->level_needed),
+            TextStyle{
+                .x = x + size / 2, .y = spacing + size / 2, .font_size = 20, .color = kWhite, .align = Align::Center}));
     }
-    gear = std::make_unique<ImageBox>(shell, picture_path("gear"), 44, 44, right - 60, sh - 60);
-    muted_badge = std::make_unique<ImageBox>(shell, picture_path("muted_badge"), 24, 24, right - 70, sh - 68);
+    gear = std::make_unique<ImageBox>(shell, picture_path("gear"), SDL_Rect{right - 60, sh - 60, 44, 44});
+    muted_badge = std::make_unique<ImageBox>(shell, picture_path("muted_badge"), SDL_Rect{right - 70, sh - 68, 24, 24});
 }
 
 Game::~Game() = default;
 
-void Game::update_screen() {
+bool Game::update_screen() {
     Settings& s = *settings;
     bear_button->image_str = bear_picture(s.level);
     bear_button->reload_img();
@@ -134,7 +141,7 @@ void Game::update_screen() {
 
     quibbet_counter->prep_msg(quibbets_count_text(s.quibbets));
     bear_fed_counter->prep_msg("Bear has been fed " + std::to_string(s.t_bear_fed) + " times");
-    const int pane = app_area[0];
+    const int pane = app_pane.x;
     share_line(*pps_counter, std::to_string(s.pps) + " pps", *quibbets_stock, figure_text(0, *quibbets_stock), pane);
     for (size_t k = 1; k < figure_apps.size(); ++k)
         figure_lines[k - 1]->prep_msg(figure_text(k, *figure_lines[k - 1]));
@@ -144,13 +151,14 @@ void Game::update_screen() {
 
     if (App* app = apps->open_app()) {
         app->frame();
+        if (app->frame_held()) return false;
     } else if (active) {
         bg_img->draw_image();
         help_btn->draw_box();
         title_img->draw_box();
         for (size_t k = 0; k < app_buttons.size(); ++k) {
             app_buttons[k]->draw_image();
-            if (!std::get<App*>(app_buttons[k]->app)->purchased) {
+            if (!apps->menu[k].app->purchased) {
                 locks[k]->draw_image();
                 level_locks[k]->draw_box();
             }
@@ -159,6 +167,25 @@ void Game::update_screen() {
         if (!shell->prefs.sound_on) muted_badge->draw_image();
     }
     // else: the right pane keeps the previous frame's picture until the next event.
+    end_frame();
+    return true;
+}
+
+bool Game::frame_held() const {
+    const App* app = apps->open_app();
+    return app && app->frame_held();
+}
+
+bool Game::finish_frame() {
+    if (App* app = apps->open_app()) {
+        app->finish_frame();
+        if (app->frame_held()) return false;
+    }
+    end_frame();
+    return true;
+}
+
+void Game::end_frame() {
     draw_unsaved_sign();
 
     error_drawn = false;
@@ -170,7 +197,6 @@ void Game::update_screen() {
         error = 0;
         error_msg_active = false;
     }
-    shell->present();
     // The effects of the next wait are drawn over this frame.
     if (effects_running(clock().now())) last_frame.keep(shell->screen);
     else last_frame.valid = false;
@@ -182,7 +208,7 @@ std::string Game::figure_text(size_t k, const TextBox& shown) const {
 }
 
 void Game::draw_left_pane(double squash, int bear_lift, double flash) {
-    SDL_Rect left_pane{shell->quibbet_area[0], shell->quibbet_area[1], shell->quibbet_area[2], shell->quibbet_area[3]};
+    SDL_Rect left_pane = shell->left_pane;
     fill_rect(shell->screen, &left_pane, kPaneColor);
     if (squash > 0) {
         // Wider and lower, standing on the same ground.
@@ -230,8 +256,7 @@ bool Game::moving_effects(double now) const {
            progress(now, bounce_start, kBounceTime) < 1 || progress(now, flash_start, kFlashTime) < 1;
 }
 
-void Game::begin_effect() {
-    // The first effect of a wait is drawn over the frame the player sees now.
+void Game::begin_effects() {
     if (!last_frame.valid) last_frame.keep(shell->screen);
 }
 
@@ -248,7 +273,7 @@ void Game::draw_effect_frame(double now) {
     const double pb = progress(now, bounce_start, kBounceTime);
     const double pf = progress(now, flash_start, kFlashTime);
     const bool squashing = ps >= 0 && ps < 1, bouncing = pb >= 0 && pb < 1, flashing = pf >= 0 && pf < 1;
-    SDL_Rect left_pane{shell->quibbet_area[0], shell->quibbet_area[1], shell->quibbet_area[2], shell->quibbet_area[3]};
+    const SDL_Rect left_pane = shell->left_pane;
     SDL_SetClipRect(shell->screen, &left_pane);
     if (squashing || bouncing || flashing) {
         // Each answers at once: the squash snaps in and eases out, the bounce
@@ -267,12 +292,11 @@ void Game::draw_effect_frame(double now) {
     }
     SDL_SetClipRect(shell->screen, nullptr);
     if (App* app = apps->open_app()) {
-        SDL_Rect pane{app_area[0], app_area[1], app_area[2] - app_area[0], app_area[3] - app_area[1]};
+        const SDL_Rect pane = app_pane;
         SDL_SetClipRect(shell->screen, &pane);
         app->draw_effects(now);
         SDL_SetClipRect(shell->screen, nullptr);
     }
-    shell->present();
 }
 
 void Game::draw_unsaved_sign() {
@@ -286,7 +310,8 @@ void Game::draw_unsaved_sign() {
         for (const std::string& path : unsaved) texts.push_back(path.substr(path.rfind('/') + 1));
         int w = 0, h = 0;
         for (const std::string& text : texts) {
-            unsaved_lines.push_back(std::make_unique<TextBox>(shell, text, 0, 0, kErrorRed, kWhite, 0, 0, 30, true, "left"));
+            unsaved_lines.push_back(
+                std::make_unique<TextBox>(shell, text, TextStyle{.font_size = 20, .color = kWhite}));
             w = std::max(w, unsaved_lines.back()->msg_image_rect.w);
             h += unsaved_lines.back()->msg_image_rect.h;
         }
@@ -308,8 +333,12 @@ void Game::draw_unsaved_sign() {
 }
 
 void Game::display_error(const std::string& message) {
-    error_msg = std::make_unique<TextBox>(shell, message, 0, 0, kBlack, kErrorRed, settings->screen_width / 2,
-                                          settings->screen_height / 2, 40, true, "center");
+    error_msg = std::make_unique<TextBox>(shell, message,
+                                          TextStyle{.x = settings->screen_width / 2,
+                                                    .y = settings->screen_height / 2,
+                                                    .font_size = 30,
+                                                    .color = kErrorRed,
+                                                    .align = Align::Center});
     error_msg->draw_box();
     error_msg_active = true;
 }
@@ -322,136 +351,122 @@ void Game::audience_step() {
     algo->add_view(videos[static_cast<size_t>(k)].second);
 }
 
-void Game::wait_and_earn() {
-    const double start = clock().now();
-    if (!effects_running(start)) {
-        clock().sleep_ms(100);
-    } else {
-        KeptFrame drawn;
-        drawn.keep(shell->screen);
-        begin_effect();  // an effect that began without a click (the caret)
-        if (!moving_effects(start)) {
-            // A caret only blinks: one frame of it per wait, and the one pause.
-            draw_effect_frame(start);
-            clock().sleep_ms(100);
-        } else {
-            // The same 100 ms in slices, with a frame of the effects before each.
-            const double end = start + 0.1;
-            for (;;) {
-                const double now = clock().now();
-                if (effects_running(now)) draw_effect_frame(now);
-                const int left = static_cast<int>(std::lround((end - clock().now()) * 1000));
-                if (left <= 0) break;
-                clock().sleep_ms(std::min(left, kEffectFrameMs));
-            }
-        }
-        // The frame the game drew goes back for the next one to be drawn on.
-        drawn.put_back(shell->screen);
-    }
-    settings->earn(static_cast<double>(settings->pps) / 10.0);
-}
+void Game::waited() { settings->earn(static_cast<double>(settings->pps) / 10.0); }
 
 // ---------------------------------------------------------------- input
 
-void Game::check_inputs() {
-    Event event;
-    while (poll_event(event)) {
-        if (event.kind == EventKind::Quit) shell->exit();
-        // M mutes and unmutes, unless it is typed into a video's text.
-        const App* typing_app = apps->open_app();
-        if (event.kind == EventKind::KeyDown && event.key == SDLK_m && !(typing_app && typing_app->takes_typing()))
-            toggle_sound(*shell);
-        if (App* open_app = apps->open_app()) {
-            open_app->check_events(event);
-            active = false;
-        } else {
-            active = true;
-        }
-        if (event.kind == EventKind::MouseDown) check_mouse(event, mouse_position());
-        if (active && event.kind == EventKind::KeyDown) check_keydown(event);
+void Game::handle(const Event& event) {
+    if (event.kind == EventKind::Quit) {
+        shell->request_exit();
+        return;
     }
+    // M mutes and unmutes, unless it is typed into a video's text.
+    const App* typing_app = apps->open_app();
+    if (event.kind == EventKind::KeyDown && event.key == SDLK_m && !(typing_app && typing_app->takes_typing()))
+        toggle_sound(*shell);
+    if (App* open_app = apps->open_app()) {
+        open_app->check_events(event);
+        active = false;
+    } else {
+        active = true;
+    }
+    if (event.kind == EventKind::MouseDown) check_mouse(event, mouse_position());
+    if (active && event.kind == EventKind::KeyDown) check_keydown(event);
 }
 
 void Game::check_mouse(const Event& event, SDL_Point pos) {
     if (event.button != 1) return;
+    click_areas(hit_areas(active, pos), pos);
+}
+
+HitAreas Game::hit_areas(bool menu, SDL_Point at) {
+    HitAreas areas;
+    if (menu) {
+        areas.push_back({"help", help_btn->msg_image_rect, [] {
+                             if (!open_url(help_page_url(working_directory()))) report_problem(kNoBrowser);
+                         }});
+        for (size_t k = 0; k < app_buttons.size(); ++k)
+            areas.push_back(
+                {apps->menu[k].icon, app_buttons[k]->rect, [this, app = apps->menu[k].app] { menu_click(*app); }});
+        areas.push_back({"gear", gear->rect, [this] {
+                             apps->settings_screen->active = true;
+                             active = false;
+                         }});
+    }
+    areas.push_back({"quibbet", quibbet_button->rect, [this, at] {
+                         reward_quibbets(settings->quibbets_per_click);
+                         play_sound(Sound::Click);
+                         click_feedback(settings->quibbets_per_click, at);
+                     }});
+    areas.push_back({"bear", bear_button->rect, [this] {
+                         Settings& s = *settings;
+                         const long long fed = s.t_bear_fed, level = s.level;
+                         feed_bear();
+                         check_level_up();
+                         if (s.level != level)
+                             play_sound(Sound::LevelUp);
+                         else if (s.t_bear_fed != fed)
+                             play_sound(Sound::Feed);
+                         // Reduced motion: the frame as it is drawn, without the bounce and the glow.
+                         if (!shell->prefs.reduced_motion) {
+                             if (s.t_bear_fed != fed) {
+                                 begin_effects();
+                                 bounce_start = clock().now();
+                             }
+                             if (s.level != level) flash_start = clock().now();
+                         }
+                     }});
+    return areas;
+}
+
+void Game::menu_click(App& app) {
     Settings& s = *settings;
-    if (active) {
-        if (rect_contains(help_btn->msg_image_rect, pos) && !open_url(help_page_url(working_directory())))
-            report_problem(kNoBrowser);
-        for (const auto& icon : app_buttons) {
-            if (!rect_contains(icon->rect, pos)) continue;
-            App& app = *std::get<App*>(icon->app);
-            if (app.purchased) {
-                app.active = true;
-                active = false;
-                break;
-            }
-            if (s.can_pay(app.cost)) {
-                if (s.level >= app.level_needed) {
-                    app.purchased = true;
-                    s.pay(app.cost);
-                    s.purchased_apps.push_back(app.app_name);
-                    app.active = true;
-                    active = false;
-                    play_sound(Sound::BuyApp);
-                    break;
-                }
-                display_error("You need to be at level " + std::to_string(app.level_needed) + " to buy " +
-                              app.app_name + ".");
-                play_sound(Sound::Refused);
-            } else {
-                const std::string missing = whole_text((Num(app.cost) - s.quibbets).value());
-                display_error("You need " + missing + " quibbets to buy " + app.app_name + ".");
-                play_sound(Sound::Refused);
-            }
-        }
-        if (rect_contains(gear->rect, pos)) {
-            apps->settings_screen->active = true;
-            active = false;
-        }
+    if (app.purchased) {
+        app.active = true;
+        active = false;
+        return;
     }
-    if (rect_contains(quibbet_button->rect, pos)) {
-        reward_quibbets(s.quibbets_per_click);
-        play_sound(Sound::Click);
-        click_feedback(s.quibbets_per_click, pos);
+    if (!s.can_pay(app.cost)) {
+        const std::string missing = whole_text((Num(app.cost) - s.quibbets).value());
+        display_error("You need " + missing + " quibbets to buy " + app.app_name + ".");
+        play_sound(Sound::Refused);
+        return;
     }
-    if (rect_contains(bear_button->rect, pos)) {
-        const long long fed = s.t_bear_fed, level = s.level;
-        feed_bear();
-        check_level_up();
-        if (s.level != level) play_sound(Sound::LevelUp);
-        else if (s.t_bear_fed != fed) play_sound(Sound::Feed);
-        // Reduced motion: the frame as it is drawn, without the bounce and the glow.
-        if (!shell->prefs.reduced_motion) {
-            if (s.t_bear_fed != fed) {
-                begin_effect();
-                bounce_start = clock().now();
-            }
-            if (s.level != level) flash_start = clock().now();
-        }
+    if (s.level < app.level_needed) {
+        display_error("You need to be at level " + std::to_string(app.level_needed) + " to buy " + app.app_name + ".");
+        play_sound(Sound::Refused);
+        return;
     }
+    app.purchased = true;
+    s.pay(app.cost);
+    s.purchased_apps.push_back(app.app_name);
+    app.active = true;
+    active = false;
+    play_sound(Sound::BuyApp);
 }
 
-bool Game::takes_click_at(SDL_Point p) const {
-    if (rect_contains(quibbet_button->rect, p) || rect_contains(bear_button->rect, p)) return true;
-    if (const App* app = apps->open_app()) return app->takes_click_at(p);
-    if (rect_contains(help_btn->msg_image_rect, p)) return true;
-    for (const auto& icon : app_buttons)
-        if (rect_contains(icon->rect, p)) return true;
-    return rect_contains(gear->rect, p);
+bool Game::takes_click_at(SDL_Point p) {
+    App* app = apps->open_app();
+    return area_at(hit_areas(!app), p) || (app && app->takes_click_at(p));
 }
 
-void Game::update_pointer() const { show_pointer(takes_click_at(mouse_position()) ? Pointer::Hand : Pointer::Arrow); }
+SDL_Point Game::point_of(std::string_view name) {
+    App* app = apps->open_app();
+    HitAreas areas = hit_areas(!app);
+    if (app)
+        for (HitArea& area : app->hit_areas()) areas.push_back(std::move(area));
+    return area_centre(areas, name);
+}
 
 void Game::check_keydown(const Event& event) {
-    if (event.key == SDLK_F11) shell->exit();
+    if (event.key == SDLK_F11) shell->request_exit();
 }
 
 void Game::reward_quibbets(const Num& amount) { settings->earn(amount); }
 
 void Game::click_feedback(long long amount, SDL_Point at) {
     if (shell->prefs.reduced_motion) return;
-    begin_effect();
+    begin_effects();
     const double now = clock().now();
     squash_start = now;
     const std::string text = "+" + std::to_string(amount);

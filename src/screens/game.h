@@ -11,6 +11,7 @@
 #include "platform/sdl_session.h"
 #include "platform/system.h"
 #include "screens/apps.h"
+#include "screens/screen.h"
 #include "screens/shell.h"
 #include "view/box_gui.h"
 #include "view/effects.h"
@@ -25,16 +26,23 @@ std::string quibbets_count_text(const Num& quibbets);
 void share_line(TextBox& first, const std::string& first_text, TextBox& second, const std::string& second_text,
                 int right);
 
-struct Game {
+struct Game final : Screen {
     explicit Game(Shell* shell);
-    ~Game();
+    ~Game() override;
 
-    void update_screen();
+    // The frame: false while an app's frame waits for a screen opened over
+    // it (a stock's chart); `finish_frame` draws the rest once it closed.
+    bool update_screen();
+    bool draw() override { return update_screen(); }
+    bool finish_frame() override;
+    bool frame_held() const override;
     void display_error(const std::string& message);
     void audience_step();  // once a second: maybe one view of a random video
-    void wait_and_earn();
+    // The pass waits 100 ms before each frame, and what the wait earns.
+    int wait_before_frame_ms() const override { return 100; }
+    void waited() override;
 
-    void check_inputs();
+    void handle(const Event& event) override;
     void check_mouse(const Event& event, SDL_Point pos);
     void check_keydown(const Event& event);
     void reward_quibbets(const Num& amount);
@@ -45,17 +53,22 @@ struct Game {
 
     // Whether a left click at `p` would do something now: the left pane's
     // quibbet and bear, and the open app's screen or the menu.
-    bool takes_click_at(SDL_Point p) const;
-    // The hand or the arrow for where the pointer is; once a pass.
-    void update_pointer() const;
+    bool takes_click_at(SDL_Point p) override;
+    // The places that take a left click: the left pane's quibbet and bear,
+    // and with `menu` the menu's Help, icons and gear. A click at `at` runs them.
+    HitAreas hit_areas(bool menu, SDL_Point at = {0, 0});
+    // The middle of a named place: the main screen's (menu included) or the open app's.
+    SDL_Point point_of(std::string_view name);
 
     // ---- game feel: effects shown only in the extra frames of the wait ----
     // Whether any effect still moves at `now`.
-    bool effects_running(double now) const;
+    bool effects_running(double now) const override;
     // Whether one of them moves (and needs frames within the wait).
-    bool moving_effects(double now) const;
-    // Draws one effect frame over the kept copy of the last frame and shows it.
-    void draw_effect_frame(double now);
+    bool moving_effects(double now) const override;
+    // The first effect of a wait is drawn over the frame the player sees now.
+    void begin_effects() override;
+    // Draws one effect frame over the kept copy of the last frame.
+    void draw_effect_frame(double now) override;
     // Drops every effect (the round end leaves the main screen).
     void stop_effects();
 
@@ -72,7 +85,7 @@ struct Game {
     Shell* shell;
     std::unique_ptr<Apps> apps;
     Settings* settings;
-    std::array<int, 4> app_area;
+    SDL_Rect app_pane;
     int error = 0;
     bool error_msg_active = false;
     std::unique_ptr<TextBox> error_msg;
@@ -111,7 +124,11 @@ struct Game {
     SDL_Rect unsaved_rect{0, 0, 0, 0};
 
 private:
-    void begin_effect();
+    // A buy or an opening of the app at the menu's row `row`.
+    void menu_click(App& app);
+    // The frame after the open app's or the menu: the sign, the message, and
+    // the copy the next wait's effects are drawn over.
+    void end_frame();
     void draw_unsaved_sign();
     void draw_left_pane(double squash, int bear_lift, double flash);
     std::string figure_text(size_t k, const TextBox& shown) const;

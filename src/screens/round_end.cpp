@@ -33,23 +33,15 @@ constexpr double kSparkleShare = 0.26;  // each sparkle's life, as a share of th
 
 }  // namespace
 
-RoundEnd::RoundEnd(Shell* owner) : shell(owner) {}
-
-RoundEnd::~RoundEnd() = default;
-
-void RoundEnd::pace_still_screen() {
-    // Nothing moves on these screens: redrawing them as fast as the machine
-    // allows only kept a core busy.
-    clock().sleep_ms(20);
-}
-
-void RoundEnd::build_end_widgets() {
+RoundEnd::RoundEnd(Shell* owner) : shell(owner) {
     const int w = shell->settings.screen_width, h = shell->settings.screen_height;
-    next_btn = std::make_unique<ImageBox>(shell, picture_path("next_arrow"), 86, 80, w / 2 - 43, h - 100);
-    // Under the centred text (a line of size 40 about h / 2), clear of it and of the arrow.
-    award_pic = std::make_unique<ImageBox>(shell, picture_path("golden_quibbet"), 100, 100, w / 2 - 50, h / 2 + 45);
-    skip_btn = std::make_unique<TextBox>(shell, "Skip", 0, 0, kBlack, kOffWhite, w - 43, h - 110, 40, true,
-                                         "right");
+    next_btn = std::make_unique<ImageBox>(shell, picture_path("next_arrow"), SDL_Rect{w / 2 - 43, h - 100, 86, 80});
+    // Under the centred text (a line of size 30 about h / 2), clear of it and of the arrow.
+    award_pic =
+        std::make_unique<ImageBox>(shell, picture_path("golden_quibbet"), SDL_Rect{w / 2 - 50, h / 2 + 45, 100, 100});
+    skip_btn = std::make_unique<TextBox>(
+        shell, "Skip",
+        TextStyle{.x = w - 43, .y = h - 110, .font_size = 30, .color = kOffWhite, .align = Align::Right});
     txts = {"Well,",
             "Here we are.",
             "You won [part of] the game.",
@@ -61,10 +53,21 @@ void RoundEnd::build_end_widgets() {
             "",
             "Good luck!"};
     for (const auto& t : txts)
-        txt_boxes.push_back(std::make_unique<TextBox>(shell, t, 0, 0, kBlack, kWhite, w / 2, h / 2, 40,
-                                                      false, "center"));
+        txt_boxes.push_back(std::make_unique<TextBox>(shell, t,
+                                                      TextStyle{.x = w / 2,
+                                                                .y = h / 2,
+                                                                .font_size = 30,
+                                                                .color = kWhite,
+                                                                .background = kBlack,
+                                                                .align = Align::Center}));
     compose_golden_texts();
 }
+
+RoundEnd::~RoundEnd() = default;
+
+// Nothing moves on these screens: redrawing them as fast as the machine
+// allows only kept a core busy.
+constexpr int kStillScreenPauseMs = 20;
 
 void RoundEnd::compose_golden_texts() {
     const long long next = shell->settings.golden_quibbets + 1;
@@ -75,36 +78,34 @@ void RoundEnd::compose_golden_texts() {
     txt_boxes[8]->prep_msg(txts[8]);
 }
 
-void RoundEnd::end_screen() {
+bool RoundEnd::begin() {
     // The new round begins on a black window; the next frame shows it.
     fill_rect(shell->screen, nullptr, kBlack);
     shell->settings.reset_stats(true);
-    if (wins_the_game(shell->settings.golden_quibbets + 1)) {
-        golden_end();
-        return;
-    }
+    if (wins_the_game(shell->settings.golden_quibbets + 1)) return true;
     compose_golden_texts();
     end_screen_running = true;
-    int sounded = -1;  // the text whose sound was played
-    while (end_screen_running) {
-        check_end_events();
-        fill_rect(shell->screen, nullptr, kBlack);
-        if (page < 10) {
-            if (page != sounded) play_sound(shows_award() ? Sound::GoldenAward : Sound::RoundEndPage);
-            sounded = page;
-            txt_boxes[static_cast<size_t>(page)]->draw_box();
-            if (shows_award()) award_pic->draw_image();
-        } else {
-            finish_sequence();
-            return;
-        }
-        next_btn->draw_image();
-        skip_btn->draw_box();
-        shell->present();
-        show_pointer(end_takes_click_at(mouse_position()) ? Pointer::Hand : Pointer::Arrow);
-        pace_still_screen();
-    }
+    sounded = -1;
+    return false;
 }
+
+bool RoundEnd::draw() {
+    fill_rect(shell->screen, nullptr, kBlack);
+    if (page >= 10) {
+        finish_sequence();
+        shell->close(*this);
+        return false;
+    }
+    if (page != sounded) play_sound(shows_award() ? Sound::GoldenAward : Sound::RoundEndPage);
+    sounded = page;
+    txt_boxes[static_cast<size_t>(page)]->draw_box();
+    if (shows_award()) award_pic->draw_image();
+    next_btn->draw_image();
+    skip_btn->draw_box();
+    return true;
+}
+
+int RoundEnd::pause_after_frame_ms() const { return kStillScreenPauseMs; }
 
 void RoundEnd::finish_sequence() {
     end_screen_running = false;
@@ -115,73 +116,81 @@ void RoundEnd::finish_sequence() {
     page = 0;
 }
 
-bool RoundEnd::end_takes_click_at(SDL_Point p) const {
-    if (golden_run) return gold_quibbet && rect_contains(gold_quibbet->rect, p);
-    return end_screen_running && next_btn &&
-           (rect_contains(next_btn->rect, p) || rect_contains(skip_btn->msg_image_rect, p));
+HitAreas RoundEnd::hit_areas() {
+    return {{"next", next_btn->rect, [this] { page += 1; }},
+            {"skip", skip_btn->msg_image_rect, [this] { page = 100; }}};
 }
 
-void RoundEnd::check_end_events() {
-    Event event;
-    while (poll_event(event)) {
-        if (event.kind == EventKind::Quit) {
-            // Leaving during the sequence still pays out the finished round.
-            finish_sequence();
-            shell->exit();
-        }
-        if (event.kind == EventKind::MouseDown && event.button == 1) {
-            const SDL_Point pos = mouse_position();
-            if (rect_contains(next_btn->rect, pos)) page += 1;
-            if (rect_contains(skip_btn->msg_image_rect, pos)) page = 100;
-        }
-        if (event.kind == EventKind::KeyDown && event.key == SDLK_m) toggle_sound(*shell);
+void RoundEnd::handle(const Event& event) {
+    if (event.kind == EventKind::Quit) {
+        // Leaving during the sequence still pays out the finished round.
+        finish_sequence();
+        shell->request_exit();
+        return;
     }
+    if (event.kind == EventKind::MouseDown && event.button == 1) click_areas(hit_areas(), mouse_position());
+    if (event.kind == EventKind::KeyDown && event.key == SDLK_m) toggle_sound(*shell);
 }
 
-void RoundEnd::golden_end() {
+// ---------------------------------------------------------------- victory
+
+VictoryScreen::VictoryScreen(Shell* owner) : shell(owner) {
     const int w = shell->settings.screen_width, h = shell->settings.screen_height;
-    golden_txt = std::make_unique<TextBox>(shell, "YOU WON!! (click quibbet to restart)", 0, 0, kBlack,
-                                           kWhite, w / 2, h / 2 - 200, 40, false, "center");
-    gold_quibbet = std::make_unique<ImageBox>(shell, picture_path("golden_quibbet"), 450, 450, w / 2 - 225, h / 2 - 225);
+    golden_txt = std::make_unique<TextBox>(shell, "YOU WON!! (click quibbet to restart)",
+                                           TextStyle{.x = w / 2,
+                                                     .y = h / 2 - 200,
+                                                     .font_size = 30,
+                                                     .color = kWhite,
+                                                     .background = kBlack,
+                                                     .align = Align::Center});
+    gold_quibbet =
+        std::make_unique<ImageBox>(shell, picture_path("golden_quibbet"), SDL_Rect{w / 2 - 225, h / 2 - 225, 450, 450});
+}
+
+void VictoryScreen::begin() {
     shell->settings.golden_quibbets = 0;
     shell->settings.save_stats();
     golden_opened = clock().now();
-    golden_run = true;
+    closing = false;
     play_sound(Sound::Victory);
-    while (golden_run) {
-        Event event;
-        while (poll_event(event)) {
-            if (event.kind == EventKind::Quit) {
-                golden_run = false;
-                close_frame(shell->screen);
-                forget_game_window(shell->window);
-                SDL_DestroyWindow(shell->window);
-                shell->window = nullptr;
-                shell->screen = nullptr;
-                throw ExitRequest{0};  // saved on entry
-            }
-            if (left_click_in(event, gold_quibbet->rect)) {
-                golden_run = false;
-                shell->settings.game_running = true;
-                // Events that came with the winning click are dropped with it.
-                SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-                return;
-            }
-            if (event.kind == EventKind::KeyDown && event.key == SDLK_m) toggle_sound(*shell);
-        }
-        draw_victory_frame(clock().now());
-        shell->present();
-        show_pointer(end_takes_click_at(mouse_position()) ? Pointer::Hand : Pointer::Arrow);
-        pace_still_screen();
-    }
 }
 
-bool RoundEnd::sparkles_running(double now) const {
+void VictoryScreen::handle(const Event& event) {
+    if (event.kind == EventKind::Quit) {
+        shell->request_exit(Ending::Saved);  // saved on entry
+        return;
+    }
+    if (event.kind == EventKind::MouseDown && event.button == 1) {
+        click_areas(hit_areas(), mouse_position());
+        if (closing) return;
+    }
+    if (event.kind == EventKind::KeyDown && event.key == SDLK_m) toggle_sound(*shell);
+}
+
+bool VictoryScreen::draw() {
+    draw_victory_frame(clock().now());
+    return true;
+}
+
+HitAreas VictoryScreen::hit_areas() {
+    if (closing || !gold_quibbet) return {};
+    return {{"golden quibbet", gold_quibbet->rect, [this] {
+                 shell->settings.game_running = true;
+                 // Events that came with the winning click are dropped with it.
+                 SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+                 closing = true;
+                 shell->close(*this);
+             }}};
+}
+
+int VictoryScreen::pause_after_frame_ms() const { return kStillScreenPauseMs; }
+
+bool VictoryScreen::sparkles_running(double now) const {
     const double p = progress(now, golden_opened + kBurstDelay, kBurstLength);
     return p >= 0 && p < 1;
 }
 
-void RoundEnd::draw_victory_frame(double now) {
+void VictoryScreen::draw_victory_frame(double now) {
     // Each frame from black: the picture's translucent glow is blended once,
     // and nothing a sparkle left stays under it.
     fill_rect(shell->screen, nullptr, kBlack);

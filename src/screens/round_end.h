@@ -1,34 +1,40 @@
 #pragma once
 // The round end: the ten-text sequence that awards a golden quibbet, and the
-// victory screen of the fifth. Both loop on their own until play resumes.
+// victory screen of the fifth. Screens on the shell's stack over the main
+// screen, each closing when play resumes.
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "screens/screen.h"
 #include "screens/shell.h"
 #include "view/box_gui.h"
 
 namespace qc {
 
-struct RoundEnd {
+// The ten texts, stepped through with the arrow or skipped; the fifth and
+// the eighth show the golden quibbet they award.
+struct RoundEnd final : Screen {
+    // Builds the widgets: the window must be open.
     explicit RoundEnd(Shell* shell);
-    ~RoundEnd();
+    ~RoundEnd() override;
     RoundEnd(const RoundEnd&) = delete;
     RoundEnd& operator=(const RoundEnd&) = delete;
 
-    // Resets the statistics, then shows the sequence or the victory screen;
-    // returns once play may resume, with `game_running` set again.
-    void end_screen();
-    void check_end_events();
-    void golden_end();
-    // The sequence's widgets, built once the window is open.
-    void build_end_widgets();
-    // Whether a left click at `p` would do something on the round-end screen shown now.
-    bool end_takes_click_at(SDL_Point p) const;
+    // The round's end: resets the statistics on a black window. True when
+    // this was the fifth golden quibbet (the victory screen follows instead);
+    // otherwise the sequence is ready to be shown from its first text.
+    bool begin();
+
+    void handle(const Event& event) override;
+    bool draw() override;
+    bool takes_click_at(SDL_Point p) override { return area_at(hit_areas(), p) != nullptr; }
+    // The arrow and "Skip".
+    HitAreas hit_areas();
+    int pause_after_frame_ms() const override;
 
     Shell* shell;
     bool end_screen_running = false;
-    bool golden_run = false;
 
     std::unique_ptr<ImageBox> next_btn;
     std::unique_ptr<TextBox> skip_btn;
@@ -38,13 +44,37 @@ struct RoundEnd {
     std::vector<std::string> txts;
     std::vector<std::unique_ptr<TextBox>> txt_boxes;
 
-    // The victory screen's widgets, made each time it opens.
+    // Whether the text shown now awards the golden quibbet.
+    bool shows_award() const { return page == 5 || page == 8; }
+
+private:
+    void compose_golden_texts();
+    // Pays the round out and hands back to play.
+    void finish_sequence();
+    int sounded = -1;  // the text whose sound was played
+};
+
+// The fifth golden quibbet: the picture, its text and a burst of sparkles;
+// a click on the picture starts the game afresh.
+struct VictoryScreen final : Screen {
+    // Builds the widgets: the window must be open.
+    explicit VictoryScreen(Shell* shell);
+
+    // Shows the victory from now: the golden count starts again, saved at once.
+    void begin();
+
+    void handle(const Event& event) override;
+    bool draw() override;
+    bool takes_click_at(SDL_Point p) override { return area_at(hit_areas(), p) != nullptr; }
+    // The golden quibbet, which starts the game afresh.
+    HitAreas hit_areas();
+    int pause_after_frame_ms() const override;
+
+    Shell* shell;
     std::unique_ptr<TextBox> golden_txt;
     std::unique_ptr<ImageBox> gold_quibbet;
     double golden_opened = 0;  // when the victory screen opened (its sparkle burst follows)
 
-    // Whether the text shown now awards the golden quibbet.
-    bool shows_award() const { return page == 5 || page == 8; }
     // The victory screen's frame at `now`: the picture, the text, and during
     // the burst the sparkles; the same frame before and after the burst.
     void draw_victory_frame(double now);
@@ -52,9 +82,7 @@ struct RoundEnd {
     bool sparkles_running(double now) const;
 
 private:
-    void compose_golden_texts();
-    void finish_sequence();
-    void pace_still_screen();
+    bool closing = false;
 };
 
 }  // namespace qc

@@ -25,24 +25,25 @@ void toggle_sound(Shell& shell) {
     apply_sound(shell.prefs);
 }
 
-SettingsScreen::SettingsScreen(Shell* main) : App(main, "Settings", 0, 0, true) {
-    const int x0 = app_area[0];
+SettingsScreen::SettingsScreen(Shell* main) : App(main, "Settings", 0, 0) {
+    purchased = true;  // never sold: the gear opens it
+    const int x0 = app_pane.x;
     const auto picture = [&](const char* name, int w, int h, int x, int row) {
-        return std::make_unique<ImageBox>(shell, picture_path(name), w, h, x0 + x, row - h / 2);
+        return std::make_unique<ImageBox>(shell, picture_path(name), SDL_Rect{x0 + x, row - h / 2, w, h});
     };
     const auto label = [&](const std::string& text, int x, int row, int size) {
         // A line of this size stands about its font's height: centred on the row.
-        return std::make_unique<TextBox>(shell, text, 0, 0, kBlack, kBlack, x0 + x, row - (size - 10) * 2 / 3, size,
-                                         true, "left");
+        return std::make_unique<TextBox>(shell, text,
+                                         TextStyle{.x = x0 + x, .y = row - size * 2 / 3, .font_size = size});
     };
     sound_icon_on = picture("speaker_on", 48, 48, kIconX, kSoundRow);
     sound_icon_off = picture("speaker_off", 48, 48, kIconX, kSoundRow);
-    sound_label = label("Sound", kLabelX, kSoundRow, 40);
+    sound_label = label("Sound", kLabelX, kSoundRow, 30);
     sound_switch_on = picture("switch_on", 96, 48, kControlX, kSoundRow);
     sound_switch_off = picture("switch_off", 96, 48, kControlX, kSoundRow);
-    sound_state = label("On", kControlX + 110, kSoundRow, 40);
+    sound_state = label("On", kControlX + 110, kSoundRow, 30);
 
-    volume_label = label("Volume", kLabelX, kVolumeRow, 40);
+    volume_label = label("Volume", kLabelX, kVolumeRow, 30);
     volume_label->set_tabular(true);
     volume_down = picture("volume_down", 44, 44, kControlX, kVolumeRow);
     for (int k = 0; k < kPips; ++k) {
@@ -53,17 +54,17 @@ SettingsScreen::SettingsScreen(Shell* main) : App(main, "Settings", 0, 0, true) 
     volume_up = picture("volume_up", 44, 44, pips_end + 12, kVolumeRow);
 
     motion_icon = picture("motion", 48, 48, kIconX, kMotionRow);
-    motion_label = label("Reduced motion", kLabelX, kMotionRow, 40);
+    motion_label = label("Reduced motion", kLabelX, kMotionRow, 30);
     motion_switch_on = picture("switch_on", 96, 48, kControlX, kMotionRow);
     motion_switch_off = picture("switch_off", 96, 48, kControlX, kMotionRow);
-    motion_state = label("Off", kControlX + 110, kMotionRow, 40);
-    motion_note = label("No floating numbers, squash, bounce, glow or sparkles", kLabelX, kMotionRow + 45, 30);
+    motion_state = label("Off", kControlX + 110, kMotionRow, 30);
+    motion_note = label("No floating numbers, squash, bounce, glow or sparkles", kLabelX, kMotionRow + 45, 20);
 
-    keys.push_back(label("Keys", kIconX, 450, 40));
-    keys.push_back(label("M", kIconX, 495, 30));
-    keys.push_back(label("sound off or on, anywhere but in a video's text", kKeyTextX, 495, 30));
-    keys.push_back(label("Escape", kIconX, 530, 30));
-    keys.push_back(label("back to the menu, as the arrow does", kKeyTextX, 530, 30));
+    keys.push_back(label("Keys", kIconX, 450, 30));
+    keys.push_back(label("M", kIconX, 495, 20));
+    keys.push_back(label("sound off or on, anywhere but in a video's text", kKeyTextX, 495, 20));
+    keys.push_back(label("Escape", kIconX, 530, 20));
+    keys.push_back(label("back to the menu, as the arrow does", kKeyTextX, 530, 20));
 }
 
 void SettingsScreen::sound_changed() {
@@ -73,42 +74,34 @@ void SettingsScreen::sound_changed() {
 }
 
 void SettingsScreen::check_events(const Event& event) {
-    if (event.kind == EventKind::KeyDown) {
-        if (event.key == SDLK_ESCAPE) active = false;
-        return;
-    }
-    if (event.kind != EventKind::MouseDown || event.button != 1) return;
-    if (back_clicked(event)) {
-        active = false;
-        return;
-    }
-    const SDL_Point pos = mouse_position();
+    if (event.kind == EventKind::KeyDown && event.key == SDLK_ESCAPE) close();
+    click(event);
+}
+
+HitAreas SettingsScreen::hit_areas() {
     Preferences& p = shell->prefs;
-    const auto set_volume = [&](int v) {
+    const auto set_volume = [this, &p](int v) {
         p.volume = std::clamp(v, 0, 100);
         sound_changed();
     };
-    if (rect_contains(sound_switch_on->rect, pos)) {
-        p.sound_on = !p.sound_on;
-        sound_changed();
-    } else if (rect_contains(volume_down->rect, pos)) {
-        set_volume(p.volume - Preferences::kVolumeStep);
-    } else if (rect_contains(volume_up->rect, pos)) {
-        set_volume(p.volume + Preferences::kVolumeStep);
-    } else if (rect_contains(motion_switch_on->rect, pos)) {
-        p.reduced_motion = !p.reduced_motion;
-        p.save();
-    } else {
-        for (int k = 0; k < kPips; ++k)
-            if (rect_contains(pips_on[static_cast<size_t>(k)]->rect, pos)) set_volume((k + 1) * Preferences::kVolumeStep);
-    }
-}
-
-bool SettingsScreen::takes_click_at(SDL_Point p) const {
-    if (App::takes_click_at(p)) return true;
-    for (const ImageBox* box : {sound_switch_on.get(), volume_down.get(), volume_up.get(), motion_switch_on.get()})
-        if (rect_contains(box->rect, p)) return true;
-    return std::any_of(pips_on.begin(), pips_on.end(), [&](const auto& pip) { return rect_contains(pip->rect, p); });
+    HitAreas areas = App::hit_areas();
+    areas.push_back({"sound", sound_switch_on->rect, [this, &p] {
+                         p.sound_on = !p.sound_on;
+                         sound_changed();
+                     }});
+    areas.push_back(
+        {"volume down", volume_down->rect, [&p, set_volume] { set_volume(p.volume - Preferences::kVolumeStep); }});
+    areas.push_back(
+        {"volume up", volume_up->rect, [&p, set_volume] { set_volume(p.volume + Preferences::kVolumeStep); }});
+    areas.push_back({"reduced motion", motion_switch_on->rect, [&p] {
+                         p.reduced_motion = !p.reduced_motion;
+                         p.save();
+                     }});
+    for (int k = 0; k < kPips; ++k)
+        areas.push_back({"volume " + std::to_string((k + 1) * Preferences::kVolumeStep),
+                         pips_on[static_cast<size_t>(k)]->rect,
+                         [set_volume, k] { set_volume((k + 1) * Preferences::kVolumeStep); }});
+    return areas;
 }
 
 void SettingsScreen::update_screen() {

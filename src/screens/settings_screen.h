@@ -21,7 +21,7 @@ struct SettingsScreen final : App {
 
     void check_events(const Event& event) override;
     void update_screen() override;
-    bool takes_click_at(SDL_Point p) const override;
+    HitAreas hit_areas() override;
 
     std::unique_ptr<ImageBox> sound_icon_on, sound_icon_off;
     std::unique_ptr<TextBox> sound_label, sound_state;

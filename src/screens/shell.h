@@ -1,7 +1,8 @@
 #pragma once
 // What the screens may ask of the program around them: the window and its
 // panes, the statistics, the player's preferences, the main screen's red
-// message, and the way out.
+// message, a screen over the others, and the way out.
+#include <memory>
 #include <string>
 
 #include "model/preferences.h"
@@ -11,17 +12,23 @@
 
 namespace qc {
 
-// Thrown by `exit` and caught by the main loop: ending the program unwinds
-// every screen loop instead of killing the process, so tests can watch it happen.
-struct ExitRequest {
-    int status = 0;
-};
+struct Screen;
+
+// How the program ends: saving what play changed, or with everything on
+// disk already (the victory screen saved on opening).
+enum class Ending { Save, Saved };
 
 struct Shell : Canvas {
     virtual ~Shell() = default;
 
-    // Saves and ends the program: throws ExitRequest.
-    [[noreturn]] virtual void exit() = 0;
+    // Ends the program once the screen's turn is over: the loop saves (see
+    // Ending), closes the window and returns the exit status. A screen stops
+    // its turn's work once it asked.
+    virtual void request_exit(Ending ending = Ending::Save) = 0;
+    // Puts `screen` on top from the next turn; the stack owns it until it closes.
+    virtual void open(std::unique_ptr<Screen> screen) = 0;
+    // Takes `screen` off the stack once its turn is over.
+    virtual void close(Screen& screen) = 0;
     // A problem the player caused, shown in red on the main screen for nine frames.
     virtual void display_error(const std::string& message) = 0;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "platform/message_box.h"
 #include "platform/paths.h"
@@ -12,52 +13,71 @@
 #include "platform/window.h"
 #include "screens/apps/like_sub_hack_app.h"
 #include "screens/apps/stock_app.h"
-#include "screens/game.h"
 #include "screens/settings_screen.h"
 #include "view/box_gui.h"
+#include "view/effects.h"
 
 namespace qc {
 
-Main::Main() : RoundEnd(this) {
+void ScreenStack::push(Screen& screen, std::unique_ptr<Screen> owned) {
+    pushes_.push_back({&screen, std::move(owned)});
+}
+
+void ScreenStack::pop(Screen& screen) { pops_.push_back(&screen); }
+
+std::vector<Screen*> ScreenStack::settle() {
+    std::vector<Screen*> popped;
+    for (Screen* screen : std::exchange(pops_, {})) {
+        auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.screen == screen; });
+        if (it == entries_.end()) continue;
+        if (!it->owned) popped.push_back(screen);
+        entries_.erase(it);
+    }
+    for (Entry& e : pushes_) entries_.push_back(std::move(e));
+    pushes_.clear();
+    return popped;
+}
+
+void ScreenStack::drop_owned() {
+    pushes_.clear();
+    pops_.clear();
+    std::erase_if(entries_, [](const Entry& e) { return e.owned != nullptr; });
+}
+
+Main::Main() {
     // Failures are told and shown per game: a new one starts with none known.
     forget_save_failures();
     open_window();
     const int w = settings.screen_width, h = settings.screen_height;
-    app_area = {w / 3, 0, w, h};
-    quibbet_area = {0, 0, app_area[0], w};
+    left_pane = {0, 0, w / 3, h};
+    app_pane = {right_of(left_pane), 0, w - right_of(left_pane), h};
     game = std::make_unique<Game>(this);
-    end_screen_running = false;
-    golden_run = false;
     SDL_SetWindowTitle(window, "Quibbet Clicker");
     SurfacePtr icon = load_picture(picture_path("icon"));
     SDL_SetWindowIcon(window, icon.get());
-    build_end_widgets();
-    page = 0;
+    round_end = std::make_unique<RoundEnd>(this);
+    victory = std::make_unique<VictoryScreen>(this);
+    screens.push(*game);
+    screens.settle();
     restart_play_count();
     // Built whole: from now on a problem is shown on the main screen too.
     use_error_sink(this);
 }
 
 Main::~Main() {
-    // Widgets hold fonts and pictures; they go before the window and SDL itself.
-    golden_txt.reset();
-    gold_quibbet.reset();
-    txt_boxes.clear();
-    skip_btn.reset();
-    next_btn.reset();
-    game.reset();
-    close_frame(screen);
-    forget_game_window(window);
-    if (window) SDL_DestroyWindow(window);
     use_error_sink(nullptr);
+    // The members go in the reverse of their order: see window_owner.
+    screens.drop_owned();
 }
 
 void Main::open_window() {
     // Resizable; the frame of screen_width x screen_height is drawn on `screen`
     // and shown scaled to the window.
-    window = open_game_window(prefs.window, settings.screen_width, settings.screen_height);
+    window_owner.reset(open_game_window(prefs.window, settings.screen_width, settings.screen_height));
+    window = window_owner.get();
     if (!window) throw GameError(std::string("cannot open the window: ") + SDL_GetError());
     screen = open_frame(window, settings.screen_width, settings.screen_height);
+    window_owner.get_deleter().frame = screen;
     if (!screen) throw GameError(std::string("cannot draw in the window: ") + SDL_GetError());
 }
 
@@ -66,20 +86,14 @@ int Main::run() {
         // Show the game as soon as it is built instead of an empty window
         // during the first pass's pause.
         game->update_screen();
-        game->update_pointer();
+        present();
+        show_pointer(game->takes_click_at(mouse_position()) ? Pointer::Hand : Pointer::Arrow);
         // The audio device only once the game is on screen: opening it can
         // take a while, and nothing the player sees waits for it.
         apply_sound(prefs);
         sound_output().open();
-        for (;;) {
-            while (settings.game_running) pass();
-            game->stop_effects();
-            end_screen();
-            // The round end left every file on disk: a new minute begins.
-            restart_play_count();
-        }
-    } catch (const ExitRequest& request) {
-        return request.status;
+        loop_until([] { return false; });
+        return *exit_status;
     } catch (const GameError&) {
         // Whatever broke, the player's progress in memory is still sound: keep it.
         settings.save_stats();
@@ -87,12 +101,124 @@ int Main::run() {
     }
 }
 
+void Main::end_round() {
+    loop_until([&] { return screens.top() == game.get() && settings.game_running; });
+}
+
+void Main::loop_until(const std::function<bool()>& done) {
+    while (!exit_status && !done()) turn();
+}
+
 void Main::pass() {
-    game->check_inputs();
-    game->wait_and_earn();
-    game->update_screen();
-    game->update_pointer();
-    count_play_and_save();
+    bool turned = false;
+    loop_until([&] { return std::exchange(turned, true) && !game->frame_held(); });
+}
+
+void Main::begin_round_end() {
+    game->stop_effects();
+    if (round_end->begin()) {
+        victory->begin();
+        screens.push(*victory);
+    } else {
+        screens.push(*round_end);
+    }
+    screens.settle();
+}
+
+void Main::take_events() {
+    Screen& top = *screens.top();
+    if (top.reads_own_events()) {
+        top.read_own_events();
+        return;
+    }
+    Event event;
+    while (!ending_ && !screens.changing() && poll_event(event)) top.handle(event);
+}
+
+void Main::wait_before_frame() {
+    Screen& top = *screens.top();
+    const int wait_ms = top.wait_before_frame_ms();
+    if (wait_ms <= 0) return;
+    const double start = clock().now();
+    if (!top.effects_running(start)) {
+        clock().sleep_ms(wait_ms);
+    } else {
+        KeptFrame drawn;
+        drawn.keep(screen);
+        top.begin_effects();  // an effect that began without a click (the caret)
+        if (!top.moving_effects(start)) {
+            // A caret only blinks: one frame of it per wait, and the one pause.
+            top.draw_effect_frame(start);
+            present();
+            clock().sleep_ms(wait_ms);
+        } else {
+            // The same wait in slices, with a frame of the effects before each.
+            const double end = start + wait_ms / 1000.0;
+            for (;;) {
+                const double now = clock().now();
+                if (top.effects_running(now)) {
+                    top.draw_effect_frame(now);
+                    present();
+                }
+                const int left = static_cast<int>(std::lround((end - clock().now()) * 1000));
+                if (left <= 0) break;
+                clock().sleep_ms(std::min(left, kEffectFrameMs));
+            }
+        }
+        // The frame the screen drew goes back for the next one to be drawn on.
+        drawn.put_back(screen);
+    }
+    top.waited();
+}
+
+void Main::turn() {
+    // The pass that ended a round is over: the round end comes next.
+    if (screens.top() == game.get() && !settings.game_running && !game->frame_held()) begin_round_end();
+    Screen& top = *screens.top();
+    bool shown = false;
+    if (top.frame_held()) {
+        shown = top.finish_frame();
+    } else {
+        take_events();
+        if (!ending_ && !screens.changing()) {
+            wait_before_frame();
+            shown = top.draw();
+        }
+    }
+    if (shown) {
+        present();
+        show_pointer(top.takes_click_at(mouse_position()) ? Pointer::Hand : Pointer::Arrow);
+        if (&top == game.get()) count_play_and_save();
+    }
+    if (!ending_ && !screens.changing())
+        if (const int pause = top.pause_after_frame_ms(); pause > 0) clock().sleep_ms(pause);
+    settle_turn();
+}
+
+void Main::settle_turn() {
+    for (Screen* closed : screens.settle())
+        // The round end left every file on disk: a new minute begins.
+        if (closed == round_end.get() || closed == victory.get()) restart_play_count();
+    if (ending_) finish_exit();
+}
+
+SDL_Point Main::point_of(std::string_view name) {
+    HitAreas areas = round_end->hit_areas();
+    for (HitArea& area : victory->hit_areas()) areas.push_back(std::move(area));
+    for (const HitArea& area : areas)
+        if (area.name == name) return area_centre(areas, name);
+    return game->point_of(name);
+}
+
+void Main::open(std::unique_ptr<Screen> opened) {
+    Screen& shown = *opened;
+    screens.push(shown, std::move(opened));
+}
+
+void Main::close(Screen& closed) { screens.pop(closed); }
+
+void Main::request_exit(Ending ending) {
+    if (!ending_) ending_ = ending;
 }
 
 void Main::restart_play_count() {
@@ -120,18 +246,20 @@ bool Main::save_progress() {
     return saved;
 }
 
-void Main::exit() {
-    exit_errors.clear();
-    exiting = true;
-    forget_save_failures();  // the message box lists every save that fails now
-    const bool saved = save_progress();
+void Main::finish_exit() {
+    // A chart open over the game closes first, as its window does.
+    screens.drop_owned();
+    bool saved = true;
+    if (ending_ == Ending::Save) {
+        exit_errors.clear();
+        exiting = true;
+        forget_save_failures();  // the message box lists every save that fails now
+        saved = save_progress();
+    }
     settings.game_running = false;
-    end_screen_running = false;
-    golden_run = false;
+    round_end->end_screen_running = false;
     remember_window();
-    close_frame(screen);
-    forget_game_window(window);
-    SDL_DestroyWindow(window);
+    window_owner.reset();
     window = nullptr;
     screen = nullptr;
     // A save that did not reach the disk is not a clean end, and the player,
@@ -141,7 +269,7 @@ void Main::exit() {
         for (const auto& e : exit_errors) text += "\n" + e;
         show_error_box(text);
     }
-    throw ExitRequest{saved ? 0 : 1};
+    exit_status = saved ? 0 : 1;
 }
 
 void Main::remember_window() {

@@ -199,16 +199,14 @@ bool left_click_in(const Event& event, const SDL_Rect& r) {
 
 // ---------------------------------------------------------------- TextBox
 
-TextBox::TextBox(Canvas* m, std::string text, int w, int h, Color bg, Color fg, int x, int y, int ft_size,
-                 bool transp, std::string orient, Linked linked)
-    : Box(m, w, h, x, y),
+TextBox::TextBox(Canvas* m, std::string text, const TextStyle& style)
+    : Box(m, style.w, style.h, style.x, style.y),
       msg(std::move(text)),
-      button_color(bg),
-      text_color(fg),
-      transparent(transp),
-      orientation(std::move(orient)),
-      app(linked) {
-    font_size_ = ft_size - 10;
+      button_color(style.background.value_or(kBlack)),
+      text_color(style.color),
+      transparent(!style.background),
+      align(style.align) {
+    font_size_ = style.font_size;
     font = shared_font(font_size_);
     prep_msg(msg);
 }
@@ -265,9 +263,9 @@ void TextBox::prep_msg(const std::string& text) {
     const int h = msg_image ? msg_image->h : TTF_FontHeight(drawn_font_);
     // A text drawn smaller stands on the line its own size would.
     const int drop = TTF_FontAscent(font) - TTF_FontAscent(drawn_font_);
-    if (orientation == "left") {
+    if (align == Align::Left) {
         msg_image_rect = {rect.x, rect.y + drop, w, h};
-    } else if (orientation == "right") {
+    } else if (align == Align::Right) {
         msg_image_rect = {rect.x + rect.w - w, rect.y + drop, w, h};
     } else {
         const int cx = rect.x + rect.w / 2;
@@ -438,8 +436,8 @@ void close_shared_fonts() {
     picture_cache.clear();
 }
 
-ImageBox::ImageBox(Canvas* m, std::string path, int w, int h, int px, int py, Linked linked)
-    : Box(m, w, h, px, py), x(px), y(py), image_str(std::move(path)), app(linked) {
+ImageBox::ImageBox(Canvas* m, std::string path, SDL_Rect area)
+    : Box(m, area.w, area.h, area.x, area.y), x(area.x), y(area.y), image_str(std::move(path)) {
     reload_img();
 }
 

@@ -6,8 +6,8 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
-#include <variant>
 
 #include "form/text.h"
 #include "platform/events.h"
@@ -18,10 +18,6 @@
 #include "view/colors.h"
 
 namespace qc {
-
-// A widget may stand for an app (the menu's icons): the view only carries
-// the pointer for the screen that owns the widget.
-struct App;
 
 // Opens the game's font at a pixel size; throws GameError naming the file.
 TTF_Font* open_font(int size);
@@ -35,9 +31,6 @@ SurfacePtr render_text(TTF_Font* font, std::string text, SDL_Color fg, const SDL
 // The width of render_text's picture of `text`, measured by the same layout.
 int text_width(TTF_Font* font, const std::string& text, bool tabular = false);
 
-// A widget's linked object, read back by the screen that owns the widget.
-using Linked = std::variant<std::monostate, App*>;
-
 // left <= px < left + w and top <= py < top + h; an empty rectangle holds nothing.
 bool rect_contains(const SDL_Rect& r, SDL_Point p);
 // A press of the left button with the pointer inside `r`.
@@ -50,10 +43,29 @@ struct Box {
     SDL_Rect rect;
 };
 
+// Where a text stands against its anchor point (x, y) and box (w, h).
+enum class Align {
+    Left,    // its top left corner at (x, y)
+    Right,   // its top right corner at (x + w, y)
+    Center,  // centred on the box's middle (x + w / 2, y + h / 2)
+};
+
+// How a TextBox looks and where it stands, written with designated
+// initialisers: TextStyle{.x = 10, .y = 20, .font_size = 30}.
+struct TextStyle {
+    int x = 0, y = 0;
+    // A box filled with `background` behind the text when both are above 0.
+    int w = 0, h = 0;
+    int font_size = 30;  // in pixels, as the font is opened
+    Color color = kBlack;
+    // The text's own background; none: the text alone, blended on what is under
+    // it.
+    std::optional<Color> background{};
+    Align align = Align::Left;
+};
+
 struct TextBox : Box {
-    TextBox(Canvas* m, std::string msg, int width, int height, Color bg, Color text, int x, int y,
-            int ft_size, bool transparent = false, std::string orientation = "center",
-            Linked app = {});
+    TextBox(Canvas* m, std::string msg, const TextStyle& style);
     TextBox(const TextBox&) = delete;
     TextBox& operator=(const TextBox&) = delete;
 
@@ -65,7 +77,8 @@ struct TextBox : Box {
     const std::string& shown_text() const { return rendered_text_; }
     // How wide `text` is drawn at the box's own size.
     int natural_width(const std::string& text) const;
-    // The font of msg_image: `font`, or a smaller size of it for a text wider than `room`.
+    // The font of msg_image: `font`, or a smaller size of it for a text wider
+    // than `room`.
     TTF_Font* drawn_font() const { return drawn_font_; }
 
     std::string msg;
@@ -73,8 +86,7 @@ struct TextBox : Box {
     Color text_color;
     TTF_Font* font = nullptr;  // shared, see shared_font
     bool transparent;
-    std::string orientation;
-    Linked app;
+    Align align;
     bool tabular = false;
     // The widest the text may be where its screen puts it (0: no limit): a
     // wider text is drawn whole in a smaller size of the font.
@@ -94,16 +106,16 @@ private:
 };
 
 struct ImageBox : Box {
-    ImageBox(Canvas* m, std::string image_str, int width, int height, int x, int y, Linked app = {});
+    // The picture in images/ (or any path) scaled to `area`'s size, drawn at its
+    // corner.
+    ImageBox(Canvas* m, std::string image_str, SDL_Rect area);
 
     void reload_img();
     void draw_image();
 
     int x, y;
     std::string image_str;
-    Linked app;
     std::shared_ptr<SDL_Surface> image;
-
 };
 
 // The widest and tallest picture the game decodes. Ours are at most 800 x 600

@@ -330,7 +330,7 @@ StockChart::Outcome StockChart::handle(const SDL_Event& e) {
     return Outcome::Open;
 }
 
-StockChart::Outcome StockChart::run_once(int max_wait_ms) {
+StockChart::Outcome StockChart::turn() {
     const double now = clock().now();
     if (frame_no_ == 0 || now >= next_frame_) {
         if (frame_no_ == 0) next_frame_ = now;
@@ -341,57 +341,37 @@ StockChart::Outcome StockChart::run_once(int max_wait_ms) {
         next_frame_ += interval_s_;
         if (next_frame_ <= now) next_frame_ = now + interval_s_;
     }
-    // Polls between short sleeps instead of SDL_WaitEventTimeout: on X11, SDL
-    // 2.26 wakes that wait with an event sent to the newest window over a
-    // second connection, and when that window is a chart being closed the
-    // send fails; Xlib's default handler then ends the program (status 1).
-    const double end = std::min(next_frame_, clock().now() + std::max(0, max_wait_ms) / 1000.0);
+    // The loop polls between short sleeps instead of SDL_WaitEventTimeout: on
+    // X11, SDL 2.26 wakes that wait with an event sent to the newest window
+    // over a second connection, and when that window is a chart being closed
+    // the send fails; Xlib's default handler then ends the program (status 1).
+    wait_ms_ = 0;
+    bool handled = false;
     SDL_Event e;
-    for (;;) {
-        bool handled = false;
-        while (SDL_PollEvent(&e)) {
-            handled = true;
-            const Outcome o = handle(e);
-            if (o != Outcome::Open) return o;
-        }
-        const double left_ms = std::ceil((end - clock().now()) * 1000.0);
-        if (handled || left_ms <= 0) return Outcome::Open;
-        clock().sleep_ms(static_cast<int>(std::min(left_ms, static_cast<double>(kPollSliceMs))));
-    }
-}
-
-StockChart::Outcome StockChart::show() {
-    for (;;) {
-        const Outcome o = run_once(1000);
+    while (SDL_PollEvent(&e)) {
+        handled = true;
+        const Outcome o = handle(e);
         if (o != Outcome::Open) return o;
     }
+    const double left_ms = std::ceil((next_frame_ - clock().now()) * 1000.0);
+    if (!handled && left_ms > 0) wait_ms_ = static_cast<int>(std::min(left_ms, static_cast<double>(kPollSliceMs)));
+    return Outcome::Open;
 }
 
 // ---------------------------------------------------------------- a stock's chart
 
-StockChart::Outcome show_graph(Stock& stock, SDL_Window* game_window, std::optional<long long> paid) {
-    struct Closer {
-        Stock& s;
-        ~Closer() { s.active = false; }
-    } closer{stock};
-    std::unique_ptr<StockChart> window;
-    try {
-        window = std::make_unique<StockChart>(game_window, stock.name, "Value (quibbets)");
-        window->set_x_label("Step");
-        window->mark_paid(paid);
-    } catch (const GameError& e) {
-        report_problem(e.what());
-        return StockChart::Outcome::Closed;
-    }
+StockGraph::StockGraph(Stock& stock, SDL_Window* game_window, std::optional<long long> paid)
+    : chart_(game_window, stock.name, "Value (quibbets)") {
+    chart_.set_x_label("Step");
+    chart_.mark_paid(paid);
     // Opens on the current line even while the stock is too young to step.
-    window->plot(stock.value_history.steps, stock.value_history.values);
-    window->on_frame(
-        [&stock, chart = window.get()](int) {
+    chart_.plot(stock.value_history.steps, stock.value_history.values);
+    chart_.on_frame(
+        [&stock, chart = &chart_](int) {
             stock.simulate();
             chart->plot(stock.value_history.steps, stock.value_history.values);
         },
         1000);
-    return window->show();
 }
 
 }  // namespace qc

@@ -1,7 +1,7 @@
 #pragma once
 // The live line chart of one stock: a second window with a title, a y-axis
-// label, axes with round tick values and one antialiased line. It runs modally
-// on the game's one thread: `show` returns only once the player has closed it.
+// label, axes with round tick values and one antialiased line. It runs on the
+// game's one thread, a turn at a time, from the game's one loop.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -61,12 +61,13 @@ public:
     // Draws the whole chart and shows it.
     void redraw();
 
-    // One turn of the window's loop: the frame if one is due, then at most
-    // `max_wait_ms` of waiting for events, which are handled. Events meant
-    // for the game window are dropped, except its close request.
-    Outcome run_once(int max_wait_ms);
-    // Turns until the chart is closed or the game is asked to end.
-    Outcome show();
+    // One turn: the frame if one is due, then the events that came, which
+    // are handled. Events meant for the game window are dropped, except its
+    // close request.
+    Outcome turn();
+    // How long to wait before the next turn: none after events came, else
+    // a short slice, up to the next frame.
+    int wait_ms() const { return wait_ms_; }
 
     Uint32 window_id() const { return id_; }
     SDL_Surface* surface() const { return surface_; }
@@ -105,13 +106,22 @@ private:
     double interval_s_ = 1.0;
     double next_frame_ = 0;
     int frame_no_ = 0;
+    int wait_ms_ = 0;
 };
 
-// A stock's live chart, modal over the game window: it opens on the stock's
-// history, steps the stock once a second and redraws its line, and returns
-// when the player closes it (Closed) or the game window (QuitGame). A chart
-// that cannot open is reported and counts as closed. Clears `active`.
-// `paid`: what the player paid for this stock while holding it, marked on the chart.
-StockChart::Outcome show_graph(Stock& stock, SDL_Window* game_window, std::optional<long long> paid = std::nullopt);
+// A stock's live chart over the game window: opens on the stock's history,
+// then steps the stock once a second and redraws its line, a turn at a time,
+// until the player closes it (Closed) or the game window (QuitGame).
+// `paid`: what the player paid for this stock while holding it, marked on the
+// chart. Throws GameError when it cannot open.
+class StockGraph {
+public:
+    StockGraph(Stock& stock, SDL_Window* game_window, std::optional<long long> paid = std::nullopt);
+    StockChart::Outcome turn() { return chart_.turn(); }
+    int wait_ms() const { return chart_.wait_ms(); }
+
+private:
+    StockChart chart_;
+};
 
 }  // namespace qc

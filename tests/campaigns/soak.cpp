@@ -113,7 +113,9 @@ int soak_campaign(int rounds, unsigned long long seed) {
             steps += 30;
             for (const auto& stock : market.stocks) {
                 stock->active = true;
-                show_graph(*stock, m.window);
+                StockGraph graph(*stock, m.window);
+                while (graph.turn() == StockChart::Outcome::Open) clock().sleep_ms(graph.wait_ms());
+                stock->active = false;
             }
             market.active = false;
             m.game->active = true;
@@ -129,10 +131,10 @@ int soak_campaign(int rounds, unsigned long long seed) {
                 ok = false;
             }
             const bool victory = golden_before == 4;
-            const SDL_Rect r = m.skip_btn->msg_image_rect;
+            const SDL_Rect r = m.round_end->skip_btn->msg_image_rect;
             const SDL_Point p = victory ? SDL_Point{600, 300} : SDL_Point{r.x + r.w / 2, r.y + r.h / 2};
             test::push_click(m.window, p.x, p.y);
-            m.end_screen();
+            m.end_round();
             if (!s.game_running || s.golden_quibbets != (golden_before + 1) % 5) {
                 std::printf("  round %d: play did not resume with %lld golden quibbets (has %lld)\n", round,
                             (golden_before + 1) % 5, s.golden_quibbets);

@@ -21,8 +21,8 @@ constexpr double kVideoInfluence = 2.5;
 }  // namespace
 
 DoZizeApp::DoZizeApp(Shell* main, StockApp* market) : App(main, kChannelName, 20, 0) {
-    const int left = app_area[0], right = app_area[2];
-    post_button = std::make_unique<ImageBox>(shell, picture_path("create_btn"), 100, 45, right - 120, 20);
+    const int left = app_pane.x, right = right_of(app_pane);
+    post_button = std::make_unique<ImageBox>(shell, picture_path("create_btn"), SDL_Rect{right - 120, 20, 100, 45});
     active_vid = 0;
     video_dict = video_map_from_json(read_json_file(kVideosFile), kVideosFile);
     remove_orphan_pictures(video_dict);
@@ -35,21 +35,24 @@ DoZizeApp::DoZizeApp(Shell* main, StockApp* market) : App(main, kChannelName, 20
     keyword_booster = std::make_unique<LikeSubHackApp>(shell);
     for (size_t k = 0; k < brands.size(); ++k) {
         const int x = left + 40 + 50 * 2 * static_cast<int>(k + 1);
-        brands_textbox.push_back(
-            std::make_unique<TextBox>(shell, brands[k], 0, 0, kBlack, kBlack, x, 150, 25, true, "center"));
+        brands_textbox.push_back(std::make_unique<TextBox>(
+            shell, brands[k], TextStyle{.x = x, .y = 150, .font_size = 15, .align = Align::Center}));
     }
     chosen_brand = brands_textbox.front().get();
     typed_text.clear();
-    brand_choice = std::make_unique<TextBox>(shell, "What brand are you gonna promote?", 0, 0, kBlack, kBlack,
-                                             left + 30, 100, 30, true, "left");
-    video_text_choice =
-        std::make_unique<TextBox>(shell, "What would you like your video to say? (keywords matter!)", 0, 0, kBlack,
-                                  kBlack, left + 30, 250, 30, true, "left");
-    video_text_input = std::make_unique<TextBox>(shell, typed_text, 200, 25, kTitleRed, kBlack, left + 140, 300, 25, false, "left");
-    submit_button = std::make_unique<ImageBox>(shell, picture_path("submit"), 100, 45, left + 30, 350);
-    stat_counter = std::make_unique<TextBox>(shell, "", 0, 0, kWhite, kBlack, left + 10, 550, 40, false, "left");
+    brand_choice = std::make_unique<TextBox>(shell, "What brand are you gonna promote?",
+                                             TextStyle{.x = left + 30, .y = 100, .font_size = 20});
+    video_text_choice = std::make_unique<TextBox>(shell, "What would you like your video to say? (keywords matter!)",
+                                                  TextStyle{.x = left + 30, .y = 250, .font_size = 20});
+    video_text_input = std::make_unique<TextBox>(
+        shell, typed_text,
+        TextStyle{.x = left + 140, .y = 300, .w = 200, .h = 25, .font_size = 15, .background = kTitleRed});
+    submit_button = std::make_unique<ImageBox>(shell, picture_path("submit"), SDL_Rect{left + 30, 350, 100, 45});
+    stat_counter = std::make_unique<TextBox>(
+        shell, "", TextStyle{.x = left + 10, .y = 550, .font_size = 30, .background = kWhite});
     stat_counter->set_tabular(true);
-    error_msg = std::make_unique<TextBox>(shell, "", 0, 0, kBlack, kTitleRed, left + 30, 390, 30, true, "left");
+    error_msg =
+        std::make_unique<TextBox>(shell, "", TextStyle{.x = left + 30, .y = 390, .font_size = 20, .color = kTitleRed});
     for (TextBox* line : {stat_counter.get(), error_msg.get()}) line->room = right - line->rect.x;
     check_stocks();
 }
@@ -62,10 +65,7 @@ DoZizeApp::~DoZizeApp() {
 void DoZizeApp::check_events(const Event& event) {
     if (event.kind == EventKind::KeyDown) {
         check_typing(event);
-        if (event.key == SDLK_ESCAPE) {
-            active = false;
-            posting = false;
-        }
+        if (event.key == SDLK_ESCAPE) close();
         const long long last = static_cast<long long>(video_imgs.size()) - 1;
         if (event.key == SDLK_LEFT) {
             active_vid = active_vid == last ? 0 : active_vid + 1;
@@ -75,29 +75,33 @@ void DoZizeApp::check_events(const Event& event) {
         return;
     }
     if (event.kind != EventKind::MouseDown || event.button != 1) return;
-    const SDL_Point pos = mouse_position();
-    if (back_clicked(event)) {
-        active = false;
-        posting = false;
-    }
-    if (rect_contains(post_button->rect, pos)) posting = true;
-    if (!posting) return;
-    for (const auto& label : brands_textbox) {
-        if (rect_contains(label->msg_image_rect, pos)) {
-            chosen_brand = label.get();
-            break;
-        }
-    }
-    typing = rect_contains(video_text_input->rect, pos);
-    if (rect_contains(submit_button->rect, pos)) post_video();
+    const HitAreas areas = hit_areas();
+    const HitArea* hit = area_at(areas, mouse_position());
+    // A click on the open form leaves the text field (the field itself takes
+    // it back); the back arrow leaves the field as it is.
+    if (posting && !(hit && hit->name == "back")) typing = false;
+    if (hit) hit->click();
 }
 
-bool DoZizeApp::takes_click_at(SDL_Point p) const {
-    if (App::takes_click_at(p)) return true;
-    if (!posting) return rect_contains(post_button->rect, p);
+void DoZizeApp::close() {
+    active = false;
+    posting = false;
+}
+
+HitAreas DoZizeApp::hit_areas() {
+    HitAreas areas = App::hit_areas();
+    if (!posting) {
+        areas.push_back({"post", post_button->rect, [this] {
+                             posting = true;
+                             typing = false;
+                         }});
+        return areas;
+    }
     for (const auto& label : brands_textbox)
-        if (rect_contains(label->msg_image_rect, p)) return true;
-    return rect_contains(video_text_input->rect, p) || rect_contains(submit_button->rect, p);
+        areas.push_back({label->msg, label->msg_image_rect, [this, chosen = label.get()] { chosen_brand = chosen; }});
+    areas.push_back({"text", video_text_input->rect, [this] { typing = true; }});
+    areas.push_back({"submit", submit_button->rect, [this] { post_video(); }});
+    return areas;
 }
 
 void DoZizeApp::frame() {
@@ -198,7 +202,7 @@ void DoZizeApp::update_vid_list() {
     // when the file changed, so an unchanged list costs no decoding.
     std::vector<std::unique_ptr<ImageBox>> old = std::move(video_imgs);
     video_imgs.clear();
-    const int x = (app_area[2] - app_area[0] + 125) / 2;
+    const int x = (app_pane.w + 125) / 2;
     for (const auto& [id, record] : video_dict) {
         const std::string path = post_picture_path(id);
         try {
@@ -207,7 +211,7 @@ void DoZizeApp::update_vid_list() {
                 (*kept)->reload_img();
                 video_imgs.push_back(std::move(*kept));
             } else {
-                video_imgs.push_back(std::make_unique<ImageBox>(shell, path, 500, 500, x, 90));
+                video_imgs.push_back(std::make_unique<ImageBox>(shell, path, SDL_Rect{x, 90, 500, 500}));
             }
         } catch (const GameError& e) {
             throw GameError(std::string(e.what()) + "; it is the picture of video " + id + " in " + kVideosFile);

@@ -22,7 +22,9 @@ struct DoZizeApp : App {
     ~DoZizeApp() override;
 
     void check_events(const Event& event) override;
-    bool takes_click_at(SDL_Point p) const override;
+    HitAreas hit_areas() override;
+    // Leaving closes the posting form too.
+    void close() override;
     void update_screen() override;
     // The screen, then the main screen's message when a post is tried with ten videos living.
     void frame() override;

@@ -10,7 +10,7 @@ namespace qc {
 
 namespace {
 constexpr double kPickSpan = 10800;  // three hours
-constexpr const char* kOffer = "Show todays's popular searches for 1000 quibbets";
+const std::string kOffer = "Show todays's popular searches for " + std::to_string(kKeywordsPrice) + " quibbets";
 }  // namespace
 
 LikeSubHackApp::LikeSubHackApp(Shell* main) : App(main, kBoosterName, 1500, 2) {
@@ -19,27 +19,27 @@ LikeSubHackApp::LikeSubHackApp(Shell* main) : App(main, kBoosterName, 1500, 2) {
                          "quibbet", "toilet", "poopy", "buttcheeck", "dum", "coolio", "lolol", "vorb"};
     start_t = clock().now();
 
-    const int x0 = app_area[0];
-    sub_button = std::make_unique<ImageBox>(shell, picture_path("sub_button"), 250, 80, x0 + 50, 80);
-    like_button = std::make_unique<ImageBox>(shell, picture_path("like_button"), 250, 80, x0 + 50, 180);
-    ppc_button = std::make_unique<ImageBox>(shell, picture_path("ppc_button"), 250, 80, x0 + 50, 280);
+    const int x0 = app_pane.x;
+    sub_button = std::make_unique<ImageBox>(shell, picture_path("sub_button"), SDL_Rect{x0 + 50, 80, 250, 80});
+    like_button = std::make_unique<ImageBox>(shell, picture_path("like_button"), SDL_Rect{x0 + 50, 180, 250, 80});
+    ppc_button = std::make_unique<ImageBox>(shell, picture_path("ppc_button"), SDL_Rect{x0 + 50, 280, 250, 80});
     auto label = [&](const std::string& text, int x, int y, int size) {
-        return std::make_unique<TextBox>(shell, text, 0, 0, kBlack, kBlack, x, y, size, true, "left");
+        return std::make_unique<TextBox>(shell, text, TextStyle{.x = x, .y = y, .font_size = size});
     };
     const Settings& s = *settings;
-    sub_btn_cost = label("cost: " + std::to_string(s.sub_cost), x0 + 310, 80, 40);
-    like_btn_cost = label("cost: " + std::to_string(s.like_cost), x0 + 310, 180, 40);
-    like_btn_value = label("quibbets per like: " + std::to_string(s.like_give), x0 + 310, 220, 40);
-    ppc_btn_cost = label("cost: " + std::to_string(s.ppc_cost), x0 + 310, 280, 40);
-    ppc_counter = label("total ppc: " + std::to_string(s.quibbets_per_click), x0 + 310, 320, 40);
+    sub_btn_cost = label("cost: " + std::to_string(s.sub_cost), x0 + 310, 80, 30);
+    like_btn_cost = label("cost: " + std::to_string(s.like_cost), x0 + 310, 180, 30);
+    like_btn_value = label("quibbets per like: " + std::to_string(s.like_give), x0 + 310, 220, 30);
+    ppc_btn_cost = label("cost: " + std::to_string(s.ppc_cost), x0 + 310, 280, 30);
+    ppc_counter = label("total ppc: " + std::to_string(s.quibbets_per_click), x0 + 310, 320, 30);
     for (TextBox* counter : {sub_btn_cost.get(), like_btn_cost.get(), like_btn_value.get(), ppc_btn_cost.get(),
                              ppc_counter.get()})
         counter->set_tabular(true);
-    keyword_show = label(kOffer, x0 + 50, 390, 30);
-    keyword_box = label("The most popular searches today are: ", x0 + 50, 390, 30);
+    keyword_show = label(kOffer, x0 + 50, 390, 20);
+    keyword_box = label("The most popular searches today are: ", x0 + 50, 390, 20);
     for (TextBox* line : {sub_btn_cost.get(), like_btn_cost.get(), like_btn_value.get(), ppc_btn_cost.get(),
                           ppc_counter.get(), keyword_show.get()})
-        line->room = app_area[2] - line->rect.x;
+        line->room = right_of(app_pane) - line->rect.x;
 }
 
 void LikeSubHackApp::pick_keywords() {
@@ -58,46 +58,44 @@ bool LikeSubHackApp::write_pending_keywords() {
 }
 
 void LikeSubHackApp::check_events(const Event& event) {
-    if (event.kind == EventKind::KeyDown) {
-        if (event.key == SDLK_ESCAPE) active = false;
-        return;
-    }
-    if (event.kind != EventKind::MouseDown || event.button != 1) return;
-    const SDL_Point pos = mouse_position();
+    if (event.kind == EventKind::KeyDown && event.key == SDLK_ESCAPE) close();
+    click(event);
+}
+
+HitAreas LikeSubHackApp::hit_areas() {
     Settings& s = *settings;
-    // Every area is tested on the same press, each seeing what the ones before left.
-    if (back_clicked(event)) active = false;
     // Each purchase has its sound; one the player cannot pay for sounds refused.
     const auto bought = [](bool paid, Sound sound) {
         play_sound(paid ? sound : Sound::Refused);
         return paid;
     };
-    if (rect_contains(keyword_show->msg_image_rect, pos) && !s.daily_keywords &&
-        bought(s.pay(kKeywordsPrice), Sound::BuyKeywords))
-        s.daily_keywords = true;
-    if (rect_contains(sub_button->rect, pos) && bought(s.pay(s.sub_cost), Sound::BuySubscriber)) {
-        s.subscribers = add_saved(s.subscribers, 1);
-        s.sub_cost = add_saved(s.sub_cost, s.sub_cost / 10);  // grows by a tenth: unbounded over many purchases
-    }
-    if (rect_contains(ppc_button->rect, pos) && bought(s.pay(s.ppc_cost), Sound::BuyPerClick)) {
-        s.quibbets_per_click = add_saved(s.quibbets_per_click, 1);
-        s.ppc_cost = add_saved(s.ppc_cost, 2);
-    }
-    if (rect_contains(like_button->rect, pos) && bought(s.can_pay(s.like_cost), Sound::BuyLike)) {
-        // Tested at the old price, paid at the raised one, with the raised reward back.
-        s.likes = add_saved(s.likes, 1);
-        s.like_cost = add_saved(s.like_cost, 5);
-        s.like_give = add_saved(s.like_give, 1);
-        s.earn(-s.like_cost);
-        s.earn(s.like_give);
-    }
-}
-
-bool LikeSubHackApp::takes_click_at(SDL_Point p) const {
+    HitAreas areas = App::hit_areas();
     // The offer takes a click only while it is shown; the keywords it reveals do not.
-    return App::takes_click_at(p) || rect_contains(sub_button->rect, p) || rect_contains(like_button->rect, p) ||
-           rect_contains(ppc_button->rect, p) ||
-           (!settings->daily_keywords && rect_contains(keyword_show->msg_image_rect, p));
+    if (!s.daily_keywords)
+        areas.push_back({"keywords", keyword_show->msg_image_rect, [&s, bought] {
+                             if (bought(s.pay(kKeywordsPrice), Sound::BuyKeywords)) s.daily_keywords = true;
+                         }});
+    areas.push_back({"subscriber", sub_button->rect, [&s, bought] {
+                         if (!bought(s.pay(s.sub_cost), Sound::BuySubscriber)) return;
+                         s.subscribers = add_saved(s.subscribers, 1);
+                         // grows by a tenth: unbounded over many purchases
+                         s.sub_cost = add_saved(s.sub_cost, s.sub_cost / 10);
+                     }});
+    areas.push_back({"per click", ppc_button->rect, [&s, bought] {
+                         if (!bought(s.pay(s.ppc_cost), Sound::BuyPerClick)) return;
+                         s.quibbets_per_click = add_saved(s.quibbets_per_click, 1);
+                         s.ppc_cost = add_saved(s.ppc_cost, 2);
+                     }});
+    areas.push_back({"like", like_button->rect, [&s, bought] {
+                         if (!bought(s.can_pay(s.like_cost), Sound::BuyLike)) return;
+                         // Tested at the old price, paid at the raised one, with the raised reward back.
+                         s.likes = add_saved(s.likes, 1);
+                         s.like_cost = add_saved(s.like_cost, 5);
+                         s.like_give = add_saved(s.like_give, 1);
+                         s.earn(-s.like_cost);
+                         s.earn(s.like_give);
+                     }});
+    return areas;
 }
 
 void LikeSubHackApp::frame() {
@@ -137,9 +135,10 @@ void LikeSubHackApp::update_screen() {
             keyword_show->prep_msg(kOffer);
         } else {
             keyword_show->text_color = kAlertRed;
-            // 1000 less the rounded count: exact while the count is below 2^53, and
-            // a real number at any size.
-            const std::string missing = whole_text(static_cast<double>(kKeywordsPrice) - std::nearbyint(s.quibbets.value()));
+            // The price less the rounded count: exact while the count is below
+            // 2^53, and a real number at any size.
+            const std::string missing =
+                whole_text(static_cast<double>(kKeywordsPrice) - std::nearbyint(s.quibbets.value()));
             keyword_show->prep_msg("You need " + missing + " more quibbets to show todays's popular searches");
         }
         keyword_show->draw_box();

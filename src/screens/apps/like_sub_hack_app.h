@@ -18,7 +18,7 @@ struct LikeSubHackApp : App {
     bool write_pending_keywords();
     bool save_state() override { return write_pending_keywords(); }
     void check_events(const Event& event) override;
-    bool takes_click_at(SDL_Point p) const override;
+    HitAreas hit_areas() override;
     void update_screen() override;
     // `before_frame`, then the screen: while the booster is open the channel's
     // videos still expire, and the registry hands in that step.

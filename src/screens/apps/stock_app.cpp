@@ -20,22 +20,24 @@ std::string name_box_text(const Stock& s) {
 
 StockApp::StockApp(Shell* main) : App(main, kMarketName, 10000, 5) {
     for (const char* n : kStockNames) stocks.push_back(std::make_unique<Stock>(n));
-    const int x0 = app_area[0], x1 = app_area[2];
-    reset_btn = std::make_unique<TextBox>(shell, "Reset (1000 quibbets)", 0, 0, kBlack, kBlack, x1 - 220, 25, 30, true,
-                                          "left");
+    const int x0 = app_pane.x, x1 = right_of(app_pane);
+    reset_btn = std::make_unique<TextBox>(shell, "Reset (" + std::to_string(kStockResetPrice) + " quibbets)",
+                                          TextStyle{.x = x1 - 220, .y = 25, .font_size = 20});
     selected_stock = settings->stock;
     int y = kFirstRow;
     for (const auto& stock : stocks) {
         Stock* s = stock.get();
-        stock_btns.push_back(std::make_unique<TextBox>(shell, name_box_text(*s), 120, 27, kBlack, kWhite, x0 + 50, y, 30,
-                                                       false, "left"));
+        stock_btns.push_back(std::make_unique<TextBox>(
+            shell, name_box_text(*s),
+            TextStyle{
+                .x = x0 + 50, .y = y, .w = 120, .h = 27, .font_size = 20, .color = kWhite, .background = kBlack}));
         const auto [rise, fall] = s->get_percs();
-        fall_percents.push_back(
-            std::make_unique<TextBox>(shell, to_text(fall) + "%", 0, 0, kBlack, kAlertRed, x0 + 50, y + 30, 30, true, "left"));
-        rise_percents.push_back(std::make_unique<TextBox>(shell, to_text(rise) + "%", 0, 0, kBlack, kGainGreen, x0 + 140,
-                                                          y + 30, 30, true, "left"));
+        fall_percents.push_back(std::make_unique<TextBox>(
+            shell, to_text(fall) + "%", TextStyle{.x = x0 + 50, .y = y + 30, .font_size = 20, .color = kAlertRed}));
+        rise_percents.push_back(std::make_unique<TextBox>(
+            shell, to_text(rise) + "%", TextStyle{.x = x0 + 140, .y = y + 30, .font_size = 20, .color = kGainGreen}));
         buy_stock_btns.push_back(
-            std::make_unique<TextBox>(shell, "Buy", 0, 0, kBlack, kBlack, x0 + 230, y + 30, 30, true, "left"));
+            std::make_unique<TextBox>(shell, "Buy", TextStyle{.x = x0 + 230, .y = y + 30, .font_size = 20}));
         for (auto* row : {&stock_btns, &fall_percents, &rise_percents}) row->back()->set_tabular(true);
         stock_btns.back()->room = x1 - stock_btns.back()->rect.x;
         y += kRowStep;
@@ -54,36 +56,33 @@ std::optional<std::string> StockApp::pane_figure() const {
     return std::to_string(get_stock_val() - settings->stock_buy_price) + " from stocks";
 }
 
-void StockApp::check_events(const Event& event) {
-    if (event.kind != EventKind::MouseDown || event.button != 1) return;
-    const SDL_Point pos = mouse_position();
-    Settings& s = *settings;
-    if (back_clicked(event)) active = false;
+void StockApp::check_events(const Event& event) { click(event); }
+
+bool StockApp::reset_offered() const { return settings->quibbets >= Num(kStockResetPrice); }
+
+HitAreas StockApp::hit_areas() {
+    HitAreas areas = App::hit_areas();
     for (size_t k = 0; k < stocks.size(); ++k) {
         Stock& stock = *stocks[k];
         // The chart opens in the next frame, when the frame reaches this row.
-        if (rect_contains(stock_btns[k]->rect, pos)) {
-            stock.active = true;
-            play_sound(Sound::OpenChart);
-        }
-        if (rect_contains(buy_stock_btns[k]->msg_image_rect, pos)) {
-            if (selected_stock != stock.name) buy_stock(stock);
-            else sell_stock(stock);
-        }
+        areas.push_back({stock.name, stock_btns[k]->rect, [&stock] {
+                             stock.active = true;
+                             play_sound(Sound::OpenChart);
+                         }});
+        areas.push_back({stock.name + " trade", buy_stock_btns[k]->msg_image_rect, [this, &stock] {
+                             if (selected_stock != stock.name)
+                                 buy_stock(stock);
+                             else
+                                 sell_stock(stock);
+                         }});
     }
-    if (rect_contains(reset_btn->msg_image_rect, pos) && s.pay(kStockResetPrice)) {
-        for (auto& stock : stocks) stock->reset();
-        play_sound(Sound::ResetMarket);
-    }
-}
-
-bool StockApp::takes_click_at(SDL_Point p) const {
-    // The reset shows (and can be paid) from 1000 quibbets on.
-    if (App::takes_click_at(p) || (settings->quibbets >= Num(kStockResetPrice) && rect_contains(reset_btn->msg_image_rect, p)))
-        return true;
-    for (size_t k = 0; k < stocks.size(); ++k)
-        if (rect_contains(stock_btns[k]->rect, p) || rect_contains(buy_stock_btns[k]->msg_image_rect, p)) return true;
-    return false;
+    if (reset_offered())
+        areas.push_back({"reset", reset_btn->msg_image_rect, [this] {
+                             if (!settings->pay(kStockResetPrice)) return;
+                             for (auto& stock : stocks) stock->reset();
+                             play_sound(Sound::ResetMarket);
+                         }});
+    return areas;
 }
 
 void StockApp::buy_stock(Stock& stock) {
@@ -116,19 +115,37 @@ bool StockApp::write_pending_histories() {
 }
 
 void StockApp::update_screen() {
-    Settings& s = *settings;
     bg_img->draw_image();
-    if (s.quibbets >= Num(kStockResetPrice)) reset_btn->draw_box();
-    for (size_t k = 0; k < stocks.size(); ++k) {
+    if (reset_offered()) reset_btn->draw_box();
+    draw_rows(0, false);
+}
+
+void StockApp::finish_frame() {
+    const auto row = static_cast<size_t>(held_row_);
+    held_row_ = -1;
+    draw_rows(row, true);
+}
+
+void StockApp::draw_rows(size_t first, bool chart_closed) {
+    Settings& s = *settings;
+    for (size_t k = first; k < stocks.size(); ++k) {
         Stock& stock = *stocks[k];
         // A charted stock steps in its own window, once a second, until it is closed.
-        if (!stock.active) {
-            stock.simulate();
-        } else if (show_graph(stock, shell->window,
-                              stock.name == selected_stock ? std::optional(s.stock_buy_price) : std::nullopt) ==
-                   StockChart::Outcome::QuitGame) {
-            // The game window's close request waited for the chart: now it ends the game.
-            shell->exit();
+        if (!(chart_closed && k == first)) {
+            if (!stock.active) {
+                stock.simulate();
+            } else {
+                try {
+                    shell->open(std::make_unique<ChartScreen>(
+                        shell, stock, stock.name == selected_stock ? std::optional(s.stock_buy_price) : std::nullopt));
+                    held_row_ = static_cast<int>(k);
+                    return;
+                } catch (const GameError& e) {
+                    // A chart that cannot open is told and counts as closed.
+                    report_problem(e.what());
+                    stock.active = false;
+                }
+            }
         }
         stock_btns[k]->prep_msg(name_box_text(stock));
         stock_btns[k]->draw_box();
@@ -146,6 +163,22 @@ void StockApp::update_screen() {
     }
     title->draw_box();
     back_button->draw_image();
+}
+
+// ---------------------------------------------------------------- the chart
+
+ChartScreen::ChartScreen(Shell* owner, Stock& charted, std::optional<long long> paid)
+    : shell(owner), stock(charted), graph(charted, owner->window, paid) {}
+
+ChartScreen::~ChartScreen() { stock.active = false; }
+
+void ChartScreen::read_own_events() {
+    switch (graph.turn()) {
+        case StockChart::Outcome::Open: break;
+        case StockChart::Outcome::Closed: shell->close(*this); break;
+        // The game window's close request waited for the chart: now it ends the game.
+        case StockChart::Outcome::QuitGame: shell->request_exit(); break;
+    }
 }
 
 }  // namespace qc

@@ -1,0 +1,24 @@
+#include "screens/screen.h"
+
+#include "view/box_gui.h"
+
+namespace qc {
+
+const HitArea* area_at(const HitAreas& areas, SDL_Point p) {
+    for (const HitArea& area : areas)
+        if (rect_contains(area.rect, p)) return &area;
+    return nullptr;
+}
+
+void click_areas(const HitAreas& areas, SDL_Point p) {
+    for (const HitArea& area : areas)
+        if (rect_contains(area.rect, p)) area.click();
+}
+
+SDL_Point area_centre(const HitAreas& areas, std::string_view name) {
+    for (const HitArea& area : areas)
+        if (area.name == name) return {area.rect.x + area.rect.w / 2, area.rect.y + area.rect.h / 2};
+    throw GameError("no area named " + std::string(name) + " on the screen shown");
+}
+
+}  // namespace qc

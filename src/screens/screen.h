@@ -1,0 +1,72 @@
+#pragma once
+// One screen on the shell's stack: the main screen, the round-end sequence,
+// the victory screen, a stock's chart. The shell's one loop runs the screen
+// on top a turn at a time: its events, the wait before its frame, its frame
+// (which the loop shows), the pause after it.
+#include <SDL.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/events.h"
+
+namespace qc {
+
+// A place on a screen that takes a left click, and what the click does. A
+// screen lists its areas as they are now in one function: its clicks, the
+// pointer's hand and the tests all read that list.
+struct HitArea {
+    std::string name;
+    SDL_Rect rect;
+    std::function<void()> click;
+};
+using HitAreas = std::vector<HitArea>;
+
+// The first area that holds `p`, or none.
+const HitArea* area_at(const HitAreas& areas, SDL_Point p);
+// Runs the click of every area that holds `p`, in the list's order.
+void click_areas(const HitAreas& areas, SDL_Point p);
+// The middle of the area named `name`; GameError when none is.
+SDL_Point area_centre(const HitAreas& areas, std::string_view name);
+
+// How often the wait before a frame shows a frame of the effects.
+inline constexpr int kEffectFrameMs = 25;
+
+struct Screen {
+    virtual ~Screen() = default;
+
+    // One event of the turn. The loop stops handing events once the screen
+    // asked to close, to open another one or to end the game.
+    virtual void handle(const Event& event) = 0;
+    // A screen with a window of its own reads its events itself.
+    virtual bool reads_own_events() const { return false; }
+    virtual void read_own_events() {}
+
+    // The wait before each frame, during which the loop shows the effect
+    // frames below (the main screen's pass); 0: none.
+    virtual int wait_before_frame_ms() const { return 0; }
+    // After that wait: what the time waited brings.
+    virtual void waited() {}
+    // Effects drawn only in the extra frames of that wait, over the kept last frame.
+    virtual bool effects_running(double /*now*/) const { return false; }
+    virtual bool moving_effects(double /*now*/) const { return false; }
+    virtual void begin_effects() {}
+    virtual void draw_effect_frame(double /*now*/) {}
+
+    // Draws the turn's frame on the window surface; false when there is
+    // none to show (the screen closes, or a screen opened over a frame it
+    // has not finished: `finish_frame` completes it once that one closed).
+    virtual bool draw() = 0;
+    virtual bool finish_frame() { return true; }
+    // Whether the frame waits for `finish_frame`.
+    virtual bool frame_held() const { return false; }
+
+    // Whether a left click at `p` does something (the pointer shows a hand there).
+    virtual bool takes_click_at(SDL_Point /*p*/) { return false; }
+    // The pause after a frame shown (a still screen need not be redrawn at once).
+    virtual int pause_after_frame_ms() const { return 0; }
+};
+
+}  // namespace qc
