@@ -121,21 +121,23 @@ TEST_F(GameTest, FreshStartShowsZeroCountersAndLockedMenu) {
     EXPECT_EQ(test::pixel(m.screen, 399, 3), (std::array<int, 3>{255, 248, 247}));
 }
 
-// A point on the edge of a named place of the layout: `across` and `down`
-// pick its left, middle or right column ('<', '|', '>') and its top, middle
-// or bottom row ('^', '-', 'v'); `step` moves it off by that much.
+// The pictures drawn where the clicks are to land: the areas that take them
+// must match what the player sees, to the pixel.
+SDL_Rect quibbet_picture(Game& game) { return game.quibbet_button->rect; }
+SDL_Rect bear_picture(Game& game) { return game.bear_button->rect; }
+SDL_Rect channel_icon(Game& game) { return game.app_buttons[0]->rect; }
+
+// A point on the edge of a picture: `across` and `down` pick its left,
+// middle or right column ('<', '|', '>') and its top, middle or bottom row
+// ('^', '-', 'v'); `step` moves it off by that much.
 struct EdgePoint {
-    const char* place;
+    SDL_Rect (*picture)(Game&);
     char across, down;
     SDL_Point step;
 };
 
 SDL_Point edge_of(Game& game, const EdgePoint& e) {
-    SDL_Rect r{};
-    bool found = false;
-    for (const HitArea& area : game.hit_areas(true))
-        if (area.name == e.place) r = area.rect, found = true;
-    if (!found) throw GameError(std::string("no place named ") + e.place);
+    const SDL_Rect r = e.picture(game);
     const int x = e.across == '<' ? r.x : e.across == '>' ? r.x + r.w - 1 : r.x + r.w / 2;
     const int y = e.down == '^' ? r.y : e.down == 'v' ? r.y + r.h - 1 : r.y + r.h / 2;
     return {x + e.step.x, y + e.step.y};
@@ -152,17 +154,17 @@ struct ClickCase {
 
 TEST_F(GameTest, ClicksHitTheirAreasUpToTheEdges) {
     const ClickCase cases[] = {
-        {"quibbet top-left", {"quibbet", '<', '^', {0, 0}}, 1, 1, 0, false},
-        {"quibbet bottom-right", {"quibbet", '>', 'v', {0, 0}}, 1, 1, 0, false},
-        {"bear top-left", {"bear", '<', '^', {0, 0}}, 1, -25, 1, false},
-        {"bear bottom-right", {"bear", '>', 'v', {0, 0}}, 1, -25, 1, false},
-        {"right of the quibbet", {"quibbet", '>', '-', {1, 0}}, 1, 0, 0, false},
-        {"right button on the quibbet", {"quibbet", '|', '-', {0, 0}}, 3, 0, 0, false},
-        {"middle button on the bear", {"bear", '|', '-', {0, 0}}, 2, 0, 0, false},
-        {"channel icon top-left", {"me_toob", '<', '^', {0, 0}}, 1, -20, 0, true},
-        {"channel icon bottom-right", {"me_toob", '>', 'v', {0, 0}}, 1, -20, 0, true},
-        {"left of the channel icon", {"me_toob", '<', '-', {-1, 0}}, 1, 0, 0, false},
-        {"below the channel icon", {"me_toob", '|', 'v', {0, 1}}, 1, 0, 0, false},
+        {"quibbet top-left", {quibbet_picture, '<', '^', {0, 0}}, 1, 1, 0, false},
+        {"quibbet bottom-right", {quibbet_picture, '>', 'v', {0, 0}}, 1, 1, 0, false},
+        {"bear top-left", {bear_picture, '<', '^', {0, 0}}, 1, -25, 1, false},
+        {"bear bottom-right", {bear_picture, '>', 'v', {0, 0}}, 1, -25, 1, false},
+        {"right of the quibbet", {quibbet_picture, '>', '-', {1, 0}}, 1, 0, 0, false},
+        {"right button on the quibbet", {quibbet_picture, '|', '-', {0, 0}}, 3, 0, 0, false},
+        {"middle button on the bear", {bear_picture, '|', '-', {0, 0}}, 2, 0, 0, false},
+        {"channel icon top-left", {channel_icon, '<', '^', {0, 0}}, 1, -20, 0, true},
+        {"channel icon bottom-right", {channel_icon, '>', 'v', {0, 0}}, 1, -20, 0, true},
+        {"left of the channel icon", {channel_icon, '<', '-', {-1, 0}}, 1, 0, 0, false},
+        {"below the channel icon", {channel_icon, '|', 'v', {0, 1}}, 1, 0, 0, false},
     };
     for (const auto& c : cases) {
         test::GameDir fresh;
