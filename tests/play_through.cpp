@@ -193,7 +193,7 @@ PlayOutcome play_save_and_load(unsigned long long seed, const PlayPlan& plan) {
         // victory instead with four golden quibbets. Should the click miss,
         // the clock's quit ends the screen (saving) after a while.
         const bool victory = m.settings.golden_quibbets + 1 >= 5;
-        push_click(m.window, victory ? SDL_Point{600, 300} : centre(m.round_end->skip_btn->msg_image_rect));
+        push_click(m.window, m.point_of(victory ? "golden quibbet" : "skip"));
         m.settings.game_running = false;
         m.game->stop_effects();
         fast.quit_after = 200;

@@ -21,11 +21,12 @@ namespace {
 namespace fs = std::filesystem;
 using Rgb = std::array<int, 3>;
 
-constexpr SDL_Point kCreate{1130, 42};
-constexpr SDL_Point kTextField{640, 312};
-constexpr SDL_Point kSubmit{480, 372};
-constexpr SDL_Point kBack{425, 40};
-constexpr SDL_Point kAbibos{740, 150};
+// Places of the channel's layout, by the names its click areas carry.
+constexpr const char* kCreate = "post";
+constexpr const char* kTextField = "text";
+constexpr const char* kSubmit = "submit";
+constexpr const char* kBack = "back";
+constexpr const char* kAbibos = "* Abibos";
 constexpr SDL_Point kVideoSpot{700, 200};  // inside the shown picture, clear of every label
 constexpr const char* kTenVideos = "You can't have more than 10 videos at once!";
 
@@ -90,6 +91,7 @@ protected:
         test::push_click(m->window, p.x, p.y);
         pass();
     }
+    void click(const char* place) { click(m->point_of(place)); }
     void type(const std::string& text) {
         for (char c : text) test::push_key(static_cast<SDL_Keycode>(c), std::string(1, c));
         pass();
@@ -240,8 +242,7 @@ TEST_F(ChannelTest, SecondVideoOfABrandPushesItsStock) {
     EXPECT_EQ(to_text(stock("poopsi").chance_rise), "52.5");
     s->quibbets = 10;
     click(kCreate);
-    const SDL_Point poopsi{640, 150};
-    click(poopsi);
+    click("* Poopsi");
     click(kSubmit);
     ASSERT_EQ(ch->video_dict.size(), 2u);
     for (int frame = 0; frame < 2; ++frame) {  // straight after the post, and after the next frame's re-count
@@ -370,7 +371,9 @@ TEST_F(ChannelTest, BackspaceRemovesWholeCharacters) {
 
 TEST_F(ChannelTest, ClicksOnTheForm) {
     start();
-    click(kAbibos);
+    // Where the label stands in posting mode; out of it the label is no place to click.
+    const SDL_Rect& abibos = ch->brands_textbox[2]->msg_image_rect;
+    click(SDL_Point{abibos.x + abibos.w / 2, abibos.y + abibos.h / 2});
     EXPECT_EQ(ch->chosen_brand, ch->brands_textbox[0].get()) << "brand labels answer only in posting mode";
     click(kCreate);
     EXPECT_TRUE(ch->posting);
@@ -381,7 +384,8 @@ TEST_F(ChannelTest, ClicksOnTheForm) {
     click(kTextField);
     EXPECT_TRUE(ch->typing);
     EXPECT_EQ(at({735, 322}), (Rgb{255, 0, 0})) << "the field shows it is typing";
-    click(kCreate);  // the button answers in posting mode too, and leaves the field
+    const SDL_Rect& create = ch->post_button->rect;
+    click(SDL_Point{create.x + create.w / 2, create.y + create.h / 2});  // the button answers in posting mode too, and leaves the field
     EXPECT_TRUE(ch->posting);
     EXPECT_FALSE(ch->typing);
     EXPECT_EQ(at({735, 322}), (Rgb{200, 6, 16}));

@@ -111,9 +111,12 @@ TEST_F(FeelTest, EffectsNeverReachAPaneThatKeepsItsPicture) {
     SDL_Rect pane = right;
     SDL_FillRect(m.screen, &pane, SDL_MapRGB(m.screen->format, 255, 0, 255));
     SurfacePtr marked = copy();
+    const SDL_Rect& quibbet = game.quibbet_button->rect;
     for (int k = 0; k < 5; ++k) {
-        test::push_click(m.window, 395, 20 + 5 * k);  // "+N" would rise past the pane's edge
-        game.check_mouse(Event{EventKind::MouseDown, SDLK_UNKNOWN, "", 1}, {395, 20 + 5 * k});
+        // At the quibbet's right edge, near its top: "+N" would rise past the pane's edge.
+        const SDL_Point at{quibbet.x + quibbet.w - 5, quibbet.y + 20 + 5 * k};
+        test::push_click(m.window, at);
+        game.check_mouse(Event{EventKind::MouseDown, SDLK_UNKNOWN, "", 1}, at);
         m.wait_before_frame();
         game.update_screen();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
@@ -164,7 +167,7 @@ TEST_F(FeelTest, AClickThatBuysNothingStillEndsOnTheDescribedFrame) {
     m.pass();
     EXPECT_TRUE(game.error_msg_active);
     EXPECT_LT(game.bounce_start, 0);
-    test::push_click(m.window, 200, 290);
+    test::push_click(m.window, m.point_of("quibbet"));
     m.pass();
     EXPECT_TRUE(test::same_pixels(m.screen, plain_frame().get(), {0, 0, 1200, 600}));
     settle();
@@ -175,14 +178,14 @@ TEST_F(FeelTest, TheActiveTextFieldBlinksACaretAfterItsText) {
     s.quibbets = Num(100000);
     s.purchased_apps.push_back("DoZize");
     game.apps->channel->purchased = true;
-    for (SDL_Point p : {SDL_Point{550, 150}, SDL_Point{1130, 42}, SDL_Point{640, 150}}) {
-        test::push_click(m.window, p.x, p.y);
+    for (const char* place : {"me_toob", "post", "* Poopsi"}) {
+        test::push_click(m.window, m.point_of(place));
         m.pass();
     }
     DoZizeApp& app = *game.apps->channel;
     ASSERT_TRUE(app.posting);
     EXPECT_EQ(rec.slices.back(), 100) << "no caret before the field is clicked";
-    test::push_click(m.window, 640, 312);
+    test::push_click(m.window, m.point_of("text"));
     for (char c : std::string("bear")) test::push_key(static_cast<SDL_Keycode>(c), {c});
     m.pass();
     ASSERT_TRUE(app.typing);
@@ -208,7 +211,7 @@ TEST_F(FeelTest, TheActiveTextFieldBlinksACaretAfterItsText) {
     EXPECT_GE(off, 4);
     EXPECT_EQ(rec.slices.back(), 100);
     // Clicking elsewhere leaves the field: the wait is one pause again.
-    test::push_click(m.window, 900, 500);
+    test::push_click(m.window, 900, 500);  // an empty spot of the posting form
     m.pass();
     rec.slices.clear();
     m.pass();
@@ -220,8 +223,8 @@ TEST_F(FeelTest, TheCaretStandsRightAfterTheLastDrawnCharacterAtEveryLength) {
     s.quibbets = Num(100000);
     s.purchased_apps.push_back("DoZize");
     game.apps->channel->purchased = true;
-    for (SDL_Point p : {SDL_Point{550, 150}, SDL_Point{1130, 42}, SDL_Point{640, 150}, SDL_Point{640, 312}}) {
-        test::push_click(m.window, p.x, p.y);
+    for (const char* place : {"me_toob", "post", "* Poopsi", "text"}) {
+        test::push_click(m.window, m.point_of(place));
         m.pass();
     }
     DoZizeApp& app = *game.apps->channel;

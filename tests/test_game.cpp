@@ -121,9 +121,32 @@ TEST_F(GameTest, FreshStartShowsZeroCountersAndLockedMenu) {
     EXPECT_EQ(test::pixel(m.screen, 399, 3), (std::array<int, 3>{255, 248, 247}));
 }
 
+// The pictures drawn where the clicks are to land: the areas that take them
+// must match what the player sees, to the pixel.
+SDL_Rect quibbet_picture(Game& game) { return game.quibbet_button->rect; }
+SDL_Rect bear_picture(Game& game) { return game.bear_button->rect; }
+SDL_Rect channel_icon(Game& game) { return game.app_buttons[0]->rect; }
+
+// A point on the edge of a picture: `across` and `down` pick its left,
+// middle or right column ('<', '|', '>') and its top, middle or bottom row
+// ('^', '-', 'v'); `step` moves it off by that much.
+struct EdgePoint {
+    SDL_Rect (*picture)(Game&);
+    char across, down;
+    SDL_Point step;
+};
+
+SDL_Point edge_of(Game& game, const EdgePoint& e) {
+    const SDL_Rect r = e.picture(game);
+    const int x = e.across == '<' ? r.x : e.across == '>' ? r.x + r.w - 1 : r.x + r.w / 2;
+    const int y = e.down == '^' ? r.y : e.down == 'v' ? r.y + r.h - 1 : r.y + r.h / 2;
+    return {x + e.step.x, y + e.step.y};
+}
+
 struct ClickCase {
     const char* name;
-    int x, y, button;
+    EdgePoint at;
+    int button;
     double quibbets_gain;
     long long fed;
     bool channel_bought;
@@ -131,23 +154,23 @@ struct ClickCase {
 
 TEST_F(GameTest, ClicksHitTheirAreasUpToTheEdges) {
     const ClickCase cases[] = {
-        {"quibbet top-left", 0, 0, 1, 1, 0, false},
-        {"quibbet bottom-right", 399, 299, 1, 1, 0, false},
-        {"bear top-left", 0, 300, 1, -25, 1, false},
-        {"bear bottom-right", 399, 599, 1, -25, 1, false},
-        {"right of the quibbet", 400, 150, 1, 0, 0, false},
-        {"right button on the quibbet", 100, 100, 3, 0, 0, false},
-        {"middle button on the bear", 100, 400, 2, 0, 0, false},
-        {"channel icon top-left", 490, 90, 1, -20, 0, true},
-        {"channel icon bottom-right", 609, 209, 1, -20, 0, true},
-        {"left of the channel icon", 489, 150, 1, 0, 0, false},
-        {"below the channel icon", 550, 210, 1, 0, 0, false},
+        {"quibbet top-left", {quibbet_picture, '<', '^', {0, 0}}, 1, 1, 0, false},
+        {"quibbet bottom-right", {quibbet_picture, '>', 'v', {0, 0}}, 1, 1, 0, false},
+        {"bear top-left", {bear_picture, '<', '^', {0, 0}}, 1, -25, 1, false},
+        {"bear bottom-right", {bear_picture, '>', 'v', {0, 0}}, 1, -25, 1, false},
+        {"right of the quibbet", {quibbet_picture, '>', '-', {1, 0}}, 1, 0, 0, false},
+        {"right button on the quibbet", {quibbet_picture, '|', '-', {0, 0}}, 3, 0, 0, false},
+        {"middle button on the bear", {bear_picture, '|', '-', {0, 0}}, 2, 0, 0, false},
+        {"channel icon top-left", {channel_icon, '<', '^', {0, 0}}, 1, -20, 0, true},
+        {"channel icon bottom-right", {channel_icon, '>', 'v', {0, 0}}, 1, -20, 0, true},
+        {"left of the channel icon", {channel_icon, '<', '-', {-1, 0}}, 1, 0, 0, false},
+        {"below the channel icon", {channel_icon, '|', 'v', {0, 1}}, 1, 0, 0, false},
     };
     for (const auto& c : cases) {
         test::GameDir fresh;
         Main main;
         main.settings.quibbets = 100;
-        push_click(main.window, c.x, c.y, c.button);
+        push_click(main.window, edge_of(*main.game, c.at), c.button);
         main.pass();
         const double gain = main.settings.quibbets.value() - 100;
         EXPECT_EQ(gain, c.quibbets_gain) << c.name;
@@ -215,21 +238,21 @@ TEST_F(GameTest, BuyingTellsWhatIsMissingQuibbetsFirst) {
         const char* name;
         double quibbets;
         long long level;
-        int icon_x;
+        const char* icon;
         const char* message;
     };
     const BuyCase cases[] = {
-        {"half to even", 19.5, 0, 550, "You need 0 quibbets to buy DoZize."},
-        {"quibbets before level", 100, 0, 900, "You need 9900 quibbets to buy Stock Market."},
-        {"level", 1500, 1, 720, "You need to be at level 2 to buy Sub and Like Hack."},
-        {"the lowest a save holds", -0x1p53, 0, 550, "You need 9007199254741012 quibbets to buy DoZize."},
+        {"half to even", 19.5, 0, "me_toob", "You need 0 quibbets to buy DoZize."},
+        {"quibbets before level", 100, 0, "stock", "You need 9900 quibbets to buy Stock Market."},
+        {"level", 1500, 1, "hack", "You need to be at level 2 to buy Sub and Like Hack."},
+        {"the lowest a save holds", -0x1p53, 0, "me_toob", "You need 9007199254741012 quibbets to buy DoZize."},
     };
     for (const auto& c : cases) {
         test::GameDir fresh;
         Main main;
         main.settings.quibbets = c.quibbets;
         main.settings.level = c.level;
-        push_click(main.window, c.icon_x, 150);
+        push_click(main.window, main.point_of(c.icon));
         main.pass();
         ASSERT_TRUE(main.game->error_msg) << c.name;
         EXPECT_EQ(main.game->error_msg->shown_text(), c.message) << c.name;
@@ -237,7 +260,7 @@ TEST_F(GameTest, BuyingTellsWhatIsMissingQuibbetsFirst) {
     }
     s.quibbets = 1500;
     s.level = 2;
-    push_click(m.window, 720, 150);
+    push_click(m.window, m.point_of("hack"));
     pass();
     EXPECT_EQ(s.quibbets.value(), 0.0);
     EXPECT_EQ(s.purchased_apps, std::vector<std::string>{"Sub and Like Hack"});
@@ -261,18 +284,18 @@ TEST_F(GameTest, FeedingWithTooFewQuibbetsRoundsHalfToEven) {
 
 TEST_F(GameTest, ABoughtAppOpensFreeAndF11GoesToIt) {
     game.apps->channel->purchased = true;
-    push_click(m.window, 550, 150);
+    push_click(m.window, m.point_of("me_toob"));
     pass();
     EXPECT_TRUE(game.apps->channel->active);
     EXPECT_EQ(s.quibbets.value(), 0.0);
     test::push_key(SDLK_F11);
     EXPECT_NO_THROW(pass()) << "F11 with an app open does not end the game";
     // The quibbet still answers while an app is open.
-    push_click(m.window, 100, 100);
+    push_click(m.window, m.point_of("quibbet"));
     pass();
     EXPECT_EQ(s.quibbets.value(), 1.0);
     // The back arrow closes the app; the menu returns with the next event.
-    push_click(m.window, 420, 35);
+    push_click(m.window, m.point_of("back"));
     pass();
     EXPECT_FALSE(game.apps->channel->active);
     EXPECT_FALSE(game.active);

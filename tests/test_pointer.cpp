@@ -72,7 +72,7 @@ TEST_F(PointerTest, StockMarket) {
                             {"paper", {1150, 560}, Pointer::Arrow},
                             {"reset", centre(app.reset_btn->msg_image_rect), Pointer::Hand},
                             {"title", centre(app.title->msg_image_rect), Pointer::Arrow},
-                            {"quibbet beside the app", {200, 150}, Pointer::Hand}};
+                            {"quibbet beside the app", m.point_of("quibbet"), Pointer::Hand}};
     for (size_t k = 0; k < app.stocks.size(); ++k) {
         spots.push_back({"stock name", centre(app.stock_btns[k]->rect), Pointer::Hand});
         spots.push_back({"buy", centre(app.buy_stock_btns[k]->msg_image_rect), Pointer::Hand});
@@ -191,11 +191,13 @@ TEST_F(RoundEndPointerTest, TheSequence) {
 TEST_F(RoundEndPointerTest, TheVictoryScreen) {
     s.golden_quibbets = 4;
     finish_round();
-    const std::vector<Spot> spots{{"golden quibbet", {600, 300}, Pointer::Hand},
-                                  {"beside it", {100, 300}, Pointer::Arrow},
-                                  {"its corner", {376, 524}, Pointer::Hand},
-                                  {"just outside", {374, 300}, Pointer::Arrow}};
-    EXPECT_EQ(run(spots, {600, 300}), expected(spots));
+    const SDL_Point golden = m.point_of("golden quibbet");
+    const SDL_Rect& picture = m.victory->gold_quibbet->rect;
+    const std::vector<Spot> spots{{"golden quibbet", golden, Pointer::Hand},
+                                  {"beside it", {100, 300}, Pointer::Arrow},  // the empty left of the screen
+                                  {"its corner", {picture.x + 1, picture.y + picture.h - 1}, Pointer::Hand},
+                                  {"just outside", {picture.x - 1, golden.y}, Pointer::Arrow}};
+    EXPECT_EQ(run(spots, golden), expected(spots));
     EXPECT_TRUE(s.game_running);
 }
 

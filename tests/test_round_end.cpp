@@ -44,10 +44,6 @@ protected:
         m.pass();
         ASSERT_FALSE(s.game_running);
     }
-    SDL_Point skip_point() const {
-        const SDL_Rect r = m.round_end->skip_btn->msg_image_rect;
-        return {r.x + r.w / 2, r.y + r.h / 2};
-    }
 };
 
 TEST_F(RoundEndTest, TheArrowStepsThroughTheTextsThenAwards) {
@@ -72,8 +68,8 @@ TEST_F(RoundEndTest, TheArrowStepsThroughTheTextsThenAwards) {
 TEST_F(RoundEndTest, SkipAwardsTheCountHeldAtTheStart) {
     s.golden_quibbets = 2;
     finish_round();
-    const SDL_Point p = skip_point();
-    push_click(m.window, 100, 100);     // outside: nothing
+    const SDL_Point p = m.point_of("skip");
+    push_click(m.window, 100, 100);     // outside "next" and "skip": nothing
     push_click(m.window, p.x, p.y, 3);  // other button: nothing
     push_click(m.window, p.x, p.y);
     m.end_round();
@@ -98,8 +94,7 @@ TEST_F(RoundEndTest, TheFifthGoldenQuibbetShowsTheVictoryScreen) {
     EXPECT_EQ(m.victory->golden_txt->shown_text(), "YOU WON!! (click quibbet to restart)");
     // The next round starts the golden count again.
     finish_round();
-    const SDL_Point p = skip_point();
-    push_click(m.window, p.x, p.y);
+    push_click(m.window, m.point_of("skip"));
     m.end_round();
     EXPECT_EQ(m.round_end->txts[7], "Get to 5 golden quibbets to REALLY win the game! (you have 1)");
 }
@@ -144,7 +139,7 @@ TEST_F(RoundEndTest, BoughtAppsAndVideosCarryOverWithinTheRun) {
     m.game->apps->channel->purchased = true;
     s.purchased_apps = {"DoZize"};
     finish_round();
-    push_click(m.window, skip_point().x, skip_point().y);
+    push_click(m.window, m.point_of("skip"));
     m.end_round();
     EXPECT_TRUE(m.game->apps->channel->purchased);
     EXPECT_EQ(dir.read("data/users/purchased_apps.json"), "[]");
@@ -155,8 +150,10 @@ TEST_F(RoundEndTest, FiftyRoundsKeepMemoryFlat) {
     for (int round = 1; round <= 50; ++round) {
         const bool victory = s.golden_quibbets == 4;
         finish_round();
-        const SDL_Point p = victory ? SDL_Point{600, 300} : skip_point();
-        push_click(m.window, p.x, p.y);
+        // A victory screen shown in an earlier round takes no click until it
+        // begins again: its picture's middle, where its area will be.
+        const SDL_Rect& gold = m.victory->gold_quibbet->rect;
+        push_click(m.window, victory ? SDL_Point{gold.x + gold.w / 2, gold.y + gold.h / 2} : m.point_of("skip"));
         m.end_round();
         ASSERT_TRUE(s.game_running);
         ASSERT_EQ(s.golden_quibbets, round % 5) << "round " << round;

@@ -249,12 +249,12 @@ TEST_F(FailingStorageTest, WhileSavesFailASignNamesEachFileUntilItIsSavedAgain) 
 
 TEST_F(FailingStorageTest, TheSignOfFailingSavesCoversNothingAScreenDraws) {
     const char* kAllApps = R"(["DoZize", "Sub and Like Hack", "Stock Market"])";
-    const std::pair<const char*, std::vector<SDL_Point>> screens[] = {
+    const std::pair<const char*, std::vector<const char*>> screens[] = {
         {"the menu", {}},
-        {"the channel's videos", {{550, 150}}},
-        {"the posting form", {{550, 150}, {1130, 42}}},
-        {"the booster", {{720, 150}}},
-        {"the market", {{900, 150}}},
+        {"the channel's videos", {"me_toob"}},
+        {"the posting form", {"me_toob", "post"}},
+        {"the booster", {"hack"}},
+        {"the market", {"stock"}},
     };
     for (const auto& [name, clicks] : screens) {
         test::GameDir dir;
@@ -266,8 +266,8 @@ TEST_F(FailingStorageTest, TheSignOfFailingSavesCoversNothingAScreenDraws) {
         FailingOps ops;
         UseOps use(&ops);
         Main m;
-        for (const SDL_Point& p : clicks) {
-            test::push_click(m.window, p.x, p.y);
+        for (const char* place : clicks) {
+            test::push_click(m.window, m.point_of(place));
             m.pass();
         }
         m.pass();

@@ -146,7 +146,7 @@ TEST_F(SettingsScreenTest, MMutesAnywhereButInAVideosText) {
     EXPECT_EQ(channel.typed_text, "m");
     EXPECT_FALSE(m.prefs.sound_on) << "still muted";
     // The form open but its field left: M mutes again.
-    click({1100, 550});
+    click({1100, 550});  // an empty spot of the posting form
     ASSERT_FALSE(channel.typing);
     key(SDLK_m, "m");
     EXPECT_TRUE(m.prefs.sound_on);
@@ -157,7 +157,7 @@ TEST_F(SettingsScreenTest, MMutesOnTheRoundEndScreens) {
     s.t_bear_fed = 109;
     s.bear_feed_cost = 18992;
     s.quibbets = 20000;
-    click({200, 450});
+    click(m.point_of("bear"));
     ASSERT_FALSE(s.game_running);
     test::push_key(SDLK_m, "m");
     test::push_key(SDLK_m, "m");
@@ -184,13 +184,13 @@ struct Film {
 TEST_F(SettingsScreenTest, ReducedMotionShowsEveryFrameAsDrawn) {
     struct Case {
         const char* what;
-        SDL_Point at;
+        const char* place;
         std::function<void()> setup;
     };
     const std::vector<Case> cases{
-        {"a click on the quibbet", {200, 150}, [] {}},
-        {"a feeding", {200, 450}, [&] { s.quibbets = Num(1000); }},
-        {"a level-up", {200, 450}, [&] {
+        {"a click on the quibbet", "quibbet", [] {}},
+        {"a feeding", "bear", [&] { s.quibbets = Num(1000); }},
+        {"a level-up", "bear", [&] {
              s.quibbets = Num(1000);
              s.t_bear_fed = s.level_up - 1;
          }},
@@ -209,7 +209,7 @@ TEST_F(SettingsScreenTest, ReducedMotionShowsEveryFrameAsDrawn) {
             for (int k = 0; k < 8; ++k) {
                 SurfacePtr drawn(SDL_DuplicateSurface(m.screen));
                 film.frames.clear();
-                if (k == 0) test::push_click(m.window, c.at.x, c.at.y);
+                if (k == 0) test::push_click(m.window, m.point_of(c.place));
                 m.pass();
                 for (const auto& f : film.frames) {
                     ++shown;
@@ -236,7 +236,7 @@ TEST_F(SettingsScreenTest, ReducedMotionLeavesTheVictoryScreenStill) {
         s.t_bear_fed = 109;
         s.bear_feed_cost = 18992;
         s.quibbets = 20000;
-        click({200, 450});
+        click(m.point_of("bear"));
         ASSERT_FALSE(s.game_running);
         test::PauseHook hook(seams.clock);
         SurfacePtr first;
@@ -274,7 +274,7 @@ TEST_F(SettingsScreenTest, TheHandShowsOverEveryControl) {
         {"a label", centre(sc.motion_label->msg_image_rect), Pointer::Arrow},
         {"the keys", centre(sc.keys[1]->msg_image_rect), Pointer::Arrow},
         {"paper", {1150, 580}, Pointer::Arrow},
-        {"the quibbet beside it", {200, 150}, Pointer::Hand},
+        {"the quibbet beside it", m.point_of("quibbet"), Pointer::Hand},
     };
     for (const Spot& spot : spots) {
         SDL_WarpMouseInWindow(m.window, spot.at.x, spot.at.y);

@@ -40,6 +40,7 @@ struct Played {
         test::push_click(m.window, p.x, p.y);
         m.pass();
     }
+    void click(const char* place) { click(m.point_of(place)); }
     void open(App& app) {
         app.purchased = true;
         app.active = true;
@@ -82,25 +83,25 @@ TEST(SoundRequests, EachActionAsksForItsOwnEffect) {
         p.s.quibbets = Num(quibbets);
     };
     const std::vector<Action> actions{
-        {"a click on the quibbet", nullptr, [](Played& p) { p.click({200, 150}); }, {Sound::Click}},
-        {"a feeding", [](Played& p) { p.s.quibbets = Num(1000); }, [](Played& p) { p.click({200, 450}); },
+        {"a click on the quibbet", nullptr, [](Played& p) { p.click("quibbet"); }, {Sound::Click}},
+        {"a feeding", [](Played& p) { p.s.quibbets = Num(1000); }, [](Played& p) { p.click("bear"); },
          {Sound::Feed}},
         {"a level-up",
          [](Played& p) {
              p.s.quibbets = Num(1000);
              p.s.t_bear_fed = 9;
          },
-         [](Played& p) { p.click({200, 450}); }, {Sound::LevelUp}},
-        {"a feeding refused", [](Played& p) { p.s.quibbets = Num(0); }, [](Played& p) { p.click({200, 450}); },
+         [](Played& p) { p.click("bear"); }, {Sound::LevelUp}},
+        {"a feeding refused", [](Played& p) { p.s.quibbets = Num(0); }, [](Played& p) { p.click("bear"); },
          {Sound::Refused}},
         {"an app bought", [](Played& p) { p.s.quibbets = Num(100); },
-         [](Played& p) { p.click(centre(p.game.app_buttons[0]->rect)); }, {Sound::BuyApp}},
+         [](Played& p) { p.click("me_toob"); }, {Sound::BuyApp}},
         {"an app too dear", [](Played& p) { p.s.quibbets = Num(5); },
-         [](Played& p) { p.click(centre(p.game.app_buttons[0]->rect)); }, {Sound::Refused}},
+         [](Played& p) { p.click("me_toob"); }, {Sound::Refused}},
         {"an app above the bear's level", [](Played& p) { p.s.quibbets = Num(5000); },
-         [](Played& p) { p.click(centre(p.game.app_buttons[1]->rect)); }, {Sound::Refused}},
+         [](Played& p) { p.click("hack"); }, {Sound::Refused}},
         {"a bought app opened", [](Played& p) { p.game.apps->booster->purchased = true; },
-         [](Played& p) { p.click(centre(p.game.app_buttons[1]->rect)); }, {}},
+         [](Played& p) { p.click("hack"); }, {}},
         {"a subscriber bought", [&](Played& p) { booster(p, 100000); },
          [](Played& p) { p.click(centre(p.game.apps->booster->sub_button->rect)); }, {Sound::BuySubscriber}},
         {"a like bought", [&](Played& p) { booster(p, 100000); },
@@ -183,11 +184,11 @@ TEST(SoundRequests, TheRoundEndSoundsEachTextOnceAndTheVictoryOnce) {
         p.s.t_bear_fed = 109;
         p.s.bear_feed_cost = 18992;
         p.s.quibbets = 20000;
-        p.click({200, 450});
+        p.click("bear");
         ASSERT_FALSE(p.s.game_running);
         FrameSteps steps(p.seams.clock);
         // Each text stays two frames, then the arrow; the victory screen is left by its picture.
-        const SDL_Point leave = golden ? SDL_Point{600, 300} : SDL_Point{600, 540};
+        const SDL_Point leave = p.m.point_of(golden ? "golden quibbet" : "next");
         steps.step = [&](int frame) {
             if (frame % 2 == 0) test::push_click(p.m.window, leave.x, leave.y);
         };
