@@ -28,9 +28,8 @@ struct RoundEnd final : Screen {
 
     void handle(const Event& event) override;
     bool draw() override;
-    bool takes_click_at(SDL_Point p) override { return area_at(hit_areas(), p) != nullptr; }
     // The arrow and "Skip".
-    HitAreas hit_areas();
+    HitAreas hit_areas() override;
     int pause_after_frame_ms() const override;
 
     Shell* shell;
@@ -65,9 +64,8 @@ struct VictoryScreen final : Screen {
 
     void handle(const Event& event) override;
     bool draw() override;
-    bool takes_click_at(SDL_Point p) override { return area_at(hit_areas(), p) != nullptr; }
     // The golden quibbet, which starts the game afresh.
-    HitAreas hit_areas();
+    HitAreas hit_areas() override;
     int pause_after_frame_ms() const override;
 
     Shell* shell;

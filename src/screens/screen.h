@@ -63,8 +63,10 @@ struct Screen {
     // Whether the frame waits for `finish_frame`.
     virtual bool frame_held() const { return false; }
 
+    // The places that take a left click now, each with what the click does.
+    virtual HitAreas hit_areas() { return {}; }
     // Whether a left click at `p` does something (the pointer shows a hand there).
-    virtual bool takes_click_at(SDL_Point /*p*/) { return false; }
+    virtual bool takes_click_at(SDL_Point p) { return area_at(hit_areas(), p) != nullptr; }
     // The pause after a frame shown (a still screen need not be redrawn at once).
     virtual int pause_after_frame_ms() const { return 0; }
 };
