@@ -34,8 +34,10 @@ double p99(const std::vector<double>& v) {
 // picture is made at the first present after a resize).
 void open_at(qc::Main& m, int w, int h) {
     SDL_SetWindowSize(m.window, w, h);
-    m.game->update_screen();
-    m.game->update_screen();
+    for (int k = 0; k < 2; ++k) {
+        m.game->update_screen();
+        m.present();
+    }
 }
 
 // One frame of the main screen with the menu, drawn and shown, paced as the game paces it.
@@ -49,6 +51,7 @@ void BM_WindowFrame(benchmark::State& state) {
         SDL_Delay(100);
         state.ResumeTiming();
         m.game->update_screen();
+        m.present();
     }
 }
 BENCHMARK(BM_WindowFrame)
@@ -76,6 +79,7 @@ void BM_WindowEffectFrame2x(benchmark::State& state) {
         m.game->squash_start = m.game->bounce_start = m.game->flash_start = now - 0.05;
         state.ResumeTiming();
         m.game->draw_effect_frame(now);
+        m.present();
     }
 }
 BENCHMARK(BM_WindowEffectFrame2x)
@@ -94,6 +98,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     for (auto _ : state) {
         auto m = std::make_unique<qc::Main>();
         m->game->update_screen();
+        m->present();
         state.PauseTiming();
         m.reset();
         state.ResumeTiming();
