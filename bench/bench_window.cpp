@@ -64,6 +64,31 @@ BENCHMARK(BM_WindowFrame)
     ->ReportAggregatesOnly(true)
     ->ComputeStatistics("p99", p99);
 
+// The same with the quibbet counter changing every frame, as it does while income comes in.
+void BM_WindowFrameCounting(benchmark::State& state) {
+    GameFolder folder;
+    prepare(folder);
+    qc::Main m;
+    open_at(m, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        SDL_Delay(100);
+        m.settings.quibbets = m.settings.quibbets.value() + 7;
+        state.ResumeTiming();
+        m.game->update_screen();
+        m.present();
+    }
+}
+BENCHMARK(BM_WindowFrameCounting)
+    ->Args({1200, 600})
+    ->Args({2400, 1200})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(60)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("p99", p99);
+
 // An effect frame (squash, bounce, glow and a "+N") at 2x.
 void BM_WindowEffectFrame2x(benchmark::State& state) {
     GameFolder folder;
