@@ -34,8 +34,10 @@ double p99(const std::vector<double>& v) {
 // picture is made at the first present after a resize).
 void open_at(qc::Main& m, int w, int h) {
     SDL_SetWindowSize(m.window, w, h);
-    m.game->update_screen();
-    m.game->update_screen();
+    for (int k = 0; k < 2; ++k) {
+        m.game->update_screen();
+        m.present();
+    }
 }
 
 // One frame of the main screen with the menu, drawn and shown, paced as the game paces it.
@@ -49,9 +51,35 @@ void BM_WindowFrame(benchmark::State& state) {
         SDL_Delay(100);
         state.ResumeTiming();
         m.game->update_screen();
+        m.present();
     }
 }
 BENCHMARK(BM_WindowFrame)
+    ->Args({1200, 600})
+    ->Args({2400, 1200})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(60)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("p99", p99);
+
+// The same with the quibbet counter changing every frame, as it does while income comes in.
+void BM_WindowFrameCounting(benchmark::State& state) {
+    GameFolder folder;
+    prepare(folder);
+    qc::Main m;
+    open_at(m, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        SDL_Delay(100);
+        m.settings.quibbets = m.settings.quibbets.value() + 7;
+        state.ResumeTiming();
+        m.game->update_screen();
+        m.present();
+    }
+}
+BENCHMARK(BM_WindowFrameCounting)
     ->Args({1200, 600})
     ->Args({2400, 1200})
     ->Args({3840, 2160})
@@ -76,6 +104,7 @@ void BM_WindowEffectFrame2x(benchmark::State& state) {
         m.game->squash_start = m.game->bounce_start = m.game->flash_start = now - 0.05;
         state.ResumeTiming();
         m.game->draw_effect_frame(now);
+        m.present();
     }
 }
 BENCHMARK(BM_WindowEffectFrame2x)
@@ -94,6 +123,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     for (auto _ : state) {
         auto m = std::make_unique<qc::Main>();
         m->game->update_screen();
+        m->present();
         state.PauseTiming();
         m.reset();
         state.ResumeTiming();

@@ -331,6 +331,33 @@ TEST_F(ScaledWindow, AtTwiceTheSizeTextAndPicturesAreDrawnSharpNotScaledUp) {
     }
 }
 
+// The picture's pixels, row by row (a sharp picture lies inside the window's surface).
+std::vector<Uint32> pixels_of(SDL_Surface* s) {
+    std::vector<Uint32> all;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        all.insert(all.end(), row, row + s->w);
+    }
+    return all;
+}
+
+TEST_F(ScaledWindow, AFrameDrawnAgainOnlyWhereItChangedIsTheFrameDrawnWhole) {
+    for (const SDL_Point size : {SDL_Point{2400, 1200}, SDL_Point{1000, 500}, SDL_Point{3840, 2160}}) {
+        SCOPED_TRACE(size.x);
+        resize(size.x, size.y);
+        m.pass();
+        const std::vector<Uint32> before = pixels_of(SDL_GetWindowSurface(m.window));
+        s.quibbets = s.quibbets.value() + 12345;  // the counter changes, nothing else
+        m.pass();
+        const std::vector<Uint32> changed = pixels_of(SDL_GetWindowSurface(m.window));
+        EXPECT_NE(changed, before);
+        // The same state, every drawing done again (a picture read is taken as drawn on: nothing is kept).
+        ASSERT_NE(sharp_picture_of(m.screen), nullptr);
+        m.pass();
+        EXPECT_EQ(pixels_of(SDL_GetWindowSurface(m.window)), changed);
+    }
+}
+
 TEST_F(ScaledWindow, AHiddenWindowDrawsNothingWhileIncomeGoesOn) {
     resize(2400, 1200);
     s.level = 4;  // 20 quibbets a second: 2 a pass, from the next pass on
@@ -339,10 +366,14 @@ TEST_F(ScaledWindow, AHiddenWindowDrawsNothingWhileIncomeGoesOn) {
     SDL_FillRect(out, nullptr, SDL_MapRGB(out->format, 1, 2, 3));
     // Hidden (the dummy driver has no minimising; a minimised window takes the same way).
     SDL_HideWindow(m.window);
+    // The frame the widgets draw on is not drawn either (the counter would change on it).
+    SDL_FillRect(m.screen, nullptr, SDL_MapRGB(m.screen->format, 4, 5, 6));
     const double before = s.quibbets.value();
     for (int k = 0; k < 10; ++k) m.pass();
     EXPECT_EQ(s.quibbets.value(), before + 20);
     EXPECT_EQ(test::pixel(out, 1200, 600), (std::array<int, 3>{1, 2, 3})) << "nothing presented";
+    for (const SDL_Point p : {SDL_Point{0, 0}, m.point_of("quibbet"), SDL_Point{kW - 1, kH - 1}})
+        EXPECT_EQ(test::pixel(m.screen, p.x, p.y), (std::array<int, 3>{4, 5, 6})) << "drawn at " << p.x << "," << p.y;
     EXPECT_EQ(sharp_picture_of(m.screen), nullptr);
     SDL_ShowWindow(m.window);
     m.pass();

@@ -123,11 +123,13 @@ void on_sharp_picture(SDL_Surface* frame, SDL_Point c, int size, Draw draw) {
 }  // namespace
 
 void draw_glow(SDL_Surface* dst, SDL_Point c, int radius, Color color, double strength) {
+    if (frame_hidden(dst)) return;
     glow_at(dst, c, radius, color, strength);
     on_sharp_picture(dst, c, radius, [&](SDL_Surface* s, SDL_Point at, int r) { glow_at(s, at, r, color, strength); });
 }
 
 void draw_sparkle(SDL_Surface* dst, SDL_Point c, int size, Color color, double strength) {
+    if (frame_hidden(dst)) return;
     sparkle_at(dst, c, size, color, strength);
     on_sharp_picture(dst, c, size, [&](SDL_Surface* s, SDL_Point at, int n) { sparkle_at(s, at, n, color, strength); });
 }

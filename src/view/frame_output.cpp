@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/window.h"
@@ -19,6 +21,25 @@ namespace {
 // picture without drawing the eye.
 constexpr Uint8 kBar[3] = {226, 214, 204};
 
+// One drawing on the sharp picture, kept until the frame is shown: a frame
+// whose drawings are those of the frame before is not drawn at output size
+// again, and one that differs in a few is drawn again only where they lie.
+struct SharpOp {
+    // What the drawing is: two drawings with the same key leave the same
+    // pixels (a picture is known by its serial, a colour by its value).
+    struct Key {
+        int kind = 0;  // 0 a fill, 1 a picture with a serial, 2 one without (never the same)
+        std::uintptr_t what = 0;
+        int v[14] = {};
+        SDL_Rect bounds{};  // the output pixels it may change
+        bool operator==(const Key& o) const {
+            return kind == o.kind && kind != 2 && what == o.what && std::memcmp(v, o.v, sizeof v) == 0;
+        }
+    } key;
+    // Draws it, its clip narrowed to `limit` (null: the whole picture).
+    std::function<void(SDL_Surface* sharp, const SDL_Rect* limit)> draw;
+};
+
 struct FrameRecord {
     SDL_Window* window = nullptr;
     SurfacePtr frame;
@@ -28,6 +49,10 @@ struct FrameRecord {
     SDL_Surface* sharp_in = nullptr;  // the window surface it lies in
     SharpPicture sharp;
     bool stale = false;  // the sharp picture missed frames while the window was hidden
+    std::vector<SharpOp> pending;         // this frame's drawings, not yet done
+    std::vector<SharpOp::Key> last_keys;  // the drawings of the sharp picture as it is
+    bool last_known = false;              // last_keys tell all that is on it
+    bool direct = false;                  // this frame was drawn on the sharp picture directly too
     // The frame last shown, where and when: a frame the same as it, on the
     // same window surface, is not sent to the display again (on a large
     // window that send is most of an idle game's work).
@@ -87,6 +112,29 @@ void drop_least_used() {
     std::erase_if(all, [&](const auto& kv) { return kv.second.used < below; });
 }
 
+// The frame's record while its sharp picture is drawn (shown, not at 1x).
+FrameRecord* sharp_record(SDL_Surface* frame) {
+    FrameRecord* r = record_of(frame);
+    if (!r || !r->sharp_surface) return nullptr;
+    if (!window_shown(r->window)) {
+        r->stale = true;
+        return nullptr;
+    }
+    return r;
+}
+
+void run_pending(FrameRecord& r, const SDL_Rect* limit) {
+    for (const SharpOp& op : r.pending) op.draw(r.sharp_surface.get(), limit);
+    r.pending.clear();
+}
+
+SDL_Rect clip_within(const SDL_Rect& clip, const SDL_Rect* limit) {
+    if (!limit) return clip;
+    SDL_Rect both{0, 0, 0, 0};
+    SDL_IntersectRect(&clip, limit, &both);
+    return both;
+}
+
 bool same_scale(double a, double b) { return std::abs(a - b) < 1e-9; }
 
 // The sharp version of `src` at `scale` for an output rectangle of w x h.
@@ -113,11 +161,13 @@ SDL_Rect sdl(const Area& a) { return {a.x, a.y, a.w, a.h}; }
 Area area(const SDL_Rect& r) { return {r.x, r.y, r.w, r.h}; }
 
 // The frame's clip rectangle, on the sharp picture.
-void copy_clip(SDL_Surface* frame, const SharpPicture& sharp) {
+SDL_Rect sharp_clip(SDL_Surface* frame, const SharpPicture& sharp) {
     SDL_Rect clip;
     SDL_GetClipRect(frame, &clip);
-    const SDL_Rect mapped = sdl(sharp.map(area(clip)));
-    SDL_SetClipRect(sharp.surface, &mapped);
+    SDL_Rect mapped = sdl(sharp.map(area(clip)));
+    const SDL_Rect whole{0, 0, sharp.surface->w, sharp.surface->h};
+    SDL_IntersectRect(&mapped, &whole, &mapped);
+    return mapped;
 }
 
 void fill_from_frame(FrameRecord& r) {
@@ -153,13 +203,17 @@ void close_frame(SDL_Surface* frame) {
 }
 
 const SharpPicture* sharp_picture_of(SDL_Surface* frame) {
-    FrameRecord* r = record_of(frame);
-    if (!r || !r->sharp_surface) return nullptr;
-    if (!window_shown(r->window)) {
-        r->stale = true;
-        return nullptr;
-    }
+    FrameRecord* r = sharp_record(frame);
+    if (!r) return nullptr;
+    // Read or drawn on directly: what is kept so far is drawn now.
+    run_pending(*r, nullptr);
+    r->direct = true;
     return &r->sharp;
+}
+
+bool frame_hidden(SDL_Surface* surface) {
+    const FrameRecord* r = record_of(surface);
+    return r && !window_shown(r->window);
 }
 
 void present_frame(SDL_Window* window, SDL_Surface* frame) {
@@ -168,6 +222,11 @@ void present_frame(SDL_Window* window, SDL_Surface* frame) {
         SDL_UpdateWindowSurface(window);
         return;
     }
+    // This frame's drawings at output size, and what they were before.
+    std::vector<SharpOp> drawn = std::exchange(r->pending, {});
+    const bool direct = std::exchange(r->direct, false);
+    const bool known = std::exchange(r->last_known, false);
+    std::vector<SharpOp::Key> before = std::exchange(r->last_keys, {});
     if (!window_shown(window)) {
         if (r->sharp_surface) r->stale = true;
         return;
@@ -175,26 +234,54 @@ void present_frame(SDL_Window* window, SDL_Surface* frame) {
     SDL_Surface* out = SDL_GetWindowSurface(window);
     if (!out) return;
     const Uint64 now = SDL_GetTicks64();
-    if (!r->stale && out == r->shown_on && out->w == r->shown_w && out->h == r->shown_h &&
-        now - r->shown_at < kResendMs && same_frame(frame, r->shown.get()))
-        return;
     const Area shown = fit_frame(out->w, out->h, frame->w, frame->h);
+    bool sharp_changed = direct;
     if (shown.w == frame->w && shown.h == frame->h) {
         r->sharp_surface.reset();
         r->sharp_in = nullptr;
     } else if (!r->sharp_surface || r->sharp_in != out || r->sharp_surface->w != shown.w ||
-               r->sharp_surface->h != shown.h || r->stale) {
-        if (!r->sharp_surface || r->sharp_in != out || r->sharp_surface->w != shown.w || r->sharp_surface->h != shown.h) {
-            // A new window surface (a resize): the view into it is made again.
-            auto* at = static_cast<Uint8*>(out->pixels) + shown.y * out->pitch + shown.x * out->format->BytesPerPixel;
-            r->sharp_surface.reset(SDL_CreateRGBSurfaceWithFormatFrom(at, shown.w, shown.h, 32, out->pitch,
-                                                                      out->format->format));
-            r->sharp_in = out;
-        }
+               r->sharp_surface->h != shown.h) {
+        // A new window surface (a resize): the view into it is made again,
+        // and shows the frame scaled until the next is drawn at its scale.
+        auto* at = static_cast<Uint8*>(out->pixels) + shown.y * out->pitch + shown.x * out->format->BytesPerPixel;
+        r->sharp_surface.reset(
+            SDL_CreateRGBSurfaceWithFormatFrom(at, shown.w, shown.h, 32, out->pitch, out->format->format));
+        r->sharp_in = out;
         if (!r->sharp_surface) return;
         r->sharp = {r->sharp_surface.get(), frame->w, frame->h, double(shown.w) / frame->w};
         fill_from_frame(*r);
+        sharp_changed = true;
+    } else {
+        std::optional<SDL_Rect> limit;  // none: everything drawn again
+        if (r->stale) {
+            // Missed frames: the frame scaled below whatever this one leaves undrawn.
+            fill_from_frame(*r);
+        } else if (known && !direct && before.size() == drawn.size()) {
+            // Only where the drawings differ from the last frame's.
+            SDL_Rect dirty{0, 0, 0, 0};
+            const auto add = [&](const SDL_Rect& b) {
+                if (b.w <= 0 || b.h <= 0) return;
+                if (dirty.w <= 0) dirty = b;
+                else SDL_UnionRect(&dirty, &b, &dirty);
+            };
+            for (size_t k = 0; k < drawn.size(); ++k)
+                if (!(drawn[k].key == before[k])) {
+                    add(drawn[k].key.bounds);
+                    add(before[k].bounds);
+                }
+            limit = dirty;
+        }
+        if (!limit || limit->w > 0) {
+            for (const SharpOp& op : drawn) op.draw(r->sharp_surface.get(), limit ? &*limit : nullptr);
+            sharp_changed = true;
+        }
+        r->last_keys.reserve(drawn.size());
+        for (const SharpOp& op : drawn) r->last_keys.push_back(op.key);
+        r->last_known = !direct;
     }
+    if (!sharp_changed && !r->stale && out == r->shown_on && out->w == r->shown_w && out->h == r->shown_h &&
+        now - r->shown_at < kResendMs && same_frame(frame, r->shown.get()))
+        return;
     r->stale = false;
     // The bars: only what the picture leaves.
     const Uint32 bar = SDL_MapRGB(out->format, kBar[0], kBar[1], kBar[2]);
@@ -232,20 +319,34 @@ void note_sharp_maker(SDL_Surface* picture, SharpMaker make) {
 }
 
 void fill_rect(SDL_Surface* dst, const SDL_Rect* r, Color c) {
+    // A hidden window's frame is not drawn: nobody sees it, and its next shown frame draws it whole.
+    if (frame_hidden(dst)) return;
     const Uint8 cr = static_cast<Uint8>(c[0]), cg = static_cast<Uint8>(c[1]), cb = static_cast<Uint8>(c[2]);
     SDL_FillRect(dst, r, SDL_MapRGB(dst->format, cr, cg, cb));
-    const SharpPicture* sharp = sharp_picture_of(dst);
-    if (!sharp) return;
-    copy_clip(dst, *sharp);
-    const SDL_Rect to = sdl(sharp->map(r ? area(*r) : Area{0, 0, dst->w, dst->h}));
-    SDL_FillRect(sharp->surface, &to, SDL_MapRGB(sharp->surface->format, cr, cg, cb));
+    FrameRecord* record = sharp_record(dst);
+    if (!record) return;
+    const SharpPicture& sharp = record->sharp;
+    const SDL_Rect clip = sharp_clip(dst, sharp);
+    const SDL_Rect to = sdl(sharp.map(r ? area(*r) : Area{0, 0, dst->w, dst->h}));
+    const Uint32 color = SDL_MapRGB(sharp.surface->format, cr, cg, cb);
+    SharpOp op;
+    op.key = {0, color, {to.x, to.y, to.w, to.h, clip.x, clip.y, clip.w, clip.h}, {}};
+    SDL_IntersectRect(&to, &clip, &op.key.bounds);
+    op.draw = [to, clip, color](SDL_Surface* out, const SDL_Rect* limit) {
+        const SDL_Rect within = clip_within(clip, limit);
+        SDL_SetClipRect(out, &within);
+        SDL_Rect at = to;
+        SDL_FillRect(out, &at, color);
+    };
+    record->pending.push_back(std::move(op));
 }
 
 namespace {
 
 // `src` (its part `part`) drawn over the frame rectangle `to` of the sharp picture.
 void mirror(SDL_Surface* src, const SDL_Rect& part, SDL_Surface* frame, const SDL_Rect& to,
-            const SharpPicture& sharp) {
+            FrameRecord& record) {
+    const SharpPicture& sharp = record.sharp;
     if (part.w <= 0 || part.h <= 0 || to.w <= 0 || to.h <= 0) return;
     const bool stretched = to.w != part.w || to.h != part.h;
     // The whole picture at the output's scale (one size per picture, so it is
@@ -254,6 +355,8 @@ void mirror(SDL_Surface* src, const SDL_Rect& part, SDL_Surface* frame, const SD
     const int hw = std::max(1, static_cast<int>(std::lround(src->w * sharp.scale)));
     const int hh = std::max(1, static_cast<int>(std::lround(src->h * sharp.scale)));
     SurfacePtr fallback;
+    const auto serial = reinterpret_cast<std::uintptr_t>(src->userdata);
+    const bool known = serial && entries().count(serial);
     SDL_Surface* hi = sharp_version(src, sharp.scale, hw, hh, fallback);
     if (!hi) return;
     const double kx = double(hi->w) / src->w, ky = double(hi->h) / src->h;
@@ -271,30 +374,50 @@ void mirror(SDL_Surface* src, const SDL_Rect& part, SDL_Surface* frame, const SD
     Uint8 alpha = 255;
     SDL_GetSurfaceBlendMode(src, &mode);
     SDL_GetSurfaceAlphaMod(src, &alpha);
-    SDL_SetSurfaceBlendMode(hi, mode);
-    SDL_SetSurfaceAlphaMod(hi, alpha);
-    copy_clip(frame, sharp);
-    if (stretched) SDL_BlitScaled(hi, &hi_part, sharp.surface, &at);
-    else SDL_BlitSurface(hi, &hi_part, sharp.surface, &at);
+    const SDL_Rect clip = sharp_clip(frame, sharp);
+    SharpOp op;
+    op.key = {known ? 1 : 2,
+              serial,
+              {at.x, at.y, at.w, at.h, hi_part.x, hi_part.y, hi_part.w, hi_part.h, clip.x, clip.y, clip.w, clip.h,
+               static_cast<int>(mode), alpha},
+              {}};
+    SDL_IntersectRect(&at, &clip, &op.key.bounds);
+    // Held until drawn: the picture's owner may free or replace it before the frame is shown.
+    std::shared_ptr<SDL_Surface> held;
+    if (fallback) {
+        held.reset(fallback.release(), SDL_FreeSurface);
+    } else {
+        ++hi->refcount;
+        held.reset(hi, SDL_FreeSurface);
+    }
+    op.draw = [held, hi_part, at, clip, mode, alpha, stretched](SDL_Surface* out, const SDL_Rect* limit) {
+        const SDL_Rect within = clip_within(clip, limit);
+        SDL_SetClipRect(out, &within);
+        SDL_SetSurfaceBlendMode(held.get(), mode);
+        SDL_SetSurfaceAlphaMod(held.get(), alpha);
+        SDL_Rect from = hi_part, to_at = at;
+        if (stretched) SDL_BlitScaled(held.get(), &from, out, &to_at);
+        else SDL_BlitSurface(held.get(), &from, out, &to_at);
+    };
+    record.pending.push_back(std::move(op));
 }
 
 }  // namespace
 
 void blit(SDL_Surface* src, const SDL_Rect* src_rect, SDL_Surface* dst, SDL_Rect dst_at) {
-    if (!src) return;
+    if (!src || frame_hidden(dst)) return;
     const SDL_Rect part = src_rect ? *src_rect : SDL_Rect{0, 0, src->w, src->h};
     SDL_Rect at = dst_at;
     SDL_BlitSurface(src, src_rect, dst, &at);
-    if (const SharpPicture* sharp = sharp_picture_of(dst))
-        mirror(src, part, dst, {dst_at.x, dst_at.y, part.w, part.h}, *sharp);
+    if (FrameRecord* record = sharp_record(dst)) mirror(src, part, dst, {dst_at.x, dst_at.y, part.w, part.h}, *record);
 }
 
 void blit_scaled(SDL_Surface* src, SDL_Surface* dst, SDL_Rect to) {
-    if (!src) return;
+    if (!src || frame_hidden(dst)) return;
     SDL_Rect at = to;
     if (to.w == src->w && to.h == src->h) SDL_BlitSurface(src, nullptr, dst, &at);
     else SDL_BlitScaled(src, nullptr, dst, &at);
-    if (const SharpPicture* sharp = sharp_picture_of(dst)) mirror(src, {0, 0, src->w, src->h}, dst, to, *sharp);
+    if (FrameRecord* record = sharp_record(dst)) mirror(src, {0, 0, src->w, src->h}, dst, to, *record);
 }
 
 SurfacePtr smooth_scaled(SDL_Surface* src, int w, int h) {

@@ -36,8 +36,11 @@ struct SharpPicture {
     // A rectangle of the frame on the sharp picture.
     Area map(const Area& r) const { return frame_to_output({0, 0, surface->w, surface->h}, r, frame_w, frame_h); }
 };
-// Null when `frame` is drawn at 1x only (or its window is not shown).
+// Null when `frame` is drawn at 1x only (or its window is not shown). The
+// drawings kept for the frame's showing are done first: the picture is as drawn so far.
 const SharpPicture* sharp_picture_of(SDL_Surface* frame);
+// Whether `surface` is the frame of a hidden or minimised window: nothing is drawn on it then.
+bool frame_hidden(SDL_Surface* surface);
 
 // How a picture is made again at the output's resolution: given the scale and
 // the output size its whole rectangle covers, its sharp version (null: none).
