@@ -178,7 +178,7 @@ TEST_F(FeelTest, TheActiveTextFieldBlinksACaretAfterItsText) {
     s.quibbets = Num(100000);
     s.purchased_apps.push_back("DoZize");
     game.apps->channel->purchased = true;
-    for (const char* place : {"me_toob", "post", "* Poopsi"}) {
+    for (const char* place : {"DoZize", "post", "* Poopsi"}) {
         test::push_click(m.window, m.point_of(place));
         m.pass();
     }
@@ -223,7 +223,7 @@ TEST_F(FeelTest, TheCaretStandsRightAfterTheLastDrawnCharacterAtEveryLength) {
     s.quibbets = Num(100000);
     s.purchased_apps.push_back("DoZize");
     game.apps->channel->purchased = true;
-    for (const char* place : {"me_toob", "post", "* Poopsi", "text"}) {
+    for (const char* place : {"DoZize", "post", "* Poopsi", "text"}) {
         test::push_click(m.window, m.point_of(place));
         m.pass();
     }

@@ -242,10 +242,10 @@ TEST_F(GameTest, BuyingTellsWhatIsMissingQuibbetsFirst) {
         const char* message;
     };
     const BuyCase cases[] = {
-        {"half to even", 19.5, 0, "me_toob", "You need 0 quibbets to buy DoZize."},
-        {"quibbets before level", 100, 0, "stock", "You need 9900 quibbets to buy Stock Market."},
-        {"level", 1500, 1, "hack", "You need to be at level 2 to buy Sub and Like Hack."},
-        {"the lowest a save holds", -0x1p53, 0, "me_toob", "You need 9007199254741012 quibbets to buy DoZize."},
+        {"half to even", 19.5, 0, "DoZize", "You need 0 quibbets to buy DoZize."},
+        {"quibbets before level", 100, 0, "Stock Market", "You need 9900 quibbets to buy Stock Market."},
+        {"level", 1500, 1, "Sub and Like Hack", "You need to be at level 2 to buy Sub and Like Hack."},
+        {"the lowest a save holds", -0x1p53, 0, "DoZize", "You need 9007199254741012 quibbets to buy DoZize."},
     };
     for (const auto& c : cases) {
         test::GameDir fresh;
@@ -260,7 +260,7 @@ TEST_F(GameTest, BuyingTellsWhatIsMissingQuibbetsFirst) {
     }
     s.quibbets = 1500;
     s.level = 2;
-    push_click(m.window, m.point_of("hack"));
+    push_click(m.window, m.point_of("Sub and Like Hack"));
     pass();
     EXPECT_EQ(s.quibbets.value(), 0.0);
     EXPECT_EQ(s.purchased_apps, std::vector<std::string>{"Sub and Like Hack"});
@@ -284,7 +284,7 @@ TEST_F(GameTest, FeedingWithTooFewQuibbetsRoundsHalfToEven) {
 
 TEST_F(GameTest, ABoughtAppOpensFreeAndF11GoesToIt) {
     game.apps->channel->purchased = true;
-    push_click(m.window, m.point_of("me_toob"));
+    push_click(m.window, m.point_of("DoZize"));
     pass();
     EXPECT_TRUE(game.apps->channel->active);
     EXPECT_EQ(s.quibbets.value(), 0.0);

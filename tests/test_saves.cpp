@@ -251,10 +251,10 @@ TEST_F(FailingStorageTest, TheSignOfFailingSavesCoversNothingAScreenDraws) {
     const char* kAllApps = R"(["DoZize", "Sub and Like Hack", "Stock Market"])";
     const std::pair<const char*, std::vector<const char*>> screens[] = {
         {"the menu", {}},
-        {"the channel's videos", {"me_toob"}},
-        {"the posting form", {"me_toob", "post"}},
-        {"the booster", {"hack"}},
-        {"the market", {"stock"}},
+        {"the channel's videos", {"DoZize"}},
+        {"the posting form", {"DoZize", "post"}},
+        {"the booster", {"Sub and Like Hack"}},
+        {"the market", {"Stock Market"}},
     };
     for (const auto& [name, clicks] : screens) {
         test::GameDir dir;

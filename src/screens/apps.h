@@ -51,7 +51,7 @@ struct Apps {
 
     Shell* shell;
     std::unique_ptr<StockApp> stocks;
-    std::unique_ptr<DoZizeApp> channel;  // the DoZize video channel (icon "me_toob")
+    std::unique_ptr<DoZizeApp> channel;  // the DoZize video channel
     std::unique_ptr<LikeSubHackApp> booster;  // the Sub and Like Hack booster (icon "hack")
     // The settings screen, opened from the menu's gear: not sold, no icon row.
     std::unique_ptr<SettingsScreen> settings_screen;

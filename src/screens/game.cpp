@@ -386,8 +386,9 @@ HitAreas Game::hit_areas(bool menu, SDL_Point at) {
                              if (!open_url(help_page_url(working_directory()))) report_problem(kNoBrowser);
                          }});
         for (size_t k = 0; k < app_buttons.size(); ++k)
-            areas.push_back(
-                {apps->menu[k].icon, app_buttons[k]->rect, [this, app = apps->menu[k].app] { menu_click(*app); }});
+            // Named by the app, as the player reads it under the icon's lock.
+            areas.push_back({apps->menu[k].app->app_name, app_buttons[k]->rect,
+                             [this, app = apps->menu[k].app] { menu_click(*app); }});
         areas.push_back({"gear", gear->rect, [this] {
                              apps->settings_screen->active = true;
                              active = false;
