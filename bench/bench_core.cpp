@@ -20,20 +20,9 @@ namespace fs = std::filesystem;
 namespace {
 
 using qc::bench::GameFolder;
+using qc::bench::p99;
+using qc::bench::prepare_round;
 
-// A game well into a round, as the saves and frames below see it.
-void prepare_round(const GameFolder& folder) {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    folder.write("data/users/user.json",
-                 "[123456.5, 40, 0, 10, 20, 300, 11, 99, 4, 50, 700, \"\", 0, false, 3, 1, 3, 6, 15]");
-    folder.write("data/users/purchased_apps.json", "[\"DoZize\"]");
-}
-
-double p99(const std::vector<double>& v) {
-    std::vector<double> s = v;
-    std::sort(s.begin(), s.end());
-    return s[std::min(s.size() - 1, static_cast<size_t>(0.99 * static_cast<double>(s.size())))];
-}
 
 void BM_SaveStats(benchmark::State& state) {
     GameFolder folder;

@@ -16,19 +16,9 @@
 namespace {
 
 using qc::bench::GameFolder;
+using qc::bench::p99;
+using qc::bench::prepare_round;
 
-void prepare(const GameFolder& folder) {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    folder.write("data/users/user.json",
-                 "[123456.5, 40, 0, 10, 20, 300, 11, 99, 4, 50, 700, \"\", 0, false, 3, 1, 3, 6, 15]");
-    folder.write("data/users/purchased_apps.json", "[\"DoZize\"]");
-}
-
-double p99(const std::vector<double>& v) {
-    std::vector<double> s = v;
-    std::sort(s.begin(), s.end());
-    return s[std::min(s.size() - 1, static_cast<size_t>(0.99 * static_cast<double>(s.size())))];
-}
 
 // The window at w x h, with one frame shown at that size first (the sharp
 // picture is made at the first present after a resize).
@@ -40,20 +30,25 @@ void open_at(qc::Main& m, int w, int h) {
     }
 }
 
-// One frame of the main screen with the menu, drawn and shown, paced as the game paces it.
-void BM_WindowFrame(benchmark::State& state) {
+// Frames of the main screen with the menu, drawn and shown, paced as the
+// game paces them; with `counting`, the quibbet counter changes every frame
+// as it does while income comes in.
+void window_frames(benchmark::State& state, bool counting) {
     GameFolder folder;
-    prepare(folder);
+    prepare_round(folder);
     qc::Main m;
     open_at(m, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state) {
         state.PauseTiming();
         SDL_Delay(100);
+        if (counting) m.settings.quibbets = m.settings.quibbets.value() + 7;
         state.ResumeTiming();
         m.game->update_screen();
         m.present();
     }
 }
+
+void BM_WindowFrame(benchmark::State& state) { window_frames(state, false); }
 BENCHMARK(BM_WindowFrame)
     ->Args({1200, 600})
     ->Args({2400, 1200})
@@ -64,21 +59,7 @@ BENCHMARK(BM_WindowFrame)
     ->ReportAggregatesOnly(true)
     ->ComputeStatistics("p99", p99);
 
-// The same with the quibbet counter changing every frame, as it does while income comes in.
-void BM_WindowFrameCounting(benchmark::State& state) {
-    GameFolder folder;
-    prepare(folder);
-    qc::Main m;
-    open_at(m, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    for (auto _ : state) {
-        state.PauseTiming();
-        SDL_Delay(100);
-        m.settings.quibbets = m.settings.quibbets.value() + 7;
-        state.ResumeTiming();
-        m.game->update_screen();
-        m.present();
-    }
-}
+void BM_WindowFrameCounting(benchmark::State& state) { window_frames(state, true); }
 BENCHMARK(BM_WindowFrameCounting)
     ->Args({1200, 600})
     ->Args({2400, 1200})
@@ -92,7 +73,7 @@ BENCHMARK(BM_WindowFrameCounting)
 // An effect frame (squash, bounce, glow and a "+N") at 2x.
 void BM_WindowEffectFrame2x(benchmark::State& state) {
     GameFolder folder;
-    prepare(folder);
+    prepare_round(folder);
     qc::Main m;
     open_at(m, 2400, 1200);
     m.game->click_feedback(16, {200, 150});
@@ -119,7 +100,7 @@ BENCHMARK(BM_WindowEffectFrame2x)
 // as the program starts it before anything else).
 void BM_StartToFirstFrame(benchmark::State& state) {
     GameFolder folder;
-    prepare(folder);
+    prepare_round(folder);
     for (auto _ : state) {
         auto m = std::make_unique<qc::Main>();
         m->game->update_screen();
