@@ -1,4 +1,5 @@
-// Benchmarks of the save path and the main screen's frame.
+// Benchmarks of the save path and the main screen's frame (its effect
+// frames are with the window's, at each size).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -67,30 +68,5 @@ BENCHMARK(BM_MainScreenFrame)
     ->ReportAggregatesOnly(true)
     ->ComputeStatistics("p99", p99);
 
-// One effect frame of the wait right after a click on the quibbet and a
-// level-up: the kept frame put back, the left pane redrawn with the squash,
-// the bounce and the glow, the "+N" on top, and the present.
-void BM_EffectFrame(benchmark::State& state) {
-    GameFolder folder;
-    prepare_round(folder);
-    qc::Main m;
-    m.game->update_screen();
-    m.game->click_feedback(16, {200, 150});
-    for (auto _ : state) {
-        state.PauseTiming();
-        SDL_Delay(25);
-        const double now = qc::clock().now();
-        m.game->floaters.front().start = now - 0.1;
-        m.game->squash_start = m.game->bounce_start = m.game->flash_start = now - 0.05;
-        state.ResumeTiming();
-        m.game->draw_effect_frame(now);
-    }
-}
-BENCHMARK(BM_EffectFrame)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(100)
-    ->ReportAggregatesOnly(true)
-    ->ComputeStatistics("p99", p99);
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Benchmarks of the window at the sizes players' screens give it: the main
 // screen's frame drawn and shown at 1x, at 2x and at 3840 x 2160 (its sharp
-// picture drawn beside the frame), an effect frame at 2x, and the start to the
-// first frame.
+// picture drawn beside the frame), an effect frame at 1x and 2x, and the start
+// to the first frame.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -70,12 +70,14 @@ BENCHMARK(BM_WindowFrameCounting)
     ->ReportAggregatesOnly(true)
     ->ComputeStatistics("p99", p99);
 
-// An effect frame (squash, bounce, glow and a "+N") at 2x.
-void BM_WindowEffectFrame2x(benchmark::State& state) {
+// One effect frame of the wait right after a click on the quibbet and a
+// level-up: the kept frame put back, the left pane redrawn with the squash,
+// the bounce and the glow, the "+N" on top, and the present; at 1x and 2x.
+void BM_EffectFrame(benchmark::State& state) {
     GameFolder folder;
     prepare_round(folder);
     qc::Main m;
-    open_at(m, 2400, 1200);
+    open_at(m, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     m.game->click_feedback(16, {200, 150});
     for (auto _ : state) {
         state.PauseTiming();
@@ -88,7 +90,9 @@ void BM_WindowEffectFrame2x(benchmark::State& state) {
         m.present();
     }
 }
-BENCHMARK(BM_WindowEffectFrame2x)
+BENCHMARK(BM_EffectFrame)
+    ->Args({1200, 600})
+    ->Args({2400, 1200})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(60)
