@@ -17,11 +17,10 @@ deps-test:
 deps-package:
 	@tools/install-deps.sh --with-package
 
-# Configure output is noise for a player; warnings and errors still reach the terminal.
+# A player sees a short progress line; the build's own output goes to build/play.log.
 build-play: deps
-	@[ -x build/play/quibbet-clicker ] || echo "Building the game (the first build takes about two minutes on two cores)..."
-	@cmake --preset play >/dev/null
-	@cmake --build --preset play -j $(JOBS)
+	@[ -x build/play/quibbet-clicker ] || echo "The first build takes about two minutes on two cores."
+	@tools/quiet-build.sh play $(JOBS)
 
 build-release: deps-test
 	@cmake --preset release >/dev/null

@@ -348,6 +348,21 @@ TEST(Mixer, WithoutADeviceTheGameIsSilentAfterOneLine) {
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "the audio is left as it was found";
 }
 
+// ALSA's search for a device is its own business: on a machine without a sound card the player's
+// terminal gets the game's one line, not ALSA's nine. (With a card the device opens and nothing is said.)
+TEST(Mixer, ALSAsOwnSearchForADeviceIsNotPrinted) {
+    AudioDriver driver("alsa");
+    test::GameDir dir;
+    SdlSession sdl;
+    Mixer mixer;
+    testing::internal::CaptureStderr();
+    mixer.open();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("ALSA lib"), std::string::npos) << said;
+    EXPECT_LE(lines(said), 1) << said;
+    mixer.close();
+}
+
 TEST(Mixer, AMissingOrBadEffectFileSilencesThatEffectOnly) {
     AudioDriver driver("dummy");
     test::GameDir dir;

@@ -15,6 +15,11 @@ if dpkg-query -W -f='${db:Status-Abbrev}' quibbet-clicker 2>/dev/null | grep -q 
 fi
 
 make package
+# The game builds without a compiler warning: a player's first `make run` must not look failed.
+if grep -n 'warning:' build/play.log >&2; then
+  echo "ci-package-check.sh: the play build warned (build/play.log)" >&2
+  exit 1
+fi
 deb=$(ls -t "$PWD"/build/play/quibbet-clicker_*.deb | head -n 1)
 echo "== installing $deb"
 trap 'apt-get remove -y -qq quibbet-clicker >/dev/null 2>&1 || true' EXIT

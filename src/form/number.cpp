@@ -48,8 +48,11 @@ std::string format_real(double v) {
     std::string out = negative ? "-" : "";
     const int decpt = exp10 + 1;  // digits before the decimal point
     if (decpt > 16 || decpt <= -4) {
-        out += digits.substr(0, 1);
-        if (digits.size() > 1) out += "." + digits.substr(1);
+        out += digits[0];
+        if (digits.size() > 1) {
+            out += '.';
+            out.append(digits, 1);
+        }
         char exp_buf[16];
         std::snprintf(exp_buf, sizeof exp_buf, "e%c%02d", exp10 < 0 ? '-' : '+', std::abs(exp10));
         out += exp_buf;
@@ -58,9 +61,13 @@ std::string format_real(double v) {
         out.append(static_cast<size_t>(-decpt), '0');
         out += digits;
     } else if (static_cast<size_t>(decpt) >= digits.size()) {
-        out += digits + std::string(decpt - digits.size(), '0') + ".0";
+        out += digits;
+        out.append(decpt - digits.size(), '0');
+        out += ".0";
     } else {
-        out += digits.substr(0, decpt) + "." + digits.substr(decpt);
+        out.append(digits, 0, static_cast<size_t>(decpt));
+        out += '.';
+        out.append(digits, static_cast<size_t>(decpt));
     }
     return out;
 }

@@ -110,6 +110,26 @@ struct MixerLibrary {
 };
 MixerLibrary mix;
 
+// ALSA tells its whole search for a device on stderr (nine lines on a machine without a sound
+// card) before SDL reports the failure that the game sums up in one line of its own. SDL loads
+// ALSA itself; loading the same library first and giving it a handler that says nothing keeps
+// its lines off the player's terminal. Without ALSA there is nothing to quiet.
+void say_nothing(const char*, int, const char*, int, const char*, ...) {}
+void quiet_alsa() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* alsa = SDL_LoadObject("libasound.so.2");
+    if (!alsa) {
+        SDL_ClearError();
+        return;
+    }
+    using SetHandler = int (*)(void (*)(const char*, int, const char*, int, const char*, ...));
+    if (auto set = reinterpret_cast<SetHandler>(SDL_LoadFunction(alsa, "snd_lib_error_set_handler"))) set(say_nothing);
+    SDL_ClearError();
+    // Kept loaded for the process: SDL's driver must find the handler in place.
+}
+
 Mixer default_mixer;
 SoundOutput* current_output = &default_mixer;
 Mixer* open_mixer = nullptr;  // the mixer's device is one for the process
@@ -146,6 +166,7 @@ void Mixer::open() {
         say("no sound: " + mix.missing);
         return;
     }
+    quiet_alsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         state_ = State::Failed;
         say(std::string("no sound: ") + SDL_GetError());

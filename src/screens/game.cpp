@@ -470,7 +470,8 @@ void Game::click_feedback(long long amount, SDL_Point at) {
     begin_effects();
     const double now = clock().now();
     squash_start = now;
-    const std::string text = "+" + std::to_string(amount);
+    std::string text = std::to_string(amount);
+    text.insert(text.begin(), '+');
     const SDL_Color c{Uint8(kFloatColor[0]), Uint8(kFloatColor[1]), Uint8(kFloatColor[2]), 255};
     if (SurfacePtr s = render_text(shared_font(40), text, c, nullptr, true)) floaters.push_back({std::move(s), at, now});
 }

@@ -16,16 +16,20 @@ from harness import (START_TIMEOUT, Game, GameFolder, deadline, play, run_tests,
 
 
 def test_window_close_saves_and_ends(xvfb):
-    with play(xvfb, {"data/users/user.json": stats(quibbets=7)}) as (game, folder):
+    # A bear at level 2 earns 10 quibbets a second, a whole one a pass: the count at the top left
+    # moves once a pass has added its income, which the close must then save.
+    with play(xvfb, {"data/users/user.json": stats(quibbets=7, level=2)}) as (game, folder):
         assert game.caption() == "Quibbet Clicker", game.caption()
         assert game.geometry() == (1200, 600), game.geometry()
         # The left pane's colour is on screen: a frame was shown.
         assert game.pixel(399, 5) == (255, 248, 247), game.pixel(399, 5)
+        count = game.pixels(0, 0, 200, 40)
+        until(lambda: game.pixels(0, 0, 200, 40) != count, 20, "a pass with passive income")
         game.close_window()
         assert game.wait_exit() == 0, game.stderr
         saved = folder.json("data/users/user.json")
-        assert len(saved) == 19 and saved[0] == 7.0, saved
-        assert folder.read("data/users/user.json").startswith("[7.0, "), "passive income made it real"
+        assert len(saved) == 19 and saved[0] >= 8 and saved[8] == 2, saved
+        assert folder.read("data/users/user.json").split(",")[0].endswith(".0"), "passive income made it real"
         assert folder.read("data/videos.json") == "{}"
 
 

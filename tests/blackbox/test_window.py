@@ -71,6 +71,13 @@ def area(game, point, half=6):
     return game.pixels(x - half, y - half, 2 * half, 2 * half)
 
 
+def count_shown(game):
+    """The quibbets held, as the top left of the frame shows them."""
+    x0, y0 = to_window(game.geometry(), 0, 0)
+    x1, y1 = to_window(game.geometry(), 150, 35)
+    return game.pixels(x0, y0, x1 - x0, y1 - y0)
+
+
 def toggle_fullscreen_and_back(game, screen):
     before = game.geometry()
     # Typed on the keyboard, with the pointer over the game, as a player would.
@@ -96,9 +103,9 @@ def play_at_scale(xvfb, screen, expected_first):
         click_frame(game, BEAR)
         menu = area(game, BACK_ARROW)
         click_frame(game, CHANNEL_ICON)
-        assert area(game, BACK_ARROW) != menu, "the channel did not open"
+        until(lambda: area(game, BACK_ARROW) != menu, 10, "the channel opened")
         click_frame(game, BACK_ARROW)
-        assert area(game, BACK_ARROW) == menu, "the back arrow did not lead back to the menu"
+        until(lambda: area(game, BACK_ARROW) == menu, 10, "the back arrow leading back to the menu")
         # Taller than the frame's shape: bars above and below, which take no click.
         tall = (min(screen[0], size[0]), min(screen[1], size[1] + 200))
         resized(game, *tall)
@@ -193,8 +200,11 @@ def test_under_a_window_manager(xvfb):
             wx, wy = to_window(game.geometry(), *QUIBBET)
             game.xdotool("mousemove", "--window", str(game.wid), str(wx), str(wy))
             time.sleep(0.1)
+            # The manager passes the click on when it has raised the window: the count on
+            # screen moves when the game has it, and only then is the window closed.
+            count = count_shown(game)
             game.xdotool("click", "1")
-            time.sleep(0.5)
+            until(lambda: count_shown(game) != count, 15, "the click that brought the window forward counted")
             other.destroy()
             x.x.sync()
             game.close_window()

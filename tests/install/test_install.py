@@ -329,7 +329,8 @@ def test_upgrade_refreshes_art_and_keeps_saves(xvfb):
         for rel in ("images/quibbet.png", "images/help.html"):
             assert filecmp.cmp(os.path.join(art, rel), who.path(rel), shallow=False), f"{rel} not refreshed"
         assert filecmp.cmp(os.path.join(art, "art-version"), who.path("images/art-version"), shallow=False)
-        assert who.read("data/users/user.json").startswith("[7.0, "), who.read("data/users/user.json")
+        # The player's count, not the seed's (whether a pass of income came before the close or not).
+        assert json.loads(who.read("data/users/user.json"))[0] == 7, who.read("data/users/user.json")
         assert json.loads(who.read("data/users/purchased_apps.json")) == ["DoZize"]
         assert who.read("images/posts/7.png") == "the player's picture"
         assert who.read("data/stocks/poopsi.json") == "[[0], [0]]", "a missing data file comes back from the seed"
