@@ -186,6 +186,7 @@ void Main::turn() {
         }
     }
     if (shown) {
+        set_bar_color(screen, top.bar_color());
         present();
         show_pointer(top.takes_click_at(mouse_position()) ? Pointer::Hand : Pointer::Arrow);
         if (&top == game.get()) count_play_and_save();
