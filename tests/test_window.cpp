@@ -4,7 +4,12 @@
 // and back, a hidden window, and a frame drawn sharp at 2x.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -13,6 +18,7 @@
 #include "model/preferences.h"
 #include "platform/paths.h"
 #include "platform/window.h"
+#include "screens/apps/stock_app.h"
 #include "screens/game.h"
 #include "shell/main.h"
 #include "test_support.h"
@@ -94,6 +100,11 @@ TEST(WindowFit, FirstSizeFitsTheDisplay) {
         {{0, 0, 1920, 1080}, 1200, 600},  {{0, 0, 3840, 2160}, 2400, 1200}, {{0, 0, 1024, 600}, 960, 480},
         {{0, 0, 2560, 1440}, 1500, 750},  {{0, 0, 5120, 2880}, 3000, 1500}, {{0, 0, 1280, 720}, 1200, 600},
         {{0, 0, 800, 480}, 720, 360},     {{0, 0, 640, 400}, 600, 300},     {{0, 27, 1920, 1053}, 1200, 600},
+        // The frame's own size wherever it fits with its title bar, though it leaves less than a third free.
+        {{0, 0, 1600, 900}, 1200, 600},   {{0, 0, 1366, 768}, 1200, 600},   {{0, 0, 1366, 728}, 1200, 600},
+        {{0, 0, 1200, 640}, 1200, 600},
+        // Not quite room for it: the largest that fits.
+        {{0, 0, 1200, 620}, 1000, 500},   {{0, 0, 1150, 900}, 1086, 543},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.usable.w) + "x" + std::to_string(c.usable.h));
@@ -102,6 +113,30 @@ TEST(WindowFit, FirstSizeFitsTheDisplay) {
         EXPECT_EQ(size[1], c.h);
         EXPECT_LE(size[0], std::max(c.usable.w, kW / 2));
         EXPECT_LE(size[1], std::max(c.usable.h, kH / 2));
+    }
+}
+
+TEST(WindowFit, TheChartOpensAtTheGamesScaleWithinTheScreen) {
+    struct Case {
+        double scale;
+        Area usable;  // w 0: no display known
+        int w, h;
+    };
+    const Case cases[] = {
+        {1, {}, 800, 500},
+        {2, {}, 1600, 1000},
+        {1.5, {}, 1200, 750},
+        {0.75, {}, 600, 375},
+        {2, {0, 0, 3840, 2120}, 1600, 1000},
+        {2, {0, 0, 1920, 1040}, 1600, 1000},
+        {2, {0, 0, 1366, 728}, 1101, 688},  // the height decides, the title bar's room kept
+        {0.2, {}, 400, 250},                // never below half the design
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.scale) + " on " + std::to_string(c.usable.w));
+        const auto size = scaled_window_size(800, 500, c.scale, c.usable.w > 0 ? &c.usable : nullptr);
+        EXPECT_EQ(size[0], c.w);
+        EXPECT_EQ(size[1], c.h);
     }
 }
 
@@ -401,6 +436,184 @@ TEST_F(ScaledWindow, AltEnterGoesFullscreenAndBackToTheSizeItHad) {
     SDL_GetWindowSize(m.window, &w, &h);
     EXPECT_EQ(w, 900);
     EXPECT_EQ(h, 450);
+}
+
+// SDL's blocks handed out as glibc hands them out: a freed block of a
+// surface's size is the next one given for that size, last freed first. The
+// sanitizer's allocator never reuses a block so soon, which hid from the
+// tests a window surface replaced at the address of the one it replaced.
+class ReusedSurfaceBlocks {
+public:
+    ReusedSurfaceBlocks() {
+        SDL_GetMemoryFunctions(&malloc_, &calloc_, &realloc_, &free_);
+        SDL_SetMemoryFunctions(malloc_, reuse_calloc, realloc_, hold_free);
+    }
+    ~ReusedSurfaceBlocks() {
+        SDL_SetMemoryFunctions(malloc_, calloc_, realloc_, free_);
+        for (void* p : held_) free_(p);
+        held_.clear();
+    }
+
+private:
+    static void* reuse_calloc(size_t n, size_t size) {
+        if (n * size != sizeof(SDL_Surface) || held_.empty()) return calloc_(n, size);
+        void* p = held_.back();
+        held_.pop_back();
+        std::memset(p, 0, sizeof(SDL_Surface));
+        return p;
+    }
+    static void hold_free(void* p) {
+        if (p && held_.size() < 16 && malloc_usable_size(p) == sizeof(SDL_Surface)) held_.push_back(p);
+        else free_(p);
+    }
+    static inline SDL_malloc_func malloc_ = nullptr;
+    static inline SDL_calloc_func calloc_ = nullptr;
+    static inline SDL_realloc_func realloc_ = nullptr;
+    static inline SDL_free_func free_ = nullptr;
+    static inline std::vector<void*> held_;
+};
+
+// The output pixel in the middle of what frame pixel (fx, fy) is shown as.
+SDL_Point output_of(SDL_Window* window, int fx, int fy) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    const Area o = frame_to_output(fit_frame(w, h, kW, kH), {fx, fy, 1, 1}, kW, kH);
+    return {o.x + o.w / 2, o.y + o.h / 2};
+}
+
+TEST_F(ScaledWindow, ANewWindowSurfaceAtTheOldOnesAddressAndShownSizeIsDrawnOn) {
+    // Maximised under a title bar, then fullscreen: both show the frame at
+    // 1920 x 960, in a new surface, which SDL allocates where the old one was.
+    resize(1920, 1061);
+    SDL_Surface* before = SDL_GetWindowSurface(m.window);
+    {
+        ReusedSurfaceBlocks reuse;
+        SDL_SetWindowSize(m.window, 1920, 1080);
+        m.pass();
+    }
+    SDL_Surface* out = SDL_GetWindowSurface(m.window);
+    ASSERT_EQ(out, before) << "the surface was to come at the old one's address";
+    ASSERT_EQ(out->h, 1080);
+    m.pass();
+    // The frame is drawn into the surface shown (not into the freed pixels): the left pane where the frame has it.
+    const SDL_Point pane = output_of(m.window, 395, 5);
+    EXPECT_EQ(test::pixel(out, pane.x, pane.y), kPaneColor);
+    const SDL_Point q = output_of(m.window, game.quibbet_button->rect.x + game.quibbet_button->rect.w / 2,
+                                  game.quibbet_button->rect.y + game.quibbet_button->rect.h / 2);
+    EXPECT_NE(test::pixel(out, q.x, q.y), (std::array<int, 3>{0, 0, 0}));
+}
+
+TEST_F(ScaledWindow, NeighbouringPicturesMeetWithoutASeamAtEveryScale) {
+    // Where the left pane's pictures end, the paper begins: no column of
+    // what lies below them (the pane's fill) between the two.
+    for (const SDL_Point size : {SDL_Point{1000, 500}, SDL_Point{1300, 650}, SDL_Point{1024, 600}, SDL_Point{1366, 768},
+                                 SDL_Point{1700, 850}, SDL_Point{1920, 1080}, SDL_Point{2400, 1200}, SDL_Point{3000, 1500}}) {
+        SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+        resize(size.x, size.y);
+        SDL_Surface* out = SDL_GetWindowSurface(m.window);
+        const Area shown = fit_frame(size.x, size.y, kW, kH);
+        const int border = m.left_pane.x + m.left_pane.w;
+        const Area left = frame_to_output(shown, {border - 1, 0, 1, kH}, kW, kH);
+        // The bear's picture spans the pane; the texts on it are placed by their own rule.
+        const SDL_Rect bear = game.bear_button->rect;
+        ASSERT_EQ(bear.x + bear.w, border);
+        const auto on_text = [&](int fy) {
+            for (const auto* t : {game.bear_fed_counter.get(), game.bear_lvl_counter.get(), game.bear_feed_cost_count.get()})
+                if (fy >= t->msg_image_rect.y - 2 && fy < t->msg_image_rect.y + t->msg_image_rect.h + 2) return true;
+            return false;
+        };
+        int checked = 0;
+        for (int fy = bear.y; fy < bear.y + bear.h; fy += 3) {
+            if (on_text(fy) || test::pixel(m.screen, border - 1, fy) == kPaneColor) continue;
+            const Area row = frame_to_output(shown, {0, fy, 1, 1}, kW, kH);
+            if (row.h == 0) continue;
+            ++checked;
+            for (int x = left.x; x < left.x + left.w; ++x)
+                ASSERT_NE(test::pixel(out, x, row.y), kPaneColor) << "a seam at output column " << x << ", frame row " << fy;
+        }
+        EXPECT_GT(checked, 20);
+    }
+}
+
+TEST_F(ScaledWindow, TheBlackRoundEndHasBlackBarsAndTheGameItsCreamOnes) {
+    resize(1200, 800);  // bars above and below
+    SDL_Surface* out = SDL_GetWindowSurface(m.window);
+    EXPECT_EQ(test::pixel(out, 600, 40), kBarColor);
+    s.t_bear_fed = 109;
+    s.bear_feed_cost = 18992;
+    s.quibbets = 20000;
+    const SDL_Point bear = m.point_of("bear");
+    test::push_click(m.window, output_of(m.window, bear.x, bear.y));
+    m.pass();
+    ASSERT_FALSE(s.game_running);
+    m.turn();
+    m.turn();
+    out = SDL_GetWindowSurface(m.window);
+    EXPECT_EQ(test::pixel(out, 600, 40), kBlack);
+    EXPECT_EQ(test::pixel(out, 600, 760), kBlack);
+    const SDL_Point skip = m.point_of("skip");
+    test::push_click(m.window, output_of(m.window, skip.x, skip.y));
+    m.end_round();
+    m.pass();
+    EXPECT_EQ(test::pixel(SDL_GetWindowSurface(m.window), 600, 40), kBarColor) << "back to the game's bars";
+}
+
+TEST_F(ScaledWindow, AChartOpensAtTheGamesScaleAndTheHeldGameRepaintsWhenUncovered) {
+    struct Case {
+        int w, h;
+        int chart_w, chart_h;
+    };
+    for (const Case c : {Case{1200, 600, 800, 500}, Case{2400, 1200, 1600, 1000}, Case{1800, 1000, 1200, 750}}) {
+        SCOPED_TRACE(std::to_string(c.w));
+        resize(c.w, c.h);
+        Stock& stock = *game.apps->stocks->stocks.front();
+        m.open(std::make_unique<ChartScreen>(&m, stock, std::nullopt));
+        m.turn();  // the game's turn, then the chart on top
+        SDL_Window* chart = nullptr;
+        for (Uint32 id = 1; id < 64 && !chart; ++id)
+            if (SDL_Window* w = SDL_GetWindowFromID(id); w && w != m.window) chart = w;
+        ASSERT_NE(chart, nullptr);
+        const Uint32 chart_id = SDL_GetWindowID(chart);
+        int cw = 0, ch = 0;
+        SDL_GetWindowSize(chart, &cw, &ch);
+        EXPECT_EQ(cw, c.chart_w);
+        EXPECT_EQ(ch, c.chart_h);
+        // The chart moved away: the window system asks the game window for
+        // what it uncovered. The held frame is sent again (the dummy driver
+        // keeps each frame sent as a file), the game not advanced.
+        m.turn();
+        const double quibbets = s.quibbets.value();
+        const std::string sent = "SDL_window" + std::to_string(SDL_GetWindowID(m.window)) + "-";
+        const auto frames_sent = [&] {
+            std::vector<std::string> names;
+            for (const auto& e : std::filesystem::directory_iterator("."))
+                if (e.path().filename().string().rfind(sent, 0) == 0) names.push_back(e.path().string());
+            return names;
+        };
+        SDL_Event exposed{};
+        exposed.type = SDL_WINDOWEVENT;
+        exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+        exposed.window.windowID = SDL_GetWindowID(m.window);
+        SDL_PushEvent(&exposed);
+        setenv("SDL_VIDEO_DUMMY_SAVE_FRAMES", "1", 1);
+        m.turn();
+        unsetenv("SDL_VIDEO_DUMMY_SAVE_FRAMES");
+        const std::vector<std::string> files = frames_sent();
+        ASSERT_EQ(files.size(), 1u) << "the game window's picture was not sent again";
+        SurfacePtr shown(SDL_LoadBMP(files.front().c_str()));
+        ASSERT_NE(shown, nullptr);
+        const SDL_Point pane = output_of(m.window, 395, 5);
+        EXPECT_EQ(test::pixel(shown.get(), pane.x, pane.y), kPaneColor);
+        EXPECT_EQ(s.quibbets.value(), quibbets);
+        std::filesystem::remove(files.front());
+        SDL_Event close{};
+        close.type = SDL_WINDOWEVENT;
+        close.window.event = SDL_WINDOWEVENT_CLOSE;
+        close.window.windowID = chart_id;
+        SDL_PushEvent(&close);
+        m.pass();
+        ASSERT_EQ(SDL_GetWindowFromID(chart_id), nullptr);
+    }
 }
 
 TEST(WindowRemembered, TheNextStartOpensAsTheLastOneEnded) {

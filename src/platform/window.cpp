@@ -2,7 +2,9 @@
 
 #include <SDL_syswm.h>
 
+#include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qc {
@@ -13,6 +15,7 @@ struct GameWindow {
     SDL_Window* window = nullptr;
     int frame_w = 0, frame_h = 0;
     WindowPlacement windowed;  // the size and position outside fullscreen and maximised
+    bool maximised_under_fullscreen = false;  // leaving fullscreen maximises it again
 };
 GameWindow game_window;
 
@@ -77,7 +80,7 @@ SDL_Window* open_game_window(const WindowPlacement& remembered, int frame_w, int
     SDL_Window* w = SDL_CreateWindow("", x, y, p.width, p.height, flags);
     if (!w) return nullptr;
     SDL_SetWindowMinimumSize(w, static_cast<int>(frame_w * kSmallestScale), static_cast<int>(frame_h * kSmallestScale));
-    game_window = {w, frame_w, frame_h, p};
+    game_window = {w, frame_w, frame_h, p, p.fullscreen && p.maximised};
     if (p.fullscreen) SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_ShowWindow(w);
     return w;
@@ -93,7 +96,7 @@ WindowPlacement game_window_placement() {
     if (!w) return p;
     const Uint32 flags = SDL_GetWindowFlags(w);
     p.fullscreen = (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
-    p.maximised = (flags & SDL_WINDOW_MAXIMIZED) != 0;
+    p.maximised = (flags & SDL_WINDOW_MAXIMIZED) != 0 || (p.fullscreen && game_window.maximised_under_fullscreen);
     if (!p.fullscreen && !p.maximised) {
         SDL_GetWindowSize(w, &p.width, &p.height);
         SDL_GetWindowPosition(w, &p.x, &p.y);
@@ -107,14 +110,23 @@ void toggle_fullscreen(SDL_Window* window) {
     if (!window) return;
     const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     if (!full) {
-        if (window == game_window.window && !maximised_or_fullscreen(window)) game_window.windowed = game_window_placement();
+        if (window == game_window.window) {
+            game_window.maximised_under_fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED) != 0;
+            if (!maximised_or_fullscreen(window)) game_window.windowed = game_window_placement();
+        }
         SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
         cover_display_without_manager(window);
         return;
     }
     SDL_SetWindowFullscreen(window, 0);
+    if (window != game_window.window) return;
+    if (std::exchange(game_window.maximised_under_fullscreen, false)) {
+        // Back as it was: maximised (its windowed size stays for a later restore).
+        SDL_MaximizeWindow(window);
+        return;
+    }
     // The size it had, not whatever the window system hands back.
-    if (window == game_window.window && game_window.windowed.width > 0 && !game_window.windowed.maximised) {
+    if (game_window.windowed.width > 0 && !game_window.windowed.maximised) {
         SDL_SetWindowSize(window, game_window.windowed.width, game_window.windowed.height);
         if (game_window.windowed.has_position)
             SDL_SetWindowPosition(window, game_window.windowed.x, game_window.windowed.y);
@@ -136,6 +148,20 @@ void note_window_event(const SDL_WindowEvent& event) {
     SDL_GetWindowSize(w, &game_window.windowed.width, &game_window.windowed.height);
     SDL_GetWindowPosition(w, &game_window.windowed.x, &game_window.windowed.y);
     game_window.windowed.has_position = true;
+}
+
+SDL_Point over_game_size(SDL_Window* game, int w, int h) {
+    if (!game || game != game_window.window || game_window.frame_w <= 0) return {w, h};
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(game, &ww, &wh);
+    const double scale = double(fit_frame(ww, wh, game_window.frame_w, game_window.frame_h).w) / game_window.frame_w;
+    std::optional<Area> usable;
+    SDL_Rect r;
+    if (!usable_areas().empty() && SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(game), &r) == 0 && r.w > 0 &&
+        r.h > 0)
+        usable = Area{r.x, r.y, r.w, r.h};
+    const auto size = scaled_window_size(w, h, scale, usable ? &*usable : nullptr);
+    return {size[0], size[1]};
 }
 
 bool window_shown(SDL_Window* window) {

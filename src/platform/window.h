@@ -28,6 +28,11 @@ bool is_fullscreen_key(const SDL_KeyboardEvent& key);
 // is known while it is maximised or fullscreen.
 void note_window_event(const SDL_WindowEvent& event);
 
+// The size of a window of design size w x h opened over `game` (the stock
+// chart): at the scale the game window shows its frame, bounded by the
+// display as the game window is. The design size when `game` is not the game's window.
+SDL_Point over_game_size(SDL_Window* game, int w, int h);
+
 // Whether the window can be seen at all: hidden or minimised, nothing is drawn.
 bool window_shown(SDL_Window* window);
 

@@ -48,17 +48,28 @@ namespace {
 constexpr double kFirstShare = 2.0 / 3.0;
 constexpr int kSideRoom = 64;
 constexpr int kTopRoom = 120;
+// A window's title bar and borders, beyond its own size.
+constexpr int kTitleRoom = 40;
 }  // namespace
 
 std::array<int, 2> first_window_size(const Area& usable, int frame_w, int frame_h) {
+    // The frame's own size fits: only a larger step that leaves the third free goes past it.
+    const bool own_fits = frame_w <= usable.w && frame_h + kTitleRoom <= usable.h;
     for (auto it = kWindowScales.rbegin(); it != kWindowScales.rend(); ++it) {
         const double w = frame_w * *it, h = frame_h * *it;
+        if (own_fits && *it <= 1) return {frame_w, frame_h};
         if (w <= usable.w * kFirstShare + 0.5 && h <= usable.h * kFirstShare + 0.5)
             return {static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h))};
     }
     const double fit = std::min(double(usable.w - kSideRoom) / frame_w, double(usable.h - kTopRoom) / frame_h);
     const double scale = std::max(kSmallestScale, fit);
     return {static_cast<int>(std::lround(frame_w * scale)), static_cast<int>(std::lround(frame_h * scale))};
+}
+
+std::array<int, 2> scaled_window_size(int w, int h, double scale, const Area* usable) {
+    if (usable) scale = std::min({scale, double(usable->w) / w, double(usable->h - kTitleRoom) / h});
+    scale = std::max(scale, kSmallestScale);
+    return {static_cast<int>(std::lround(w * scale)), static_cast<int>(std::lround(h * scale))};
 }
 
 WindowPlacement settle_placement(WindowPlacement p, const std::vector<Area>& displays, int frame_w, int frame_h) {

@@ -47,10 +47,18 @@ std::array<int, 2> output_to_frame(const Area& shown, int px, int py, int frame_
 Area frame_to_output(const Area& shown, const Area& r, int frame_w, int frame_h);
 
 // A first start's window size on a display whose usable area is `usable`:
-// the largest scale of kWindowScales that leaves a third of the area free,
-// or, on a screen too small for any of them, the largest size that fits with
-// room for a panel and the window's title (never below half size).
+// the frame's own size whenever it fits with the window's title, or a larger
+// scale of kWindowScales that still leaves a third of the area free; on a
+// screen too small for the frame's size, the largest smaller scale that
+// leaves that third, or else the largest size that fits with room for a
+// panel and the window's title (never below half size).
 std::array<int, 2> first_window_size(const Area& usable, int frame_w, int frame_h);
+
+// A second window's size (the stock chart's) for a design of w x h shown at
+// `scale`, as large as the game shows its frame: made smaller, its shape
+// kept, where it would not fit `usable` (none: no display known) with its
+// title bar, and never below half the design.
+std::array<int, 2> scaled_window_size(int w, int h, double scale, const Area* usable);
 
 // A remembered placement made good for the displays connected now (their
 // usable areas): a missing or too small size gives the first size, a size

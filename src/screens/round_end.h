@@ -28,6 +28,7 @@ struct RoundEnd final : Screen {
 
     void handle(const Event& event) override;
     bool draw() override;
+    Color bar_color() const override { return kBlack; }  // a black screen between black bars
     // The arrow and "Skip".
     HitAreas hit_areas() override;
     int pause_after_frame_ms() const override;
@@ -64,6 +65,7 @@ struct VictoryScreen final : Screen {
 
     void handle(const Event& event) override;
     bool draw() override;
+    Color bar_color() const override { return kBlack; }
     // The golden quibbet, which starts the game afresh.
     HitAreas hit_areas() override;
     int pause_after_frame_ms() const override;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/events.h"
+#include "view/frame_output.h"
 
 namespace qc {
 
@@ -69,6 +70,8 @@ struct Screen {
     virtual bool takes_click_at(SDL_Point p) { return area_at(hit_areas(), p) != nullptr; }
     // The pause after a frame shown (a still screen need not be redrawn at once).
     virtual int pause_after_frame_ms() const { return 0; }
+    // The colour of the bars beside the frame when the window's shape differs.
+    virtual Color bar_color() const { return kBarColor; }
 };
 
 }  // namespace qc

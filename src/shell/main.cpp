@@ -186,6 +186,7 @@ void Main::turn() {
         }
     }
     if (shown) {
+        set_bar_color(screen, top.bar_color());
         present();
         show_pointer(top.takes_click_at(mouse_position()) ? Pointer::Hand : Pointer::Arrow);
         if (&top == game.get()) count_play_and_save();
@@ -249,6 +250,10 @@ bool Main::save_progress() {
 void Main::finish_exit() {
     // A chart open over the game closes first, as its window does.
     screens.drop_owned();
+    // The window as the player left it, read before it goes: it leaves the
+    // screen at once, and the saves and the teardown follow unseen.
+    const WindowPlacement placement = game_window_placement();
+    if (window) SDL_HideWindow(window);
     bool saved = true;
     if (ending_ == Ending::Save) {
         exit_errors.clear();
@@ -258,7 +263,7 @@ void Main::finish_exit() {
     }
     settings.game_running = false;
     round_end->end_screen_running = false;
-    remember_window();
+    remember_window(placement);
     window_owner.reset();
     window = nullptr;
     screen = nullptr;
@@ -272,8 +277,7 @@ void Main::finish_exit() {
     exit_status = saved ? 0 : 1;
 }
 
-void Main::remember_window() {
-    const WindowPlacement now = game_window_placement();
+void Main::remember_window(const WindowPlacement& now) {
     if (now == prefs.window || now.width <= 0) return;
     prefs.window = now;
     // Not a save of progress: a failure is told, and the exit goes on.

@@ -129,7 +129,7 @@ private:
     void finish_exit();
     std::optional<Ending> ending_;
     // The window's size, place and state go to the preferences, for the next start.
-    void remember_window();
+    void remember_window(const WindowPlacement& now);
     void count_play_and_save();
     void restart_play_count();
 };

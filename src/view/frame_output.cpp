@@ -16,11 +16,6 @@ namespace qc {
 
 namespace {
 
-// The colour of the bars beside a frame whose shape differs from the
-// window's: the left pane's cream, a shade darker, so the bars frame the
-// picture without drawing the eye.
-constexpr Uint8 kBar[3] = {226, 214, 204};
-
 // One drawing on the sharp picture, kept until the frame is shown: a frame
 // whose drawings are those of the frame before is not drawn at output size
 // again, and one that differs in a few is drawn again only where they lie.
@@ -46,7 +41,8 @@ struct FrameRecord {
     // The sharp picture is drawn straight into the window's own surface,
     // between the bars: nothing is copied to show it.
     SurfacePtr sharp_surface;
-    SDL_Surface* sharp_in = nullptr;  // the window surface it lies in
+    // The mark of the window surface it lies in (see mark_surface).
+    std::uintptr_t surface_mark = 0;
     SharpPicture sharp;
     bool stale = false;  // the sharp picture missed frames while the window was hidden
     std::vector<SharpOp> pending;         // this frame's drawings, not yet done
@@ -57,14 +53,26 @@ struct FrameRecord {
     // same window surface, is not sent to the display again (on a large
     // window that send is most of an idle game's work).
     SurfacePtr shown;
-    SDL_Surface* shown_on = nullptr;
     int shown_w = 0, shown_h = 0;
+    Color bars = kBarColor;
     Uint64 shown_at = 0;
 };
 
 // Sent again at least this often, whatever else: a window system that lost
 // the window's picture without telling is mended within this time.
 constexpr Uint64 kResendMs = 1000;
+
+// SDL replaces a window's surface (and frees its pixels) whenever the
+// window's size changes, and the new one often comes at the freed one's
+// address: a surface is told apart by a mark we leave in its userdata, which
+// a new one lacks. True when `out` is not the surface last marked for `r`.
+std::uintptr_t last_mark = 0;
+bool mark_surface(SDL_Surface* out, std::uintptr_t& mark) {
+    if (mark != 0 && out->userdata == reinterpret_cast<void*>(mark)) return false;
+    mark = ++last_mark;
+    out->userdata = reinterpret_cast<void*>(mark);
+    return true;
+}
 
 bool same_frame(const SDL_Surface* a, const SDL_Surface* b) {
     if (!a || !b || a->w != b->w || a->h != b->h || a->pitch != b->pitch) return false;
@@ -235,18 +243,17 @@ void present_frame(SDL_Window* window, SDL_Surface* frame) {
     if (!out) return;
     const Uint64 now = SDL_GetTicks64();
     const Area shown = fit_frame(out->w, out->h, frame->w, frame->h);
+    const bool new_surface = mark_surface(out, r->surface_mark);
     bool sharp_changed = direct;
     if (shown.w == frame->w && shown.h == frame->h) {
         r->sharp_surface.reset();
-        r->sharp_in = nullptr;
-    } else if (!r->sharp_surface || r->sharp_in != out || r->sharp_surface->w != shown.w ||
+    } else if (!r->sharp_surface || new_surface || r->sharp_surface->w != shown.w ||
                r->sharp_surface->h != shown.h) {
         // A new window surface (a resize): the view into it is made again,
         // and shows the frame scaled until the next is drawn at its scale.
         auto* at = static_cast<Uint8*>(out->pixels) + shown.y * out->pitch + shown.x * out->format->BytesPerPixel;
         r->sharp_surface.reset(
             SDL_CreateRGBSurfaceWithFormatFrom(at, shown.w, shown.h, 32, out->pitch, out->format->format));
-        r->sharp_in = out;
         if (!r->sharp_surface) return;
         r->sharp = {r->sharp_surface.get(), frame->w, frame->h, double(shown.w) / frame->w};
         fill_from_frame(*r);
@@ -279,12 +286,13 @@ void present_frame(SDL_Window* window, SDL_Surface* frame) {
         for (const SharpOp& op : drawn) r->last_keys.push_back(op.key);
         r->last_known = !direct;
     }
-    if (!sharp_changed && !r->stale && out == r->shown_on && out->w == r->shown_w && out->h == r->shown_h &&
+    if (!sharp_changed && !r->stale && !new_surface && out->w == r->shown_w && out->h == r->shown_h &&
         now - r->shown_at < kResendMs && same_frame(frame, r->shown.get()))
         return;
     r->stale = false;
     // The bars: only what the picture leaves.
-    const Uint32 bar = SDL_MapRGB(out->format, kBar[0], kBar[1], kBar[2]);
+    const Uint32 bar = SDL_MapRGB(out->format, static_cast<Uint8>(r->bars[0]), static_cast<Uint8>(r->bars[1]),
+                                  static_cast<Uint8>(r->bars[2]));
     const SDL_Rect bars[] = {{0, 0, out->w, shown.y},
                              {0, shown.y + shown.h, out->w, out->h - shown.y - shown.h},
                              {0, shown.y, shown.x, shown.h},
@@ -301,10 +309,22 @@ void present_frame(SDL_Window* window, SDL_Surface* frame) {
         r->shown.reset(SDL_CreateRGBSurfaceWithFormat(0, frame->w, frame->h, 32, frame->format->format));
     if (r->shown && r->shown->pitch == frame->pitch)
         std::memcpy(r->shown->pixels, frame->pixels, static_cast<size_t>(frame->pitch) * frame->h);
-    r->shown_on = out;
     r->shown_w = out->w;
     r->shown_h = out->h;
     r->shown_at = now;
+}
+
+void set_bar_color(SDL_Surface* frame, Color c) {
+    FrameRecord* r = record_of(frame);
+    if (!r || r->bars == c) return;
+    r->bars = c;
+    r->shown.reset();  // sent again, with the new bars, even if the frame is the same
+}
+
+void show_frame_again(SDL_Window* window, SDL_Surface* frame) {
+    // Not the frame last sent, as far as present_frame knows: sent whatever it holds.
+    if (FrameRecord* r = record_of(frame)) r->shown.reset();
+    present_frame(window, frame);
 }
 
 void note_sharp_maker(SDL_Surface* picture, SharpMaker make) {
@@ -365,10 +385,12 @@ void mirror(SDL_Surface* src, const SDL_Rect& part, SDL_Surface* frame, const SD
     // A text made at the scaled size is within a pixel or two of its box: centred on it.
     const int ox = whole.x + (whole.w - hi->w) / 2, oy = whole.y + (whole.h - hi->h) / 2;
     SDL_Rect at{ox + hi_part.x, oy + hi_part.y, hi_part.w, hi_part.h};
-    if (stretched) {
-        const Area o = sharp.map({to.x, to.y, to.w, to.h});
-        at = {o.x, o.y, o.w, o.h};
-    }
+    // A picture made at the size asked covers its rectangle edge to edge: it
+    // goes exactly where the frame rectangle maps, whose edges are rounded
+    // the same for every drawing (its rounded size may be a pixel short of
+    // that, which left a seam of what lay below beside the next drawing).
+    if (stretched || (hi->w == hw && hi->h == hh)) at = sdl(sharp.map(area(to)));
+    const bool scaled = at.w != hi_part.w || at.h != hi_part.h;
     // The picture's own way of drawing: blended or copied, with its fade.
     SDL_BlendMode mode;
     Uint8 alpha = 255;
@@ -390,13 +412,13 @@ void mirror(SDL_Surface* src, const SDL_Rect& part, SDL_Surface* frame, const SD
         ++hi->refcount;
         held.reset(hi, SDL_FreeSurface);
     }
-    op.draw = [held, hi_part, at, clip, mode, alpha, stretched](SDL_Surface* out, const SDL_Rect* limit) {
+    op.draw = [held, hi_part, at, clip, mode, alpha, scaled](SDL_Surface* out, const SDL_Rect* limit) {
         const SDL_Rect within = clip_within(clip, limit);
         SDL_SetClipRect(out, &within);
         SDL_SetSurfaceBlendMode(held.get(), mode);
         SDL_SetSurfaceAlphaMod(held.get(), alpha);
         SDL_Rect from = hi_part, to_at = at;
-        if (stretched) SDL_BlitScaled(held.get(), &from, out, &to_at);
+        if (scaled) SDL_BlitScaled(held.get(), &from, out, &to_at);
         else SDL_BlitSurface(held.get(), &from, out, &to_at);
     };
     record.pending.push_back(std::move(op));

@@ -27,6 +27,16 @@ void close_frame(SDL_Surface* frame);
 // bars where the window's shape differs. A surface that is no frame of ours
 // is the window's own: SDL updates the window from it.
 void present_frame(SDL_Window* window, SDL_Surface* frame);
+// The bars' colour beside a frame whose shape differs from the window's.
+// The main screen's: its left pane's cream, a shade darker, so that the bars
+// frame the picture without drawing the eye. A screen of another colour (a
+// black one) gets bars of its own colour.
+inline constexpr Color kBarColor{226, 214, 204};
+// The colour of the bars from the frame's next showing on.
+void set_bar_color(SDL_Surface* frame, Color c);
+// Shows the frame last presented once more, unchanged: for a window whose
+// picture the window system lost (exposed) while the game draws no frames.
+void show_frame_again(SDL_Window* window, SDL_Surface* frame);
 
 // The sharp picture of a frame while its window shows it at another scale.
 struct SharpPicture {

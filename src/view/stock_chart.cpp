@@ -1,5 +1,6 @@
 #include "view/stock_chart.h"
 
+#include "platform/window.h"
 #include "view/box_gui.h"
 
 #include <SDL2_gfxPrimitives.h>
@@ -127,7 +128,9 @@ StockChart::StockChart(SDL_Window* game_window, const std::string& title, const 
         design_h_ = height;
         title_ = title;
         y_label_ = y_label;
-        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+        // At the game's scale: its text as large as the game's on the same screen.
+        const SDL_Point size = over_game_size(game_window, width, height);
+        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) throw GameError(std::string("cannot open the chart window: ") + SDL_GetError());
         SDL_SetWindowMinimumSize(window_, width / 2, height / 2);
@@ -326,6 +329,9 @@ StockChart::Outcome StockChart::handle(const SDL_Event& e) {
         }
     } else if (id == game_id_ && e.window.event == SDL_WINDOWEVENT_CLOSE) {
         return Outcome::QuitGame;
+    } else if (id == game_id_ && e.window.event == SDL_WINDOWEVENT_EXPOSED && game_exposed_) {
+        // Moving the chart uncovers the game window: without this its old picture stays there.
+        game_exposed_();
     }
     return Outcome::Open;
 }

@@ -51,6 +51,9 @@ public:
     // Called with 0 when the window is first drawn, then 1, 2, ... every
     // `interval_ms`; the window redraws after each call.
     void on_frame(FrameFn fn, int interval_ms);
+    // Called when the game window under the chart must be painted again (it
+    // was uncovered); the game itself stays as it is.
+    void on_game_exposed(std::function<void()> fn) { game_exposed_ = std::move(fn); }
     // A label under the x axis's numbers (none unless set).
     void set_x_label(const std::string& label);
     // A dashed line across the plot at `price`, labelled "paid PRICE", kept in
@@ -103,6 +106,7 @@ private:
     std::vector<long long> xs_, ys_;
 
     FrameFn frame_fn_;
+    std::function<void()> game_exposed_;
     double interval_s_ = 1.0;
     double next_frame_ = 0;
     int frame_no_ = 0;
@@ -118,6 +122,7 @@ class StockGraph {
 public:
     StockGraph(Stock& stock, SDL_Window* game_window, std::optional<long long> paid = std::nullopt);
     StockChart::Outcome turn() { return chart_.turn(); }
+    void on_game_exposed(std::function<void()> fn) { chart_.on_game_exposed(std::move(fn)); }
     int wait_ms() const { return chart_.wait_ms(); }
 
 private:

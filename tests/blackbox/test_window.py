@@ -2,8 +2,9 @@
 screen, clicks at the scaled points of the quibbet, the bear, an app icon and
 the back arrow do what they do at 1x, a click on a bar does nothing, Alt+Enter
 fills the screen and brings the old size back; with no window manager and
-under a real one (openbox), which also resizes the window and passes on a
-click that brings the game to the front."""
+under a real one (openbox), which also resizes and maximises the window and
+passes on a click that brings the game to the front; fullscreen from a
+maximised window and back; a chart moved off the held game leaves no ghost."""
 import contextlib
 import os
 import subprocess
@@ -13,7 +14,7 @@ import time
 sys.path.insert(0, os.path.dirname(__file__))
 from harness import PANE, Game, GameFolder, Xvfb, deadline, run_tests, stats, stop_process, until  # noqa: E402
 
-from Xlib import X  # noqa: E402
+from Xlib import X, protocol  # noqa: E402
 
 FRAME_W, FRAME_H = 1200, 600
 QUIBBET = (200, 150)
@@ -216,6 +217,119 @@ def test_under_a_window_manager(xvfb):
                 game.kill()
             folder.remove()
             stop_process(wm)
+
+
+@contextlib.contextmanager
+def under_openbox(screen, files):
+    """A game on a screen of its own, under openbox."""
+    with screen_of(screen) as x:
+        wm = subprocess.Popen(["openbox", "--sm-disable"], env=x.env, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL, start_new_session=True)
+        folder = GameFolder(files)
+        game = None
+        try:
+            net_check = x.x.intern_atom("_NET_SUPPORTING_WM_CHECK")
+            until(lambda: x.x.screen().root.get_full_property(net_check, X.AnyPropertyType), 20, "openbox")
+            game = start(x, folder)
+            yield x, game, folder
+        finally:
+            if game:
+                game.kill()
+            folder.remove()
+            stop_process(wm)
+
+
+def wm_state(x, wid):
+    d = x.x
+    prop = d.create_resource_object("window", wid).get_full_property(d.intern_atom("_NET_WM_STATE"), X.AnyPropertyType)
+    return {d.get_atom_name(a) for a in (prop.value if prop else [])}
+
+
+def maximise(x, wid):
+    """The title bar's maximise button, as the window manager hears it."""
+    d = x.x
+    ev = protocol.event.ClientMessage(
+        window=d.create_resource_object("window", wid), client_type=d.intern_atom("_NET_WM_STATE"),
+        data=(32, [1, d.intern_atom("_NET_WM_STATE_MAXIMIZED_VERT"), d.intern_atom("_NET_WM_STATE_MAXIMIZED_HORZ"), 1, 0]))
+    d.screen().root.send_event(ev, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+    d.sync()
+
+
+@deadline(120)
+def test_fullscreen_from_a_maximised_window_and_back(xvfb):
+    screen = (1920, 1080)
+    with under_openbox(screen, {"data/users/user.json": stats(quibbets=10)}) as (x, game, folder):
+        maximise(x, game.wid)
+        until(lambda: "_NET_WM_STATE_MAXIMIZED_VERT" in wm_state(x, game.wid) and game.geometry()[0] == 1920, 10,
+              "the window maximised")
+        maximised = game.geometry()
+        assert maximised[1] < 1080, maximised  # the title bar stays: the same picture size as fullscreen
+        until(lambda: near(game.pixel(*to_window(maximised, *PANE_PROBE)), PANE), 10, "the frame maximised")
+        # The whole window read back, as a screenshot tool does: the fault showed after it, not always without.
+        shot = os.path.join(folder.base, "maximised.png")
+        game.screenshot(shot)
+        assert os.path.getsize(shot) > 0
+        toggle = ("alt+Return",)
+        game.xdotool("mousemove", "--window", str(game.wid), "20", "20")
+        game.press(*toggle, settle=0.5)
+        until(lambda: game.geometry() == screen, 10, "fullscreen")
+        # The frame where the fullscreen window shows it, not the old surface's picture.
+        until(lambda: near(game.pixel(*to_window(screen, *PANE_PROBE)), PANE), 10, "the left pane in its place")
+        time.sleep(1.0)
+        assert near(game.pixel(*to_window(screen, *PANE_PROBE)), PANE)
+        assert game.pixel(*to_window(screen, 900, 400)) != (0, 0, 0), "the paper not drawn"
+        click_frame(game, QUIBBET)
+        # Back as it was: maximised, at the maximised size.
+        game.press(*toggle, settle=0.5)
+        until(lambda: game.geometry() == maximised, 10, f"the window back at {maximised}")
+        assert "_NET_WM_STATE_MAXIMIZED_VERT" in wm_state(x, game.wid), wm_state(x, game.wid)
+        until(lambda: near(game.pixel(*to_window(maximised, *PANE_PROBE)), PANE), 10, "the frame maximised again")
+        click_frame(game, QUIBBET)
+        game.close_window()
+        assert game.wait_exit() == 0, game.stderr
+        assert folder.json("data/users/user.json")[0] == 12, "a click did not reach the quibbet it showed"
+        window = folder.json("data/preferences.json")["window"]
+        assert window["maximised"] and not window["fullscreen"], window
+
+
+def client_rect(x, wid):
+    """A window's client area on the root window: x, y, w, h."""
+    w = x.x.create_resource_object("window", wid)
+    at = w.translate_coords(x.x.screen().root, 0, 0)
+    g = w.get_geometry()
+    return -at.x, -at.y, g.width, g.height
+
+
+@deadline(120)
+def test_a_chart_moved_off_the_held_game_leaves_no_ghost(xvfb):
+    files = {"data/users/user.json": stats(quibbets=500, level=5),
+             "data/users/purchased_apps.json": '["Stock Market"]'}
+    with under_openbox((1920, 1080), files) as (x, game, folder):
+        game.xdotool("windowmove", str(game.wid), "360", "240")
+        until(lambda: client_rect(x, game.wid)[0] >= 300, 10, "the game window moved")
+        time.sleep(0.5)
+        click_frame(game, (900, 150))  # the market
+        click_frame(game, (500, 80 + 85 + 13), settle=0.1)  # a stock's name: its chart
+        chart = game.find_window("poopsi")
+        time.sleep(1.0)
+        gx, gy, gw, gh = client_rect(x, game.wid)
+        cx, cy, cw, ch = client_rect(x, chart)
+        # The part of the game window the chart covered and will uncover (left of where it goes).
+        left, top = max(gx, cx), max(gy, cy)
+        right, bottom = min(gx + gw, cx + cw, 1100), min(gy + gh, cy + ch)
+        assert right - left > 100 and bottom - top > 100, (gx, gy, gw, gh, cx, cy, cw, ch)
+        game.xdotool("windowmove", str(chart), "1100", "560")
+        until(lambda: client_rect(x, chart)[0] >= 1100, 10, "the chart moved")
+        time.sleep(1.0)
+        rows = game.pixels(left - gx, top - gy, right - left, bottom - top)
+        pixels = [p for row in rows[::4] for p in row[::4]]
+        white = sum(p == (255, 255, 255) for p in pixels) / len(pixels)
+        assert white < 0.05, f"{white:.0%} of the uncovered game window still shows the chart's white"
+        assert game.proc.poll() is None
+        game.close_window(chart)
+        until(lambda: not game.window_shown("poopsi"), 20, "the chart window going away")
+        game.close_window()
+        assert game.wait_exit() == 0, game.stderr
 
 
 if __name__ == "__main__":

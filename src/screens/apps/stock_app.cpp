@@ -168,7 +168,10 @@ void StockApp::draw_rows(size_t first, bool chart_closed) {
 // ---------------------------------------------------------------- the chart
 
 ChartScreen::ChartScreen(Shell* owner, Stock& charted, std::optional<long long> paid)
-    : shell(owner), stock(charted), graph(charted, owner->window, paid) {}
+    : shell(owner), stock(charted), graph(charted, owner->window, paid) {
+    // The game is held while the chart is open, but its window shows its last frame wherever uncovered.
+    graph.on_game_exposed([owner] { show_frame_again(owner->window, owner->screen); });
+}
 
 ChartScreen::~ChartScreen() { stock.active = false; }
 
