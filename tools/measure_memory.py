@@ -16,6 +16,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "blackbox"))
 from harness import Game, GameFolder, Xvfb, stats  # noqa: E402
 
+SHOTS = os.environ.get("QC_SHOTS")  # a folder: screenshots of the play, to check it went as meant
 rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 10
 screen = sys.argv[4] if len(sys.argv) > 4 else "3840x2160"
 fullscreen = len(sys.argv) > 5 and sys.argv[5] == "fullscreen"
@@ -38,6 +39,11 @@ def rss_mb(pid):
         return next(int(line.split()[1]) for line in f if line.startswith("VmRSS")) / 1024
 
 
+def shot(name):
+    if SHOTS:
+        game.screenshot(os.path.join(SHOTS, name + ".png"))
+
+
 class Player:
     def __init__(self, game):
         self.game = game
@@ -54,7 +60,7 @@ class Player:
         x, y = self.at(point)
         w = str(self.game.wid)
         self.game.xdotool("mousemove", "--window", w, str(x), str(y))
-        self.game.xdotool("click", "--repeat", str(repeat), "--delay", "15", "--window", w, "1")
+        self.game.xdotool("click", "--repeat", str(repeat), "--delay", "30", "--window", w, "1")
         time.sleep(settle)
 
 
@@ -81,16 +87,20 @@ try:
     player.click(TEXT_FIELD)
     game.type("Poop bear LOL")
     player.click(POST, settle=0.6)
+    shot("posted")
     game.key("Escape")
     after = []
     for k in range(rounds):
         player.click(QUIBBET, repeat=40)
         if k == 0:
             player.click(BEAR, settle=0.5)  # the last feeding: the round ends
+            shot("round-end")
             player.click(SKIP, settle=0.5)
         else:
             player.click(BEAR)
         player.click(CHANNEL_ICON, settle=0.4)
+        if k < 2:
+            shot(f"channel-{k + 1}")
         game.key("Escape")
         player.click(BOOSTER_ICON, settle=0.4)
         game.key("Escape")

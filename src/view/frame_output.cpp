@@ -119,8 +119,9 @@ std::uint64_t present_count = 0;
 // (the least used go first): enough for a screen's texts and icons to come
 // back without being made again, while the versions of pictures long freed
 // (each counter value once drawn is one) cannot pile up. What is on screen is
-// always kept: at 3.2x the paper alone is 20 MB.
-constexpr size_t kIdleSharpBytes = 16u << 20;
+// always kept: at 3.2x the paper alone is 20 MB; what is not comes back in a
+// frame's time (a 2x raster decoded and scaled).
+constexpr size_t kIdleSharpBytes = 8u << 20;
 size_t made_bytes = 0;  // of every entry's `made`
 
 size_t bytes_of(const SDL_Surface* s) { return s ? static_cast<size_t>(s->pitch) * s->h : 0; }
