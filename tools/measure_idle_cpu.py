@@ -36,7 +36,8 @@ if not game.wid:
     time.sleep(2.0)
 try:
     if fullscreen:
-        game.key("alt+Return", settle=1.0)
+        # Its first frame reads the 4x rasters: a one-off, not what idling costs.
+        game.key("alt+Return", settle=5.0)
     if where != "menu":
         w, h = game.geometry()
         scale = min(w / 1200, h / 600)
