@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "platform/sdl_session.h"
 
@@ -52,12 +53,14 @@ TEST_F(AssetTest, EveryPictureDecodesInItsBoxShape) {
             << box.name << " is " << s->w << "x" << s->h << ", its box " << box.w << "x" << box.h;
         // Sized for its box: decoding it stays cheap (the bear is read every frame).
         EXPECT_LE(s->w, 2 * box.w) << box.name;
-        // And at twice its size, for a scaled window.
-        const auto twice = kAssets / "images" / (box.name + "@2x.png");
-        SurfacePtr t(IMG_Load(twice.c_str()));
-        ASSERT_TRUE(t) << twice << ": " << IMG_GetError();
-        EXPECT_EQ(t->w, 2 * s->w) << box.name;
-        EXPECT_EQ(t->h, 2 * s->h) << box.name;
+        // And at two and four times its size, for a scaled window (4x: fullscreen on a 4K screen).
+        for (const int times : {2, 4}) {
+            const auto larger = kAssets / "images" / (box.name + "@" + std::to_string(times) + "x.png");
+            SurfacePtr t(IMG_Load(larger.c_str()));
+            ASSERT_TRUE(t) << larger << ": " << IMG_GetError();
+            EXPECT_EQ(t->w, times * s->w) << larger;
+            EXPECT_EQ(t->h, times * s->h) << larger;
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -125,22 +126,24 @@ TEST_F(BoxTest, ImagesAreScaledToTheirBoxAndReloadedWhenChanged) {
     EXPECT_THROW(ImageBox(&m, "images/nope.png", SDL_Rect{0, 0, 4, 4}), GameError);
 }
 
-TEST_F(BoxTest, PicturesLargerThanAnyOfTheGameAreRefusedByTheirHeader) {
+TEST_F(BoxTest, PicturesOfAnySizeLoadUnlessTheirHeaderClaimsMorePixelsThanTheBudget) {
     const std::string rel = "images/posts/123456.png";
     SurfacePtr small(SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888));
     ASSERT_EQ(SDL_SaveBMP(small.get(), (dir.path() / "small.bmp").c_str()), 0);
     const std::string bmp = dir.read("small.bmp");
+    static_assert(kPicturePixelLimit == 8000LL * 5000);
     struct Case {
         const char* name;
         std::string bytes;
         std::string says;  // empty: it loads
     } cases[] = {
         {"a video picture's size", test::grey_png(500, 500), ""},
-        {"at the bound", test::grey_png(kPictureSideLimit, kPictureSideLimit), ""},
-        {"one pixel wider", test::grey_png(kPictureSideLimit + 1, 1),
-         "is a picture of 2049 x 1 pixels, larger than any the game uses (at most 2048 x 2048)"},
-        {"one pixel taller", test::grey_png(1, kPictureSideLimit + 1), "is a picture of 1 x 2049 pixels"},
-        {"3000 x 3000 in a few KB", test::grey_png(3000, 3000), "is a picture of 3000 x 3000 pixels"},
+        {"3000 x 3000 in a few KB", test::grey_png(3000, 3000), ""},
+        {"a long strip", test::grey_png(20000, 2), ""},
+        // The header alone passes the bound: the decoder is what then fails.
+        {"at the budget", test::grey_png(8000, 5000, false), "cannot be read as a picture"},
+        {"one row over the budget", test::grey_png(8000, 5001, false),
+         "is a picture of 8000 x 5001 pixels, more than the game decodes (at most 40 megapixels)"},
         {"20000 x 20000 claimed", test::grey_png(20000, 20000, false), "is a picture of 20000 x 20000 pixels"},
         {"the largest size a header holds", test::grey_png(0xFFFFFFFF, 0xFFFFFFFF, false),
          "is a picture of 4294967295 x 4294967295 pixels"},
@@ -161,6 +164,22 @@ TEST_F(BoxTest, PicturesLargerThanAnyOfTheGameAreRefusedByTheirHeader) {
             EXPECT_TRUE(std::string(e.what()).starts_with(rel + ": " + c.says)) << c.name << ": " << e.what();
         }
     }
+}
+
+TEST(LargePicture, AThreeThousandPixelPictureInPlaceOfOursStartsAndIsKeptAtTheSizeShown) {
+    test::Seams seams;
+    test::GameDir dir;
+    // The folder's pictures link to the staged ones: the link is replaced, not written through.
+    std::filesystem::remove(dir.path() / "images/sub_button.png");
+    dir.write("images/sub_button.png", test::grey_png(3000, 3000));  // black
+    Main m;
+    const ImageBox& button = *m.game->apps->booster->sub_button;
+    ASSERT_TRUE(button.image);
+    EXPECT_EQ(button.image->w, button.width);
+    EXPECT_EQ(button.image->h, button.height);
+    m.game->apps->booster->sub_button->draw_image();
+    EXPECT_EQ(test::pixel(m.screen, button.x + button.width / 2, button.y + button.height / 2),
+              (std::array<int, 3>{0, 0, 0}));
 }
 
 // Columns of a rendered line that hold any ink (coverage for blended text,

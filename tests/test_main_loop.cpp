@@ -314,9 +314,9 @@ std::string make_oddity(const fs::path& root, const std::string& rel, Oddity kin
             fs::resize_file(p, 200u << 20);
             return "is 209715200 bytes, larger than";
         case Oddity::VastPicture:
-            // A few KB that would decode to 9 MB: more pixels than any picture of the game.
-            std::ofstream(p, std::ios::binary) << test::grey_png(3000, 3000);
-            return "is a picture of 3000 x 3000 pixels, larger than";
+            // A header that claims 160 MB of pixels: past the budget, refused before decoding.
+            std::ofstream(p, std::ios::binary) << test::grey_png(8000, 5001, false);
+            return "is a picture of 8000 x 5001 pixels, more than";
     }
     return "";
 }
@@ -355,7 +355,7 @@ TEST_F(MainLoopTest, OddFilesInPlaceOfSavesOrPicturesStopTheStartUntouched) {
         {Oddity::EndlessDevice, "link to /dev/zero"},
         {Oddity::TooLarge, "too large"},
         {Oddity::Huge, "200 MB"},
-        {Oddity::VastPicture, "a picture of 3000 x 3000"},
+        {Oddity::VastPicture, "a picture of 8000 x 5001"},
     };
     for (const char* rel : files) {
         for (const auto& [kind, kind_name] : kinds) {

@@ -170,6 +170,7 @@ struct FilmClock final : Clock {
     int day_of_month() override { return base.day_of_month(); }
     void sleep_ms(int ms) override {
         ++shown;
+        drawn_at = base.now();
         if (keep) frames.emplace_back(SDL_DuplicateSurface(screen));
         base.sleep_ms(ms);
         if (step) step(shown);
@@ -178,6 +179,7 @@ struct FilmClock final : Clock {
     SDL_Surface* screen;
     bool keep = true;  // false: the step looks at the screen itself
     size_t shown = 0;
+    double drawn_at = 0;  // when the last frame shown was drawn
     std::vector<SurfacePtr> frames;
     std::function<void(size_t)> step;  // given how many frames were shown
 };
@@ -242,15 +244,19 @@ TEST_F(RoundEndTest, TheVictoryScreenSparklesOnceThenIsStill) {
     film.keep = false;
     const SDL_Rect whole{0, 0, 1200, 600};
     SurfacePtr still;
-    int sparkling = 0, brightest = 0;
-    // Frames are 20 ms apart: the burst runs from 1.0 s to 1.9 s after the screen opened.
+    int sparkling = 0, brightest = 0, still_before_burst = 0;
+    double opened = 0;
+    // The burst runs from 1.0 s to 1.9 s after the screen opened (its frames 20 ms apart, the still ones 100 ms).
     film.step = [&](size_t n) {
         const size_t k = n - 1;
         if (k == 0) {
             still.reset(SDL_DuplicateSurface(m.screen));
+            opened = film.drawn_at;
         } else {
             const int changed = differing(m.screen, still.get(), whole);
-            if (k < 50 || k >= 96) {
+            const double t = film.drawn_at - opened;
+            still_before_burst += t < 0.999;
+            if (t < 0.999 || t > 1.901) {
                 EXPECT_EQ(changed, 0) << "frame " << k;
             } else {
                 sparkling += changed > 20;
@@ -268,6 +274,8 @@ TEST_F(RoundEndTest, TheVictoryScreenSparklesOnceThenIsStill) {
     m.end_round();
     use_clock(&seams.clock);
     ASSERT_EQ(film.shown, 120u);
+    // A still picture is drawn again only as often as a click needs an answer (every 100 ms).
+    EXPECT_LE(still_before_burst, 10);
     EXPECT_GE(sparkling, 40);
     EXPECT_GT(brightest, 60);
     // The still frame is the screen drawn with no effect at all: the picture and the text on black.

@@ -4,6 +4,7 @@
 // and back, a hidden window, and a frame drawn sharp at 2x.
 #include <gtest/gtest.h>
 
+#include <SDL_image.h>
 #include <malloc.h>
 
 #include <cmath>
@@ -366,6 +367,51 @@ TEST_F(ScaledWindow, AtTwiceTheSizeTextAndPicturesAreDrawnSharpNotScaledUp) {
     }
 }
 
+// Edge sharpness of a picture's part: over the luminance steps between
+// neighbours (both ways), the sum of their squares over the sum of their
+// sizes. Soft edges spread one step over several small ones and score low.
+double edge_sharpness(SDL_Surface* s, const SDL_Rect& r) {
+    const auto luma = [&](int x, int y) {
+        const auto p = test::pixel(s, x, y);
+        return 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+    };
+    double squares = 0, sizes = 0;
+    for (int y = r.y; y + 1 < r.y + r.h; ++y)
+        for (int x = r.x; x + 1 < r.x + r.w; ++x) {
+            const double l = luma(x, y), dx = luma(x + 1, y) - l, dy = luma(x, y + 1) - l;
+            squares += dx * dx + dy * dy;
+            sizes += std::abs(dx) + std::abs(dy);
+        }
+    return sizes > 0 ? squares / sizes : 0;
+}
+
+TEST_F(ScaledWindow, InFullscreenOnA4KScreenTheIconIsAsSharpAsItsSourceRasterisedAtThatSize) {
+    // 3840 x 2160 shows the frame at 3.2x: the channel's 120-pixel icon at 384.
+    game.apps->menu.front().app->purchased = true;  // no lock over it
+    resize(3840, 2160);
+    const SharpPicture* sharp = sharp_picture_of(m.screen);
+    ASSERT_NE(sharp, nullptr);
+    ASSERT_DOUBLE_EQ(sharp->scale, 3.2);
+    const SDL_Rect box = game.app_buttons.front()->rect;
+    ASSERT_EQ(box.w, 120);
+    const Area shown = sharp->map({box.x, box.y, box.w, box.h});
+    ASSERT_EQ(shown.w, 384);
+    // Its source drawn at exactly that size, as the build draws every raster.
+    const std::filesystem::path exact = dir.path() / "me_toob_exact.png";
+    const std::string command = std::string(QC_RSVG_CONVERT) + " -w 384 -h 384 " + QC_SVG_DIR +
+                                "/me_toob.svg -o " + exact.string();
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    SurfacePtr reference(IMG_Load(exact.c_str()));
+    ASSERT_TRUE(reference) << IMG_GetError();
+    // Inside the icon's rounded corners, where it is opaque and nothing shows through.
+    const int inset = 384 / 8;
+    const SDL_Rect inner{inset, inset, 384 - 2 * inset, 384 - 2 * inset};
+    const double expected = edge_sharpness(reference.get(), inner);
+    const double drawn =
+        edge_sharpness(sharp->surface, {shown.x + inner.x, shown.y + inner.y, inner.w, inner.h});
+    EXPECT_GE(drawn, 0.8 * expected) << "drawn " << drawn << ", its exact rasterisation " << expected;
+}
+
 // The picture's pixels, row by row (a sharp picture lies inside the window's surface).
 std::vector<Uint32> pixels_of(SDL_Surface* s) {
     std::vector<Uint32> all;
@@ -413,6 +459,27 @@ TEST_F(ScaledWindow, AHiddenWindowDrawsNothingWhileIncomeGoesOn) {
     SDL_ShowWindow(m.window);
     m.pass();
     EXPECT_NE(test::pixel(SDL_GetWindowSurface(m.window), 1200, 600), (std::array<int, 3>{1, 2, 3}));
+}
+
+TEST_F(ScaledWindow, AnUnchangedFrameIsNotSentAgainUntilTheWindowIsExposed) {
+    // At 1x, where a send copies the frame into the window's surface: what was sent shows there.
+    {
+        const SDL_Point size{kW, kH};
+        m.pass();
+        SDL_Surface* out = SDL_GetWindowSurface(m.window);
+        const auto shown = test::pixel(out, size.x / 2, size.y / 2);
+        // What a window system lost: the picture it holds is not the frame any more.
+        SDL_FillRect(out, nullptr, SDL_MapRGB(out->format, 1, 2, 3));
+        m.pass();
+        EXPECT_EQ(test::pixel(out, size.x / 2, size.y / 2), (std::array<int, 3>{1, 2, 3})) << "sent again";
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = SDL_WINDOWEVENT_EXPOSED;
+        e.window.windowID = SDL_GetWindowID(m.window);
+        SDL_PushEvent(&e);
+        m.pass();
+        EXPECT_EQ(test::pixel(out, size.x / 2, size.y / 2), shown) << "not sent when exposed";
+    }
 }
 
 TEST_F(ScaledWindow, AltEnterGoesFullscreenAndBackToTheSizeItHad) {

@@ -65,9 +65,11 @@ RoundEnd::RoundEnd(Shell* owner) : shell(owner) {
 
 RoundEnd::~RoundEnd() = default;
 
-// Nothing moves on these screens: redrawing them as fast as the machine
-// allows only kept a core busy.
-constexpr int kStillScreenPauseMs = 20;
+// Nothing moves on these screens but the victory's burst: a frame every
+// 100 ms answers a click as fast as the main screen does, while a frame every
+// 20 ms kept the game at several per cent of a core for a still picture.
+constexpr int kStillScreenPauseMs = 100;
+constexpr int kBurstFramePauseMs = 20;
 
 void RoundEnd::compose_golden_texts() {
     const long long next = shell->settings.golden_quibbets + 1;
@@ -183,7 +185,9 @@ HitAreas VictoryScreen::hit_areas() {
              }}};
 }
 
-int VictoryScreen::pause_after_frame_ms() const { return kStillScreenPauseMs; }
+int VictoryScreen::pause_after_frame_ms() const {
+    return sparkles_running(clock().now()) && !shell->prefs.reduced_motion ? kBurstFramePauseMs : kStillScreenPauseMs;
+}
 
 bool VictoryScreen::sparkles_running(double now) const {
     const double p = progress(now, golden_opened + kBurstDelay, kBurstLength);

@@ -292,9 +292,9 @@ bool fully_opaque(SDL_Surface* argb) {
     return true;
 }
 
-// Refuses a file that is not a PNG or whose header gives a size past the
-// bound, before the decoder makes room for its pixels.
-void check_picture_header(const std::string& bytes, const std::string& path) {
+// The size a PNG's header gives. Refuses a file that is not a PNG or whose
+// size is past the bound, before the decoder makes room for its pixels.
+SDL_Point checked_picture_size(const std::string& bytes, const std::string& path) {
     // The signature, then the header chunk, which must come first: its length
     // (13), "IHDR", the width and the height as 4-byte big-endian numbers.
     static constexpr char kSignature[] = "\x89PNG\r\n\x1a\n";
@@ -306,10 +306,18 @@ void check_picture_header(const std::string& bytes, const std::string& path) {
         return n;
     };
     const unsigned long long width = number_at(16), height = number_at(20);
-    if (width > kPictureSideLimit || height > kPictureSideLimit)
+    if (width * height > static_cast<unsigned long long>(kPicturePixelLimit))
         throw GameError(path + ": is a picture of " + std::to_string(width) + " x " + std::to_string(height) +
-                        " pixels, larger than any the game uses (at most " + std::to_string(kPictureSideLimit) +
-                        " x " + std::to_string(kPictureSideLimit) + ")");
+                        " pixels, more than the game decodes (at most " +
+                        std::to_string(kPicturePixelLimit / 1'000'000) + " megapixels)");
+    return {static_cast<int>(width), static_cast<int>(height)};
+}
+
+SurfacePtr decode_picture(const std::string& bytes, const std::string& path) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SurfacePtr s(rw ? IMG_LoadTyped_RW(rw, 1, "PNG") : nullptr);
+    if (!s) throw GameError(path + ": cannot be read as a picture (" + IMG_GetError() + ")");
+    return s;
 }
 
 }  // namespace
@@ -318,11 +326,8 @@ SurfacePtr load_picture(const std::string& path) {
     // Read here rather than by SDL_image: only a regular file of bounded size
     // is decoded, and a FIFO in its place cannot block the game.
     const std::string bytes = read_file(path, kPictureFileLimit);
-    check_picture_header(bytes, path);
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SurfacePtr s(rw ? IMG_LoadTyped_RW(rw, 1, "PNG") : nullptr);
-    if (!s) throw GameError(path + ": cannot be read as a picture (" + IMG_GetError() + ")");
-    return s;
+    checked_picture_size(bytes, path);
+    return decode_picture(bytes, path);
 }
 
 SurfacePtr load_scaled_picture(const std::string& path, int w, int h, const SDL_PixelFormat* screen_format) {
@@ -334,15 +339,22 @@ SurfacePtr load_scaled_picture(const std::string& path, int w, int h, const SDL_
     if (raw->w == w && raw->h == h) {
         sized = std::move(raw);
     } else {
-        SurfacePtr argb(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-        if (!argb) throw GameError(path + ": cannot be converted (" + SDL_GetError() + ")");
+        // A large picture is scaled from its decoded pixels as they are: a
+        // converted copy first would double what it takes in memory.
+        SurfacePtr argb;
+        if (raw->format->palette || SDL_HasColorKey(raw.get())) {
+            argb.reset(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+            if (!argb) throw GameError(path + ": cannot be converted (" + SDL_GetError() + ")");
+            raw = std::move(argb);
+        }
         sized.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
         if (!sized) throw GameError(path + ": cannot be scaled (" + SDL_GetError() + ")");
-        SDL_SetSurfaceBlendMode(argb.get(), SDL_BLENDMODE_NONE);
+        SDL_SetSurfaceBlendMode(raw.get(), SDL_BLENDMODE_NONE);
         if (w > 0 && h > 0) {
             SDL_Rect dst{0, 0, w, h};
-            SDL_BlitScaled(argb.get(), nullptr, sized.get(), &dst);  // nearest neighbour
+            SDL_BlitScaled(raw.get(), nullptr, sized.get(), &dst);  // nearest neighbour
         }
+        raw.reset();
     }
     SurfacePtr argb;
     if (has_alpha) {
@@ -384,25 +396,36 @@ int size_of_shared_font(TTF_Font* font) {
     return 0;
 }
 
-// Our pictures are rasterised at twice their size too, beside the 1x file
-// (NAME@2x.png); a scaled window takes the smallest raster at least as large
-// as it shows, the video pictures their own file.
-std::string twice_size_path(const std::string& path) {
-    const size_t dot = path.rfind(".png");
-    return dot == std::string::npos ? "" : path.substr(0, dot) + "@2x.png";
-}
+// Our pictures are rasterised at two and four times their size too, beside
+// the 1x file (NAME@2x.png, NAME@4x.png); a scaled window takes the smallest
+// raster at least as large as it shows (a large picture put in place of ours
+// is that itself), the video pictures their own file.
+constexpr const char* kLargerRasters[] = {"@2x.png", "@4x.png"};
 
 SurfacePtr sharp_picture(const std::string& path, int w, int h) {
-    SurfacePtr raw;
     try {
-        raw = load_picture(path);
-        const std::string big = twice_size_path(path);
-        std::error_code ec;
-        if ((w > raw->w || h > raw->h) && !big.empty() && std::filesystem::is_regular_file(big, ec)) raw = load_picture(big);
+        std::vector<std::string> candidates{path};
+        if (const size_t dot = path.rfind(".png"); dot != std::string::npos)
+            for (const char* suffix : kLargerRasters) candidates.push_back(path.substr(0, dot) + suffix);
+        // Headers first: only the raster drawn from is decoded.
+        std::string chosen;
+        std::string chosen_path;
+        for (const std::string& candidate : candidates) {
+            std::error_code ec;
+            if (candidate != path && !std::filesystem::is_regular_file(candidate, ec)) continue;
+            std::string bytes = read_file(candidate, kPictureFileLimit);
+            const SDL_Point size = checked_picture_size(bytes, candidate);
+            chosen = std::move(bytes);
+            chosen_path = candidate;
+            if (size.x >= w && size.y >= h) break;
+        }
+        SurfacePtr raw = decode_picture(chosen, chosen_path);
+        chosen = std::string();  // the file's bytes go before the scaled copy is made
+        // Kept at the size shown, never at the raster's.
+        return smooth_scaled(raw.get(), w, h);
     } catch (const GameError&) {
         return nullptr;  // drawn from the 1x picture instead
     }
-    return smooth_scaled(raw.get(), w, h);
 }
 
 }  // namespace
@@ -414,7 +437,13 @@ std::shared_ptr<SDL_Surface> shared_picture(const std::string& path, int w, int 
     if (file.size >= 0 && entry.file == file)
         if (auto alive = entry.surface.lock()) return alive;
     std::shared_ptr<SDL_Surface> fresh(load_scaled_picture(path, w, h, screen_format).release(), SDL_FreeSurface);
-    note_sharp_maker(fresh.get(), [path](double, int sw, int sh) { return sharp_picture(path, sw, sh); });
+    // Shown at most at its box's size (a window below 1x), the picture in hand
+    // is large enough: no file is read and decoded again for it.
+    note_sharp_maker(fresh.get(), [path, held = std::weak_ptr<SDL_Surface>(fresh)](double, int sw, int sh) {
+        if (auto picture = held.lock(); picture && sw <= picture->w && sh <= picture->h)
+            return smooth_scaled(picture.get(), sw, sh);
+        return sharp_picture(path, sw, sh);
+    });
     entry = {file, fresh};
     return fresh;
 }

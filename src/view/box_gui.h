@@ -118,13 +118,16 @@ struct ImageBox : Box {
     std::shared_ptr<SDL_Surface> image;
 };
 
-// The widest and tallest picture the game decodes. Ours are at most 800 x 600
-// and the video pictures it writes 500 x 500; a picture this large takes 16 MB
-// once decoded, while a small file can claim 20000 x 20000 (1.6 GB).
-inline constexpr int kPictureSideLimit = 2048;
+// The most pixels a picture may have for the game to decode it. Pictures may
+// be of any size; what is bounded is the memory one takes while decoded (4
+// bytes a pixel): 40 megapixels (an 8K picture of 7680 x 4320, any 40-MP
+// camera's photo) take at most 160 MB, and only until the picture is scaled
+// to the largest size it is shown at. A small file can claim 20000 x 20000
+// (1.6 GB); that is refused from its header.
+inline constexpr long long kPicturePixelLimit = 40'000'000;
 
 // Decodes the PNG picture in a regular file of at most kPictureFileLimit bytes,
-// as it is, after its header showed a size within kPictureSideLimit. Throws
+// as it is, after its header showed at most kPicturePixelLimit pixels. Throws
 // GameError naming the file.
 SurfacePtr load_picture(const std::string& path);
 

@@ -56,11 +56,14 @@ struct FrameRecord {
     int shown_w = 0, shown_h = 0;
     Color bars = kBarColor;
     Uint64 shown_at = 0;
+    bool exposed = false;  // the window system asked for the picture again
 };
 
 // Sent again at least this often, whatever else: a window system that lost
-// the window's picture without telling is mended within this time.
-constexpr Uint64 kResendMs = 1000;
+// the window's picture without telling is mended within this time. One that
+// tells (an expose) gets it at the next frame. Not sooner: at 4K a send is
+// 33 MB, most of an idle game's work.
+constexpr Uint64 kResendMs = 10000;
 
 // SDL replaces a window's surface (and frees its pixels) whenever the
 // window's size changes, and the new one often comes at the freed one's
@@ -83,6 +86,15 @@ std::vector<std::unique_ptr<FrameRecord>>& frames() {
     return all;
 }
 
+// Marks a frame's window exposed: its picture is sent at the next frame even
+// if unchanged. Runs as SDL queues the event, before the game reads it.
+int watch_exposes(void*, SDL_Event* e) {
+    if (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_EXPOSED)
+        for (auto& r : frames())
+            if (r->window && SDL_GetWindowID(r->window) == e->window.windowID) r->exposed = true;
+    return 1;
+}
+
 FrameRecord* record_of(SDL_Surface* frame) {
     if (!frame) return nullptr;
     for (auto& r : frames())
@@ -98,6 +110,7 @@ struct SharpEntry {
     double scale = 0;
     int w = 0, h = 0;
     std::uint64_t used = 0;
+    std::uint64_t shown_in = 0;  // the last present whose frame drew it
 };
 // Pictures are freed by their owners without telling us: an entry lives
 // until it is the least used of too many.
@@ -108,6 +121,43 @@ std::unordered_map<std::uintptr_t, SharpEntry>& entries() {
 }
 std::uintptr_t next_serial = 1;
 std::uint64_t use_count = 0;
+std::uint64_t present_count = 0;
+
+// Sharp versions not drawn in the last frames are kept up to this many bytes
+// (the least used go first): enough for a screen's texts and icons to come
+// back without being made again, while the versions of pictures long freed
+// (each counter value once drawn is one) cannot pile up. What is on screen is
+// always kept: at 3.2x the paper alone is 20 MB; what is not comes back in a
+// frame's time (a 2x raster decoded and scaled).
+constexpr size_t kIdleSharpBytes = 8u << 20;
+size_t made_bytes = 0;  // of every entry's `made`
+
+size_t bytes_of(const SDL_Surface* s) { return s ? static_cast<size_t>(s->pitch) * s->h : 0; }
+
+void set_made(SharpEntry& e, SurfacePtr made) {
+    made_bytes -= bytes_of(e.made.get());
+    e.made = std::move(made);
+    made_bytes += bytes_of(e.made.get());
+}
+
+// Frees the least used sharp versions not drawn in the last two presents
+// (a second window's present comes between) until those left fit the budget.
+void trim_idle_versions() {
+    std::vector<std::pair<std::uint64_t, SharpEntry*>> idle;
+    size_t idle_bytes = 0;
+    for (auto& [k, e] : entries())
+        if (e.made && e.shown_in + 3 <= present_count) {
+            idle.emplace_back(e.used, &e);
+            idle_bytes += bytes_of(e.made.get());
+        }
+    if (idle_bytes <= kIdleSharpBytes) return;
+    std::sort(idle.begin(), idle.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [used, e] : idle) {
+        if (idle_bytes <= kIdleSharpBytes) break;
+        idle_bytes -= bytes_of(e->made.get());
+        set_made(*e, nullptr);
+    }
+}
 
 void drop_least_used() {
     auto& all = entries();
@@ -117,7 +167,11 @@ void drop_least_used() {
     // A quarter at once, so that the scan is rare.
     std::nth_element(uses.begin(), uses.begin() + static_cast<long>(uses.size() / 4), uses.end());
     const std::uint64_t below = uses[uses.size() / 4];
-    std::erase_if(all, [&](const auto& kv) { return kv.second.used < below; });
+    std::erase_if(all, [&](const auto& kv) {
+        if (kv.second.used >= below) return false;
+        made_bytes -= bytes_of(kv.second.made.get());
+        return true;
+    });
 }
 
 // The frame's record while its sharp picture is drawn (shown, not at 1x).
@@ -153,8 +207,10 @@ SDL_Surface* sharp_version(SDL_Surface* src, double scale, int w, int h, Surface
     if (it != all.end()) {
         SharpEntry& e = it->second;
         e.used = ++use_count;
+        e.shown_in = present_count;
         if (!e.made || !same_scale(e.scale, scale) || e.w != w || e.h != h) {
-            e.made = e.make(scale, w, h);
+            set_made(e, nullptr);  // the old size goes before the new is made
+            set_made(e, e.make(scale, w, h));
             e.scale = scale;
             e.w = w;
             e.h = h;
@@ -193,10 +249,20 @@ SDL_Surface* open_frame(SDL_Window* window, int w, int h) {
     if (SDL_Surface* ws = SDL_GetWindowSurface(window)) format = ws->format->format;
     SurfacePtr frame(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format));
     if (!frame) return nullptr;
+    static bool watching = false;
+    if (!watching) {
+        SDL_AddEventWatch(watch_exposes, nullptr);
+        watching = true;
+        at_sdl_quit([] {
+            SDL_DelEventWatch(watch_exposes, nullptr);
+            watching = false;
+        });
+    }
     if (frames().empty())
         at_sdl_quit([] {
             frames().clear();
             entries().clear();
+            made_bytes = 0;
         });
     auto r = std::make_unique<FrameRecord>();
     r->window = window;
@@ -235,6 +301,8 @@ void present_frame(SDL_Window* window, SDL_Surface* frame) {
     const bool direct = std::exchange(r->direct, false);
     const bool known = std::exchange(r->last_known, false);
     std::vector<SharpOp::Key> before = std::exchange(r->last_keys, {});
+    ++present_count;
+    if (made_bytes > kIdleSharpBytes) trim_idle_versions();
     if (!window_shown(window)) {
         if (r->sharp_surface) r->stale = true;
         return;
@@ -286,10 +354,11 @@ void present_frame(SDL_Window* window, SDL_Surface* frame) {
         for (const SharpOp& op : drawn) r->last_keys.push_back(op.key);
         r->last_known = !direct;
     }
-    if (!sharp_changed && !r->stale && !new_surface && out->w == r->shown_w && out->h == r->shown_h &&
+    if (!sharp_changed && !r->stale && !r->exposed && !new_surface && out->w == r->shown_w && out->h == r->shown_h &&
         now - r->shown_at < kResendMs && same_frame(frame, r->shown.get()))
         return;
     r->stale = false;
+    r->exposed = false;
     // The bars: only what the picture leaves.
     const Uint32 bar = SDL_MapRGB(out->format, static_cast<Uint8>(r->bars[0]), static_cast<Uint8>(r->bars[1]),
                                   static_cast<Uint8>(r->bars[2]));
