@@ -243,22 +243,21 @@ bool Main::save_progress() {
     // Each app's own files: a stock history or a keyword pick the disk refused is still only in memory.
     if (game)
         for (App* app : game->apps->apps) saved = app->save_state() && saved;
-    return saved;
+    // A setting the disk refused when it changed is written with the rest.
+    return prefs.save_if_unsaved() && saved;
 }
 
 void Main::finish_exit() {
     // A chart open over the game closes first, as its window does.
     screens.drop_owned();
-    bool saved = true;
-    if (ending_ == Ending::Save) {
-        exit_errors.clear();
-        exiting = true;
-        forget_save_failures();  // the message box lists every save that fails now
-        saved = save_progress();
-    }
+    remember_window();
+    exit_errors.clear();
+    exiting = true;
+    forget_save_failures();  // the message box lists every save that fails now
+    // The victory screen saved the progress on entry; the preferences may still wait.
+    const bool saved = ending_ == Ending::Save ? save_progress() : prefs.save_if_unsaved();
     settings.game_running = false;
     round_end->end_screen_running = false;
-    remember_window();
     window_owner.reset();
     window = nullptr;
     screen = nullptr;
@@ -276,8 +275,7 @@ void Main::remember_window() {
     const WindowPlacement now = game_window_placement();
     if (now == prefs.window || now.width <= 0) return;
     prefs.window = now;
-    // Not a save of progress: a failure is told, and the exit goes on.
-    prefs.save();
+    prefs.unsaved = true;  // the exit's save writes it
 }
 
 void Main::report(const std::string& message) {
