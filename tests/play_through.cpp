@@ -9,6 +9,7 @@
 #include "form/json_form.h"
 #include "model/brands.h"
 #include "model/keywords.h"
+#include "model/preferences.h"
 #include "model/settings.h"
 #include "model/stocks.h"
 #include "model/video_record.h"
@@ -84,6 +85,7 @@ std::string reload_all(const std::string& when) {
         }
     };
     check(kUserFile, check_stats_file);
+    check(kPreferencesFile, Preferences::check_file);
     check(kPurchasedFile, [](const std::string& p) { (void)read_purchased_apps(p); });
     check(kVideosFile, [](const std::string& p) { (void)video_map_from_json(read_json_file(p), p); });
     check(kKeywordsFile, [](const std::string& p) { (void)read_keywords(p); });
@@ -185,6 +187,9 @@ PlayOutcome play_save_and_load(unsigned long long seed, const PlayPlan& plan) {
         Main m;
         out.started = true;
         play(m, fast, plan);
+        // A setting changed, as M does: the preferences as the game writes them, its own members and the kept ones.
+        m.prefs.sound_on = !m.prefs.sound_on;
+        m.prefs.save();
         m.settings.save_stats();
         m.game->apps->stocks->write_pending_histories();
         out.problems += reload_all("after play and a save");

@@ -184,7 +184,7 @@ TEST(ShippedGame, HasItsThreeAppsAndNoOtherFigure) {
     EXPECT_TRUE(m.game->figure_lines.empty());
     EXPECT_EQ(sold_app_names().size(), 3u);
     dir.write("data/users/purchased_apps.json", R"(["Quibbet Tally"])");
-    EXPECT_THROW(read_purchased_apps("data/users/purchased_apps.json"), GameError);
+    EXPECT_TRUE(read_purchased_apps("data/users/purchased_apps.json").empty()) << "a name the game does not sell buys nothing";
 }
 
 }  // namespace

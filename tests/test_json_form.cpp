@@ -310,6 +310,45 @@ TEST(Files, MalformedJsonIsToldInPlainWordsWithItsPlace) {
     }
 }
 
+// Depth costs stack in every copy, write and free of a value: the bound holds
+// before anything is built, and only brackets outside texts count.
+TEST(Files, NestingDeeperThanTheBoundIsRefusedWithItsPlace) {
+    const auto nested = [](int depth, const std::string& inner = "0") {
+        return std::string(static_cast<size_t>(depth), '[') + inner + std::string(static_cast<size_t>(depth), ']');
+    };
+    const std::string deep_objects = [] {
+        std::string s;
+        for (int k = 0; k < kMaxJsonDepth + 1; ++k) s += "{\"a\":";
+        return s + "0" + std::string(kMaxJsonDepth + 1, '}');
+    }();
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* says;  // nullptr: read
+    };
+    const Case cases[] = {
+        {"at the bound", nested(kMaxJsonDepth), nullptr},
+        {"brackets in texts", nested(kMaxJsonDepth - 1, "\"[[[{{{\\\"[[[\""), nullptr},
+        {"one past the bound", nested(kMaxJsonDepth + 1), "holds lists or objects nested more than 512 deep, at line 1, column 513"},
+        {"objects", deep_objects, "holds lists or objects nested more than 512 deep, at line 1, column 2561"},
+        {"far past it, unclosed", std::string(1'000'000, '['), "nested more than 512 deep"},
+        {"on a later line", "[\n" + nested(kMaxJsonDepth), "nested more than 512 deep, at line 2, column 512"},
+    };
+    test::GameDir dir;
+    for (const Case& c : cases) {
+        dir.write("f.json", c.text);
+        try {
+            const Json j = read_json_file("f.json");
+            EXPECT_EQ(c.says, nullptr) << c.name << ": read";
+            EXPECT_EQ(to_json(j), c.text) << c.name;
+        } catch (const GameError& e) {
+            ASSERT_NE(c.says, nullptr) << c.name << ": " << e.what();
+            EXPECT_EQ(std::string(e.what()).rfind("f.json: ", 0), 0u) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << c.name << ": " << e.what();
+        }
+    }
+}
+
 TEST(Messages, InvalidUtf8IsEscapedValidTextKept) {
     const std::pair<std::string, std::string> cases[] = {
         {"plain ascii", "plain ascii"},

@@ -412,7 +412,7 @@ TEST_F(MainLoopTest, DeepNestingBadTextDuplicateKeysAndLinksOutEndLoadedOrNamed)
         {"duplicate keys", R"({"123456": 1, "123456": ["images/posts/123456.png", 0, 0, 6, 3, [0, 6, 6, 12], 1.5, "poopsi"]})"},
     };
     const char* files[] = {"data/users/user.json", "data/users/purchased_apps.json", "data/videos.json",
-                           "data/keywords.json", "data/stocks/abibos.json"};
+                           "data/keywords.json", "data/stocks/abibos.json", "data/preferences.json"};
     for (const char* rel : files) {
         for (const auto& c : contents) {
             const std::string name = std::string(rel) + " holding " + c.name;

@@ -247,6 +247,72 @@ TEST_F(FailingStorageTest, WhileSavesFailASignNamesEachFileUntilItIsSavedAgain) 
     }
 }
 
+// A setting changed while the disk refuses it is not lost: it waits with the
+// other files, is written by the next save that works and by the exit, and a
+// failure still pending at the exit ends as the other files' do.
+TEST_F(FailingStorageTest, ASettingTheDiskRefusedIsWrittenByTheNextSaveAndByTheExit) {
+    struct Case {
+        const char* name;
+        std::function<void(FailingOps&)> fail, recover;
+    };
+    const Case cases[] = {
+        {"a full disk", [](FailingOps& ops) { ops.failing = true; }, [](FailingOps& ops) { ops.failing = false; }},
+        {"a folder in the file's place",
+         [](FailingOps&) {
+             fs::remove(kPreferencesFile);
+             fs::create_directory(kPreferencesFile);
+         },
+         [](FailingOps&) { fs::remove(kPreferencesFile); }},
+    };
+    const auto sound_saved = [](const test::GameDir& dir) { return Json::parse(dir.read(kPreferencesFile))["sound"]; };
+    const auto press_m = [](Main& m) {
+        test::push_key(SDLK_m, "m");
+        m.pass();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool by_exit : {false, true}) {
+            test::GameDir dir;
+            FailingOps ops;
+            UseOps use(&ops);
+            Main m;
+            m.pass();
+            testing::internal::CaptureStderr();
+            c.fail(ops);
+            press_m(m);
+            EXPECT_FALSE(m.prefs.sound_on);
+            m.pass();
+            const std::vector<std::string> named = sign_lines(*m.game);
+            EXPECT_NE(std::find(named.begin(), named.end(), "preferences.json"), named.end());
+            c.recover(ops);
+            if (by_exit) {
+                test::push_quit();
+                EXPECT_EQ(m.run(), 0);
+            } else {
+                EXPECT_TRUE(m.save_progress());
+                m.pass();
+                EXPECT_TRUE(sign_lines(*m.game).empty());
+            }
+            testing::internal::GetCapturedStderr();
+            EXPECT_EQ(sound_saved(dir), false) << (by_exit ? "the exit" : "the next save");
+            EXPECT_EQ(Json::parse(dir.read(backup_path(kPreferencesFile)))["sound"], false);
+        }
+    }
+    // Still refused at the exit: a failure status, and the box names the file.
+    test::GameDir dir;
+    Main m;
+    m.pass();
+    testing::internal::CaptureStderr();
+    fs::remove(kPreferencesFile);
+    fs::create_directory(kPreferencesFile);
+    press_m(m);
+    test::push_quit();
+    EXPECT_EQ(m.run(), 1);
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(m.exit_errors.size(), 1u);
+    EXPECT_EQ(m.exit_errors[0].rfind("data/preferences.json: ", 0), 0u) << m.exit_errors[0];
+}
+
 TEST_F(FailingStorageTest, TheSignOfFailingSavesCoversNothingAScreenDraws) {
     const char* kAllApps = R"(["DoZize", "Sub and Like Hack", "Stock Market"])";
     const std::pair<const char*, std::vector<const char*>> screens[] = {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <ctime>
 #include <functional>
 #include <optional>
 #include <filesystem>
@@ -9,6 +11,8 @@
 #include "platform/files.h"
 #include "platform/system.h"
 #include "model/keywords.h"
+#include "model/preferences.h"
+#include "platform/paths.h"
 #include "model/settings.h"
 #include "model/stocks.h"
 #include "platform/saves.h"
@@ -37,15 +41,40 @@ protected:
 };
 
 TEST_F(SettingsTest, ShortListsStartFromTheDefaults) {
-    for (int n : {0, 18}) {
-        dir.write("data/users/user.json", with_entries(n));
+    // Whatever a short list holds, none of it is taken.
+    for (const std::string& list : {with_entries(0), with_entries(18), std::string("[5000, [3]]"), std::string("[{}]")}) {
+        dir.write("data/users/user.json", list);
+        testing::internal::CaptureStderr();
         Settings s;
-        EXPECT_EQ(s.quibbets, Num(0)) << n;
-        EXPECT_EQ(s.sub_cost, 500) << n;
-        EXPECT_EQ(s.golden_quibbets, 0) << n;
-        EXPECT_EQ(s.last_date, 13) << n;
-        EXPECT_EQ(s.quibbets_per_click, 1) << n;
-        EXPECT_EQ(dir.read("data/users/user.json"), with_entries(n)) << "not rewritten before a save";
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << list << ": no word of it without a copy";
+        EXPECT_EQ(s.quibbets, Num(0)) << list;
+        EXPECT_EQ(s.sub_cost, 500) << list;
+        EXPECT_EQ(s.golden_quibbets, 0) << list;
+        EXPECT_EQ(s.last_date, 13) << list;
+        EXPECT_EQ(s.quibbets_per_click, 1) << list;
+        EXPECT_EQ(dir.read("data/users/user.json"), list) << "not rewritten before a save";
+    }
+}
+
+TEST_F(SettingsTest, ALongerListLoadsItsFirstNineteenAndTheNextSaveWritesNineteen) {
+    Json junk = Json::parse(k19);
+    junk.push_back(Json::parse(R"({"what": ["a later version's", 1e300]})"));
+    junk.push_back("x");
+    for (const std::string& list : {with_entries(20), with_entries(1000), junk.dump()}) {
+        dir.write("data/users/user.json", list);
+        testing::internal::CaptureStderr();
+        Settings s;
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("data/users/user.json: holds " + std::to_string(Json::parse(list).size()) +
+                            " entries; the first 19 are the statistics, the rest is left out"),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(s.quibbets.value(), 12.5);
+        EXPECT_EQ(s.stock, "poopsi");
+        EXPECT_EQ(s.like_cost, 15);
+        EXPECT_EQ(s.stats.size(), 19u);
+        ASSERT_TRUE(s.save_stats());
+        EXPECT_EQ(Json::parse(dir.read("data/users/user.json")).size(), 19u);
     }
 }
 
@@ -63,68 +92,111 @@ TEST_F(SettingsTest, LoadsTheNineteenEntries) {
     EXPECT_EQ(Json::parse(dir.read("data/users/user.json")).size(), 19u);
 }
 
-TEST_F(SettingsTest, AShortListBesideALastGoodCopyIsADamagedFile) {
-    // A list the game never writes: cut short, it would start a new game over
-    // the player's progress, and the next save would replace the copy too.
+// The date and time in a kept file's name, by the game's clock.
+std::string stamp_now() {
+    const std::time_t t = static_cast<std::time_t>(clock().now());
+    std::tm local{};
+    localtime_r(&t, &local);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+    return buf;
+}
+
+// The kept copies of earlier games beside user.json, by name.
+std::vector<std::string> kept_games(const GameDir& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path() / "data/users"))
+        if (e.path().filename().string().starts_with("user.json.before-new-game-"))
+            out.push_back("data/users/" + e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST_F(SettingsTest, AShortListStartsANewGameAndTheFirstSaveKeepsThePreviousCopyAside) {
+    // A short list starts a new game, copy or not; a copy that loads is the
+    // previous game's progress, which the first save would replace.
     const std::string progress = R"([989326, 47, 0, 4, 5, 6, 2, 28, 5, 60, 700, "poopsi", 150, true, 9, 1, 3, 6, 15])";
     struct Case {
         const char* name;
-        const char* copy;  // nullptr: no last good copy
-        bool refused;
+        std::optional<std::string> copy;  // none: no last good copy
+        bool kept;
     };
     const Case cases[] = {
-        {"no copy: a new game", nullptr, false},
-        {"a good copy", progress.c_str(), true},
+        {"no copy", std::nullopt, false},
+        {"a good copy", progress, true},
+        {"a copy of 20 entries", R"([0, 0, 0, 0, 0, 0, 1, 25, 0, 10, 500, "", 0, false, 1, 0, 1, 5, 10, 0])", true},
         {"a copy that is short too", "[5000]", false},
         {"a copy that is no JSON", "[0, 1,", false},
         {"a copy with a number out of bounds", R"([0, 0, 0, 0, 0, 0, 1, 25, 11, 10, 500, "", 0, false, 1, 0, 1, 5, 10])", false},
-        {"a copy of 20 entries", R"([0, 0, 0, 0, 0, 0, 1, 25, 0, 10, 500, "", 0, false, 1, 0, 1, 5, 10, 0])", false},
     };
     for (const char* short_list : {"[5000, 3]", "[]"}) {
         for (const Case& c : cases) {
-            const std::string name = std::string(short_list) + ", " + c.name;
+            SCOPED_TRACE(std::string(short_list) + ", " + c.name);
             GameDir fresh;
             fresh.write("data/users/user.json", short_list);
-            if (c.copy) fresh.write("data/users/user.json.bak", c.copy);
-            try {
-                Settings s;
-                EXPECT_FALSE(c.refused) << name << ": started";
-                EXPECT_EQ(s.quibbets, Num(0)) << name;
-                EXPECT_EQ(s.level, 0) << name;
-            } catch (const GameError& e) {
-                EXPECT_TRUE(c.refused) << name << ": " << e.what();
-                EXPECT_EQ(save_named_by(e.what()).value_or(""), "data/users/user.json") << e.what();
-                EXPECT_NE(std::string(e.what()).find("of the 19 statistics"), std::string::npos) << e.what();
+            if (c.copy) fresh.write("data/users/user.json.bak", *c.copy);
+            testing::internal::CaptureStderr();
+            Settings s;
+            EXPECT_EQ(s.quibbets, Num(0));
+            EXPECT_EQ(s.level, 0);
+            EXPECT_EQ(fresh.read("data/users/user.json"), short_list) << "the start writes nothing";
+            EXPECT_TRUE(kept_games(fresh).empty()) << "the start writes nothing";
+            s.quibbets = 7;
+            ASSERT_TRUE(s.save_stats());
+            ASSERT_TRUE(s.save_stats());
+            const std::string said = testing::internal::GetCapturedStderr();
+            const std::vector<std::string> kept = kept_games(fresh);
+            if (c.kept) {
+                ASSERT_EQ(kept.size(), 1u) << "once, at the first save";
+                EXPECT_EQ(fresh.read(kept[0]), *c.copy);
+                EXPECT_EQ(kept[0], "data/users/user.json.before-new-game-" + stamp_now());
+                EXPECT_NE(said.find("the previous game's last good copy is kept as " + kept[0]), std::string::npos)
+                    << said;
+            } else {
+                EXPECT_TRUE(kept.empty());
+                EXPECT_EQ(said, "");
             }
-            EXPECT_EQ(fresh.read("data/users/user.json"), short_list) << name;
-            if (c.copy) {
-                EXPECT_EQ(fresh.read("data/users/user.json.bak"), c.copy) << name;
-            }
+            EXPECT_EQ(Json::parse(fresh.read("data/users/user.json.bak"))[0], 7) << "the new game's copy";
         }
     }
 
-    // The way back: the start offers the copy, and play resumes from it.
-    dir.write("data/users/user.json", "[5000, 3]");
+    // Bringing the previous game back: the kept copy in user.json's place.
+    dir.write("data/users/user.json", "[]");
     dir.write("data/users/user.json.bak", progress);
-    use_chooser([](const std::string&, const std::vector<std::string>&) { return 0; });
-    Recovery recovery;
     testing::internal::CaptureStderr();
-    std::optional<Settings> s;
-    for (int attempt = 0; attempt < 3 && !s; ++attempt) {
-        try {
-            s.emplace();
-        } catch (const GameError& e) {
-            if (!recovery.offer(e.what())) break;
-        }
-    }
+    ASSERT_TRUE(Settings().save_stats());
     testing::internal::GetCapturedStderr();
-    use_chooser(nullptr);
-    ASSERT_TRUE(s.has_value());
-    EXPECT_EQ(s->quibbets, Num(989326));
-    EXPECT_EQ(s->level, 5);
-    EXPECT_EQ(dir.read(recovery.kept_as), "[5000, 3]");
-    ASSERT_TRUE(s->save_stats());
-    EXPECT_EQ(Json::parse(dir.read("data/users/user.json.bak"))[0], 989326);
+    std::filesystem::rename(dir.path() / kept_games(dir).at(0), dir.path() / "data/users/user.json");
+    Settings back;
+    EXPECT_EQ(back.quibbets, Num(989326));
+    EXPECT_EQ(back.level, 5);
+}
+
+TEST_F(SettingsTest, WhileThePreviousGameCannotBeKeptItsCopyStaysInPlace) {
+    // A folder in the kept copy's place, and in every further name's: no free name, no copy replaced.
+    const std::string progress = R"([989326, 47, 0, 4, 5, 6, 2, 28, 5, 60, 700, "poopsi", 150, true, 9, 1, 3, 6, 15])";
+    dir.write("data/users/user.json", "[]");
+    dir.write("data/users/user.json.bak", progress);
+    testing::internal::CaptureStderr();
+    Settings s;
+    const std::string name = "data/users/user.json.before-new-game-" + stamp_now();
+    for (int n = 1; n <= 1000; ++n)
+        std::filesystem::create_directory(dir.path() / (n == 1 ? name : name + "-" + std::to_string(n)));
+    s.quibbets = 7;
+    EXPECT_TRUE(s.save_stats()) << "the new game is saved";
+    EXPECT_TRUE(s.reset_stats());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("until it can be kept"), std::string::npos) << said;
+    EXPECT_EQ(Json::parse(dir.read("data/users/user.json"))[0], 0) << "the reset list";
+    EXPECT_EQ(dir.read("data/users/user.json.bak"), progress) << "the previous game's copy stays";
+    // A free name again: the next save keeps it, and the copy follows the game from then on.
+    std::filesystem::remove(dir.path() / name);
+    s.quibbets = 9;
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(s.save_stats());
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(dir.read(name), progress);
+    EXPECT_EQ(Json::parse(dir.read("data/users/user.json.bak"))[0], 9);
 }
 
 TEST_F(SettingsTest, SaveWritesTheDayOfSavingButKeepsLastDate) {
@@ -356,10 +428,6 @@ TEST_F(SettingsTest, WhatTheGameNeverWritesIsRefusedWithAShortMessage) {
     std::string nested;
     for (int k = 0; k < 100000; ++k) nested += '[';
     for (int k = 0; k < 100000; ++k) nested += ']';
-    std::string many_apps = "[";
-    for (int k = 0; k < 10000; ++k) many_apps += std::string(k ? ", " : "") + "\"DoZize\"";
-    many_apps += "]";
-    const std::string huge_name = "[\"" + std::string(3 << 20, 'x') + "\"]";
     struct Case {
         const char* name;
         const char* file;
@@ -367,18 +435,8 @@ TEST_F(SettingsTest, WhatTheGameNeverWritesIsRefusedWithAShortMessage) {
         const char* problem;
     };
     const Case cases[] = {
-        {"20 statistics", "data/users/user.json", with_entries(20), "holds 20 entries, more than the 19 statistics"},
-        {"1000 statistics", "data/users/user.json", with_entries(1000), "holds 1000 entries, more than the 19"},
-        {"nested lists", "data/users/user.json", nested, "entry 0 is a list, not a statistic"},
-        {"a short list holding a list", "data/users/user.json", "[5000, [3]]", "entry 1 is a list, not a statistic"},
-        {"a short list holding an object", "data/users/user.json", "[{}]", "entry 0 is a JSON object, not a statistic"},
-        {"an app the game does not sell", "data/users/purchased_apps.json", R"(["DoZize", "YouToob"])",
-         "\"YouToob\" is not an app the game sells"},
-        {"an app name in other letters", "data/users/purchased_apps.json", R"(["dozize"])", "\"dozize\" is not an app"},
-        {"an app bought twice", "data/users/purchased_apps.json", R"(["Stock Market", "DoZize", "Stock Market"])",
-         "\"Stock Market\" is listed twice"},
-        {"10000 apps", "data/users/purchased_apps.json", many_apps, "lists 10000 apps, but the game sells only 3"},
-        {"a name of 3 MB", "data/users/purchased_apps.json", huge_name, "(3145728 bytes) is not an app"},
+        {"nested lists", "data/users/user.json", nested, "nested more than 512 deep, at line 1, column 513"},
+        {"nested lists in apps", "data/users/purchased_apps.json", nested, "nested more than 512 deep"},
     };
     for (const auto& c : cases) {
         GameDir fresh;
@@ -395,11 +453,44 @@ TEST_F(SettingsTest, WhatTheGameNeverWritesIsRefusedWithAShortMessage) {
         }
         EXPECT_EQ(fresh.read(c.file), c.content) << c.name;
     }
-    // What the game does write loads.
-    for (const char* apps : {"[]", R"(["DoZize"])", R"(["Sub and Like Hack", "DoZize", "Stock Market"])"}) {
-        GameDir fresh;
-        fresh.write("data/users/purchased_apps.json", apps);
-        EXPECT_EQ(to_json(Json(Settings().purchased_apps)), apps);
+}
+
+TEST_F(SettingsTest, AnAppTheGameDoesNotSellBuysNothingAndANameListedTwiceCountsOnce) {
+    std::string many_apps = "[";
+    for (int k = 0; k < 10000; ++k) many_apps += std::string(k ? ", " : "") + "\"DoZize\"";
+    many_apps += "]";
+    const std::string huge_name = "[\"" + std::string(3 << 20, 'x') + "\", \"Stock Market\"]";
+    struct Case {
+        const char* name;
+        std::string content;
+        const char* bought;  // what the game writes back
+        std::vector<std::string> told;  // each name left out, as stderr shows it
+    };
+    const Case cases[] = {
+        {"what the game writes", R"(["Sub and Like Hack", "DoZize", "Stock Market"])",
+         R"(["Sub and Like Hack", "DoZize", "Stock Market"])", {}},
+        {"an app the game does not sell", R"(["Stock Market", "NoSuchApp"])", R"(["Stock Market"])", {"\"NoSuchApp\""}},
+        {"an app name in other letters", R"(["dozize", "DoZize"])", R"(["DoZize"])", {"\"dozize\""}},
+        {"an app listed twice", R"(["Stock Market", "DoZize", "Stock Market"])", R"(["Stock Market", "DoZize"])", {}},
+        {"10000 apps", many_apps, R"(["DoZize"])", {}},
+        {"a name of 3 MB", huge_name, R"(["Stock Market"])", {"(3145728 bytes)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("data/users/purchased_apps.json", c.content);
+        testing::internal::CaptureStderr();
+        Settings s;
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(static_cast<size_t>(std::count(said.begin(), said.end(), '\n')), c.told.size()) << said;
+        for (const std::string& name : c.told)
+            EXPECT_NE(said.find(name), std::string::npos) << said;
+        if (!c.told.empty())
+            EXPECT_NE(said.find("is not an app the game sells; it is left out"), std::string::npos) << said;
+        EXPECT_LT(said.size(), 200 * c.told.size() + 1) << "a long name is cut";
+        EXPECT_EQ(escape_invalid_utf8(said), said);
+        EXPECT_EQ(dir.read("data/users/purchased_apps.json"), c.content) << "the start writes nothing";
+        ASSERT_TRUE(s.save_stats());
+        EXPECT_EQ(dir.read("data/users/purchased_apps.json"), c.bought);
     }
 }
 
@@ -408,28 +499,28 @@ TEST_F(SettingsTest, ASaveTheGameWouldRefuseNeverBecomesTheLastGoodCopy) {
     // copy of the last save that loaded is what stays.
     struct Case {
         const char* file;
-        std::function<bool(Settings&, Stock&)> good, bad;
+        std::function<bool(Settings&, Stock&, Preferences&)> good, bad;
     };
     const Case cases[] = {
-        {"data/users/user.json", [](Settings& s, Stock&) { return s.save_stats(); },
-         [](Settings& s, Stock&) {
+        {"data/users/user.json", [](Settings& s, Stock&, Preferences&) { return s.save_stats(); },
+         [](Settings& s, Stock&, Preferences&) {
              s.views = kSaveLimit + 1;
              return s.save_stats();
          }},
-        {"data/users/purchased_apps.json", [](Settings& s, Stock&) { return s.save_stats(); },
-         [](Settings& s, Stock&) {
-             s.purchased_apps = {"DoZize", "DoZize"};
-             return s.save_stats();
+        {"data/preferences.json", [](Settings&, Stock&, Preferences& p) { return p.save(); },
+         [](Settings&, Stock&, Preferences& p) {
+             p.volume = 300;
+             return p.save();
          }},
-        {"data/videos.json", [](Settings& s, Stock&) { return s.save_stats(); },
-         [](Settings& s, Stock&) {
+        {"data/videos.json", [](Settings& s, Stock&, Preferences&) { return s.save_stats(); },
+         [](Settings& s, Stock&, Preferences&) {
              s.channel_videos()->front().second.views = -kSaveLimit - 1;
              return s.save_stats();
          }},
-        {"data/keywords.json", [](Settings&, Stock&) { return save_keywords(kKeywordsFile, {"poop", "bear"}); },
-         [](Settings&, Stock&) { return save_keywords(kKeywordsFile, {"poop"}); }},
-        {"data/stocks/poopsi.json", [](Settings&, Stock& st) { return st.write_history(); },
-         [](Settings&, Stock& st) {
+        {"data/keywords.json", [](Settings&, Stock&, Preferences&) { return save_keywords(kKeywordsFile, {"poop", "bear"}); },
+         [](Settings&, Stock&, Preferences&) { return save_keywords(kKeywordsFile, {"poop"}); }},
+        {"data/stocks/poopsi.json", [](Settings&, Stock& st, Preferences&) { return st.write_history(); },
+         [](Settings&, Stock& st, Preferences&) {
              st.value_history = {{0, kSaveLimit + 1}, {0, 1}};
              return st.write_history();
          }},
@@ -441,12 +532,13 @@ TEST_F(SettingsTest, ASaveTheGameWouldRefuseNeverBecomesTheLastGoodCopy) {
         Settings s;
         s.lend_channel(videos, expired);
         Stock poopsi("poopsi");
-        ASSERT_TRUE(c.good(s, poopsi)) << c.file;
+        Preferences prefs(kPreferencesFile);
+        ASSERT_TRUE(c.good(s, poopsi, prefs)) << c.file;
         const std::string good = fresh.read(c.file);
         ASSERT_EQ(fresh.read(std::string(c.file) + ".bak"), good) << c.file;
         seams.clock.t += 60;  // a history's copy is due again
         testing::internal::CaptureStderr();
-        EXPECT_FALSE(c.bad(s, poopsi)) << c.file;
+        EXPECT_FALSE(c.bad(s, poopsi, prefs)) << c.file;
         const std::string told = testing::internal::GetCapturedStderr();
         EXPECT_NE(fresh.read(c.file), good) << c.file << ": the save was written";
         EXPECT_EQ(fresh.read(std::string(c.file) + ".bak"), good) << c.file << ": the copy was replaced";

@@ -215,7 +215,7 @@ TEST(WindowPreferences, RememberedOlderFilesAndDamagedMembers) {
         EXPECT_EQ(p.window.width, 900);
         EXPECT_FALSE(p.window.has_position);
     }
-    // Damaged members: named on stderr, the defaults, the file never overwritten.
+    // Damaged members: named on stderr, the defaults, the file never overwritten (a bad member costs only itself).
     for (const char* damaged : {R"({"window": 3})", R"({"window": {"width": "wide", "height": 450}})",
                                 R"({"window": {"width": 900, "height": 99999999}})",
                                 R"({"window": {"width": 900, "height": 450, "x": 1.5, "y": 0}})",
@@ -226,7 +226,7 @@ TEST(WindowPreferences, RememberedOlderFilesAndDamagedMembers) {
         testing::internal::CaptureStderr();
         const Preferences p(kPreferencesFile);
         const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_TRUE(p.damaged);
+        EXPECT_FALSE(p.damaged);
         EXPECT_NE(said.find("preferences.json"), std::string::npos) << said;
         EXPECT_NE(said.find("window"), std::string::npos) << said;
         EXPECT_EQ(p.window, WindowPlacement{});

@@ -46,8 +46,14 @@ std::optional<long long> whole_in(const Json& v, long long lo, long long hi);
 // 2^53, so that it is an exact double) either way; whole stays whole.
 Num number_entry(const Json& v, const std::string& what, long long magnitude);
 
-// Reads and parses a JSON file; a missing, unreadable or malformed file throws
-// a GameError that names it.
+// The deepest nesting of lists and objects a save file may hold. The game
+// writes at most three levels; the rest is room for the player's own members.
+// Copying and writing a value recurse once per level, so the bound is what
+// keeps the stack safe.
+inline constexpr int kMaxJsonDepth = 512;
+
+// Reads and parses a JSON file; a missing, unreadable or malformed file, or
+// one nested deeper than kMaxJsonDepth, throws a GameError that names it.
 Json read_json_file(const std::string& path);
 
 }  // namespace qc

@@ -1,5 +1,6 @@
 #include "model/preferences.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -15,6 +16,13 @@ void say(const std::string& line) { std::fprintf(stderr, "quibbet-clicker: %s\n"
 bool missing(const std::string& path) {
     std::error_code ec;
     return std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found;
+}
+
+// The file as a whole: an object of members, or damaged.
+Json read_object(const std::string& path) {
+    Json j = read_json_file(path);
+    if (!j.is_object()) throw GameError(path + ": is not a JSON object of settings");
+    return j;
 }
 
 }  // namespace
@@ -43,58 +51,70 @@ std::string Preferences::take_window(const Json& w) {
     return "";
 }
 
-std::string Preferences::take(const Json& j) {
-    if (!j.is_object()) return path + ": is not a JSON object of settings";
-    std::string problem;
-    const auto flag = [&](const char* name, bool& to) {
-        if (!j.contains(name)) return;
-        if (j[name].is_boolean()) to = j[name].get<bool>();
-        else if (problem.empty()) problem = path + ": \"" + name + "\" is neither true nor false";
+std::vector<std::string> Preferences::take(const Json& j) {
+    file = j;
+    std::vector<std::string> problems;
+    // A bad member is named, left at its default and dropped: the next save writes a good one.
+    const auto bad = [&](const char* name, std::string problem) {
+        problems.push_back(std::move(problem));
+        file.erase(name);
     };
-    flag("sound", sound_on);
-    flag("reduced_motion", reduced_motion);
+    const auto flag = [&](const char* name, bool& to, bool fallback) {
+        if (!j.contains(name)) return;
+        if (j[name].is_boolean()) {
+            to = j[name].get<bool>();
+        } else {
+            to = fallback;
+            bad(name, path + ": \"" + name + "\" is neither true nor false");
+        }
+    };
+    flag("sound", sound_on, true);
+    flag("reduced_motion", reduced_motion, false);
     if (j.contains("volume")) {
         try {
             volume = static_cast<int>(whole_entry(j["volume"], path + ": \"volume\"", 0, 100));
         } catch (const GameError& e) {
-            if (problem.empty()) problem = e.what();
+            volume = kDefaultVolume;
+            bad("volume", e.what());
         }
     }
     if (j.contains("window")) {
         std::string wrong = take_window(j["window"]);
-        if (problem.empty()) problem = std::move(wrong);
+        if (!wrong.empty()) {
+            window = window_read = WindowPlacement{};
+            bad("window", std::move(wrong));
+        }
     }
-    file = j;
-    return problem;
+    return problems;
 }
 
 Preferences::Preferences(std::string file_path) : path(std::move(file_path)) {
-    std::string problem;
     if (missing(path)) {
-        problem = path + ": missing";
-    } else {
-        try {
-            problem = take(read_json_file(path));
-        } catch (const GameError& e) {
-            problem = e.what();
-        }
-        damaged = !problem.empty();
+        say(path + ": missing; the settings start from their defaults");
+        return;
     }
-    if (problem.empty()) return;
-    // What the damaged file held is not trusted at all: its last good copy, or the defaults.
-    reset_choices();
-    const std::string copy = backup_path(path);
-    if (!missing(copy)) {
-        try {
-            if (take(read_json_file(copy)).empty()) {
-                say(problem + "; its last good copy " + copy + " is used");
-                return;
+    Json j;
+    try {
+        j = read_object(path);
+    } catch (const GameError& e) {
+        // A file that is not an object of members is not trusted at all: its
+        // last good copy, or the defaults.
+        damaged = true;
+        const std::string copy = backup_path(path);
+        if (!missing(copy)) {
+            try {
+                if (take(read_object(copy)).empty()) {
+                    say(std::string(e.what()) + "; its last good copy " + copy + " is used");
+                    return;
+                }
+            } catch (const GameError&) {
             }
-        } catch (const GameError&) {
+            reset_choices();
         }
-        reset_choices();
+        say(std::string(e.what()) + "; the settings start from their defaults");
+        return;
     }
-    say(problem + "; the settings start from their defaults");
+    for (const std::string& problem : take(j)) say(problem + "; it starts from its default");
 }
 
 void Preferences::reset_choices() {
@@ -105,7 +125,22 @@ void Preferences::reset_choices() {
     file = Json::object();
 }
 
+namespace {
+
+// A placement as the loader takes it back: a window X lets grow without bound
+// (no window manager) is remembered at the largest size a start accepts.
+WindowPlacement loadable(WindowPlacement w) {
+    w.width = std::clamp(w.width, 0, kLargestWindowSide);
+    w.height = std::clamp(w.height, 0, kLargestWindowSide);
+    w.x = std::clamp(w.x, -Preferences::kLargestPosition, Preferences::kLargestPosition);
+    w.y = std::clamp(w.y, -Preferences::kLargestPosition, Preferences::kLargestPosition);
+    return w;
+}
+
+}  // namespace
+
 bool Preferences::save() {
+    unsaved = true;
     if (damaged) {
         try {
             const std::string kept = keep_damaged(path);
@@ -119,6 +154,7 @@ bool Preferences::save() {
     file["sound"] = sound_on;
     file["volume"] = volume;
     file["reduced_motion"] = reduced_motion;
+    window = loadable(window);
     // The window member changes only with the window: as read, it is written back as it was.
     if (window.width > 0 && window != window_read) {
         Json& w = file["window"];
@@ -136,11 +172,17 @@ bool Preferences::save() {
         w["fullscreen"] = window.fullscreen;
         window_read = window;
     }
-    // Read back as a start would: a file the game would not take never becomes the last good copy.
-    return save_file(path, to_json(file), [reader = *this](const std::string& written) mutable {
-        const std::string problem = reader.take(read_json_file(written));
-        if (!problem.empty()) throw GameError(problem);
-    });
+    // Read back as a start would: a file the game would not take whole never becomes the last good copy.
+    unsaved = !save_file(path, to_json(file), check_file);
+    return !unsaved;
 }
+
+void Preferences::check_file(const std::string& file_path) {
+    Preferences reader(file_path, Unread{});
+    const std::vector<std::string> problems = reader.take(read_object(file_path));
+    if (!problems.empty()) throw GameError(problems.front());
+}
+
+bool Preferences::save_if_unsaved() { return !unsaved || save(); }
 
 }  // namespace qc

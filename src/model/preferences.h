@@ -4,6 +4,7 @@
 // choices can join it; members the game does not know are written back as
 // they were read.
 #include <string>
+#include <vector>
 
 #include "form/json_form.h"
 #include "platform/window_placement.h"
@@ -16,14 +17,25 @@ struct Preferences {
     // Farther than any desktop of displays reaches.
     static constexpr int kLargestPosition = 1 << 20;
 
-    // Reads `path`. Never stops the game: a missing or damaged file leaves the
-    // defaults (or, for a damaged one, its last good copy) and one line on stderr.
+    // Reads `path`. Never stops the game: a missing or damaged file (not a
+    // JSON object) leaves the defaults (or, for a damaged one, its last good
+    // copy) and one line on stderr. A bad member costs only itself: it is
+    // named on stderr, left at its default and dropped, and the rest is taken.
     explicit Preferences(std::string path);
 
     // Writes the choices. A file that was damaged at start is first kept
     // aside under a new name: what the game could not read, it never
-    // overwrites. A failure is reported and returns false.
+    // overwrites. A failure is reported and returns false, and the choices
+    // stay unsaved until a save works.
     bool save();
+    // Saves when the last save failed (or a change waits): the game's
+    // periodic save and its exit call it with the other files.
+    bool save_if_unsaved();
+
+    // Whether `path` holds preferences the game reads whole (an object whose
+    // every member it knows is good); throws GameError naming the file
+    // otherwise. What the game writes must pass it.
+    static void check_file(const std::string& path);
 
     // The volume the sound output plays at: 0 while the sound is off.
     int output_volume() const { return sound_on ? volume : 0; }
@@ -37,14 +49,18 @@ struct Preferences {
 
     std::string path;
     Json file = Json::object();  // the members as read, the game's own updated at each save
-    bool damaged = false;        // the file at `path` could not be read whole
+    bool damaged = false;        // the file at `path` could not be read as an object of members
+    bool unsaved = false;        // a change the disk has not taken yet
     WindowPlacement window_read;  // the window as the file had it
 
 private:
+    struct Unread {};
+    Preferences(std::string file_path, Unread) : path(std::move(file_path)) {}
     // The choices back at their defaults, with no member kept.
     void reset_choices();
-    // Takes the members of `j`; returns what was wrong with them ("" when nothing).
-    std::string take(const Json& j);
+    // Takes the members of the object `j`; returns what was wrong, a line
+    // for each bad member (none when nothing).
+    std::vector<std::string> take(const Json& j);
     std::string take_window(const Json& w);
 };
 

@@ -6,6 +6,7 @@
 #include "form/json_form.h"
 #include "model/brands.h"
 #include "model/keywords.h"
+#include "model/preferences.h"
 #include "model/statistics.h"
 #include "model/stocks.h"
 #include "model/video_record.h"
@@ -71,16 +72,16 @@ std::vector<SaveFile> make_table() {
          .reset = true,
          .kill_kind = "stock"},
         // The preferences keep their own way back (their defaults, a damaged
-        // file kept aside at the next change): a start never stops for them.
+        // file kept aside at the next change, a bad member its default): a
+        // start never stops for them.
         {.name = "preferences",
          .paths = {kPreferencesFile},
          .fresh = "{\"sound\": true, \"volume\": 70, \"reduced_motion\": false}",
          .fresh_meaning = "",
-         .load = [](const std::string& path) { (void)read_json_file(path); },
-         .check = [](const std::string& path) { (void)read_json_file(path); },
+         .load = [](const std::string& path) { (void)to_json(Preferences(path).file); },
+         .check = Preferences::check_file,
          .reset = false,
-         .kill_kind = "",
-         .fuzzed = false},
+         .kill_kind = ""},
     };
 }
 
@@ -112,10 +113,10 @@ std::optional<FreshSave> fresh_save(const std::string& path) {
     return FreshSave{row->fresh, row->fresh_meaning};
 }
 
-bool write_save(const std::string& path, std::string_view text) {
+bool write_save(const std::string& path, std::string_view text, bool backup) {
     const SaveFile* row = save_file_of(path);
     if (!row) throw GameError(path + ": not one of the game's save files");
-    return save_file(path, text, row->check);
+    return save_file(path, text, row->check, true, backup);
 }
 
 void remove_stale_save_temporaries() {
@@ -139,12 +140,14 @@ void remove_stale_save_temporaries() {
     });
 }
 
-bool reset_save_files(const std::string& stats_list) {
+bool reset_save_files(const std::string& stats_list, bool user_backup) {
     bool ok = true;
     for (const SaveFile& row : save_files()) {
         if (!row.reset) continue;
-        for (const std::string& path : row.paths)
-            ok = save_file(path, path == kUserFile ? stats_list : row.fresh, row.check) && ok;
+        for (const std::string& path : row.paths) {
+            const bool user = path == kUserFile;
+            ok = save_file(path, user ? stats_list : row.fresh, row.check, true, !user || user_backup) && ok;
+        }
     }
     return ok;
 }

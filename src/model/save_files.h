@@ -56,8 +56,9 @@ const SaveFile* save_file_named(std::string_view name);
 // the game's saves, or one with nothing to start afresh.
 std::optional<FreshSave> fresh_save(const std::string& path);
 
-// Writes `text` as the save file `path` (a row's), checked with its row's reader.
-bool write_save(const std::string& path, std::string_view text);
+// Writes `text` as the save file `path` (a row's), checked with its row's
+// reader. `backup` false leaves its last good copy as it is.
+bool write_save(const std::string& path, std::string_view text, bool backup = true);
 
 // Removes the temporary files of saves that a kill interrupted: of every
 // file of the table, its last good copy, and the videos' pictures.
@@ -65,6 +66,7 @@ void remove_stale_save_temporaries();
 
 // The round reset: every row that resets gets its new game's content, the
 // statistics `stats_list`. Returns whether every file was written.
-bool reset_save_files(const std::string& stats_list);
+// `user_backup` false leaves the statistics' last good copy as it is.
+bool reset_save_files(const std::string& stats_list, bool user_backup = true);
 
 }  // namespace qc

@@ -17,9 +17,9 @@ namespace qc {
 struct Settings : Statistics {
     // Sweeps the temporaries of interrupted saves, then reads the statistics
     // and the bought apps; throws GameError naming the file when one is
-    // missing, unreadable, malformed, of the wrong types, holds a number out
-    // of the range the game can step safely, or holds what the game never
-    // writes (see read_stats_file for a statistics list cut short).
+    // missing, unreadable, malformed, of the wrong types, or holds a number
+    // out of the range the game can step safely. A statistics list cut short
+    // starts a new game (read_stats_file); a longer one gives its first 19.
     Settings();
 
     // Takes the values of `stats`, the list last read or written.
@@ -51,7 +51,15 @@ struct Settings : Statistics {
     Json stats = Json::array();
     std::vector<std::string> purchased_apps;
 
+    // A new game started over the last good copy of a previous one: before
+    // a save replaces that copy, it is kept under a name of its own
+    // ("user.json.before-new-game-<date>-<time>"). Until that works, saves
+    // leave the copy as it is. Returns whether the copy may be replaced.
+    bool keep_previous_game();
+    bool previous_game_to_keep = false;
+
 private:
+    bool keep_failed = false;  // told once
     VideoMap* videos_ = nullptr;
     std::vector<std::string>* expired_pictures_ = nullptr;
 };

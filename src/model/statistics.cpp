@@ -6,7 +6,6 @@
 
 #include "form/text.h"
 #include "model/rules.h"
-#include "platform/saves.h"
 #include "platform/system.h"
 
 namespace qc {
@@ -131,34 +130,14 @@ void check_stats_list(const Json& list, const std::string& path) {
 
 namespace {
 
-// A list of statistics as a file may hold it: the whole list the game writes,
-// or a short one that starts a new game ([] is what a new game's file holds).
-// Everything else is refused. Returns whether the list is whole.
+// A list of statistics as a file may hold it: the whole list the game writes
+// (the first 19 of a longer one count), or a short one that starts a new game
+// ([] is what a new game's file holds). Returns whether the list is whole.
 bool check_user_list(const Json& list, const std::string& path) {
     if (!list.is_array()) throw GameError(path + ": not a JSON list of statistics");
-    const size_t count = static_cast<size_t>(kStatCount);
-    if (list.size() > count)
-        throw GameError(path + ": holds " + std::to_string(list.size()) + " entries, more than the " +
-                        std::to_string(count) + " statistics the game writes");
-    if (list.size() == count) {
-        check_stats_list(list, path);
-        return true;
-    }
-    for (size_t k = 0; k < list.size(); ++k)
-        if (list[k].is_structured())
-            throw GameError(path + ": entry " + std::to_string(k) + " is " +
-                            (list[k].is_array() ? "a list" : "a JSON object") + ", not a statistic");
-    return false;
-}
-
-// Whether `path` holds what the game can start from instead of a cut-short list.
-bool loads_whole(const std::string& path) {
-    try {
-        check_stats_file(path);
-        return true;
-    } catch (const GameError&) {
-        return false;
-    }
+    if (list.size() < static_cast<size_t>(kStatCount)) return false;
+    check_stats_list(list, path);
+    return true;
 }
 
 // An app name as a message shows it: quoted, escaped, and cut when long.
@@ -177,36 +156,28 @@ void check_stats_file(const std::string& path) {
                         " statistics the game writes");
 }
 
-std::vector<std::string> read_purchased_apps(const std::string& path) {
+std::vector<std::string> read_purchased_apps(const std::string& path, std::vector<std::string>* left_out) {
     const std::vector<std::string>& sold = sold_app_names();
     const Json apps = read_json_file(path);
     if (!apps.is_array()) throw GameError(path + ": not a JSON list of app names");
-    if (apps.size() > sold.size())
-        throw GameError(path + ": lists " + std::to_string(apps.size()) + " apps, but the game sells only " +
-                        std::to_string(sold.size()));
     std::vector<std::string> names;
     for (const auto& entry : apps) {
         if (!entry.is_string()) throw GameError(path + ": an entry is not a text");
         const std::string& name = entry.get_ref<const std::string&>();
-        if (std::find(sold.begin(), sold.end(), name) == sold.end()) {
-            std::string listed;
-            for (const std::string& s : sold) listed += (listed.empty() ? "" : ", ") + s;
-            throw GameError(path + ": " + shown_name(name) + " is not an app the game sells (" + listed + ")");
-        }
-        if (std::find(names.begin(), names.end(), name) != names.end())
-            throw GameError(path + ": " + shown_name(name) + " is listed twice, but an app is bought once");
-        names.push_back(name);
+        const bool sells = std::find(sold.begin(), sold.end(), name) != sold.end();
+        if (sells && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+        // A name of another game or version buys nothing; a second mention, nothing more.
+        if (!sells && left_out) left_out->push_back(shown_name(name));
     }
     return names;
 }
 
-Json read_stats_file(const std::string& path) {
-    const Json list = read_json_file(path);
-    if (check_user_list(list, path)) return list;
-    if (loads_whole(backup_path(path)))
-        throw GameError(path + ": holds only " + std::to_string(list.size()) + " of the " +
-                        std::to_string(kStatCount) + " statistics the game writes: the file is damaged");
-    return build_list(Statistics{}, Which::Default);
+StatsRead read_stats_file(const std::string& path) {
+    Json list = read_json_file(path);
+    const size_t held = list.size();
+    if (!check_user_list(list, path)) return {build_list(Statistics{}, Which::Default), held};
+    if (held > static_cast<size_t>(kStatCount)) list.erase(list.begin() + kStatCount, list.end());
+    return {std::move(list), held};
 }
 
 void Statistics::load_list(const Json& list) {

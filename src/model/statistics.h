@@ -72,18 +72,24 @@ struct Statistics {
     long long like_cost = 10;
 };
 
-// Checks the 19 entries of a statistics list; throws GameError naming `path`.
+// Checks the first 19 entries of a statistics list; throws GameError naming `path`.
 void check_stats_list(const Json& list, const std::string& path);
-// Whether `path` holds a statistics list as the game writes it: 19 entries, each
-// as check_stats_list wants it. A short list (a new game) is refused too.
+// Whether `path` holds a statistics list that loads whole: 19 entries or more,
+// the first 19 as check_stats_list wants them. A short list (a new game) is
+// refused: it brings back no progress, as a save or as a last good copy.
 void check_stats_file(const std::string& path);
-// The statistics list the start takes from `path`: the whole list, or a new
-// game's for a short one ([] is what a new game's file holds). Throws
-// GameError naming the file for anything else, and for a short list beside a
-// last good copy that loads: the game never writes one, so there it is a
-// damaged file, and starting afresh would lose the copy at the next save.
-Json read_stats_file(const std::string& path);
-// Reads the list of bought apps: each app the game sells at most once.
-std::vector<std::string> read_purchased_apps(const std::string& path);
+// What the start takes from user.json: the list, and how many entries the
+// file held. 19 or more: the first 19. Fewer ([] is what a new game's file
+// holds): a new game's list. Throws GameError naming the file for anything else.
+struct StatsRead {
+    Json list;
+    size_t held = 0;
+    bool new_game() const { return held < static_cast<size_t>(kStatCount); }
+};
+StatsRead read_stats_file(const std::string& path);
+// Reads the list of bought apps: each app the game sells once, in the order
+// first listed. A name the game does not sell buys nothing: it goes to
+// `left_out` (quoted for a message), and a name listed again counts once.
+std::vector<std::string> read_purchased_apps(const std::string& path, std::vector<std::string>* left_out = nullptr);
 
 }  // namespace qc

@@ -178,6 +178,20 @@ std::string keep_damaged(const std::string& path) {
     }
 }
 
+std::string keep_backup_aside(const std::string& path, const std::string& label) {
+    const std::string content = read_file(backup_path(path));
+    const std::string base = path + "." + label + "-" + time_stamp();
+    struct stat st {};
+    for (int n = 1; n <= 1000; ++n) {
+        const std::string name = n == 1 ? base : base + "-" + std::to_string(n);
+        // Nothing else writes in a folder the game holds the lock of: a free name stays free.
+        if (::lstat(name.c_str(), &st) == 0) continue;
+        write_file_atomic(name, content);
+        return name;
+    }
+    throw GameError(backup_path(path) + ": cannot be kept aside (no free name)");
+}
+
 bool Recovery::offer(const std::string& error) {
     const auto path = save_named_by(error);
     if (!path || restored.count(*path)) return false;

@@ -92,6 +92,11 @@ std::string restore_backup(const std::string& path);
 // there was nothing at `path`. Throws GameError.
 std::string keep_damaged(const std::string& path);
 
+// Keeps a copy of the last good copy of `path` under
+// "<path>.<label>-<date>-<time>" (a free name, never over another file), for
+// the player to bring back by hand; returns that name. Throws GameError.
+std::string keep_backup_aside(const std::string& path, const std::string& label);
+
 // An exclusive lock on data/.lock held while the game runs; the kernel drops
 // it when the process ends, however it ends. The lock is a plain file of the
 // folder: a link, a folder, a special file or one the player cannot open for

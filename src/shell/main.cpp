@@ -244,7 +244,8 @@ bool Main::save_progress() {
     // Each app's own files: a stock history or a keyword pick the disk refused is still only in memory.
     if (game)
         for (App* app : game->apps->apps) saved = app->save_state() && saved;
-    return saved;
+    // A setting the disk refused when it changed is written with the rest.
+    return prefs.save_if_unsaved() && saved;
 }
 
 void Main::finish_exit() {
@@ -252,18 +253,15 @@ void Main::finish_exit() {
     screens.drop_owned();
     // The window as the player left it, read before it goes: it leaves the
     // screen at once, and the saves and the teardown follow unseen.
-    const WindowPlacement placement = game_window_placement();
+    remember_window(game_window_placement());
     if (window) SDL_HideWindow(window);
-    bool saved = true;
-    if (ending_ == Ending::Save) {
-        exit_errors.clear();
-        exiting = true;
-        forget_save_failures();  // the message box lists every save that fails now
-        saved = save_progress();
-    }
+    exit_errors.clear();
+    exiting = true;
+    forget_save_failures();  // the message box lists every save that fails now
+    // The victory screen saved the progress on entry; the preferences may still wait.
+    const bool saved = ending_ == Ending::Save ? save_progress() : prefs.save_if_unsaved();
     settings.game_running = false;
     round_end->end_screen_running = false;
-    remember_window(placement);
     window_owner.reset();
     window = nullptr;
     screen = nullptr;
@@ -280,8 +278,7 @@ void Main::finish_exit() {
 void Main::remember_window(const WindowPlacement& now) {
     if (now == prefs.window || now.width <= 0) return;
     prefs.window = now;
-    // Not a save of progress: a failure is told, and the exit goes on.
-    prefs.save();
+    prefs.unsaved = true;  // the exit's save writes it
 }
 
 void Main::report(const std::string& message) {

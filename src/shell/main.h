@@ -90,9 +90,10 @@ struct Main final : Shell, ErrorSink {
     void close(Screen& screen) override;
     // The status the game ended with, once it ended.
     std::optional<int> exit_status;
-    // What `exit` saves: the statistics, the bought apps and the videos, and
+    // What `exit` saves: the statistics, the bought apps and the videos,
     // every app's own state (App::save_state: the stock histories and keywords
-    // whose last write the disk refused).
+    // whose last write the disk refused), and the preferences when a change
+    // of them is not on disk yet.
     // Returns whether every file was written.
     bool save_progress();
     void display_error(const std::string& message) override;
@@ -128,7 +129,8 @@ private:
     void settle_turn();
     void finish_exit();
     std::optional<Ending> ending_;
-    // The window's size, place and state go to the preferences, for the next start.
+    // The window's size, place and state go to the preferences (saved by the
+    // exit), for the next start.
     void remember_window(const WindowPlacement& now);
     void count_play_and_save();
     void restart_play_count();
