@@ -64,10 +64,10 @@ struct FrameRecord {
 };
 
 // Sent again at least this often, whatever else: a window system that lost
-// the window's picture without telling is mended within this time. One that
-// tells (an expose) gets it at the next frame. Not sooner: at 4K a send is
-// 33 MB, most of an idle game's work.
-constexpr Uint64 kResendMs = 10000;
+// the window's picture without telling is mended within this time (a window
+// resized by another program under load can miss its picture with no expose
+// after it). One that tells (an expose) gets it at the next frame.
+constexpr Uint64 kResendMs = 1000;
 
 bool same_frame(const SDL_Surface* a, const SDL_Surface* b) {
     if (!a || !b || a->w != b->w || a->h != b->h || a->pitch != b->pitch) return false;
