@@ -60,10 +60,10 @@ struct FrameRecord {
 };
 
 // Sent again at least this often, whatever else: a window system that lost
-// the window's picture without telling is mended within this time. One that
-// tells (an expose) gets it at the next frame. Not sooner: at 4K a send is
-// 33 MB, most of an idle game's work.
-constexpr Uint64 kResendMs = 10000;
+// the window's picture without telling is mended within this time (a window
+// resized by another program under load can miss its picture with no expose
+// after it). One that tells (an expose) gets it at the next frame.
+constexpr Uint64 kResendMs = 1000;
 
 // SDL replaces a window's surface (and frees its pixels) whenever the
 // window's size changes, and the new one often comes at the freed one's
