@@ -113,8 +113,13 @@ def play_at_scale(xvfb, screen, expected_first):
         x0, y0, _, _ = fit(*tall)
         assert y0 >= 50, tall
         bar_x = to_window(tall, *QUIBBET)[0]
-        bar = game.pixel(bar_x, y0 // 2)
-        assert not near(bar, PANE, 2) and bar == game.pixel(bar_x, tall[1] - 1 - y0 // 2), bar
+
+        def even_bars():
+            top, bottom = game.pixel(bar_x, y0 // 2), game.pixel(bar_x, tall[1] - 1 - y0 // 2)
+            return not near(top, PANE, 2) and top == bottom
+
+        # Also what shows that the game took the new size: only then do clicks map by it.
+        until(even_bars, 15, "a frame at the new size, between even bars")
         game.click(bar_x, y0 // 2)  # right above the quibbet
         click_frame(game, QUIBBET)
         toggle_fullscreen_and_back(game, screen)
