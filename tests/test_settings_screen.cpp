@@ -151,6 +151,19 @@ TEST_F(SettingsScreenTest, MMutesAnywhereButInAVideosText) {
     key(SDLK_m, "m");
     EXPECT_TRUE(m.prefs.sound_on);
     EXPECT_EQ(channel.typed_text, "m");
+
+    // The form closed (Escape) with the field still taking keys: back in the
+    // list, M types there and only there.
+    click(centre(channel.video_text_input->rect));
+    ASSERT_TRUE(channel.typing);
+    key(SDLK_ESCAPE);
+    channel.active = true;
+    m.pass();
+    ASSERT_FALSE(channel.posting);
+    ASSERT_TRUE(channel.typing);
+    key(SDLK_m, "m");
+    EXPECT_EQ(channel.typed_text, "mm");
+    EXPECT_TRUE(m.prefs.sound_on) << "one key, one action";
 }
 
 TEST_F(SettingsScreenTest, MMutesOnTheRoundEndScreens) {

@@ -35,7 +35,9 @@ struct DoZizeApp : App {
     void check_typing(const Event& event);
     // The blinking caret at the end of the text while the field takes keys.
     bool effects_running(double now) const override;
-    bool takes_typing() const override { return active && posting && typing; }
+    // Whenever check_typing types, in the form or (closed with the field
+    // still taking keys) in the list: then M is a letter, not the mute.
+    bool takes_typing() const override { return active && typing; }
     void draw_effects(double now) override;
     void calc_video_influence(const VideoRecord& record);
 
