@@ -178,6 +178,39 @@ std::string keep_damaged(const std::string& path) {
     }
 }
 
+std::string keep_copy(const std::string& path, const std::string& tag) {
+    const std::string stamp = time_stamp();
+    for (int n = 1; n <= 1000; ++n) {
+        const std::string base = path + "." + tag + "-" + stamp;
+        const std::string kept = n == 1 ? base : base + "-" + std::to_string(n);
+        // A second name for the same bytes: the replace that follows gives
+        // `path` a new file and leaves this one as it was.
+        if (::link(path.c_str(), kept.c_str()) == 0) return kept;
+        if (errno == EEXIST) continue;
+        // A file system without links: a copy, never over another file.
+        const std::string bytes = read_file(path);
+        const int fd = ::open(kept.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            throw GameError(path + ": cannot be kept as " + kept + " (" + std::strerror(errno) + ")");
+        }
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) break;
+            done += static_cast<size_t>(w);
+        }
+        const bool whole = done == bytes.size() && ::fsync(fd) == 0;
+        const std::string why = std::strerror(errno);
+        ::close(fd);
+        if (whole) return kept;
+        ::unlink(kept.c_str());
+        throw GameError(path + ": cannot be kept as " + kept + " (" + why + ")");
+    }
+    throw GameError(path + ": cannot be kept, every name for its copy is taken");
+}
+
 bool Recovery::offer(const std::string& error) {
     const auto path = save_named_by(error);
     if (!path || restored.count(*path)) return false;

@@ -92,6 +92,11 @@ std::string restore_backup(const std::string& path);
 // there was nothing at `path`. Throws GameError.
 std::string keep_damaged(const std::string& path);
 
+// Keeps what `path` holds now under "<path>.<tag>-<date>-<time>" (a free
+// name), `path` itself staying as it is; returns the copy's name. Throws
+// GameError naming the file.
+std::string keep_copy(const std::string& path, const std::string& tag);
+
 // An exclusive lock on data/.lock held while the game runs; the kernel drops
 // it when the process ends, however it ends. The lock is a plain file of the
 // folder: a link, a folder, a special file or one the player cannot open for
