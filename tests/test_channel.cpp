@@ -573,6 +573,7 @@ TEST_F(ChannelTest, HostileVideoMapsStopTheStartUntouched) {
          "entry 5[3] is 1000000000000001"},
         {"huge time", with("123456", R"(["a", 0, 0, 6, 3, [0, 6, 6, 12], 1e999, "poopsi"])")},
         {"bad UTF-8 in the id", with("12\xff" "456", good), "\\xFF"},
+        {"an id of 20000 characters", with(std::string(20000, '7'), good), "(20000 bytes)"},
     };
     for (const auto& [name, content, says] : cases) {
         fresh_folder();
@@ -586,6 +587,7 @@ TEST_F(ChannelTest, HostileVideoMapsStopTheStartUntouched) {
             EXPECT_NE(msg.find("data/videos.json"), std::string::npos) << name << ": " << msg;
             EXPECT_NE(msg.find(says), std::string::npos) << name << ": " << msg;
             EXPECT_EQ(escape_invalid_utf8(msg), msg) << name << ": the message is not clean UTF-8";
+            EXPECT_LT(msg.size(), 200u) << name << ": a message the player can read whole";
         }
         EXPECT_EQ(dir->read("data/videos.json"), content) << name;
     }

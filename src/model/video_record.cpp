@@ -151,7 +151,7 @@ VideoMap video_map_from_json(const Json& j, const std::string& path) {
     if (!j.is_object()) throw GameError(path + ": not a JSON object of videos");
     VideoMap map;
     for (const auto& [id, rec] : j.items()) {
-        const std::string where = path + ": video \"" + escape_invalid_utf8(id) + "\"";
+        const std::string where = path + ": video " + quoted_text(id);
         if (!is_post_id(id)) throw GameError(where + ": the post id is not six decimal digits");
         if (!rec.is_array() || rec.size() != 8) throw GameError(where + ": not a list of eight entries");
         VideoRecord r;
