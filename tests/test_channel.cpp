@@ -1,6 +1,7 @@
 // The channel app driven as the player drives it: clicks and keys through
 // the main loop's passes, on a headless window.
 #include <SDL_image.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -535,6 +536,40 @@ TEST_F(ChannelTest, ExpiryDeletesOnlyThePictureNamedByThePostId) {
     fs::remove(outside);
 }
 
+TEST_F(ChannelTest, AFolderSwappedForALinkDuringPlayIsNeitherWrittenNorDeletedThrough) {
+    for (const std::string linked : {"images/posts", "images"}) {
+        fresh_folder();
+        store({{"000001", "pingles", 700, {1, 1, 1}}});
+        start();
+        // The player's own folder, with a file named as the expiring picture.
+        const fs::path elsewhere = dir->path().string() + "-elsewhere";
+        fs::rename(dir->path() / linked, elsewhere);
+        fs::create_directory_symlink(elsewhere, dir->path() / linked);
+        const fs::path pictures = linked == "images" ? elsewhere / "posts" : elsewhere;
+        fs::remove(pictures / "000001.png");
+        std::ofstream(pictures / "000001.png") << "the player's";
+        const auto listing = [&] {
+            std::vector<std::string> names;
+            for (const auto& e : fs::directory_iterator(pictures)) names.push_back(e.path().filename());
+            return names;
+        };
+        pass();
+        ASSERT_TRUE(ch->video_dict.empty()) << linked;
+        s->save_stats();
+        s->quibbets = 10;
+        click(kCreate);
+        click(kSubmit);
+        EXPECT_TRUE(ch->video_dict.empty()) << linked;
+        EXPECT_EQ(s->quibbets.value(), 10) << linked << ": the fee is given back";
+        EXPECT_NE(game_error().find(linked + " is a link"), std::string::npos) << linked << ": " << game_error();
+        EXPECT_EQ(listing(), std::vector<std::string>{"000001.png"}) << linked;
+        std::ifstream kept(pictures / "000001.png");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the player's") << linked;
+        fs::remove(dir->path() / linked);
+        fs::remove_all(elsewhere);
+    }
+}
+
 // ---------------------------------------------------------------- start-up
 
 TEST_F(ChannelTest, HostileVideoMapsStopTheStartUntouched) {
@@ -611,7 +646,7 @@ TEST_F(ChannelTest, AtStartVideosWithoutPicturesAreLeftOutAndTheMapKept) {
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(dir->read("data/" + copies[0].filename().string()), before) << "the list as it was, for the player";
     EXPECT_EQ(read_json_file("data/videos.json").size(), 2u) << "the next start loads whole";
-    for (const std::string word : std::vector<std::string>{"000002", "left out", "gone", copies[0].filename().string()})
+    for (const std::string& word : std::vector<std::string>{"000002", "left out", "gone", copies[0].filename().string()})
         EXPECT_NE(game_error().find(word), std::string::npos) << word << " in: " << game_error();
     EXPECT_EQ(post_files(), (std::vector<std::string>{"000001.png", "000003.png"}));
     pass();
@@ -630,7 +665,11 @@ TEST_F(ChannelTest, APictureGoneDuringPlayCostsItsVideoOnly) {
     };
     const Case cases[] = {
         {"removed", [](const fs::path& p) { fs::remove(p); }, "000001.png"},
-        {"not a picture", [](const fs::path& p) { std::ofstream(p, std::ios::trunc) << "not a PNG"; }, "000001.png"},
+        {"not a picture", [](const fs::path& p) { std::ofstream(p, std::ios::trunc) << "not a PNG"; }, "is not a PNG"},
+        {"a folder", [](const fs::path& p) { fs::remove(p), fs::create_directory(p); }, "is a folder"},
+        {"a FIFO", [](const fs::path& p) { fs::remove(p), ::mkfifo(p.c_str(), 0644); }, "is not a regular file"},
+        {"a vast picture", [](const fs::path& p) { std::ofstream(p, std::ios::trunc) << test::grey_png(3000, 3000); },
+         "3000 x 3000"},
     };
     for (const auto& c : cases) {
         fresh_folder();
@@ -652,6 +691,8 @@ TEST_F(ChannelTest, APictureGoneDuringPlayCostsItsVideoOnly) {
         EXPECT_NE(game_error().find("video 000001 was left out"), std::string::npos) << c.name << ": " << game_error();
         EXPECT_NE(game_error().find(c.says), std::string::npos) << c.name << ": " << game_error();
         ASSERT_EQ(kept_maps(dir->path()).size(), 1u) << c.name;
+        EXPECT_TRUE(fs::exists(fs::symlink_status(dir->path() / "images/posts/000001.png")) == (c.name != std::string("removed")))
+            << c.name << ": what is in the picture's place stays";
         EXPECT_NE(dir->read("data/" + kept_maps(dir->path())[0].filename().string()).find("000001"), std::string::npos) << c.name;
         EXPECT_EQ(read_json_file("data/videos.json").size(), 2u) << c.name;
         key(SDLK_LEFT);

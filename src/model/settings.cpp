@@ -9,9 +9,10 @@ namespace qc {
 
 Settings::Settings() {
     // The sweeps, the channel and each posted video delete and write in
-    // images/posts: never through a link into someone else's folder.
-    require_own_folder(kImagesFolder);
-    require_own_folder(kPostsFolder);
+    // images/posts: never through a link into someone else's folder. The
+    // font and the sounds are the game's own files too, which an upgrade
+    // replaces: the launcher copies into these folders.
+    for (const char* folder : {kImagesFolder, kPostsFolder, kFontsFolder, kSoundsFolder}) require_own_folder(folder);
     // Saves cut short by a kill leave their temporaries behind; only ours go.
     remove_stale_save_temporaries();
     stats = read_stats_file(kUserFile);

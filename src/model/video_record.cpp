@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <set>
 
 #include <cmath>
@@ -109,6 +110,15 @@ std::string leave_out_videos(VideoMap& map, const std::vector<std::string>& ids,
 
 void remove_expired_pictures(std::vector<std::string>& expired, const VideoMap& living) {
     if (expired.empty()) return;  // most saves: no need to read the last good copy
+    std::optional<OwnFolder> posts;
+    try {
+        posts.emplace(kPostsFolder);
+    } catch (const GameError& e) {
+        // Swapped for a link since the start: nothing is deleted through it.
+        // The pictures wait for a later save.
+        report_problem(e.what());
+        return;
+    }
     const std::set<std::string> in_copy = listed_by_last_good_copy();
     std::vector<std::string> waiting;
     for (const std::string& path : expired) {
@@ -118,7 +128,7 @@ void remove_expired_pictures(std::vector<std::string>& expired, const VideoMap& 
         if (drawn_again) continue;
         // The copy was not refreshed with this save: it still lists the video.
         if (std::any_of(in_copy.begin(), in_copy.end(), named)) waiting.push_back(path);
-        else remove_file(path);
+        else remove_file(*posts, std::filesystem::path(path).filename().string());
     }
     expired = std::move(waiting);
 }
@@ -126,14 +136,17 @@ void remove_expired_pictures(std::vector<std::string>& expired, const VideoMap& 
 void remove_orphan_pictures(const VideoMap& living) {
     if (map_copy_kept()) return;
     const std::set<std::string> in_copy = listed_by_last_good_copy();
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(kPostsFolder, ec)) {
-        const std::string name = entry.path().filename().string();
+    std::optional<OwnFolder> posts;
+    try {
+        posts.emplace(kPostsFolder);
+    } catch (const GameError&) {
+        return;  // a missing folder holds no orphans; a link was refused at the start
+    }
+    for (const std::string& name : posts->plain_files()) {
         if (name.size() != 10 || name.substr(6) != ".png") continue;
         const std::string id = name.substr(0, 6);
         if (!is_post_id(id) || owned(living, id) || in_copy.count(id)) continue;
-        struct stat st {};
-        if (::lstat(entry.path().c_str(), &st) == 0 && S_ISREG(st.st_mode)) remove_file(entry.path().string());
+        remove_file(*posts, name);
     }
 }
 
