@@ -459,12 +459,13 @@ TEST_F(MainLoopTest, LinkedPictureFoldersStopTheStartAndALinkedDataFolderIsFollo
         fs::create_directory_symlink(elsewhere, fresh.path() / linked);
         const fs::path pictures = std::string(linked) == "images" ? elsewhere / "posts" : elsewhere;
         for (const char* name : theirs) std::ofstream(pictures / name) << "the player's";
+        const auto there = std::distance(fs::directory_iterator(pictures), {});
         const StartOutcome out = start_in_child();
         EXPECT_EQ(out.kind, StartOutcome::Error) << linked << ": " << out.message;
         EXPECT_TRUE(out.message.starts_with(std::string(linked) + " is a link, not a folder of the game's own"))
             << out.message;
         for (const char* name : theirs) EXPECT_TRUE(fs::exists(pictures / name)) << linked << ": " << name << " deleted";
-        EXPECT_EQ(std::distance(fs::directory_iterator(pictures), {}), std::ssize(theirs)) << linked;
+        EXPECT_EQ(std::distance(fs::directory_iterator(pictures), {}), there) << linked;
         EXPECT_TRUE(fs::is_symlink(fresh.path() / linked)) << linked;
         fs::remove_all(elsewhere);
     }

@@ -13,7 +13,6 @@
 #include "platform/files.h"
 #include "platform/system.h"
 #include "platform/saves.h"
-#include "model/save_files.h"
 #include "form/text.h"
 
 namespace qc {
@@ -99,7 +98,9 @@ std::string leave_out_videos(VideoMap& map, const std::vector<std::string>& ids,
     std::erase_if(map, [&](const auto& entry) { return std::find(ids.begin(), ids.end(), entry.first) != ids.end(); });
     // Written at once: the next start finds a map that loads whole. Only
     // once its earlier self is kept: otherwise the next save writes it.
-    if (!kept.empty()) write_save(kVideosFile, to_json(video_map_to_json(map)));
+    if (!kept.empty())
+        save_file(kVideosFile, to_json(video_map_to_json(map)),
+                  [](const std::string& p) { (void)video_map_from_json(read_json_file(p), p); });
     std::string text = std::string(kVideosFile) + ": " +
                        (ids.size() == 1 ? "video " + ids[0] + " was" : "videos " + listed_ids(ids) + " were") +
                        " left out: " + why;

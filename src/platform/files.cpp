@@ -246,7 +246,7 @@ OwnFolder::OwnFolder(const std::string& path) : path_(path) {
         fd_ = next;
         if (fd_ >= 0) continue;
         require_own_folder(reached);  // a link: said as at the start
-        throw GameError(reached + ": cannot be opened (" + why + ")");
+        throw GameError(reached + ": the folder cannot be opened (" + why + ")");
     }
 }
 

@@ -245,7 +245,12 @@ void make_img(Video& video, const VideoMap* living) {
     }
     const std::string png = encode_png(out, alpha ? 4 : 3, video.save_dir);
     // Opened at each post: images/posts swapped for a link since the start is refused.
-    write_file_atomic(OwnFolder(kPostsFolder), video.random_post_id + ".png", png);
+    try {
+        write_file_atomic(OwnFolder(kPostsFolder), video.random_post_id + ".png", png);
+    } catch (const GameError& e) {
+        // The picture's own name first: the player looks for that file.
+        throw GameError(video.save_dir + ": cannot be saved: " + e.what());
+    }
 }
 
 }  // namespace qc
