@@ -18,10 +18,13 @@ GameFolder::GameFolder() {
     fs::copy(fs::path(QC_ASSET_DIR) / "seed", dir_, fs::copy_options::recursive);
     fs::create_directories(dir_ / "images/posts");
     const fs::path assets = QC_ASSET_DIR;
-    for (const auto& entry : fs::directory_iterator(assets / "images"))
-        fs::create_symlink(entry.path(), dir_ / "images" / entry.path().filename());
-    fs::create_directory_symlink(assets / "fonts", dir_ / "fonts");
-    fs::create_directory_symlink(assets / "sounds", dir_ / "sounds");
+    // Folders of the folder's own (the game refuses a linked one), their files
+    // links to the built assets.
+    for (const char* folder : {"images", "fonts", "sounds"}) {
+        fs::create_directories(dir_ / folder);
+        for (const auto& entry : fs::directory_iterator(assets / folder))
+            fs::create_symlink(entry.path(), dir_ / folder / entry.path().filename());
+    }
     old_cwd_ = fs::current_path();
     fs::current_path(dir_);
 }

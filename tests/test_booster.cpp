@@ -3,6 +3,7 @@
 #include <climits>
 #include <filesystem>
 
+#include "model/keywords.h"
 #include "screens/apps/dozize_app.h"
 #include "screens/apps/like_sub_hack_app.h"
 #include "screens/game.h"
@@ -129,6 +130,17 @@ TEST_F(BoosterTest, RevealCostsExactly1000) {
     s.quibbets = 5000;
     click(centre(hack.keyword_box->msg_image_rect));
     EXPECT_EQ(s.quibbets.value(), 5000.0) << "the revealed line is free and does nothing";
+}
+
+TEST_F(BoosterTest, AHugeKeywordIsShownCutWithinThePane) {
+    // data/keywords.json may hold any text the player put there.
+    hack.keywords = {std::string(200000, 'k'), "bear"};
+    s.daily_keywords = true;
+    frame();
+    const std::string shown = hack.keyword_box->shown_text();
+    EXPECT_EQ(shown, "The most popular searches today are: " + std::string(kShownKeywordChars, 'k') + "..., bear");
+    EXPECT_LE(hack.keyword_box->msg_image_rect.x + hack.keyword_box->msg_image_rect.w, right_of(m.app_pane));
+    EXPECT_EQ(hack.keywords[0].size(), 200000u) << "the keyword itself is kept whole";
 }
 
 TEST_F(BoosterTest, ShortOfTheRevealShowsTheMissingAmountInRed) {

@@ -1,10 +1,12 @@
 // The channel app driven as the player drives it: clicks and keys through
 // the main loop's passes, on a headless window.
 #include <SDL_image.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "screens/apps/dozize_app.h"
@@ -534,6 +536,40 @@ TEST_F(ChannelTest, ExpiryDeletesOnlyThePictureNamedByThePostId) {
     fs::remove(outside);
 }
 
+TEST_F(ChannelTest, AFolderSwappedForALinkDuringPlayIsNeitherWrittenNorDeletedThrough) {
+    for (const std::string linked : {"images/posts", "images"}) {
+        fresh_folder();
+        store({{"000001", "pingles", 700, {1, 1, 1}}});
+        start();
+        // The player's own folder, with a file named as the expiring picture.
+        const fs::path elsewhere = dir->path().string() + "-elsewhere";
+        fs::rename(dir->path() / linked, elsewhere);
+        fs::create_directory_symlink(elsewhere, dir->path() / linked);
+        const fs::path pictures = linked == "images" ? elsewhere / "posts" : elsewhere;
+        fs::remove(pictures / "000001.png");
+        std::ofstream(pictures / "000001.png") << "the player's";
+        const auto listing = [&] {
+            std::vector<std::string> names;
+            for (const auto& e : fs::directory_iterator(pictures)) names.push_back(e.path().filename());
+            return names;
+        };
+        pass();
+        ASSERT_TRUE(ch->video_dict.empty()) << linked;
+        s->save_stats();
+        s->quibbets = 10;
+        click(kCreate);
+        click(kSubmit);
+        EXPECT_TRUE(ch->video_dict.empty()) << linked;
+        EXPECT_EQ(s->quibbets.value(), 10) << linked << ": the fee is given back";
+        EXPECT_NE(game_error().find(linked + " is a link"), std::string::npos) << linked << ": " << game_error();
+        EXPECT_EQ(listing(), std::vector<std::string>{"000001.png"}) << linked;
+        std::ifstream kept(pictures / "000001.png");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the player's") << linked;
+        fs::remove(dir->path() / linked);
+        fs::remove_all(elsewhere);
+    }
+}
+
 // ---------------------------------------------------------------- start-up
 
 TEST_F(ChannelTest, HostileVideoMapsStopTheStartUntouched) {
@@ -572,6 +608,7 @@ TEST_F(ChannelTest, HostileVideoMapsStopTheStartUntouched) {
          "entry 5[3] is 1000000000000001"},
         {"huge time", with("123456", R"(["a", 0, 0, 6, 3, [0, 6, 6, 12], 1e999, "poopsi"])")},
         {"bad UTF-8 in the id", with("12\xff" "456", good), "\\xFF"},
+        {"an id of 20000 characters", with(std::string(20000, '7'), good), "(20000 bytes)"},
     };
     for (const auto& [name, content, says] : cases) {
         fresh_folder();
@@ -585,20 +622,99 @@ TEST_F(ChannelTest, HostileVideoMapsStopTheStartUntouched) {
             EXPECT_NE(msg.find("data/videos.json"), std::string::npos) << name << ": " << msg;
             EXPECT_NE(msg.find(says), std::string::npos) << name << ": " << msg;
             EXPECT_EQ(escape_invalid_utf8(msg), msg) << name << ": the message is not clean UTF-8";
+            EXPECT_LT(msg.size(), 200u) << name << ": a message the player can read whole";
         }
         EXPECT_EQ(dir->read("data/videos.json"), content) << name;
     }
 }
 
-TEST_F(ChannelTest, MissingVideoPictureStopsTheStart) {
-    store({{"123456", "poopsi", 10, {1, 1, 1}}});
-    fs::remove(dir->path() / "images/posts/123456.png");
-    try {
+// The copies of the map kept when videos were left out of it.
+std::vector<fs::path> kept_maps(const fs::path& folder) {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(folder / "data"))
+        if (e.path().filename().string().starts_with("videos.json.before-")) out.push_back(e.path());
+    return out;
+}
+
+TEST_F(ChannelTest, AtStartVideosWithoutPicturesAreLeftOutAndTheMapKept) {
+    store({{"000001", "poopsi", 30, {1, 1, 1}}, {"000002", "pingles", 20, {2, 2, 2}}, {"000003", "abibos", 10, {3, 3, 3}}});
+    fs::remove(dir->path() / "images/posts/000002.png");
+    const std::string before = dir->read("data/videos.json");
+    start();
+    EXPECT_EQ(ids(), (std::vector<std::string>{"000001", "000003"}));
+    const auto copies = kept_maps(dir->path());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(dir->read("data/" + copies[0].filename().string()), before) << "the list as it was, for the player";
+    EXPECT_EQ(read_json_file("data/videos.json").size(), 2u) << "the next start loads whole";
+    for (const std::string& word : std::vector<std::string>{"000002", "left out", "gone", copies[0].filename().string()})
+        EXPECT_NE(game_error().find(word), std::string::npos) << word << " in: " << game_error();
+    EXPECT_EQ(post_files(), (std::vector<std::string>{"000001.png", "000003.png"}));
+    pass();
+    EXPECT_EQ(test::pixel(m->screen, kVideoSpot.x, kVideoSpot.y), (Rgb{3, 3, 3})) << "the newest is shown";
+    m.reset();
+    start();
+    EXPECT_EQ(ids(), (std::vector<std::string>{"000001", "000003"}));
+    EXPECT_EQ(kept_maps(dir->path()).size(), 1u) << "nothing more is left out";
+}
+
+TEST_F(ChannelTest, APictureGoneDuringPlayCostsItsVideoOnly) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> damage;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"removed", [](const fs::path& p) { fs::remove(p); }, "000001.png"},
+        {"not a picture", [](const fs::path& p) { std::ofstream(p, std::ios::trunc) << "not a PNG"; }, "is not a PNG"},
+        {"a folder", [](const fs::path& p) { fs::remove(p), fs::create_directory(p); }, "is a folder"},
+        {"a FIFO", [](const fs::path& p) { fs::remove(p), ::mkfifo(p.c_str(), 0644); }, "is not a regular file"},
+        {"a vast picture", [](const fs::path& p) { std::ofstream(p, std::ios::trunc) << test::grey_png(3000, 3000); },
+         "3000 x 3000"},
+    };
+    for (const auto& c : cases) {
+        fresh_folder();
+        store({{"000001", "poopsi", 30, {1, 1, 1}}, {"000002", "pingles", 20, {2, 2, 2}}});
         start();
-        ADD_FAILURE() << "started";
-    } catch (const GameError& e) {
-        EXPECT_NE(std::string(e.what()).find("images/posts/123456.png"), std::string::npos) << e.what();
+        pass();
+        c.damage(dir->path() / "images/posts/000001.png");
+        // Another video's picture never makes a post fail.
+        s->quibbets = 10;
+        seams.rng.wholes = {10, 200, 30, 0, 0, 0, 0, 0, 9};
+        click(kCreate);
+        click(kSubmit);
+        ASSERT_EQ(ids(), (std::vector<std::string>{"000001", "000002", "000009"})) << c.name;
+        EXPECT_EQ(s->quibbets.value(), 0) << c.name;
+        // Shown, it is left out with a message; the list shows the newest.
+        key(SDLK_LEFT);
+        EXPECT_EQ(ids(), (std::vector<std::string>{"000002", "000009"})) << c.name;
+        EXPECT_EQ(ch->active_vid, 1) << c.name;
+        EXPECT_NE(game_error().find("video 000001 was left out"), std::string::npos) << c.name << ": " << game_error();
+        EXPECT_NE(game_error().find(c.says), std::string::npos) << c.name << ": " << game_error();
+        ASSERT_EQ(kept_maps(dir->path()).size(), 1u) << c.name;
+        EXPECT_TRUE(fs::exists(fs::symlink_status(dir->path() / "images/posts/000001.png")) == (c.name != std::string("removed")))
+            << c.name << ": what is in the picture's place stays";
+        EXPECT_NE(dir->read("data/" + kept_maps(dir->path())[0].filename().string()).find("000001"), std::string::npos) << c.name;
+        EXPECT_EQ(read_json_file("data/videos.json").size(), 2u) << c.name;
+        key(SDLK_LEFT);
+        EXPECT_EQ(ch->active_vid, 0) << c.name;
+        EXPECT_EQ(test::pixel(m->screen, kVideoSpot.x, kVideoSpot.y), (Rgb{2, 2, 2})) << c.name;
     }
+}
+
+TEST_F(ChannelTest, OnlyTheShownPictureIsRead) {
+    std::vector<Stored> many;
+    for (int k = 1; k <= 30; ++k) {
+        std::string id = std::to_string(k);
+        many.push_back({std::string(6 - id.size(), '0') + id, "poopsi", 100.0 - k, {k, k, k}});
+    }
+    store(many);
+    // Pictures that would not load: none is read until it is shown.
+    for (int k = 1; k < 30; ++k) dir->write(post_picture_path(many[static_cast<size_t>(k - 1)].id), "not a PNG");
+    start();
+    pass();
+    EXPECT_EQ(ch->video_dict.size(), 30u);
+    EXPECT_EQ(test::pixel(m->screen, kVideoSpot.x, kVideoSpot.y), (Rgb{30, 30, 30}));
+    EXPECT_TRUE(game_error().empty()) << game_error();
 }
 
 }  // namespace

@@ -361,7 +361,7 @@ TEST_F(GameTest, HelpOpensThePageOnlyFromTheMenu) {
 }
 
 TEST_F(GameTest, HelpSaysWhereThePageIsWhenNoBrowserOpensIt) {
-    constexpr const char* kNoBrowser = "Cannot open a web browser: the help page is images/help.html";
+    const std::string told = "Cannot open a web browser: the help page is " + (dir.path() / "images/help.html").string();
     struct Case {
         const char* name;
         const char* opener;  // how the fake xdg-open ends; nullptr: none on PATH
@@ -395,6 +395,7 @@ TEST_F(GameTest, HelpSaysWhereThePageIsWhenNoBrowserOpensIt) {
         game.error_msg.reset();
         game.error_msg_active = false;
         game.error = 0;
+        game.help_note.clear();
         const SDL_Rect help = game.help_btn->msg_image_rect;
         push_click(m.window, help.x + 2, help.y + 2);
         pass();
@@ -407,10 +408,14 @@ TEST_F(GameTest, HelpSaysWhereThePageIsWhenNoBrowserOpensIt) {
             SDL_Delay(100);
             for (int k = 0; k < 3; ++k) pass();
         }
-        EXPECT_EQ(error_text(), c.told ? kNoBrowser : "") << c.name;
-        if (c.told && game.error_msg) {
-            const SDL_Rect& r = game.error_msg->msg_image_rect;
-            EXPECT_TRUE(r.x >= 0 && r.x + r.w <= s.screen_width) << c.name << ": the message fits the window";
+        EXPECT_EQ(game.help_note_text(), c.told ? told : "") << c.name;
+        EXPECT_EQ(error_text(), "") << c.name << ": not across the left pane's counters";
+        // In the menu, on the paper, clear of the help link and the icons.
+        for (const auto& line : game.help_note) {
+            const SDL_Rect& r = line->msg_image_rect;
+            EXPECT_TRUE(r.x >= m.app_pane.x && right_of(r) <= right_of(m.app_pane)) << c.name << ": " << line->msg;
+            EXPECT_FALSE(SDL_HasIntersection(&r, &game.help_btn->msg_image_rect)) << c.name;
+            for (const auto& icon : game.app_buttons) EXPECT_FALSE(SDL_HasIntersection(&r, &icon->rect)) << c.name;
         }
     }
     setenv("PATH", old_path.c_str(), 1);

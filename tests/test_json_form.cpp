@@ -365,5 +365,24 @@ TEST(Messages, InvalidUtf8IsEscapedValidTextKept) {
     for (const auto& [in, want] : cases) EXPECT_EQ(escape_invalid_utf8(in), want);
 }
 
+TEST(QuotedText, LongNamesAreCutAtWholeCharacters) {
+    const std::string forty(40, 'a');
+    const std::string bears = [] {
+        std::string s;
+        for (int k = 0; k < 50; ++k) s += "\xf0\x9f\x90\xbb";
+        return s;
+    }();
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "\"\""},
+        {"poopsi", "\"poopsi\""},
+        {forty, "\"" + forty + "\""},
+        {forty + "b", "\"" + forty + "...\" (41 bytes)"},
+        {bears, "\"" + bears.substr(0, 160) + "...\" (200 bytes)"},
+        {std::string(39, 'a') + "\xff\xfe", "\"" + std::string(39, 'a') + "\\xFF...\" (41 bytes)"},
+    };
+    for (const auto& [in, want] : cases) EXPECT_EQ(quoted_text(in), want) << escape_invalid_utf8(in);
+    EXPECT_LT(quoted_text(std::string(3 << 20, 'x')).size(), 80u);
+}
+
 }  // namespace
 }  // namespace qc

@@ -346,8 +346,7 @@ std::string saves_snapshot(const fs::path& root) {
 TEST_F(MainLoopTest, OddFilesInPlaceOfSavesOrPicturesStopTheStartUntouched) {
     const char* files[] = {
         "data/users/user.json",  "data/users/purchased_apps.json", "data/videos.json",
-        "data/keywords.json",    "data/stocks/abibos.json",        "images/posts/123456.png",
-        "fonts/porky_font.ttf",
+        "data/keywords.json",    "data/stocks/abibos.json",        "fonts/porky_font.ttf",
     };
     const std::pair<Oddity, const char*> kinds[] = {
         {Oddity::Fifo, "FIFO"},
@@ -369,7 +368,7 @@ TEST_F(MainLoopTest, OddFilesInPlaceOfSavesOrPicturesStopTheStartUntouched) {
                         R"({"123456": ["images/posts/123456.png", 0, 0, 6, 3, [0, 6, 6, 12], 1799999990.5, "poopsi"]})");
             fs::copy_file(fresh.path() / "images/quibbet.png", fresh.path() / "images/posts/123456.png");
             if (font) {
-                fs::remove(fresh.path() / "fonts");
+                fs::remove_all(fresh.path() / "fonts");
                 fs::create_directory(fresh.path() / "fonts");
             }
             const std::string says = make_oddity(fresh.path(), rel, kind);
@@ -445,27 +444,28 @@ TEST_F(MainLoopTest, DeepNestingBadTextDuplicateKeysAndLinksOutEndLoadedOrNamed)
     }
 }
 
-// images/ and images/posts/ hold only the game's own files: where one is a link
-// into a folder elsewhere, the start stops before anything there is deleted or
-// written. data/ is the player's to put anywhere (a synced folder): it is
+// images/, images/posts/, fonts/ and sounds/ hold only the game's own files:
+// where one is a link into a folder elsewhere, the start stops before anything
+// there is deleted or written. data/ is the player's to put anywhere (a synced folder): it is
 // followed, and its sweep removes only the game's own temporaries.
 TEST_F(MainLoopTest, LinkedPictureFoldersStopTheStartAndALinkedDataFolderIsFollowed) {
     // A folder of the player's, with what the sweeps of images/posts would
     // take for the game's: pictures no video owns and a picture's temporary.
     const char* theirs[] = {"654321.png", "123456.png", ".654321.png.Qw3rTy"};
-    for (const char* linked : {"images/posts", "images"}) {
+    for (const char* linked : {"images/posts", "images", "fonts", "sounds"}) {
         test::GameDir fresh;
         const fs::path elsewhere = fresh.path().string() + "-elsewhere";
         fs::rename(fresh.path() / linked, elsewhere);
         fs::create_directory_symlink(elsewhere, fresh.path() / linked);
         const fs::path pictures = std::string(linked) == "images" ? elsewhere / "posts" : elsewhere;
         for (const char* name : theirs) std::ofstream(pictures / name) << "the player's";
+        const auto there = std::distance(fs::directory_iterator(pictures), {});
         const StartOutcome out = start_in_child();
         EXPECT_EQ(out.kind, StartOutcome::Error) << linked << ": " << out.message;
         EXPECT_TRUE(out.message.starts_with(std::string(linked) + " is a link, not a folder of the game's own"))
             << out.message;
         for (const char* name : theirs) EXPECT_TRUE(fs::exists(pictures / name)) << linked << ": " << name << " deleted";
-        EXPECT_EQ(std::distance(fs::directory_iterator(pictures), {}), std::ssize(theirs)) << linked;
+        EXPECT_EQ(std::distance(fs::directory_iterator(pictures), {}), there) << linked;
         EXPECT_TRUE(fs::is_symlink(fresh.path() / linked)) << linked;
         fs::remove_all(elsewhere);
     }

@@ -110,6 +110,31 @@ TEST_F(SettingsScreenTest, EachControlSetsSavesAndAppliesItsChoice) {
     EXPECT_EQ(m.prefs.volume, 0);
 }
 
+TEST_F(SettingsScreenTest, WithoutASoundDeviceItSaysSoAndKeepsTheChoices) {
+    const auto red_pixels = [&](const SDL_Rect& r) {
+        int n = 0;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) {
+                const auto p = test::pixel(m.screen, x, y);
+                if (p[0] > 200 && p[1] < 60 && p[2] < 60) ++n;
+            }
+        return n;
+    };
+    for (const bool device : {true, false}) {
+        seams.sounds.device = device;
+        click(centre(game.gear->rect));
+        ASSERT_EQ(game.apps->open_app(), &screen());
+        m.pass();
+        const TextBox& note = *screen().no_device_note;
+        EXPECT_EQ(note.msg, kNoSoundDevice);
+        EXPECT_EQ(red_pixels(note.msg_image_rect) > 0, !device) << (device ? "a device" : "no device");
+        EXPECT_EQ(screen().sound_state->shown_text(), "On") << "the player's choice, as it is";
+        EXPECT_EQ(m.prefs.volume, Preferences::kDefaultVolume);
+        EXPECT_LE(right_of(note.msg_image_rect), right_of(m.app_pane));
+        key(SDLK_ESCAPE);
+    }
+}
+
 TEST_F(SettingsScreenTest, MMutesAnywhereButInAVideosText) {
     // The badge on the gear: red where the gear's face is orange.
     const SDL_Point badge = centre(game.muted_badge->rect);
@@ -151,6 +176,19 @@ TEST_F(SettingsScreenTest, MMutesAnywhereButInAVideosText) {
     key(SDLK_m, "m");
     EXPECT_TRUE(m.prefs.sound_on);
     EXPECT_EQ(channel.typed_text, "m");
+
+    // The form closed (Escape) with the field still taking keys: back in the
+    // list, M types there and only there.
+    click(centre(channel.video_text_input->rect));
+    ASSERT_TRUE(channel.typing);
+    key(SDLK_ESCAPE);
+    channel.active = true;
+    m.pass();
+    ASSERT_FALSE(channel.posting);
+    ASSERT_TRUE(channel.typing);
+    key(SDLK_m, "m");
+    EXPECT_EQ(channel.typed_text, "mm");
+    EXPECT_TRUE(m.prefs.sound_on) << "one key, one action";
 }
 
 TEST_F(SettingsScreenTest, MMutesOnTheRoundEndScreens) {

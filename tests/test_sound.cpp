@@ -344,6 +344,7 @@ TEST(Mixer, WithoutADeviceTheGameIsSilentAfterOneLine) {
     EXPECT_EQ(lines(said), 1) << said;
     EXPECT_NE(said.find("no sound"), std::string::npos) << said;
     EXPECT_EQ(mixer.state(), Mixer::State::Failed);
+    EXPECT_FALSE(mixer.has_device());
     EXPECT_EQ(mixer.playing(Sound::Click), 0);
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "the audio is left as it was found";
 }
@@ -363,10 +364,32 @@ TEST(Mixer, ALSAsOwnSearchForADeviceIsNotPrinted) {
     mixer.close();
 }
 
+TEST(Mixer, AFolderWithoutItsSoundsNamesThemOnceDeviceOrNot) {
+    for (const char* driver_name : {"dummy", "no-such-audio-driver"}) {
+        AudioDriver driver(driver_name);
+        test::GameDir dir;
+        std::filesystem::remove_all(dir.path() / "sounds");
+        SdlSession sdl;
+        Mixer mixer;
+        testing::internal::CaptureStderr();
+        mixer.open();
+        mixer.play(Sound::Click);
+        const std::string said = testing::internal::GetCapturedStderr();
+        const bool device = std::string(driver_name) == "dummy";
+        EXPECT_EQ(lines(said), device ? 1 : 2) << driver_name << ": " << said;
+        EXPECT_EQ(mixer.has_device(), device) << driver_name;
+        EXPECT_NE(said.find(std::to_string(kSoundCount) + " sound files are missing, those sounds stay silent: "),
+                  std::string::npos) << said;
+        for (int k = 0; k < kSoundCount; ++k)
+            EXPECT_NE(said.find(sound_path(sound_name(static_cast<Sound>(k)))), std::string::npos) << said;
+        mixer.close();
+    }
+}
+
 TEST(Mixer, AMissingOrBadEffectFileSilencesThatEffectOnly) {
     AudioDriver driver("dummy");
     test::GameDir dir;
-    std::filesystem::remove(dir.path() / "sounds");
+    std::filesystem::remove_all(dir.path() / "sounds");
     std::filesystem::create_directory(dir.path() / "sounds");
     for (int k = 0; k < kSoundCount; ++k) {
         const std::string name(sound_name(static_cast<Sound>(k)));
@@ -382,7 +405,8 @@ TEST(Mixer, AMissingOrBadEffectFileSilencesThatEffectOnly) {
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(lines(said), 2) << said;
     EXPECT_NE(said.find("sounds/click.wav: cannot be read as a sound"), std::string::npos) << said;
-    EXPECT_NE(said.find("sounds/feed.wav: cannot be read"), std::string::npos) << said;
+    EXPECT_NE(said.find("a sound file is missing, that sound stays silent: sounds/feed.wav\n"), std::string::npos)
+        << said;
     ASSERT_EQ(mixer.state(), Mixer::State::Open);
     mixer.play(Sound::Click);
     mixer.play(Sound::Feed);

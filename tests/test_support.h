@@ -62,7 +62,9 @@ struct RecordedSounds final : SoundOutput {
     void open() override { ++opens; }
     void play(Sound s) override { played.push_back(s); }
     void set_volume(int percent) override { volume = percent; }
+    bool has_device() const override { return device; }
     std::vector<Sound> played;
+    bool device = true;  // false: as when opening the audio device failed
     int opens = 0;
     int volume = -1;
 };

@@ -60,4 +60,23 @@ std::string escape_invalid_utf8(std::string_view s) {
     return out;
 }
 
+std::string cut_text(std::string_view s, size_t max_chars) {
+    size_t i = 0, chars = 0;
+    // A character is a well-formed sequence, or one stray byte.
+    while (i < s.size() && chars < max_chars) {
+        const size_t n = utf8_length(s, i);
+        i += n > 0 ? n : 1;
+        ++chars;
+    }
+    if (i >= s.size()) return std::string(s);
+    return std::string(s.substr(0, i)) + "...";
+}
+
+std::string quoted_text(std::string_view s) {
+    const std::string cut = cut_text(s, kQuotedChars);
+    std::string out = "\"" + escape_invalid_utf8(cut) + "\"";
+    if (cut.size() != s.size()) out += " (" + std::to_string(s.size()) + " bytes)";
+    return out;
+}
+
 }  // namespace qc

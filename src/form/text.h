@@ -14,4 +14,15 @@ void drop_last_character(std::string& s);
 // message box can show, and the reader sees which bytes are wrong.
 std::string escape_invalid_utf8(std::string_view s);
 
+// The first `max_chars` characters of `s`, then "..." when there was more:
+// a text from a file is shown at a length that can be read and drawn.
+std::string cut_text(std::string_view s, size_t max_chars);
+
+// A name or text from a file as every message quotes it: in double quotes,
+// its bad bytes escaped, cut to kQuotedChars characters (with the whole
+// length in bytes after it), so that no file can make a message too long to
+// read or to show.
+inline constexpr size_t kQuotedChars = 40;
+std::string quoted_text(std::string_view s);
+
 }  // namespace qc

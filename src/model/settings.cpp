@@ -27,9 +27,10 @@ bool loads_whole(const std::string& path) {
 
 Settings::Settings() {
     // The sweeps, the channel and each posted video delete and write in
-    // images/posts: never through a link into someone else's folder.
-    require_own_folder(kImagesFolder);
-    require_own_folder(kPostsFolder);
+    // images/posts: never through a link into someone else's folder. The
+    // font and the sounds are the game's own files too, which an upgrade
+    // replaces: the launcher copies into these folders.
+    for (const char* folder : {kImagesFolder, kPostsFolder, kFontsFolder, kSoundsFolder}) require_own_folder(folder);
     // Saves cut short by a kill leave their temporaries behind; only ours go.
     remove_stale_save_temporaries();
     StatsRead read = read_stats_file(kUserFile);
@@ -52,7 +53,7 @@ void Settings::load_stats() { load_list(stats); }
 bool Settings::keep_previous_game() {
     if (!previous_game_to_keep) return true;
     try {
-        const std::string kept = keep_backup_aside(kUserFile, "before-new-game");
+        const std::string kept = keep_copy(kUserFile, "before-new-game", backup_path(kUserFile));
         say(std::string(kUserFile) + ": a new game started; the previous game's last good copy is kept as " + kept);
         previous_game_to_keep = false;
         return true;

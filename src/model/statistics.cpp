@@ -140,12 +140,8 @@ bool check_user_list(const Json& list, const std::string& path) {
     return true;
 }
 
-// An app name as a message shows it: quoted, escaped, and cut when long.
-std::string shown_name(const std::string& name) {
-    constexpr size_t kShown = 40;
-    if (name.size() <= kShown) return "\"" + escape_invalid_utf8(name) + "\"";
-    return "\"" + escape_invalid_utf8(name.substr(0, kShown)) + "...\" (" + std::to_string(name.size()) + " bytes)";
-}
+// An app name as a message shows it.
+std::string shown_name(const std::string& name) { return quoted_text(name); }
 
 }  // namespace
 

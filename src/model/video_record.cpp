@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <set>
 
 #include <cmath>
@@ -49,20 +50,76 @@ std::set<std::string> listed_by_last_good_copy() {
     return ids;
 }
 
-// Whether a damaged map was set aside: the player may mend it and put it
-// back, so the pictures it may list stay.
-bool damaged_map_kept() {
+// Whether a damaged map was set aside, or a map kept as it was before videos
+// were left out of it: the player may mend it and put it back, so the
+// pictures it may list stay.
+bool map_copy_kept() {
     const std::filesystem::path map(kVideosFile);
-    const std::string prefix = map.filename().string() + ".damaged-";
+    const std::string name = map.filename().string();
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(map.parent_path(), ec))
-        if (entry.path().filename().string().starts_with(prefix)) return true;
+    for (const auto& entry : std::filesystem::directory_iterator(map.parent_path(), ec)) {
+        const std::string other = entry.path().filename().string();
+        if (other.starts_with(name + ".damaged-") || other.starts_with(name + "." + kLeftOutCopyTag + "-"))
+            return true;
+    }
     return false;
+}
+
+// "000001, 000002 and 3 more": a message stays readable however many there are.
+std::string listed_ids(const std::vector<std::string>& ids) {
+    constexpr size_t kNamed = 5;
+    std::string out;
+    for (size_t k = 0; k < ids.size() && k < kNamed; ++k) out += (k == 0 ? "" : ", ") + ids[k];
+    if (ids.size() > kNamed) out += " and " + std::to_string(ids.size() - kNamed) + " more";
+    return out;
 }
 }  // namespace
 
+std::vector<std::string> videos_without_pictures(const VideoMap& map) {
+    std::vector<std::string> gone;
+    for (const auto& [id, record] : map) {
+        struct stat st {};
+        if (::lstat(post_picture_path(id).c_str(), &st) != 0 && errno == ENOENT) gone.push_back(id);
+    }
+    return gone;
+}
+
+std::string leave_out_videos(VideoMap& map, const std::vector<std::string>& ids, const std::string& why) {
+    if (ids.empty()) return "";
+    std::string kept, copy_problem;
+    struct stat st {};
+    if (::lstat(kVideosFile, &st) == 0) {
+        try {
+            kept = keep_copy(kVideosFile, kLeftOutCopyTag);
+        } catch (const GameError& e) {
+            copy_problem = e.what();
+        }
+    }
+    std::erase_if(map, [&](const auto& entry) { return std::find(ids.begin(), ids.end(), entry.first) != ids.end(); });
+    // Written at once: the next start finds a map that loads whole. Only
+    // once its earlier self is kept: otherwise the next save writes it.
+    if (!kept.empty())
+        save_file(kVideosFile, to_json(video_map_to_json(map)),
+                  [](const std::string& p) { (void)video_map_from_json(read_json_file(p), p); });
+    std::string text = std::string(kVideosFile) + ": " +
+                       (ids.size() == 1 ? "video " + ids[0] + " was" : "videos " + listed_ids(ids) + " were") +
+                       " left out: " + why;
+    if (!kept.empty()) text += "; the list as it was is kept as " + kept;
+    else if (!copy_problem.empty()) text += "; " + copy_problem;
+    return text;
+}
+
 void remove_expired_pictures(std::vector<std::string>& expired, const VideoMap& living) {
     if (expired.empty()) return;  // most saves: no need to read the last good copy
+    std::optional<OwnFolder> posts;
+    try {
+        posts.emplace(kPostsFolder);
+    } catch (const GameError& e) {
+        // Swapped for a link since the start: nothing is deleted through it.
+        // The pictures wait for a later save.
+        report_problem(e.what());
+        return;
+    }
     const std::set<std::string> in_copy = listed_by_last_good_copy();
     std::vector<std::string> waiting;
     for (const std::string& path : expired) {
@@ -72,22 +129,25 @@ void remove_expired_pictures(std::vector<std::string>& expired, const VideoMap& 
         if (drawn_again) continue;
         // The copy was not refreshed with this save: it still lists the video.
         if (std::any_of(in_copy.begin(), in_copy.end(), named)) waiting.push_back(path);
-        else remove_file(path);
+        else remove_file(*posts, std::filesystem::path(path).filename().string());
     }
     expired = std::move(waiting);
 }
 
 void remove_orphan_pictures(const VideoMap& living) {
-    if (damaged_map_kept()) return;
+    if (map_copy_kept()) return;
     const std::set<std::string> in_copy = listed_by_last_good_copy();
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(kPostsFolder, ec)) {
-        const std::string name = entry.path().filename().string();
+    std::optional<OwnFolder> posts;
+    try {
+        posts.emplace(kPostsFolder);
+    } catch (const GameError&) {
+        return;  // a missing folder holds no orphans; a link was refused at the start
+    }
+    for (const std::string& name : posts->plain_files()) {
         if (name.size() != 10 || name.substr(6) != ".png") continue;
         const std::string id = name.substr(0, 6);
         if (!is_post_id(id) || owned(living, id) || in_copy.count(id)) continue;
-        struct stat st {};
-        if (::lstat(entry.path().c_str(), &st) == 0 && S_ISREG(st.st_mode)) remove_file(entry.path().string());
+        remove_file(*posts, name);
     }
 }
 
@@ -105,7 +165,7 @@ VideoMap video_map_from_json(const Json& j, const std::string& path) {
     if (!j.is_object()) throw GameError(path + ": not a JSON object of videos");
     VideoMap map;
     for (const auto& [id, rec] : j.items()) {
-        const std::string where = path + ": video \"" + escape_invalid_utf8(id) + "\"";
+        const std::string where = path + ": video " + quoted_text(id);
         if (!is_post_id(id)) throw GameError(where + ": the post id is not six decimal digits");
         if (!rec.is_array() || rec.size() != 8) throw GameError(where + ": not a list of eight entries");
         VideoRecord r;

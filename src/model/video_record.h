@@ -33,12 +33,24 @@ bool is_post_id(const std::string& s);  // exactly six decimal digits
 void remove_expired_pictures(std::vector<std::string>& expired, const VideoMap& living);
 // Deletes the pictures in images/posts/ that no video of `living` owns: a
 // post cut short by a kill. Only plain files named by a post id go, none that
-// the map's last good copy lists, and none while a damaged map is kept aside.
+// the map's last good copy lists, and none while a damaged map, or one that
+// videos were left out of, is kept aside.
 void remove_orphan_pictures(const VideoMap& living);
 // Takes out of the map file `path` (a last good copy just restored) every
 // video whose picture is gone, so that the start goes on without them.
 // Returns what it left out, for the player, or "" when all are there.
 std::string drop_videos_without_pictures(const std::string& path);
+
+// The tag of the map's copy kept when videos are left out of it:
+// "data/videos.json.before-<date>-<time>".
+inline constexpr const char* kLeftOutCopyTag = "before";
+// The post ids of `map` whose picture is not there at all.
+std::vector<std::string> videos_without_pictures(const VideoMap& map);
+// Takes the videos `ids` out of `map` (their pictures cannot be shown, for
+// `why`), keeps data/videos.json as it was under a copy's name and writes the
+// map without them in its place. Returns the message for the player, which
+// names the copy.
+std::string leave_out_videos(VideoMap& map, const std::vector<std::string>& ids, const std::string& why);
 
 Json video_map_to_json(const VideoMap& map);
 // Validates everything: the map comes from a file the player can edit.

@@ -1,6 +1,8 @@
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -114,6 +116,28 @@ int FileOps::rename(const char* from, const char* to) { return ::rename(from, to
 int FileOps::sync_folder(int folder_fd) { return ::fsync(folder_fd); }
 void use_file_ops(FileOps* ops) { current_file_ops = ops ? ops : &real_file_ops; }
 
+int FileOps::make_temporary_in(int folder_fd, const std::string&, char* name_template) {
+    static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const size_t n = std::strlen(name_template);
+    if (n < 6) {
+        errno = EINVAL;
+        return -1;
+    }
+    for (int tries = 0; tries < 100; ++tries) {
+        unsigned char bytes[6];
+        if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) return -1;
+        for (size_t k = 0; k < 6; ++k) name_template[n - 6 + k] = kChars[bytes[k] % (sizeof kChars - 1)];
+        const int fd = ::openat(folder_fd, name_template, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+int FileOps::rename_in(int folder_fd, const std::string&, const char* from, const char* to) {
+    return ::renameat(folder_fd, from, folder_fd, to);
+}
+
 namespace {
 
 // The temporary a replace of `file_name` writes first: "." + name + ".XXXXXX".
@@ -209,6 +233,77 @@ void require_own_folder(const std::string& folder) {
 }
 
 bool remove_file(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+OwnFolder::OwnFolder(const std::string& path) : path_(path) {
+    fd_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) throw GameError("cannot open the game folder (" + os_error() + ")");
+    std::string reached;
+    for (const auto& part : std::filesystem::path(path)) {
+        reached += (reached.empty() ? "" : "/") + part.string();
+        const int next = ::openat(fd_, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const std::string why = os_error();
+        ::close(fd_);
+        fd_ = next;
+        if (fd_ >= 0) continue;
+        require_own_folder(reached);  // a link: said as at the start
+        throw GameError(reached + ": the folder cannot be opened (" + why + ")");
+    }
+}
+
+OwnFolder::~OwnFolder() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::vector<std::string> OwnFolder::plain_files() const {
+    std::vector<std::string> names;
+    const int listing = ::dup(fd_);
+    DIR* dir = listing >= 0 ? ::fdopendir(listing) : nullptr;
+    if (!dir) {
+        if (listing >= 0) ::close(listing);
+        return names;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        struct stat st {};
+        if (::fstatat(fd_, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            names.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+void write_file_atomic(const OwnFolder& folder, const std::string& name, std::string_view data) {
+    const std::string path = folder.path() + "/" + name;
+    std::string tmp = temporary_name(name);
+    const int fd = current_file_ops->make_temporary_in(folder.fd(), folder.path(), tmp.data());
+    if (fd < 0) throw GameError(path + ": cannot be saved (" + os_error() + ")");
+    auto fail = [&](const std::string& step) {
+        const std::string why = os_error();
+        ::close(fd);
+        ::unlinkat(folder.fd(), tmp.c_str(), 0);
+        throw GameError(path + ": cannot be saved, " + step + " failed (" + why + ")");
+    };
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (::fchmod(fd, 0666 & ~mask) != 0) fail("setting permissions");
+    if (!write_all(fd, data)) fail("writing");
+    if (current_file_ops->sync(fd) != 0) fail("flushing to disk");
+    if (::close(fd) != 0) {
+        const std::string why = os_error();
+        ::unlinkat(folder.fd(), tmp.c_str(), 0);
+        throw GameError(path + ": cannot be saved, closing failed (" + why + ")");
+    }
+    if (current_file_ops->rename_in(folder.fd(), folder.path(), tmp.c_str(), name.c_str()) != 0) {
+        const std::string why = os_error();
+        ::unlinkat(folder.fd(), tmp.c_str(), 0);
+        throw GameError(path + ": cannot be saved, replacing failed (" + why + ")");
+    }
+    if (current_file_ops->sync_folder(folder.fd()) != 0)
+        throw GameError(path + ": written, but flushing its folder to disk failed (" + os_error() + ")");
+}
+
+bool remove_file(const OwnFolder& folder, const std::string& name) {
+    return ::unlinkat(folder.fd(), name.c_str(), 0) == 0;
+}
 
 FileStamp file_stamp(const std::string& path) {
     struct stat st {};

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qc {
 
@@ -38,6 +39,11 @@ struct FileOps {
     virtual int sync(int fd);  // fsync of the written file
     virtual int rename(const char* from, const char* to);
     virtual int sync_folder(int folder_fd);  // fsync of the folder after the rename
+    // The same two steps inside a folder held open (OwnFolder): the names are
+    // the folder's own, `folder` its path for the record. The temporary is
+    // made as mkstemp makes it, never through a link.
+    virtual int make_temporary_in(int folder_fd, const std::string& folder, char* name_template);
+    virtual int rename_in(int folder_fd, const std::string& folder, const char* from, const char* to);
 };
 void use_file_ops(FileOps* ops);  // nullptr restores the real calls
 bool remove_file(const std::string& path);
@@ -50,6 +56,33 @@ int remove_stale_temporaries(const std::string& folder, const std::function<bool
 // deletes only in folders of its own, never through a link into a folder
 // elsewhere. Anything else (a missing folder too) is left to its users.
 void require_own_folder(const std::string& folder);
+
+// A folder of the game's own held open, reached from the working directory
+// without following a link at any step: a folder swapped for a link after
+// the start is refused here, at each write or delete, and nothing is written
+// or deleted through it. Whatever is swapped once it is open, the writes and
+// deletes below stay in the folder that was opened.
+class OwnFolder {
+public:
+    // Throws GameError naming the folder (a link, as require_own_folder says;
+    // missing or unreadable, with the system's reason).
+    explicit OwnFolder(const std::string& path);
+    ~OwnFolder();
+    OwnFolder(const OwnFolder&) = delete;
+    OwnFolder& operator=(const OwnFolder&) = delete;
+    int fd() const { return fd_; }
+    const std::string& path() const { return path_; }
+    // The plain files of the folder, by name (no links, folders or others).
+    std::vector<std::string> plain_files() const;
+
+private:
+    int fd_ = -1;
+    std::string path_;
+};
+// write_file_atomic of the file `name` in `folder`.
+void write_file_atomic(const OwnFolder& folder, const std::string& name, std::string_view data);
+// Removes the file (or a link itself) `name` of `folder`; false when it could not.
+bool remove_file(const OwnFolder& folder, const std::string& name);
 
 // Identity of a file as it is on disk now: a file replaced or rewritten gets
 // another stamp. `size` is -1 when the file cannot be seen.

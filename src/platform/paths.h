@@ -17,7 +17,9 @@ inline constexpr const char* kKeywordsFile = "data/keywords.json";
 inline constexpr const char* kPreferencesFile = "data/preferences.json";
 // Held while a game runs in the folder (FolderLock, saves.h).
 inline constexpr const char* kLockFile = "data/.lock";
+inline constexpr const char* kFontsFolder = "fonts";
 inline constexpr const char* kFontPath = "fonts/porky_font.ttf";
+inline constexpr const char* kSoundsFolder = "sounds";
 inline constexpr const char* kImagesFolder = "images";
 inline constexpr const char* kPostsFolder = "images/posts";
 inline constexpr const char* kHelpPage = "images/help.html";

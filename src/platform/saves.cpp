@@ -178,18 +178,37 @@ std::string keep_damaged(const std::string& path) {
     }
 }
 
-std::string keep_backup_aside(const std::string& path, const std::string& label) {
-    const std::string content = read_file(backup_path(path));
-    const std::string base = path + "." + label + "-" + time_stamp();
-    struct stat st {};
+std::string keep_copy(const std::string& path, const std::string& tag, const std::string& source) {
+    const std::string stamp = time_stamp();
     for (int n = 1; n <= 1000; ++n) {
-        const std::string name = n == 1 ? base : base + "-" + std::to_string(n);
-        // Nothing else writes in a folder the game holds the lock of: a free name stays free.
-        if (::lstat(name.c_str(), &st) == 0) continue;
-        write_file_atomic(name, content);
-        return name;
+        const std::string base = path + "." + tag + "-" + stamp;
+        const std::string kept = n == 1 ? base : base + "-" + std::to_string(n);
+        // A second name for the same bytes: the replace that follows gives
+        // `source` a new file and leaves this one as it was.
+        if (::link(source.c_str(), kept.c_str()) == 0) return kept;
+        if (errno == EEXIST) continue;
+        // A file system without links: a copy, never over another file.
+        const std::string bytes = read_file(source);
+        const int fd = ::open(kept.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            throw GameError(source + ": cannot be kept as " + kept + " (" + std::strerror(errno) + ")");
+        }
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) break;
+            done += static_cast<size_t>(w);
+        }
+        const bool whole = done == bytes.size() && ::fsync(fd) == 0;
+        const std::string why = std::strerror(errno);
+        ::close(fd);
+        if (whole) return kept;
+        ::unlink(kept.c_str());
+        throw GameError(source + ": cannot be kept as " + kept + " (" + why + ")");
     }
-    throw GameError(backup_path(path) + ": cannot be kept aside (no free name)");
+    throw GameError(source + ": cannot be kept, every name for its copy is taken");
 }
 
 bool Recovery::offer(const std::string& error) {

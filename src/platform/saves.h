@@ -92,10 +92,12 @@ std::string restore_backup(const std::string& path);
 // there was nothing at `path`. Throws GameError.
 std::string keep_damaged(const std::string& path);
 
-// Keeps a copy of the last good copy of `path` under
-// "<path>.<label>-<date>-<time>" (a free name, never over another file), for
-// the player to bring back by hand; returns that name. Throws GameError.
-std::string keep_backup_aside(const std::string& path, const std::string& label);
+// Keeps what `source` holds now under "<path>.<tag>-<date>-<time>" (a free
+// name, never over another file), `source` itself staying as it is; returns
+// the copy's name. Throws GameError naming the file.
+std::string keep_copy(const std::string& path, const std::string& tag, const std::string& source);
+// The same for what `path` itself holds.
+inline std::string keep_copy(const std::string& path, const std::string& tag) { return keep_copy(path, tag, path); }
 
 // An exclusive lock on data/.lock held while the game runs; the kernel drops
 // it when the process ends, however it ends. The lock is a plain file of the

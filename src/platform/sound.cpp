@@ -1,5 +1,9 @@
 #include "platform/sound.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -154,8 +158,30 @@ struct Mixer::Variant {
 Mixer::Mixer() = default;
 Mixer::~Mixer() { close(); }
 
+namespace {
+
+// One line for the effect files that are not there (a game folder without its
+// sounds/ lacks them all), whether or not a device plays them.
+void say_missing_effects() {
+    std::string missing;
+    int count = 0;
+    for (int k = 0; k < kSoundCount; ++k) {
+        const std::string path = sound_path(sound_name(static_cast<Sound>(k)));
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 || errno != ENOENT) continue;
+        missing += (missing.empty() ? "" : ", ") + path;
+        ++count;
+    }
+    if (count == 0) return;
+    say(std::string(count == 1 ? "a sound file is" : std::to_string(count) + " sound files are") + " missing, " +
+        (count == 1 ? "that sound stays" : "those sounds stay") + " silent: " + missing);
+}
+
+}  // namespace
+
 void Mixer::open() {
     if (state_ != State::Closed) return;
+    say_missing_effects();
     if (open_mixer) {
         state_ = State::Failed;
         say("no sound: the audio is already open");
@@ -201,7 +227,9 @@ void Mixer::load(Sound s, int frequency, unsigned short format, int channels) {
     try {
         bytes = read_file(path, kSoundFileLimit);
     } catch (const GameError& e) {
-        say(std::string(e.what()) + "; that sound stays silent");
+        struct stat st {};
+        // A missing one was named with the others already.
+        if (::stat(path.c_str(), &st) == 0 || errno != ENOENT) say(std::string(e.what()) + "; that sound stays silent");
         return;
     }
     SDL_AudioSpec spec{};

@@ -42,6 +42,9 @@ struct SoundOutput {
     virtual void play(Sound s) = 0;
     // 0 (silent) .. 100.
     virtual void set_volume(int percent) = 0;
+    // False once opening the audio device failed: the game then plays silent,
+    // and the settings screen says so.
+    virtual bool has_device() const { return true; }
 };
 SoundOutput& sound_output();
 void use_sound_output(SoundOutput* out);  // nullptr restores the mixer
@@ -50,8 +53,9 @@ void use_sound_output(SoundOutput* out);  // nullptr restores the mixer
 inline void play_sound(Sound s) { sound_output().play(s); }
 
 // SDL_mixer. Opening fails quietly but once: one line on stderr, and from
-// then on no call reaches the mixer. A missing or unreadable effect file is
-// named on stderr and that effect stays silent.
+// then on no call reaches the mixer. The effect files that are missing are
+// named on stderr in one line, device or not; an unreadable one is named on
+// its own. Either way that effect stays silent.
 class Mixer final : public SoundOutput {
 public:
     enum class State { Closed, Open, Failed };
@@ -63,6 +67,7 @@ public:
     void open() override;
     void play(Sound s) override;
     void set_volume(int percent) override;
+    bool has_device() const override { return state_ != State::Failed; }
     // Stops every effect and gives the device back; open() may open it again.
     void close();
 

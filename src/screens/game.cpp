@@ -43,8 +43,10 @@ constexpr Color kGold{255, 200, 40};
 constexpr const char* kUnsavedTitle = "Cannot save:";
 constexpr int kSignMargin = 5, kSignPadding = 6;
 
-// Short enough for one line of the window at the error message's size.
-constexpr const char* kNoBrowser = "Cannot open a web browser: the help page is images/help.html";
+// Said in the menu, at its foot, with the page's full path on a line of its
+// own: the player can open it by hand.
+constexpr const char* kNoBrowser = "Cannot open a web browser: the help page is";
+constexpr int kHelpNoteBottom = 75, kHelpNoteLine = 24, kHelpNoteMargin = 15, kHelpNoteFont = 20;
 
 }  // namespace
 
@@ -131,7 +133,7 @@ bool Game::update_screen() {
     Settings& s = *settings;
     bear_button->image_str = bear_picture(s.level);
     bear_button->reload_img();
-    if (opener_failed()) report_problem(kNoBrowser);
+    if (opener_failed()) help_unavailable();
 
     if (clock().now() - start_t >= 1.0) {
         audience_step();
@@ -155,6 +157,7 @@ bool Game::update_screen() {
     } else if (active) {
         bg_img->draw_image();
         help_btn->draw_box();
+        for (const auto& line : help_note) line->draw_box();
         title_img->draw_box();
         for (size_t k = 0; k < app_buttons.size(); ++k) {
             app_buttons[k]->draw_image();
@@ -332,6 +335,35 @@ void Game::draw_unsaved_sign() {
     for (const auto& line : unsaved_lines) line->draw_box();
 }
 
+void Game::help_unavailable() {
+    std::string page = kHelpPage;
+    try {
+        page = working_directory() + "/" + kHelpPage;
+    } catch (const GameError&) {
+    }
+    // Not the message line: across the left pane it would stand on the black
+    // counters, where red cannot be read.
+    std::fprintf(stderr, "quibbet-clicker: %s %s\n", kNoBrowser, page.c_str());
+    help_note.clear();
+    // At the foot of the menu, left of the gear: clear of the icons.
+    const int right = gear->rect.x - kHelpNoteMargin;
+    for (const std::string& line : {std::string(kNoBrowser), page}) {
+        const int y = app_pane.h - kHelpNoteBottom + kHelpNoteLine * static_cast<int>(help_note.size());
+        auto box = std::make_unique<TextBox>(
+            shell, line,
+            TextStyle{.x = right, .y = y, .font_size = kHelpNoteFont, .color = kErrorRed, .align = Align::Right});
+        box->room = right - app_pane.x - kHelpNoteMargin;  // a long path is drawn smaller, never past the pane
+        box->prep_msg(line);
+        help_note.push_back(std::move(box));
+    }
+}
+
+std::string Game::help_note_text() const {
+    std::string out;
+    for (const auto& line : help_note) out += (out.empty() ? "" : " ") + line->msg;
+    return out;
+}
+
 void Game::display_error(const std::string& message) {
     error_msg = std::make_unique<TextBox>(shell, message,
                                           TextStyle{.x = settings->screen_width / 2,
@@ -382,8 +414,8 @@ void Game::check_mouse(const Event& event, SDL_Point pos) {
 HitAreas Game::hit_areas(bool menu, SDL_Point at) {
     HitAreas areas;
     if (menu) {
-        areas.push_back({"help", help_btn->msg_image_rect, [] {
-                             if (!open_url(help_page_url(working_directory()))) report_problem(kNoBrowser);
+        areas.push_back({"help", help_btn->msg_image_rect, [this] {
+                             if (!open_url(help_page_url(working_directory()))) help_unavailable();
                          }});
         for (size_t k = 0; k < app_buttons.size(); ++k)
             // Named by the app, as the player reads it under the icon's lock.

@@ -94,6 +94,10 @@ struct Game final : Screen {
     std::unique_ptr<Algorithm> algo;
 
     std::unique_ptr<TextBox> help_btn;
+    // Where the help page is, at the foot of the menu, once no browser opened it.
+    std::vector<std::unique_ptr<TextBox>> help_note;
+    void help_unavailable();
+    std::string help_note_text() const;  // its lines, joined by a space
     std::unique_ptr<ImageBox> bg_img;
     std::unique_ptr<TextBox> title_img;
     std::unique_ptr<ImageBox> quibbet_button;

@@ -42,6 +42,8 @@ SettingsScreen::SettingsScreen(Shell* main) : App(main, "Settings", 0, 0) {
     sound_switch_on = picture("switch_on", 96, 48, kControlX, kSoundRow);
     sound_switch_off = picture("switch_off", 96, 48, kControlX, kSoundRow);
     sound_state = label("On", kControlX + 110, kSoundRow, 30);
+    no_device_note = std::make_unique<TextBox>(
+        shell, kNoSoundDevice, TextStyle{.x = x0 + kLabelX, .y = kSoundRow + 30, .font_size = 20, .color = kAlertRed});
 
     volume_label = label("Volume", kLabelX, kVolumeRow, 30);
     volume_label->set_tabular(true);
@@ -112,6 +114,8 @@ void SettingsScreen::update_screen() {
     (p.sound_on ? sound_switch_on : sound_switch_off)->draw_image();
     sound_state->prep_msg(p.sound_on ? "On" : "Off");
     sound_state->draw_box();
+    // The choices stay the player's, for a later start with a device.
+    if (!sound_output().has_device()) no_device_note->draw_box();
 
     volume_label->prep_msg("Volume " + std::to_string(p.volume) + "%");
     volume_label->draw_box();

@@ -16,6 +16,8 @@ void apply_sound(const Preferences& prefs);
 // M: the sound off or on again, saved and applied.
 void toggle_sound(Shell& shell);
 
+inline constexpr const char* kNoSoundDevice = "No sound device: the game plays silently";
+
 struct SettingsScreen final : App {
     explicit SettingsScreen(Shell* shell);
 
@@ -25,6 +27,7 @@ struct SettingsScreen final : App {
 
     std::unique_ptr<ImageBox> sound_icon_on, sound_icon_off;
     std::unique_ptr<TextBox> sound_label, sound_state;
+    std::unique_ptr<TextBox> no_device_note;  // under the switch while no device plays
     std::unique_ptr<ImageBox> sound_switch_on, sound_switch_off;
 
     std::unique_ptr<TextBox> volume_label;  // with the volume in per cent

@@ -11,6 +11,7 @@
 #include "platform/sound.h"
 #include "platform/utf8.h"
 #include "platform/window.h"
+#include "screens/apps/dozize_app.h"
 #include "screens/apps/like_sub_hack_app.h"
 #include "screens/apps/stock_app.h"
 #include "screens/settings_screen.h"
@@ -62,6 +63,8 @@ Main::Main() {
     restart_play_count();
     // Built whole: from now on a problem is shown on the main screen too.
     use_error_sink(this);
+    // What the channel left out at its start (stderr has it already).
+    if (!game->apps->channel->start_notice.empty()) display_error(game->apps->channel->start_notice);
 }
 
 Main::~Main() {

@@ -243,7 +243,14 @@ void make_img(Video& video, const VideoMap* living) {
         if (!rgb) throw GameError(video.save_dir + ": cannot be converted (" + SDL_GetError() + ")");
         out = rgb.get();
     }
-    write_file_atomic(video.save_dir, encode_png(out, alpha ? 4 : 3, video.save_dir));
+    const std::string png = encode_png(out, alpha ? 4 : 3, video.save_dir);
+    // Opened at each post: images/posts swapped for a link since the start is refused.
+    try {
+        write_file_atomic(OwnFolder(kPostsFolder), video.random_post_id + ".png", png);
+    } catch (const GameError& e) {
+        // The picture's own name first: the player looks for that file.
+        throw GameError(video.save_dir + ": cannot be saved: " + e.what());
+    }
 }
 
 }  // namespace qc

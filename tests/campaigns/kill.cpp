@@ -95,11 +95,17 @@ struct RecordingOps final : FileOps {
     std::map<int, std::string> names;                 // descriptor -> temporary
     std::map<std::string, unsigned long long> hashes;  // temporary -> hash so far
     int make_temporary(char* name_template) override {
-        const int fd = FileOps::make_temporary(name_template);
+        return made(FileOps::make_temporary(name_template), name_template);
+    }
+    // A picture's replace, inside images/posts held open: recorded by its path.
+    int make_temporary_in(int folder_fd, const std::string& folder, char* name_template) override {
+        return made(FileOps::make_temporary_in(folder_fd, folder, name_template), folder + "/" + name_template);
+    }
+    int made(int fd, const std::string& name) {
         if (fd >= 0) {
             sh.in_flight = 1;
-            names[fd] = name_template;
-            hashes[name_template] = fnv_start();
+            names[fd] = name;
+            hashes[name] = fnv_start();
         }
         return fd;
     }
@@ -109,6 +115,14 @@ struct RecordingOps final : FileOps {
         return n;
     }
     int rename(const char* from, const char* to) override {
+        return renamed(from, to, [&] { return FileOps::rename(from, to); });
+    }
+    int rename_in(int folder_fd, const std::string& folder, const char* from, const char* to) override {
+        return renamed(folder + "/" + from, folder + "/" + to,
+                       [&] { return FileOps::rename_in(folder_fd, folder, from, to); });
+    }
+    template <class Rename>
+    int renamed(const std::string& from, const std::string& to, Rename rename_now) {
         Slot* s = find_slot(sh, to, true);
         const unsigned long long h = hashes[from];
         if (s) {
@@ -116,7 +130,7 @@ struct RecordingOps final : FileOps {
             s->has_pending = 1;
         }
         if (!s) sh.untracked++;
-        const int r = FileOps::rename(from, to);
+        const int r = rename_now();
         if (r == 0 && s) {
             s->committed = h;
             s->has_committed = 1;

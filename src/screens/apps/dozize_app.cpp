@@ -25,6 +25,11 @@ DoZizeApp::DoZizeApp(Shell* main, StockApp* market) : App(main, kChannelName, 20
     post_button = std::make_unique<ImageBox>(shell, picture_path("create_btn"), SDL_Rect{right - 120, 20, 100, 45});
     active_vid = 0;
     video_dict = video_map_from_json(read_json_file(kVideosFile), kVideosFile);
+    // A picture gone (another game folder sharing this data/ posted it, or
+    // the player removed it) costs its video, never the start.
+    const std::vector<std::string> gone = videos_without_pictures(video_dict);
+    start_notice = leave_out_videos(video_dict, gone, gone.size() == 1 ? "its picture is gone" : "their pictures are gone");
+    if (!start_notice.empty()) report_problem(start_notice);
     remove_orphan_pictures(video_dict);
     settings->lend_channel(video_dict, expired_pictures);
     stock_app = market;
@@ -66,7 +71,7 @@ void DoZizeApp::check_events(const Event& event) {
     if (event.kind == EventKind::KeyDown) {
         check_typing(event);
         if (event.key == SDLK_ESCAPE) close();
-        const long long last = static_cast<long long>(video_imgs.size()) - 1;
+        const long long last = static_cast<long long>(video_dict.size()) - 1;
         if (event.key == SDLK_LEFT) {
             active_vid = active_vid == last ? 0 : active_vid + 1;
         } else if (event.key == SDLK_RIGHT) {
@@ -142,8 +147,7 @@ void DoZizeApp::update_screen() {
     s.update_like_sub();
     if (!posting) {
         post_button->draw_image();
-        if (active_vid >= 0 && active_vid < static_cast<long long>(video_imgs.size()))
-            video_imgs[static_cast<size_t>(active_vid)]->draw_image();
+        if (ImageBox* shown = active_picture()) shown->draw_image();
         stat_counter->prep_msg("Subscribers: " + std::to_string(s.subscribers) + "   Likes: " +
                                std::to_string(s.likes) + "   Views: " + std::to_string(s.views));
         stat_counter->draw_box();
@@ -198,26 +202,30 @@ void DoZizeApp::check_stocks() {
 }
 
 void DoZizeApp::update_vid_list() {
-    // Boxes of videos still listed are kept: a box reads its file again only
-    // when the file changed, so an unchanged list costs no decoding.
-    std::vector<std::unique_ptr<ImageBox>> old = std::move(video_imgs);
-    video_imgs.clear();
-    const int x = (app_pane.w + 125) / 2;
-    for (const auto& [id, record] : video_dict) {
+    // The newest is shown; its picture is read when it is drawn.
+    shown_video.reset();
+    active_vid = static_cast<long long>(video_dict.size()) - 1;
+}
+
+ImageBox* DoZizeApp::active_picture() {
+    // Only the shown video's picture is read: a long list costs neither the
+    // time nor the memory of all its pictures.
+    while (active_vid >= 0 && active_vid < static_cast<long long>(video_dict.size())) {
+        const std::string id = video_dict[static_cast<size_t>(active_vid)].first;
         const std::string path = post_picture_path(id);
+        if (shown_video && shown_video->image_str == path) return shown_video.get();
         try {
-            auto kept = std::find_if(old.begin(), old.end(), [&](const auto& box) { return box && box->image_str == path; });
-            if (kept != old.end()) {
-                (*kept)->reload_img();
-                video_imgs.push_back(std::move(*kept));
-            } else {
-                video_imgs.push_back(std::make_unique<ImageBox>(shell, path, SDL_Rect{x, 90, 500, 500}));
-            }
+            shown_video = std::make_unique<ImageBox>(shell, path, SDL_Rect{(app_pane.w + 125) / 2, 90, 500, 500});
+            return shown_video.get();
         } catch (const GameError& e) {
-            throw GameError(std::string(e.what()) + "; it is the picture of video " + id + " in " + kVideosFile);
+            // A picture that cannot be shown costs its video alone; the list
+            // then shows its newest.
+            shown_video.reset();
+            report_problem(leave_out_videos(video_dict, {id}, e.what()));
+            update_vid_list();
         }
     }
-    active_vid = static_cast<long long>(video_imgs.size()) - 1;
+    return nullptr;
 }
 
 void DoZizeApp::post_video() {

@@ -14,8 +14,9 @@ namespace qc {
 inline constexpr double kVideoLifetime = 600.0;  // seconds
 
 struct DoZizeApp : App {
-    // Reads data/videos.json (strictly: GameError naming it on any fault) and
-    // every video picture (GameError naming a missing one).
+    // Reads data/videos.json (strictly: GameError naming it on any fault).
+    // A video whose picture is gone is left out of the map, with a message
+    // (start_notice) that names the copy of the map as it was.
     // Hands its video map to the statistics, which save it. `market`: the
     // stocks its videos push.
     DoZizeApp(Shell* shell, StockApp* market);
@@ -30,19 +31,27 @@ struct DoZizeApp : App {
     void frame() override;
     void check_vid_oldness();
     void check_stocks();
+    // Points the list at its newest video, after the map changed.
     void update_vid_list();
+    // The shown video's picture, read when it is first shown; a video whose
+    // picture cannot be read is left out, with a message. Null: none to show.
+    ImageBox* active_picture();
     void post_video();
     void check_typing(const Event& event);
     // The blinking caret at the end of the text while the field takes keys.
     bool effects_running(double now) const override;
-    bool takes_typing() const override { return active && posting && typing; }
+    // Whenever check_typing types, in the form or (closed with the field
+    // still taking keys) in the list: then M is a letter, not the mute.
+    bool takes_typing() const override { return active && typing; }
     void draw_effects(double now) override;
     void calc_video_influence(const VideoRecord& record);
 
     VideoMap video_dict;
     // Pictures of expired videos, deleted once a save of the map without them succeeded.
     std::vector<std::string> expired_pictures;
-    std::vector<std::unique_ptr<ImageBox>> video_imgs;
+    std::unique_ptr<ImageBox> shown_video;  // the picture of video_dict[active_vid]
+    // What the start left out of the map, for the player once the game runs.
+    std::string start_notice;
     long long active_vid = 0;
     bool posting = false;
     bool typing = false;

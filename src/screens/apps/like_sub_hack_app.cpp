@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "form/text.h"
 #include "model/keywords.h"
 #include "platform/paths.h"
 #include "platform/sound.h"
@@ -38,7 +39,7 @@ LikeSubHackApp::LikeSubHackApp(Shell* main) : App(main, kBoosterName, 1500, 2) {
     keyword_show = label(kOffer, x0 + 50, 390, 20);
     keyword_box = label("The most popular searches today are: ", x0 + 50, 390, 20);
     for (TextBox* line : {sub_btn_cost.get(), like_btn_cost.get(), like_btn_value.get(), ppc_btn_cost.get(),
-                          ppc_counter.get(), keyword_show.get()})
+                          ppc_counter.get(), keyword_show.get(), keyword_box.get()})
         line->room = right_of(app_pane) - line->rect.x;
 }
 
@@ -127,7 +128,8 @@ void LikeSubHackApp::update_screen() {
     back_button->draw_image();
 
     if (s.daily_keywords) {
-        keyword_box->prep_msg("The most popular searches today are: " + keywords[0] + ", " + keywords[1]);
+        keyword_box->prep_msg("The most popular searches today are: " + cut_text(keywords[0], kShownKeywordChars) +
+                              ", " + cut_text(keywords[1], kShownKeywordChars));
         keyword_box->draw_box();
     } else {
         if (s.quibbets >= Num(kKeywordsPrice)) {
