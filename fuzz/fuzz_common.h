@@ -70,9 +70,25 @@ inline std::string snapshot(const std::string& input) {
     return out;
 }
 
-// Writes the input as `path` and runs `load` on it.
-template <class Load>
-int run_one(const std::string& path, const uint8_t* data, size_t size, Load load) {
+// What a loader accepted, judged by what the game then writes: a short game
+// played, saved and loaded again. The start may still refuse what this loader
+// accepted (a picture, another file): only what the game writes after starting
+// is judged.
+inline void play_and_judge(const std::string& path, size_t size) {
+    if (!test::give_videos_pictures()) return;
+    // Short, for the fuzzer's pace: the tests play longer (test_written_loads.cpp).
+    const test::PlayOutcome out = test::play_save_and_load(size, {.passes = 12, .post = false, .next_start = false});
+    if (out.started && !out.problems.empty()) {
+        std::fprintf(stderr, "%s was accepted, but what the game then wrote was not:\n%s", path.c_str(),
+                     out.problems.c_str());
+        std::abort();
+    }
+}
+
+// Writes the input as `path` and runs `load` on it; an input it accepts is
+// then judged by `judge`.
+template <class Load, class Judge>
+int run_one(const std::string& path, const uint8_t* data, size_t size, Load load, Judge judge) {
     make_folder();
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -96,20 +112,15 @@ int run_one(const std::string& path, const uint8_t* data, size_t size, Load load
         std::abort();
     }
     if (accepted) {
-        // The start may still refuse what this loader accepted (a picture,
-        // another file): only what the game writes after starting is judged.
-        if (test::give_videos_pictures()) {
-            // Short, for the fuzzer's pace: the tests play longer (test_written_loads.cpp).
-            const test::PlayOutcome out = test::play_save_and_load(size, {.passes = 12, .post = false, .next_start = false});
-            if (out.started && !out.problems.empty()) {
-                std::fprintf(stderr, "%s was accepted, but what the game then wrote was not:\n%s", path.c_str(),
-                             out.problems.c_str());
-                std::abort();
-            }
-        }
+        judge();
         lay_out_saves();
     }
     return 0;
+}
+
+template <class Load>
+int run_one(const std::string& path, const uint8_t* data, size_t size, Load load) {
+    return run_one(path, data, size, load, [&path, size] { play_and_judge(path, size); });
 }
 
 }  // namespace qc::fuzz

@@ -2,7 +2,9 @@
 // files named QC_FUZZ_SAVE (each row with seeds in fuzz/corpus/<name>/ is built
 // as fuzz_<name>). The input is written as the row's first file.
 #include "fuzz_common.h"
+#include "model/preferences.h"
 #include "model/save_files.h"
+#include "platform/paths.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const qc::SaveFile* row = [] {
@@ -11,5 +13,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return found;
     }();
     const std::string& path = row->paths.front();
-    return qc::fuzz::run_one(path, data, size, [&path] { row->load(path); });
+    const auto load = [&path] { row->load(path); };
+    if (path != qc::kPreferencesFile) return qc::fuzz::run_one(path, data, size, load);
+    // The preferences never stop a start, so nearly every input is taken: a
+    // game played for each would hold the fuzzer at two inputs a second. What
+    // they promise is their own round trip: a change saved over whatever was
+    // read loads again.
+    return qc::fuzz::run_one(path, data, size, load, [&path] {
+        qc::Preferences prefs(path);
+        prefs.sound_on = !prefs.sound_on;
+        if (!prefs.save()) return;
+        try {
+            qc::Preferences::check_file(path);
+        } catch (const qc::GameError& e) {
+            std::fprintf(stderr, "%s was accepted, but the game wrote what it refuses: %s\n", path.c_str(), e.what());
+            std::abort();
+        }
+    });
 }

@@ -668,8 +668,9 @@ TEST_F(ChannelTest, APictureGoneDuringPlayCostsItsVideoOnly) {
         {"not a picture", [](const fs::path& p) { std::ofstream(p, std::ios::trunc) << "not a PNG"; }, "is not a PNG"},
         {"a folder", [](const fs::path& p) { fs::remove(p), fs::create_directory(p); }, "is a folder"},
         {"a FIFO", [](const fs::path& p) { fs::remove(p), ::mkfifo(p.c_str(), 0644); }, "is not a regular file"},
-        {"a vast picture", [](const fs::path& p) { std::ofstream(p, std::ios::trunc) << test::grey_png(3000, 3000); },
-         "3000 x 3000"},
+        {"a vast picture",
+         [](const fs::path& p) { std::ofstream(p, std::ios::trunc) << test::grey_png(8000, 5001, false); },
+         "8000 x 5001"},
     };
     for (const auto& c : cases) {
         fresh_folder();

@@ -80,12 +80,12 @@ def test_help_reaches_the_browser_as_one_argument(xvfb):
         assert game.wait_exit() == 0
 
 
-def red_message_columns(game):
-    """The columns of the main screen's red message (209, 32, 19) in its band."""
+def red_note_columns(game):
+    """The columns of the menu's red note (209, 32, 19) in the band at its foot."""
     win = game.xvfb.x.create_resource_object("window", game.wid)
-    raw = win.get_image(0, 270, 1200, 60, 2, 0xFFFFFFFF).data  # ZPixmap, BGRX
+    raw = win.get_image(400, 520, 800, 60, 2, 0xFFFFFFFF).data  # ZPixmap, BGRX
     red = b"\x13\x20\xd1"
-    return sorted({(i // 4) % 1200 for i in range(0, len(raw), 4) if raw[i:i + 3] == red})
+    return sorted({400 + (i // 4) % 800 for i in range(0, len(raw), 4) if raw[i:i + 3] == red})
 
 
 def test_help_without_a_browser_says_where_the_page_is(xvfb):
@@ -102,12 +102,13 @@ def test_help_without_a_browser_says_where_the_page_is(xvfb):
         # The game itself needs nothing from PATH.
         with play(xvfb, extra_env={"PATH": bindir}, parent=parent) as (game, folder):
             game.click(1090, 35, settle=0)
-            # The message stays nine frames: poll closely.
-            columns = until(lambda: red_message_columns(game), 10, f"{what}: the red message")
-            assert len(columns) > 100 and 0 < columns[0] and columns[-1] < 1199, (what, columns[0], columns[-1])
+            # On the paper at the foot of the menu, where red can be read, within the pane.
+            columns = until(lambda: red_note_columns(game), 10, f"{what}: the red note")
+            assert len(columns) > 100 and 400 < columns[0] and columns[-1] < 1199, (what, columns[0], columns[-1])
             game.close_window()
             assert game.wait_exit() == 0, game.stderr
-            assert "Cannot open a web browser: the help page is images/help.html" in game.stderr, game.stderr
+            page = os.path.join(os.path.realpath(folder.path), "images", "help.html")
+            assert f"Cannot open a web browser: the help page is {page}" in game.stderr, game.stderr
             assert "attempt" not in game.stderr, f"{what}: the opener's complaints reached the terminal"
         shutil.rmtree(parent, ignore_errors=True)
 

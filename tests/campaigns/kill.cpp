@@ -94,12 +94,15 @@ struct RecordingOps final : FileOps {
     Shared& sh;
     std::map<int, std::string> names;                 // descriptor -> temporary
     std::map<std::string, unsigned long long> hashes;  // temporary -> hash so far
+    // The template holds the temporary's name only once the call has made it: read it after.
     int make_temporary(char* name_template) override {
-        return made(FileOps::make_temporary(name_template), name_template);
+        const int fd = FileOps::make_temporary(name_template);
+        return made(fd, name_template);
     }
     // A picture's replace, inside images/posts held open: recorded by its path.
     int make_temporary_in(int folder_fd, const std::string& folder, char* name_template) override {
-        return made(FileOps::make_temporary_in(folder_fd, folder, name_template), folder + "/" + name_template);
+        const int fd = FileOps::make_temporary_in(folder_fd, folder, name_template);
+        return made(fd, folder + "/" + name_template);
     }
     int made(int fd, const std::string& name) {
         if (fd >= 0) {
