@@ -74,8 +74,15 @@ std::string cut_text(std::string_view s, size_t max_chars) {
 
 std::string quoted_text(std::string_view s) {
     const std::string cut = cut_text(s, kQuotedChars);
-    std::string out = "\"" + escape_invalid_utf8(cut) + "\"";
-    if (cut.size() != s.size()) out += " (" + std::to_string(s.size()) + " bytes)";
+    // Appended piece by piece: GCC 12 takes `"x" + std::string` for an overlapping copy (-Wrestrict).
+    std::string out(1, '"');
+    out += escape_invalid_utf8(cut);
+    out += '"';
+    if (cut.size() != s.size()) {
+        out += " (";
+        out += std::to_string(s.size());
+        out += " bytes)";
+    }
     return out;
 }
 

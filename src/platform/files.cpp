@@ -239,7 +239,8 @@ OwnFolder::OwnFolder(const std::string& path) : path_(path) {
     if (fd_ < 0) throw GameError("cannot open the game folder (" + os_error() + ")");
     std::string reached;
     for (const auto& part : std::filesystem::path(path)) {
-        reached += (reached.empty() ? "" : "/") + part.string();
+        if (!reached.empty()) reached += '/';
+        reached += part.string();
         const int next = ::openat(fd_, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         const std::string why = os_error();
         ::close(fd_);
