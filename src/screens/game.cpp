@@ -340,6 +340,8 @@ void Game::help_unavailable() {
     try {
         page = working_directory() + "/" + kHelpPage;
     } catch (const GameError&) {
+        // A working folder that cannot be named (removed under the game): the
+        // page's place within it is still the best the player can be told.
     }
     // Not the message line: across the left pane it would stand on the black
     // counters, where red cannot be read.

@@ -11,15 +11,15 @@
 #include "shell/main.h"
 
 int main(int argc, char** argv) {
-    // The launcher's own failures (a game folder it cannot make or write), in
-    // a window for a player who started the game from a menu and has no
-    // terminal. The launcher printed the text already; it is one argument,
-    // shown as it is, and nothing in the working directory is touched.
     // Pictures are decoded at their raster's size (tens of MB at 4x) and freed
     // once scaled; glibc would raise its mmap threshold past such a block and
     // keep later ones on the heap, where freed memory stays resident. A fixed
     // threshold gives every large block back when freed (20 MB less at 2x).
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    // The launcher's own failures (a game folder it cannot make or write), in
+    // a window for a player who started the game from a menu and has no
+    // terminal. The launcher printed the text already; it is one argument,
+    // shown as it is, and nothing in the working directory is touched.
     if (argc == 3 && std::string_view(argv[1]) == "--show-error") {
         qc::show_fatal_error(argv[2], false);
         return 0;
