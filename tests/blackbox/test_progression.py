@@ -22,6 +22,7 @@ def test_click_feed_and_level_up(xvfb):
     with play(xvfb, {"data/users/user.json": stats(quibbets=100, fed=9)}) as (game, folder):
         for _ in range(3):
             game.click(200, 150, settle=0.15)
+        levelled = time.monotonic()
         game.click(200, 450)  # the tenth feeding: level 1
         time.sleep(0.3)
         # The bear on screen is the level-1 picture: compare where the two pictures differ.
@@ -40,10 +41,12 @@ def test_click_feed_and_level_up(xvfb):
         assert checked > 50, checked
         game.close_window()
         assert game.wait_exit() == 0
+        level_1_seconds = time.monotonic() - levelled
         saved = folder.json("data/users/user.json")
         assert saved[1] == 10 and saved[8] == 1 and saved[6] == 2, saved
-        # 3 clicks, one feeding of 25, then 5 pps from level 1 on.
-        assert 78 <= saved[0] < 85, saved
+        # 3 clicks, one feeding of 25, then 5 pps from level 1 on: at most the
+        # income of the time the bear has been at level 1, however slow the machine.
+        assert 78 <= saved[0] <= 78 + 5 * level_1_seconds, (saved, level_1_seconds)
 
 
 def test_buy_the_channel(xvfb):

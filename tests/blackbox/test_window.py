@@ -79,6 +79,13 @@ def count_shown(game):
     return game.pixels(x0, y0, x1 - x0, y1 - y0)
 
 
+def steady_count(game, quiet=0.3):
+    """The count shown, once two readings `quiet` seconds apart agree; else None."""
+    first = count_shown(game)
+    time.sleep(quiet)
+    return first if count_shown(game) == first else None
+
+
 def toggle_fullscreen_and_back(game, screen):
     before = game.geometry()
     # Typed on the keyboard, with the pointer over the game, as a player would.
@@ -89,6 +96,7 @@ def toggle_fullscreen_and_back(game, screen):
     until(lambda: near(game.pixel(*to_window(screen, *PANE_PROBE)), PANE), 10, "a fullscreen frame")
     game.press("alt+Return", settle=0.5)
     until(lambda: game.geometry() == before, 10, f"the window back at {before}")
+    until(lambda: near(game.pixel(*to_window(before, *PANE_PROBE)), PANE), 10, "a frame back at the window's size")
 
 
 def play_at_scale(xvfb, screen, expected_first):
@@ -208,7 +216,9 @@ def test_under_a_window_manager(xvfb):
             time.sleep(0.1)
             # The manager passes the click on when it has raised the window: the count on
             # screen moves when the game has it, and only then is the window closed.
-            count = count_shown(game)
+            # Taken from a picture that stands still: the frame after fullscreen may
+            # still be on its way on a loaded machine, and its arrival is no click.
+            count = until(lambda: steady_count(game), 15, "the count standing still")
             game.xdotool("click", "1")
             until(lambda: count_shown(game) != count, 15, "the click that brought the window forward counted")
             other.destroy()
