@@ -25,7 +25,7 @@ import sys
 
 CHECKED_FOLDERS = ("src", "tests", "tools", "bench", "assets", "packaging", "docs", "LICENSES")
 LINK = re.compile(r"!?\[[^\]]*\]\(([^)\s]+)(?:\s+\"[^\"]*\")?\)")
-CODE_SPAN = re.compile(r"(`+)(.+?)\1")
+CODE_SPAN = re.compile(r"(`+)((?:(?!\n\s*\n).)+?)\1", re.S)
 FENCE = re.compile(r"^\s*(```|~~~)")
 HEADING = re.compile(r"^(#{1,6})\s+(.*?)\s*#*\s*$")
 # Placeholders a doc writes inside a path: an upper-case word, or <anything>.
@@ -148,29 +148,35 @@ def link_faults(root, doc, target):
 def check_doc(root, doc, names):
     faults = []
     rel = os.path.relpath(doc, root)
-    in_fence = False
     with open(doc, encoding="utf-8") as f:
-        for number, line in enumerate(f, 1):
-            where = f"{rel}:{number}"
-            if FENCE.match(line):
-                in_fence = not in_fence
-                continue
-            if in_fence:
-                spans = [line]
-            else:
-                for target in LINK.findall(line):
-                    faults += [f"{where}: {fault}" for fault in link_faults(root, doc, target)]
-                spans = [m.group(2).strip() for m in CODE_SPAN.finditer(line)]
-                for span in spans:
-                    fault = name_fault(names, span)
-                    if fault:
-                        faults.append(f"{where}: {fault}")
-            for span in spans:
-                for word in span.split():
-                    fault = path_fault(root, word)
-                    if fault:
-                        faults.append(f"{where}: {fault}")
-    return faults
+        lines = f.read().split("\n")
+    # Prose (a link or a code span may run over a line break) and code blocks
+    # (only their paths count), line for line.
+    prose, in_fence = [], False
+    for number, line in enumerate(lines, 1):
+        if FENCE.match(line):
+            in_fence = not in_fence
+            prose.append("")
+        elif in_fence:
+            prose.append("")
+            for word in line.split():
+                fault = path_fault(root, word)
+                if fault:
+                    faults.append(f"{rel}:{number}: {fault}")
+        else:
+            prose.append(line)
+    text = "\n".join(prose)
+
+    def line_of(m):
+        return text.count("\n", 0, m.start()) + 1
+
+    for m in LINK.finditer(text):
+        faults += [f"{rel}:{line_of(m)}: {fault}" for fault in link_faults(root, doc, m.group(1))]
+    for m in CODE_SPAN.finditer(text):
+        span = " ".join(m.group(2).split())
+        found = [name_fault(names, span)] + [path_fault(root, word) for word in span.split()]
+        faults += [f"{rel}:{line_of(m)}: {fault}" for fault in found if fault]
+    return sorted(faults, key=lambda fault: int(fault.split(":")[1]))
 
 
 def main(argv):
