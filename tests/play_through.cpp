@@ -97,8 +97,8 @@ void play(Main& m, FastClock& fast, const PlayPlan& plan) {
     Game& game = *m.game;
     Apps& apps = *game.apps;
     const auto close_apps = [&] {
-        for (App* app : apps.apps) app->active = false;
-        game.active = true;
+        game.drop_panel();
+        game.menu_ready = true;
     };
     const auto pass_with = [&](SDL_Point p) {
         push_click(m.window, p);
@@ -118,7 +118,7 @@ void play(Main& m, FastClock& fast, const PlayPlan& plan) {
     for (App* app : apps.apps) app->purchased = true;
 
     LikeSubHackApp& hack = *apps.booster;
-    hack.active = true;
+    game.show_panel(hack);
     for (int k = 0; k < 3; ++k)
         for (const SDL_Rect& r : {hack.sub_button->rect, hack.ppc_button->rect, hack.like_button->rect,
                                   hack.keyword_show->msg_image_rect})
@@ -127,7 +127,7 @@ void play(Main& m, FastClock& fast, const PlayPlan& plan) {
     close_apps();
 
     DoZizeApp& channel = *apps.channel;
-    channel.active = true;
+    game.show_panel(channel);
     if (plan.post) {
         channel.typed_text = "poop bear";
         channel.post_video();
@@ -140,7 +140,7 @@ void play(Main& m, FastClock& fast, const PlayPlan& plan) {
     close_apps();
 
     StockApp& market = *apps.stocks;
-    market.active = true;
+    game.show_panel(market);
     fast.t += 3;  // past every stock's start-up gate
     for (int k = 0; k < plan.passes; ++k) {
         if (k % 10 == 0) fast.t += 1;  // an audience tick is due

@@ -107,7 +107,7 @@ TEST_F(FeelTest, AClickOnTheQuibbetAnswersInTheWaitAndKeepsThePace) {
 
 TEST_F(FeelTest, EffectsNeverReachAPaneThatKeepsItsPicture) {
     // No app open and the menu not drawn: the right pane keeps what it had.
-    game.active = false;
+    game.menu_ready = false;
     SDL_Rect pane = right;
     SDL_FillRect(m.screen, &pane, SDL_MapRGB(m.screen->format, 255, 0, 255));
     SurfacePtr marked = copy();

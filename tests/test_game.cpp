@@ -225,11 +225,11 @@ TEST_F(GameTest, TheLastFeedingEndsTheRoundAfterItsFrame) {
     s.bear_feed_cost = 18992;
     s.quibbets = 20000;
     game.apps->stocks->purchased = true;
-    game.apps->stocks->active = true;
+    game.show_panel(*game.apps->stocks);
     push_click(m.window, m.point_of("bear"));
     pass();
     EXPECT_FALSE(s.game_running);
-    EXPECT_FALSE(game.apps->stocks->active);
+    EXPECT_FALSE(game.apps->stocks->is_open());
     EXPECT_EQ(game.bear_fed_counter->shown_text(), "Bear has been fed 110 times") << "the pass drew its frame";
 }
 
@@ -264,8 +264,8 @@ TEST_F(GameTest, BuyingTellsWhatIsMissingQuibbetsFirst) {
     pass();
     EXPECT_EQ(s.quibbets.value(), 0.0);
     EXPECT_EQ(s.purchased_apps, std::vector<std::string>{"Sub and Like Hack"});
-    EXPECT_TRUE(game.apps->booster->active);
-    EXPECT_FALSE(game.active);
+    EXPECT_TRUE(game.apps->booster->is_open());
+    EXPECT_FALSE(game.menu_ready);
 }
 
 TEST_F(GameTest, FeedingWithTooFewQuibbetsRoundsHalfToEven) {
@@ -286,7 +286,7 @@ TEST_F(GameTest, ABoughtAppOpensFreeAndF11GoesToIt) {
     game.apps->channel->purchased = true;
     push_click(m.window, m.point_of("DoZize"));
     pass();
-    EXPECT_TRUE(game.apps->channel->active);
+    EXPECT_TRUE(game.apps->channel->is_open());
     EXPECT_EQ(s.quibbets.value(), 0.0);
     test::push_key(SDLK_F11);
     EXPECT_NO_THROW(pass()) << "F11 with an app open does not end the game";
@@ -297,11 +297,11 @@ TEST_F(GameTest, ABoughtAppOpensFreeAndF11GoesToIt) {
     // The back arrow closes the app; the menu returns with the next event.
     push_click(m.window, m.point_of("back"));
     pass();
-    EXPECT_FALSE(game.apps->channel->active);
-    EXPECT_FALSE(game.active);
+    EXPECT_FALSE(game.apps->channel->is_open());
+    EXPECT_FALSE(game.menu_ready);
     test::push_mouse_motion();
     pass();
-    EXPECT_TRUE(game.active);
+    EXPECT_TRUE(game.menu_ready);
 }
 
 // Frames in which the error message was drawn, counted over `frames` frames.
@@ -345,12 +345,12 @@ TEST_F(GameTest, HelpOpensThePageOnlyFromTheMenu) {
     std::filesystem::create_directory(no_opener);
     setenv("PATH", no_opener.c_str(), 1);
     game.apps->booster->purchased = true;
-    game.apps->booster->active = true;
+    game.show_panel(*game.apps->booster);
     push_click(m.window, help.x + 2, help.y + 2);
     pass();
     EXPECT_FALSE(game.error_msg_active) << "the page was to open from inside an app";
     setenv("PATH", (bin.string() + ":" + old_path).c_str(), 1);
-    game.apps->booster->active = false;
+    game.drop_panel();
     push_click(m.window, help.x + 2, help.y + 2);
     pass();
     for (int k = 0; k < 200 && !dir.exists("opened"); ++k) SDL_Delay(10);

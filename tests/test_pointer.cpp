@@ -35,8 +35,7 @@ protected:
 
     void open(App& app) {
         app.purchased = true;
-        app.active = true;
-        game.active = false;
+        game.open_panel(app);
     }
     // Each spot in one pass; the frames drawn with the pointer anywhere are the same.
     void check(const std::vector<Spot>& spots) {

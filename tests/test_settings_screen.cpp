@@ -56,11 +56,11 @@ TEST_F(SettingsScreenTest, TheGearOpensItAndTheArrowOrEscapeBringTheMenuBack) {
                           Case{"Escape", [&] { key(SDLK_ESCAPE); }}}) {
         SCOPED_TRACE(c.what);
         click(gear);
-        ASSERT_EQ(game.apps->open_app(), &screen());
+        ASSERT_EQ(game.panel(), &screen());
         EXPECT_EQ(screen().title->shown_text(), "Settings");
         EXPECT_FALSE(same_frame(menu.get(), m.screen));
         c.close();
-        EXPECT_EQ(game.apps->open_app(), nullptr);
+        EXPECT_EQ(game.panel(), nullptr);
         // As after any app, the menu comes back with the next event.
         test::push_mouse_motion();
         m.pass();
@@ -101,7 +101,7 @@ TEST_F(SettingsScreenTest, EachControlSetsSavesAndAppliesItsChoice) {
         EXPECT_EQ(file.volume, c.volume);
         EXPECT_EQ(file.reduced_motion, c.reduced_motion);
         EXPECT_EQ(seams.sounds.volume, c.sound_on ? c.volume : 0) << "the output plays at the choice";
-        EXPECT_EQ(game.apps->open_app(), &screen());
+        EXPECT_EQ(game.panel(), &screen());
     }
     // The volume stops at its ends.
     for (int k = 0; k < 12; ++k) click(centre(screen().volume_up->rect));
@@ -123,7 +123,7 @@ TEST_F(SettingsScreenTest, WithoutASoundDeviceItSaysSoAndKeepsTheChoices) {
     for (const bool device : {true, false}) {
         seams.sounds.device = device;
         click(centre(game.gear->rect));
-        ASSERT_EQ(game.apps->open_app(), &screen());
+        ASSERT_EQ(game.panel(), &screen());
         m.pass();
         const TextBox& note = *screen().no_device_note;
         EXPECT_EQ(note.msg, kNoSoundDevice);
@@ -155,14 +155,16 @@ TEST_F(SettingsScreenTest, MMutesAnywhereButInAVideosText) {
 
     // In an app too.
     LikeSubHackApp& booster = *game.apps->booster;
-    booster.purchased = booster.active = true;
+    booster.purchased = true;
+    game.show_panel(booster);
     key(SDLK_m, "m");
     EXPECT_FALSE(m.prefs.sound_on);
     key(SDLK_ESCAPE);
 
     // The video's text field takes it as a letter.
     DoZizeApp& channel = *game.apps->channel;
-    channel.purchased = channel.active = true;
+    channel.purchased = true;
+    game.show_panel(channel);
     channel.posting = true;
     m.pass();
     click(centre(channel.video_text_input->rect));
@@ -182,7 +184,7 @@ TEST_F(SettingsScreenTest, MMutesAnywhereButInAVideosText) {
     click(centre(channel.video_text_input->rect));
     ASSERT_TRUE(channel.typing);
     key(SDLK_ESCAPE);
-    channel.active = true;
+    game.show_panel(channel);
     m.pass();
     ASSERT_FALSE(channel.posting);
     ASSERT_TRUE(channel.typing);

@@ -43,8 +43,7 @@ struct Played {
     void click(const char* place) { click(m.point_of(place)); }
     void open(App& app) {
         app.purchased = true;
-        app.active = true;
-        game.active = false;
+        game.open_panel(app);
         m.pass();  // lays the app's labels out
     }
     std::vector<Sound>& played() { return seams.sounds.played; }

@@ -25,6 +25,8 @@ App::App(Shell* main, std::string name, long long price, long long level)
 
 App::~App() = default;
 
+void App::close() { shell->close(*this); }
+
 HitAreas App::hit_areas() {
     return {{"back", back_button->rect, [this] { close(); }}};
 }

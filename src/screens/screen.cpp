@@ -21,4 +21,21 @@ SDL_Point area_centre(const HitAreas& areas, std::string_view name) {
     throw GameError("no area named " + std::string(name) + " on the screen shown");
 }
 
+Screen::~Screen() {
+    // Neither outlives the other's pointer to it.
+    drop_panel();
+    if (holder_) holder_->panel_ = nullptr;
+}
+
+void Screen::show_panel(Screen& panel) {
+    drop_panel();
+    panel_ = &panel;
+    panel.holder_ = this;
+}
+
+void Screen::drop_panel() {
+    if (panel_) panel_->holder_ = nullptr;
+    panel_ = nullptr;
+}
+
 }  // namespace qc

@@ -1,8 +1,10 @@
 #pragma once
 // One screen on the shell's stack: the main screen, the round-end sequence,
-// the victory screen, a stock's chart. The shell's one loop runs the screen
+// the victory screen, a stock's chart; or a panel that a screen shows inside
+// its own (an open app, the settings). The shell's one loop runs the screen
 // on top a turn at a time: its events, the wait before its frame, its frame
-// (which the loop shows), the pause after it.
+// (which the loop shows), the pause after it. A screen holding a panel hands
+// it the parts of its turn, through this same interface.
 #include <SDL.h>
 
 #include <functional>
@@ -36,7 +38,10 @@ SDL_Point area_centre(const HitAreas& areas, std::string_view name);
 inline constexpr int kEffectFrameMs = 25;
 
 struct Screen {
-    virtual ~Screen() = default;
+    Screen() = default;
+    virtual ~Screen();
+    Screen(const Screen&) = delete;
+    Screen& operator=(const Screen&) = delete;
 
     // One event of the turn. The loop stops handing events once the screen
     // asked to close, to open another one or to end the game.
@@ -72,6 +77,21 @@ struct Screen {
     virtual int pause_after_frame_ms() const { return 0; }
     // The colour of the bars beside the frame when the window's shape differs.
     virtual Color bar_color() const { return kBarColor; }
+    // Whether typed text goes to this screen now (then M types, it does not mute).
+    virtual bool takes_typing() const { return false; }
+
+    // ---- panels ----
+    // The panel shown inside this screen, or none; the screen holding this one, or none.
+    Screen* panel() const { return panel_; }
+    Screen* holder() const { return holder_; }
+    // Shows `panel` inside this screen, in place of the one shown. It closes
+    // as any screen does, by Shell::close, which drops it here at once.
+    void show_panel(Screen& panel);
+    void drop_panel();
+
+private:
+    Screen* panel_ = nullptr;
+    Screen* holder_ = nullptr;
 };
 
 }  // namespace qc

@@ -219,7 +219,10 @@ void Main::open(std::unique_ptr<Screen> opened) {
     screens.push(shown, std::move(opened));
 }
 
-void Main::close(Screen& closed) { screens.pop(closed); }
+void Main::close(Screen& closed) {
+    if (Screen* holder = closed.holder()) holder->drop_panel();
+    else screens.pop(closed);
+}
 
 void Main::request_exit(Ending ending) {
     if (!ending_) ending_ = ending;

@@ -56,7 +56,7 @@ std::optional<std::string> StockApp::pane_figure() const {
     return std::to_string(get_stock_val() - settings->stock_buy_price) + " from stocks";
 }
 
-void StockApp::check_events(const Event& event) { click(event); }
+void StockApp::handle(const Event& event) { click(event); }
 
 bool StockApp::reset_offered() const { return settings->quibbets >= Num(kStockResetPrice); }
 
@@ -114,16 +114,18 @@ bool StockApp::write_pending_histories() {
     return ok;
 }
 
-void StockApp::update_screen() {
+bool StockApp::draw() {
     bg_img->draw_image();
     if (reset_offered()) reset_btn->draw_box();
     draw_rows(0, false);
+    return !frame_held();
 }
 
-void StockApp::finish_frame() {
+bool StockApp::finish_frame() {
     const auto row = static_cast<size_t>(held_row_);
     held_row_ = -1;
     draw_rows(row, true);
+    return !frame_held();
 }
 
 void StockApp::draw_rows(size_t first, bool chart_closed) {

@@ -16,14 +16,14 @@ struct StockApp : App {
     ~StockApp() override;
 
     long long get_stock_val() const;
-    void check_events(const Event& event) override;
+    void handle(const Event& event) override;
     HitAreas hit_areas() override;
     // The market's reset is offered (shown, and takes a click) from its price on.
     bool reset_offered() const;
-    void update_screen() override;
-    // A stock's chart opened over the frame: its rows wait for the chart to close.
+    // False while a stock's chart opened over the frame: its rows wait for the chart to close.
+    bool draw() override;
     bool frame_held() const override { return held_row_ >= 0; }
-    void finish_frame() override;
+    bool finish_frame() override;
     void buy_stock(Stock& stock);
     void sell_stock(Stock& stock);
     // Writes the histories whose last write failed; false when one fails again.
