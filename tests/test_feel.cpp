@@ -116,7 +116,7 @@ TEST_F(FeelTest, EffectsNeverReachAPaneThatKeepsItsPicture) {
         // At the quibbet's right edge, near its top: "+N" would rise past the pane's edge.
         const SDL_Point at{quibbet.x + quibbet.w - 5, quibbet.y + 20 + 5 * k};
         test::push_click(m.window, at);
-        game.check_mouse(Event{EventKind::MouseDown, SDLK_UNKNOWN, "", 1}, at);
+        game.check_mouse(Event{EventKind::MouseDown, SDLK_UNKNOWN, "", 1, at});
         m.wait_before_frame();
         game.update_screen();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);

@@ -190,6 +190,19 @@ TEST_F(GameTest, TheWheelDoesNothing) {
     EXPECT_EQ(s.quibbets, Num(100.0));
 }
 
+TEST_F(GameTest, AClickActsWhereItWasMadeWhereverThePointerMovedSince) {
+    // Two clicks queued before one pass, the pointer left on the bear: each
+    // acts at its own place, as the player made it.
+    s.quibbets = 0;
+    const SDL_Point quibbet = m.point_of("quibbet"), bear = m.point_of("bear");
+    push_click(m.window, quibbet);
+    push_click(m.window, quibbet);
+    SDL_WarpMouseInWindow(m.window, bear.x, bear.y);
+    pass();
+    EXPECT_EQ(s.quibbets, Num(2.0 * static_cast<double>(s.quibbets_per_click)));
+    EXPECT_EQ(s.t_bear_fed, 0);
+}
+
 TEST_F(GameTest, FeedingCostsAndLevels) {
     s.quibbets = 1'000'000;
     std::vector<long long> costs;

@@ -32,7 +32,7 @@ HitAreas App::hit_areas() {
 }
 
 void App::click(const Event& event) {
-    if (event.kind == EventKind::MouseDown && event.button == 1) click_areas(hit_areas(), mouse_position());
+    click_at(hit_areas(), event);
 }
 
 }  // namespace qc

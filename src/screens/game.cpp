@@ -396,14 +396,11 @@ void Game::handle(const Event& event) {
     } else {
         menu_ready = true;
     }
-    if (event.kind == EventKind::MouseDown) check_mouse(event, mouse_position());
+    check_mouse(event);
     if (menu_ready && event.kind == EventKind::KeyDown) check_keydown(event);
 }
 
-void Game::check_mouse(const Event& event, SDL_Point pos) {
-    if (event.button != 1) return;
-    click_areas(hit_areas(menu_ready, pos), pos);
-}
+void Game::check_mouse(const Event& event) { click_at(hit_areas(menu_ready, event.at), event); }
 
 HitAreas Game::hit_areas(bool menu, SDL_Point at) {
     HitAreas areas;

@@ -43,7 +43,7 @@ struct Game final : Screen {
     void waited() override;
 
     void handle(const Event& event) override;
-    void check_mouse(const Event& event, SDL_Point pos);
+    void check_mouse(const Event& event);
     void check_keydown(const Event& event);
     void reward_quibbets(const Num& amount);
     // The answer a click on the quibbet sees at once: "+N" and a squash.

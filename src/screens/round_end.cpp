@@ -130,7 +130,7 @@ void RoundEnd::handle(const Event& event) {
         shell->request_exit();
         return;
     }
-    if (event.kind == EventKind::MouseDown && event.button == 1) click_areas(hit_areas(), mouse_position());
+    click_at(hit_areas(), event);
     if (event.kind == EventKind::KeyDown && event.key == SDLK_m) toggle_sound(*shell);
 }
 
@@ -162,10 +162,7 @@ void VictoryScreen::handle(const Event& event) {
         shell->request_exit(Ending::Saved);  // saved on entry
         return;
     }
-    if (event.kind == EventKind::MouseDown && event.button == 1) {
-        click_areas(hit_areas(), mouse_position());
-        if (closing) return;
-    }
+    if (click_at(hit_areas(), event) && closing) return;
     if (event.kind == EventKind::KeyDown && event.key == SDLK_m) toggle_sound(*shell);
 }
 

@@ -10,9 +10,11 @@ const HitArea* area_at(const HitAreas& areas, SDL_Point p) {
     return nullptr;
 }
 
-void click_areas(const HitAreas& areas, SDL_Point p) {
+bool click_at(const HitAreas& areas, const Event& event) {
+    if (!event.left_click()) return false;
     for (const HitArea& area : areas)
-        if (rect_contains(area.rect, p)) area.click();
+        if (rect_contains(area.rect, event.at)) area.click();
+    return true;
 }
 
 SDL_Point area_centre(const HitAreas& areas, std::string_view name) {

@@ -29,8 +29,9 @@ using HitAreas = std::vector<HitArea>;
 
 // The first area that holds `p`, or none.
 const HitArea* area_at(const HitAreas& areas, SDL_Point p);
-// Runs the click of every area that holds `p`, in the list's order.
-void click_areas(const HitAreas& areas, SDL_Point p);
+// A left click runs the click of every area that holds the event's point,
+// in the list's order. Returns whether `event` is a left click.
+bool click_at(const HitAreas& areas, const Event& event);
 // The middle of the area named `name`; GameError when none is.
 SDL_Point area_centre(const HitAreas& areas, std::string_view name);
 

@@ -79,9 +79,9 @@ void DoZizeApp::handle(const Event& event) {
         }
         return;
     }
-    if (event.kind != EventKind::MouseDown || event.button != 1) return;
+    if (!event.left_click()) return;
     const HitAreas areas = hit_areas();
-    const HitArea* hit = area_at(areas, mouse_position());
+    const HitArea* hit = area_at(areas, event.at);
     // A click on the open form leaves the text field (the field itself takes
     // it back); the back arrow leaves the field as it is.
     if (posting && !(hit && hit->name == "back")) typing = false;
