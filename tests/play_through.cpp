@@ -20,6 +20,7 @@
 #include "screens/apps/stock_app.h"
 #include "screens/game.h"
 #include "shell/main.h"
+#include "places.h"
 
 namespace qc::test {
 
@@ -198,7 +199,7 @@ PlayOutcome play_save_and_load(unsigned long long seed, const PlayPlan& plan) {
         // victory instead with four golden quibbets. Should the click miss,
         // the clock's quit ends the screen (saving) after a while.
         const bool victory = m.settings.golden_quibbets + 1 >= 5;
-        push_click(m.window, m.point_of(victory ? "golden quibbet" : "skip"));
+        push_click(m.window, test::point_of(m, victory ? "golden quibbet" : "skip"));
         m.settings.game_running = false;
         m.game->stop_effects();
         fast.quit_after = 200;

@@ -14,6 +14,7 @@
 #include "screens/apps/stock_app.h"
 #include "screens/game.h"
 #include "shell/main.h"
+#include "places.h"
 #include "test_support.h"
 #include "form/text.h"
 
@@ -92,7 +93,7 @@ protected:
         test::push_click(m->window, p.x, p.y);
         pass();
     }
-    void click(const char* place) { click(m->point_of(place)); }
+    void click(const char* place) { click(test::point_of(*m, place)); }
     void type(const std::string& text) {
         for (char c : text) test::push_key(static_cast<SDL_Keycode>(c), std::string(1, c));
         pass();

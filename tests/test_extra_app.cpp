@@ -14,6 +14,7 @@
 #include "screens/apps.h"
 #include "screens/game.h"
 #include "shell/main.h"
+#include "places.h"
 #include "test_support.h"
 
 namespace qc {
@@ -166,7 +167,7 @@ TEST_F(ExtraAppTest, ItsFigureFollowsItWhileOpenAndStaysWhenClosed) {
     ASSERT_LE(drawn.x + drawn.w, game().app_pane.x) << "the figure stands in the left pane";
     SurfacePtr before(SDL_ConvertSurface(m->screen, m->screen->format, 0));
     click(icon());
-    for (int k = 0; k < 12; ++k) click(m->point_of("paper"));  // taps on the open app's paper
+    for (int k = 0; k < 12; ++k) click(test::point_of(*m, "paper"));  // taps on the open app's paper
     EXPECT_EQ(tally().taps, 12);
     EXPECT_EQ(line.shown_text(), "12 taps");
     EXPECT_FALSE(test::same_pixels(before.get(), m->screen, drawn)) << "the new count is not on the screen";

@@ -10,6 +10,7 @@
 #include "screens/game.h"
 #include "shell/main.h"
 #include "game_fixture.h"
+#include "places.h"
 #include "test_support.h"
 
 namespace qc {
@@ -194,7 +195,7 @@ TEST_F(GameTest, AClickActsWhereItWasMadeWhereverThePointerMovedSince) {
     // Two clicks queued before one pass, the pointer left on the bear: each
     // acts at its own place, as the player made it.
     s.quibbets = 0;
-    const SDL_Point quibbet = m.point_of("quibbet"), bear = m.point_of("bear");
+    const SDL_Point quibbet = test::point_of(m, "quibbet"), bear = test::point_of(m, "bear");
     push_click(m.window, quibbet);
     push_click(m.window, quibbet);
     SDL_WarpMouseInWindow(m.window, bear.x, bear.y);
@@ -239,7 +240,7 @@ TEST_F(GameTest, TheLastFeedingEndsTheRoundAfterItsFrame) {
     s.quibbets = 20000;
     game.apps->stocks->purchased = true;
     game.show_panel(*game.apps->stocks);
-    push_click(m.window, m.point_of("bear"));
+    push_click(m.window, test::point_of(m, "bear"));
     pass();
     EXPECT_FALSE(s.game_running);
     EXPECT_FALSE(game.apps->stocks->is_open());
@@ -265,7 +266,7 @@ TEST_F(GameTest, BuyingTellsWhatIsMissingQuibbetsFirst) {
         Main main;
         main.settings.quibbets = c.quibbets;
         main.settings.level = c.level;
-        push_click(main.window, main.point_of(c.icon));
+        push_click(main.window, test::point_of(main, c.icon));
         main.pass();
         ASSERT_TRUE(main.game->error_msg) << c.name;
         EXPECT_EQ(main.game->error_msg->shown_text(), c.message) << c.name;
@@ -273,7 +274,7 @@ TEST_F(GameTest, BuyingTellsWhatIsMissingQuibbetsFirst) {
     }
     s.quibbets = 1500;
     s.level = 2;
-    push_click(m.window, m.point_of("Sub and Like Hack"));
+    push_click(m.window, test::point_of(m, "Sub and Like Hack"));
     pass();
     EXPECT_EQ(s.quibbets.value(), 0.0);
     EXPECT_EQ(s.purchased_apps, std::vector<std::string>{"Sub and Like Hack"});
@@ -288,7 +289,7 @@ TEST_F(GameTest, FeedingWithTooFewQuibbetsRoundsHalfToEven) {
     };
     for (const auto& [q, message] : cases) {
         s.quibbets = q;
-        push_click(m.window, m.point_of("bear"));
+        push_click(m.window, test::point_of(m, "bear"));
         pass();
         EXPECT_EQ(s.t_bear_fed, 0) << q;
         EXPECT_EQ(error_text(), message) << q;
@@ -297,18 +298,18 @@ TEST_F(GameTest, FeedingWithTooFewQuibbetsRoundsHalfToEven) {
 
 TEST_F(GameTest, ABoughtAppOpensFreeAndF11GoesToIt) {
     game.apps->channel->purchased = true;
-    push_click(m.window, m.point_of("DoZize"));
+    push_click(m.window, test::point_of(m, "DoZize"));
     pass();
     EXPECT_TRUE(game.apps->channel->is_open());
     EXPECT_EQ(s.quibbets.value(), 0.0);
     test::push_key(SDLK_F11);
     EXPECT_NO_THROW(pass()) << "F11 with an app open does not end the game";
     // The quibbet still answers while an app is open.
-    push_click(m.window, m.point_of("quibbet"));
+    push_click(m.window, test::point_of(m, "quibbet"));
     pass();
     EXPECT_EQ(s.quibbets.value(), 1.0);
     // The back arrow closes the app; the menu returns with the next event.
-    push_click(m.window, m.point_of("back"));
+    push_click(m.window, test::point_of(m, "back"));
     pass();
     EXPECT_FALSE(game.apps->channel->is_open());
     EXPECT_FALSE(game.menu_ready);

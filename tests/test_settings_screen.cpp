@@ -15,6 +15,7 @@
 #include "screens/settings_screen.h"
 #include "shell/main.h"
 #include "game_fixture.h"
+#include "places.h"
 #include "test_support.h"
 
 namespace qc {
@@ -197,7 +198,7 @@ TEST_F(SettingsScreenTest, MMutesOnTheRoundEndScreens) {
     s.t_bear_fed = 109;
     s.bear_feed_cost = 18992;
     s.quibbets = 20000;
-    click(m.point_of("bear"));
+    click(test::point_of(m, "bear"));
     ASSERT_FALSE(s.game_running);
     test::push_key(SDLK_m, "m");
     test::push_key(SDLK_m, "m");
@@ -249,7 +250,7 @@ TEST_F(SettingsScreenTest, ReducedMotionShowsEveryFrameAsDrawn) {
             for (int k = 0; k < 8; ++k) {
                 SurfacePtr drawn(SDL_DuplicateSurface(m.screen));
                 film.frames.clear();
-                if (k == 0) test::push_click(m.window, m.point_of(c.place));
+                if (k == 0) test::push_click(m.window, test::point_of(m, c.place));
                 m.pass();
                 for (const auto& f : film.frames) {
                     ++shown;
@@ -276,7 +277,7 @@ TEST_F(SettingsScreenTest, ReducedMotionLeavesTheVictoryScreenStill) {
         s.t_bear_fed = 109;
         s.bear_feed_cost = 18992;
         s.quibbets = 20000;
-        click(m.point_of("bear"));
+        click(test::point_of(m, "bear"));
         ASSERT_FALSE(s.game_running);
         test::PauseHook hook(seams.clock);
         SurfacePtr first;
@@ -285,7 +286,7 @@ TEST_F(SettingsScreenTest, ReducedMotionLeavesTheVictoryScreenStill) {
         hook.each = [&](int) {
             if (!first) first.reset(SDL_DuplicateSurface(m.screen));
             else changed += !same_frame(first.get(), m.screen);
-            if (hook.pauses == 120) test::push_click(m.window, m.point_of("golden quibbet"));
+            if (hook.pauses == 120) test::push_click(m.window, test::point_of(m, "golden quibbet"));
         };
         SDL_WarpMouseInWindow(m.window, 600, 300);
         use_clock(&hook);
@@ -314,7 +315,7 @@ TEST_F(SettingsScreenTest, TheHandShowsOverEveryControl) {
         {"a label", centre(sc.motion_label->msg_image_rect), Pointer::Arrow},
         {"the keys", centre(sc.keys[1]->msg_image_rect), Pointer::Arrow},
         {"paper", {1150, 580}, Pointer::Arrow},
-        {"the quibbet beside it", m.point_of("quibbet"), Pointer::Hand},
+        {"the quibbet beside it", test::point_of(m, "quibbet"), Pointer::Hand},
     };
     for (const Spot& spot : spots) {
         SDL_WarpMouseInWindow(m.window, spot.at.x, spot.at.y);

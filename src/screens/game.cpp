@@ -474,14 +474,6 @@ bool Game::takes_click_at(SDL_Point p) {
     return area_at(hit_areas(!open), p) || (open && open->takes_click_at(p));
 }
 
-SDL_Point Game::point_of(std::string_view name) {
-    Screen* open = panel();
-    HitAreas areas = hit_areas(!open);
-    if (open)
-        for (HitArea& area : open->hit_areas()) areas.push_back(std::move(area));
-    return area_centre(areas, name);
-}
-
 void Game::check_keydown(const Event& event) {
     if (event.key == SDLK_F11) shell->request_exit();
 }

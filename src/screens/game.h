@@ -60,8 +60,6 @@ struct Game final : Screen {
     // The places that take a left click: the left pane's quibbet and bear,
     // and with `menu` the menu's Help, icons and gear. A click at `at` runs them.
     HitAreas hit_areas(bool menu, SDL_Point at = {0, 0});
-    // The middle of a named place: the main screen's (menu included) or the open panel's.
-    SDL_Point point_of(std::string_view name);
 
     // ---- game feel: effects shown only in the extra frames of the wait ----
     // Whether any effect still moves at `now`.

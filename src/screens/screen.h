@@ -37,6 +37,12 @@ SDL_Point area_centre(const HitAreas& areas, std::string_view name);
 
 // How often the wait before a frame shows a frame of the effects.
 inline constexpr int kEffectFrameMs = 25;
+// The pause after a frame of the still screens (the round end, the victory).
+// Nothing moves on them but the victory's burst: a frame every 100 ms answers
+// a click as fast as the main screen does, while a frame every 20 ms kept the
+// game at several per cent of a core for a still picture.
+inline constexpr int kStillScreenPauseMs = 100;
+inline constexpr int kBurstFramePauseMs = 20;
 
 struct Screen {
     Screen() = default;
