@@ -63,11 +63,11 @@ void BM_ChannelFrame(benchmark::State& state) {
         state.SkipWithError("could not post ten videos");
         return;
     }
-    channel.active = true;
+    m.game->show_panel(channel);
     std::vector<double> ms;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        channel.update_screen();
+        channel.draw();
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     }
     bench::report_percentiles(state, ms);

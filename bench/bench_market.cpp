@@ -58,12 +58,12 @@ void BM_MarketFrame(benchmark::State& state) {
     prepare_market(folder);
     Main m;
     StockApp& market = *m.game->apps->stocks;
-    market.active = true;
+    m.game->show_panel(market);
     for (auto& s : market.stocks) s->start -= 10;  // past the start-up gate
     std::vector<double> ms;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        market.update_screen();
+        market.draw();
         const auto t1 = std::chrono::steady_clock::now();
         const double secs = std::chrono::duration<double>(t1 - t0).count();
         state.SetIterationTime(secs);

@@ -20,6 +20,7 @@
 #include "screens/apps/stock_app.h"
 #include "screens/game.h"
 #include "shell/main.h"
+#include "places.h"
 
 namespace qc::test {
 
@@ -97,8 +98,8 @@ void play(Main& m, FastClock& fast, const PlayPlan& plan) {
     Game& game = *m.game;
     Apps& apps = *game.apps;
     const auto close_apps = [&] {
-        for (App* app : apps.apps) app->active = false;
-        game.active = true;
+        game.drop_panel();
+        game.menu_ready = true;
     };
     const auto pass_with = [&](SDL_Point p) {
         push_click(m.window, p);
@@ -118,7 +119,7 @@ void play(Main& m, FastClock& fast, const PlayPlan& plan) {
     for (App* app : apps.apps) app->purchased = true;
 
     LikeSubHackApp& hack = *apps.booster;
-    hack.active = true;
+    game.show_panel(hack);
     for (int k = 0; k < 3; ++k)
         for (const SDL_Rect& r : {hack.sub_button->rect, hack.ppc_button->rect, hack.like_button->rect,
                                   hack.keyword_show->msg_image_rect})
@@ -127,7 +128,7 @@ void play(Main& m, FastClock& fast, const PlayPlan& plan) {
     close_apps();
 
     DoZizeApp& channel = *apps.channel;
-    channel.active = true;
+    game.show_panel(channel);
     if (plan.post) {
         channel.typed_text = "poop bear";
         channel.post_video();
@@ -140,7 +141,7 @@ void play(Main& m, FastClock& fast, const PlayPlan& plan) {
     close_apps();
 
     StockApp& market = *apps.stocks;
-    market.active = true;
+    game.show_panel(market);
     fast.t += 3;  // past every stock's start-up gate
     for (int k = 0; k < plan.passes; ++k) {
         if (k % 10 == 0) fast.t += 1;  // an audience tick is due
@@ -198,7 +199,7 @@ PlayOutcome play_save_and_load(unsigned long long seed, const PlayPlan& plan) {
         // victory instead with four golden quibbets. Should the click miss,
         // the clock's quit ends the screen (saving) after a while.
         const bool victory = m.settings.golden_quibbets + 1 >= 5;
-        push_click(m.window, m.point_of(victory ? "golden quibbet" : "skip"));
+        push_click(m.window, test::point_of(m, victory ? "golden quibbet" : "skip"));
         m.settings.game_running = false;
         m.game->stop_effects();
         fast.quit_after = 200;

@@ -24,7 +24,7 @@ protected:
 
     BoosterTest() {
         hack.purchased = true;
-        hack.active = true;
+        m.game->show_panel(hack);
     }
     static SDL_Point centre(const SDL_Rect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
     // One input event handled as the main loop would, without a frame.
@@ -33,7 +33,7 @@ protected:
         m.take_events();
     }
     // The booster's own frame: the main screen's audience tick would draw from the script too.
-    void frame() { hack.update_screen(); }
+    void frame() { hack.draw(); }
 };
 
 TEST_F(BoosterTest, PricesRiseWithEveryPurchase) {
@@ -169,17 +169,17 @@ TEST_F(BoosterTest, NewDayPicksAtTheEndOfTheFrame) {
     dir.write("data/keywords.json", "[\"poop\", \"bear\", \"lol\"]");
     Main again;  // a fresh start reads the three entries
     LikeSubHackApp& booster = *again.game->apps->booster;
-    booster.active = true;
+    again.game->show_panel(booster);
     again.settings.daily_keywords = true;
     again.settings.last_date = 13;
 
-    booster.update_screen();
+    booster.draw();
     EXPECT_EQ(booster.keywords.size(), 3u);
     EXPECT_EQ(booster.keyword_box->shown_text(), "The most popular searches today are: poop, bear");
 
     seams.clock.day = 14;
     seams.rng.wholes = {3, 3};  // both picks may land on the same keyword
-    booster.update_screen();
+    booster.draw();
     EXPECT_EQ(booster.keyword_box->shown_text(), "The most popular searches today are: poop, bear")
         << "the frame that notices the day still shows the old state";
     EXPECT_EQ(again.settings.last_date, 14);
@@ -190,7 +190,7 @@ TEST_F(BoosterTest, NewDayPicksAtTheEndOfTheFrame) {
         << "the channel's own list stays as read at start";
 
     again.settings.daily_keywords = true;
-    booster.update_screen();
+    booster.draw();
     EXPECT_EQ(booster.keyword_box->shown_text(), "The most popular searches today are: bear, bear");
     EXPECT_EQ(dir.read("data/keywords.json"), "[\"bear\", \"bear\"]") << "same day: no second pick";
 }
@@ -238,14 +238,14 @@ TEST_F(BoosterTest, PickThatCannotBeSavedIsKeptAndReported) {
 TEST_F(BoosterTest, EscapeOrTheBackArrowClose) {
     test::push_key(SDLK_a, "a");
     m.take_events();
-    EXPECT_TRUE(hack.active);
+    EXPECT_TRUE(hack.is_open());
     test::push_key(SDLK_ESCAPE);
     m.take_events();
-    EXPECT_FALSE(hack.active);
+    EXPECT_FALSE(hack.is_open());
 
-    hack.active = true;
+    m.game->show_panel(hack);
     click(centre(hack.back_button->rect));
-    EXPECT_FALSE(hack.active);
+    EXPECT_FALSE(hack.is_open());
 }
 
 }  // namespace

@@ -387,8 +387,9 @@ TEST_F(BoxTest, EveryNumberShowsWholeOnItsScreenAtAnyValue) {
     LikeSubHackApp& booster = *apps.booster;
     DoZizeApp& channel = *apps.channel;
     const auto open = [&](App* app) {
-        for (App* a : apps.apps) a->active = a == app;
-        game.active = true;
+        if (app) game.show_panel(*app);
+        else game.drop_panel();
+        game.menu_ready = true;
     };
     const long long L = kSaveLimit, Q = 1LL << 53;
     const std::vector<long long> values{0, 9, -1000, 108, 1000, 18992, 999999, L, -L};

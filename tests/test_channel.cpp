@@ -14,6 +14,7 @@
 #include "screens/apps/stock_app.h"
 #include "screens/game.h"
 #include "shell/main.h"
+#include "places.h"
 #include "test_support.h"
 #include "form/text.h"
 
@@ -61,8 +62,7 @@ protected:
         ch = m->game->apps->channel.get();
         s = &m->settings;
         ch->purchased = true;
-        ch->active = true;
-        m->game->active = false;
+        m->game->open_panel(*ch);
     }
 
     void write_picture(const std::string& rel, Rgb c) const {
@@ -93,7 +93,7 @@ protected:
         test::push_click(m->window, p.x, p.y);
         pass();
     }
-    void click(const char* place) { click(m->point_of(place)); }
+    void click(const char* place) { click(test::point_of(*m, place)); }
     void type(const std::string& text) {
         for (char c : text) test::push_key(static_cast<SDL_Keycode>(c), std::string(1, c));
         pass();
@@ -326,14 +326,14 @@ TEST_F(ChannelTest, AHeldKeyActsOnce) {
 
     hold(SDLK_ESCAPE);
     pass();
-    EXPECT_FALSE(ch->active);
-    EXPECT_FALSE(m->game->active) << "the menu waits for the next real event, the key's release";
+    EXPECT_FALSE(ch->is_open());
+    EXPECT_FALSE(m->game->menu_ready) << "the menu waits for the next real event, the key's release";
     SDL_Event up{};
     up.type = SDL_KEYUP;
     up.key.keysym.sym = SDLK_ESCAPE;
     SDL_PushEvent(&up);
     pass();
-    EXPECT_TRUE(m->game->active);
+    EXPECT_TRUE(m->game->menu_ready);
 }
 
 TEST_F(ChannelTest, EscapeWhileTypingClosesButKeepsTyping) {
@@ -342,12 +342,12 @@ TEST_F(ChannelTest, EscapeWhileTypingClosesButKeepsTyping) {
     click(kTextField);
     type("hi");
     key(SDLK_ESCAPE);
-    EXPECT_FALSE(ch->active);
+    EXPECT_FALSE(ch->is_open());
     EXPECT_FALSE(ch->posting);
     EXPECT_TRUE(ch->typing);
     EXPECT_EQ(ch->typed_text, "hi");
     // Opened again from the menu, keys still go to the text.
-    ch->active = true;
+    m->game->show_panel(*ch);
     type("!");
     EXPECT_EQ(ch->typed_text, "hi!");
 }
@@ -392,7 +392,7 @@ TEST_F(ChannelTest, ClicksOnTheForm) {
     EXPECT_FALSE(ch->typing);
     EXPECT_EQ(at({735, 322}), (Rgb{200, 6, 16}));
     click(kBack);
-    EXPECT_FALSE(ch->active);
+    EXPECT_FALSE(ch->is_open());
     EXPECT_FALSE(ch->posting);
     EXPECT_EQ(ch->chosen_brand, ch->brands_textbox[2].get()) << "the choice survives closing";
 }

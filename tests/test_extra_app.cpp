@@ -14,6 +14,7 @@
 #include "screens/apps.h"
 #include "screens/game.h"
 #include "shell/main.h"
+#include "places.h"
 #include "test_support.h"
 
 namespace qc {
@@ -28,17 +29,18 @@ constexpr long long kTallyPrice = 300, kTallyLevel = 1;
 // Counts the clicks on its paper and keeps the count in a file of its own.
 struct TallyApp final : App {
     explicit TallyApp(Shell* main) : App(main, kTallyName, kTallyPrice, kTallyLevel) {}
-    void check_events(const Event& event) override { click(event); }
+    void handle(const Event& event) override { click(event); }
     HitAreas hit_areas() override {
         HitAreas areas = App::hit_areas();
         // The paper counts a tap anywhere but on the back arrow.
         if (!area_at(areas, mouse_position())) areas.push_back({"paper", app_pane, [this] { ++taps; }});
         return areas;
     }
-    void update_screen() override {
+    bool draw() override {
         bg_img->draw_image();
         title->draw_box();
         back_button->draw_image();
+        return true;
     }
     bool save_state() override {
         return save_file(kTallyFile, std::to_string(taps), [](const std::string& path) { (void)read_json_file(path); });
@@ -93,16 +95,16 @@ TEST_F(ExtraAppTest, ItIsSoldLikeTheOthersAndOpensOnceBought) {
         m->settings.level = c.level;
         click(icon());
         EXPECT_EQ(tally().purchased, c.bought) << c.name;
-        EXPECT_EQ(game().apps->open_app() == &tally(), c.bought) << c.name;
+        EXPECT_EQ(game().panel() == &tally(), c.bought) << c.name;
         EXPECT_EQ(m->settings.quibbets, Num(c.bought ? 0.0 : c.quibbets)) << c.name;
         EXPECT_EQ(game().error_msg ? game().error_msg->shown_text() : "", c.told) << c.name;
         if (!c.bought) return;
         // Closed by its back arrow, opened again for nothing; the next start knows it is bought.
         click(centre(tally().back_button->rect));
-        EXPECT_EQ(game().apps->open_app(), nullptr) << c.name;
+        EXPECT_EQ(game().panel(), nullptr) << c.name;
         const Num before = m->settings.quibbets;  // level 1 earns a little every second
         click(icon());
-        EXPECT_EQ(game().apps->open_app(), &tally()) << c.name;
+        EXPECT_EQ(game().panel(), &tally()) << c.name;
         EXPECT_GE(m->settings.quibbets, before) << c.name << ": paid twice";
         ASSERT_TRUE(m->save_progress());
         m.reset();
@@ -165,7 +167,7 @@ TEST_F(ExtraAppTest, ItsFigureFollowsItWhileOpenAndStaysWhenClosed) {
     ASSERT_LE(drawn.x + drawn.w, game().app_pane.x) << "the figure stands in the left pane";
     SurfacePtr before(SDL_ConvertSurface(m->screen, m->screen->format, 0));
     click(icon());
-    for (int k = 0; k < 12; ++k) click(m->point_of("paper"));  // taps on the open app's paper
+    for (int k = 0; k < 12; ++k) click(test::point_of(*m, "paper"));  // taps on the open app's paper
     EXPECT_EQ(tally().taps, 12);
     EXPECT_EQ(line.shown_text(), "12 taps");
     EXPECT_FALSE(test::same_pixels(before.get(), m->screen, drawn)) << "the new count is not on the screen";

@@ -9,6 +9,7 @@
 #include "screens/game.h"
 #include "shell/main.h"
 #include "game_fixture.h"
+#include "places.h"
 #include "test_support.h"
 
 namespace qc {
@@ -78,7 +79,7 @@ TEST_F(FeelTest, AClickOnTheQuibbetAnswersInTheWaitAndKeepsThePace) {
     const Num before = s.quibbets;
     const double t0 = clock().now();
     SurfacePtr clean = copy();
-    test::push_click(m.window, m.point_of("quibbet"));
+    test::push_click(m.window, test::point_of(m, "quibbet"));
     m.pass();
     // The same 100 ms wait and the same income, cut into frames.
     EXPECT_NEAR(clock().now() - t0, 0.1, 1e-6);
@@ -107,7 +108,7 @@ TEST_F(FeelTest, AClickOnTheQuibbetAnswersInTheWaitAndKeepsThePace) {
 
 TEST_F(FeelTest, EffectsNeverReachAPaneThatKeepsItsPicture) {
     // No app open and the menu not drawn: the right pane keeps what it had.
-    game.active = false;
+    game.menu_ready = false;
     SDL_Rect pane = right;
     SDL_FillRect(m.screen, &pane, SDL_MapRGB(m.screen->format, 255, 0, 255));
     SurfacePtr marked = copy();
@@ -116,7 +117,7 @@ TEST_F(FeelTest, EffectsNeverReachAPaneThatKeepsItsPicture) {
         // At the quibbet's right edge, near its top: "+N" would rise past the pane's edge.
         const SDL_Point at{quibbet.x + quibbet.w - 5, quibbet.y + 20 + 5 * k};
         test::push_click(m.window, at);
-        game.check_mouse(Event{EventKind::MouseDown, SDLK_UNKNOWN, "", 1}, at);
+        game.check_mouse(Event{EventKind::MouseDown, SDLK_UNKNOWN, "", 1, at});
         m.wait_before_frame();
         game.update_screen();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
@@ -141,7 +142,7 @@ TEST_F(FeelTest, FeedingBouncesTheBearAndALevelUpFlashesGold) {
         game.update_screen();
         SurfacePtr clean = copy();
         rec.frames.clear();
-        test::push_click(m.window, m.point_of("bear"));
+        test::push_click(m.window, test::point_of(m, "bear"));
         m.pass();
         ASSERT_EQ(rec.frames.size(), 4u);
         SDL_Surface* first = rec.frames[0].get();
@@ -163,11 +164,11 @@ TEST_F(FeelTest, AClickThatBuysNothingStillEndsOnTheDescribedFrame) {
     // A feeding refused shows the red message and no bounce; a click on the
     // quibbet in the same pass floats its number over the message.
     s.quibbets = Num(0);
-    test::push_click(m.window, m.point_of("bear"));
+    test::push_click(m.window, test::point_of(m, "bear"));
     m.pass();
     EXPECT_TRUE(game.error_msg_active);
     EXPECT_LT(game.bounce_start, 0);
-    test::push_click(m.window, m.point_of("quibbet"));
+    test::push_click(m.window, test::point_of(m, "quibbet"));
     m.pass();
     EXPECT_TRUE(test::same_pixels(m.screen, plain_frame().get(), {0, 0, 1200, 600}));
     settle();
@@ -179,13 +180,13 @@ TEST_F(FeelTest, TheActiveTextFieldBlinksACaretAfterItsText) {
     s.purchased_apps.push_back("DoZize");
     game.apps->channel->purchased = true;
     for (const char* place : {"DoZize", "post", "* Poopsi"}) {
-        test::push_click(m.window, m.point_of(place));
+        test::push_click(m.window, test::point_of(m, place));
         m.pass();
     }
     DoZizeApp& app = *game.apps->channel;
     ASSERT_TRUE(app.posting);
     EXPECT_EQ(rec.slices.back(), 100) << "no caret before the field is clicked";
-    test::push_click(m.window, m.point_of("text"));
+    test::push_click(m.window, test::point_of(m, "text"));
     for (char c : std::string("bear")) test::push_key(static_cast<SDL_Keycode>(c), {c});
     m.pass();
     ASSERT_TRUE(app.typing);
@@ -224,7 +225,7 @@ TEST_F(FeelTest, TheCaretStandsRightAfterTheLastDrawnCharacterAtEveryLength) {
     s.purchased_apps.push_back("DoZize");
     game.apps->channel->purchased = true;
     for (const char* place : {"DoZize", "post", "* Poopsi", "text"}) {
-        test::push_click(m.window, m.point_of(place));
+        test::push_click(m.window, test::point_of(m, place));
         m.pass();
     }
     DoZizeApp& app = *game.apps->channel;

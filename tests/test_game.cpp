@@ -10,6 +10,7 @@
 #include "screens/game.h"
 #include "shell/main.h"
 #include "game_fixture.h"
+#include "places.h"
 #include "test_support.h"
 
 namespace qc {
@@ -190,6 +191,19 @@ TEST_F(GameTest, TheWheelDoesNothing) {
     EXPECT_EQ(s.quibbets, Num(100.0));
 }
 
+TEST_F(GameTest, AClickActsWhereItWasMadeWhereverThePointerMovedSince) {
+    // Two clicks queued before one pass, the pointer left on the bear: each
+    // acts at its own place, as the player made it.
+    s.quibbets = 0;
+    const SDL_Point quibbet = test::point_of(m, "quibbet"), bear = test::point_of(m, "bear");
+    push_click(m.window, quibbet);
+    push_click(m.window, quibbet);
+    SDL_WarpMouseInWindow(m.window, bear.x, bear.y);
+    pass();
+    EXPECT_EQ(s.quibbets, Num(2.0 * static_cast<double>(s.quibbets_per_click)));
+    EXPECT_EQ(s.t_bear_fed, 0);
+}
+
 TEST_F(GameTest, FeedingCostsAndLevels) {
     s.quibbets = 1'000'000;
     std::vector<long long> costs;
@@ -225,11 +239,11 @@ TEST_F(GameTest, TheLastFeedingEndsTheRoundAfterItsFrame) {
     s.bear_feed_cost = 18992;
     s.quibbets = 20000;
     game.apps->stocks->purchased = true;
-    game.apps->stocks->active = true;
-    push_click(m.window, m.point_of("bear"));
+    game.show_panel(*game.apps->stocks);
+    push_click(m.window, test::point_of(m, "bear"));
     pass();
     EXPECT_FALSE(s.game_running);
-    EXPECT_FALSE(game.apps->stocks->active);
+    EXPECT_FALSE(game.apps->stocks->is_open());
     EXPECT_EQ(game.bear_fed_counter->shown_text(), "Bear has been fed 110 times") << "the pass drew its frame";
 }
 
@@ -252,7 +266,7 @@ TEST_F(GameTest, BuyingTellsWhatIsMissingQuibbetsFirst) {
         Main main;
         main.settings.quibbets = c.quibbets;
         main.settings.level = c.level;
-        push_click(main.window, main.point_of(c.icon));
+        push_click(main.window, test::point_of(main, c.icon));
         main.pass();
         ASSERT_TRUE(main.game->error_msg) << c.name;
         EXPECT_EQ(main.game->error_msg->shown_text(), c.message) << c.name;
@@ -260,12 +274,12 @@ TEST_F(GameTest, BuyingTellsWhatIsMissingQuibbetsFirst) {
     }
     s.quibbets = 1500;
     s.level = 2;
-    push_click(m.window, m.point_of("Sub and Like Hack"));
+    push_click(m.window, test::point_of(m, "Sub and Like Hack"));
     pass();
     EXPECT_EQ(s.quibbets.value(), 0.0);
     EXPECT_EQ(s.purchased_apps, std::vector<std::string>{"Sub and Like Hack"});
-    EXPECT_TRUE(game.apps->booster->active);
-    EXPECT_FALSE(game.active);
+    EXPECT_TRUE(game.apps->booster->is_open());
+    EXPECT_FALSE(game.menu_ready);
 }
 
 TEST_F(GameTest, FeedingWithTooFewQuibbetsRoundsHalfToEven) {
@@ -275,7 +289,7 @@ TEST_F(GameTest, FeedingWithTooFewQuibbetsRoundsHalfToEven) {
     };
     for (const auto& [q, message] : cases) {
         s.quibbets = q;
-        push_click(m.window, m.point_of("bear"));
+        push_click(m.window, test::point_of(m, "bear"));
         pass();
         EXPECT_EQ(s.t_bear_fed, 0) << q;
         EXPECT_EQ(error_text(), message) << q;
@@ -284,24 +298,24 @@ TEST_F(GameTest, FeedingWithTooFewQuibbetsRoundsHalfToEven) {
 
 TEST_F(GameTest, ABoughtAppOpensFreeAndF11GoesToIt) {
     game.apps->channel->purchased = true;
-    push_click(m.window, m.point_of("DoZize"));
+    push_click(m.window, test::point_of(m, "DoZize"));
     pass();
-    EXPECT_TRUE(game.apps->channel->active);
+    EXPECT_TRUE(game.apps->channel->is_open());
     EXPECT_EQ(s.quibbets.value(), 0.0);
     test::push_key(SDLK_F11);
     EXPECT_NO_THROW(pass()) << "F11 with an app open does not end the game";
     // The quibbet still answers while an app is open.
-    push_click(m.window, m.point_of("quibbet"));
+    push_click(m.window, test::point_of(m, "quibbet"));
     pass();
     EXPECT_EQ(s.quibbets.value(), 1.0);
     // The back arrow closes the app; the menu returns with the next event.
-    push_click(m.window, m.point_of("back"));
+    push_click(m.window, test::point_of(m, "back"));
     pass();
-    EXPECT_FALSE(game.apps->channel->active);
-    EXPECT_FALSE(game.active);
+    EXPECT_FALSE(game.apps->channel->is_open());
+    EXPECT_FALSE(game.menu_ready);
     test::push_mouse_motion();
     pass();
-    EXPECT_TRUE(game.active);
+    EXPECT_TRUE(game.menu_ready);
 }
 
 // Frames in which the error message was drawn, counted over `frames` frames.
@@ -345,12 +359,12 @@ TEST_F(GameTest, HelpOpensThePageOnlyFromTheMenu) {
     std::filesystem::create_directory(no_opener);
     setenv("PATH", no_opener.c_str(), 1);
     game.apps->booster->purchased = true;
-    game.apps->booster->active = true;
+    game.show_panel(*game.apps->booster);
     push_click(m.window, help.x + 2, help.y + 2);
     pass();
     EXPECT_FALSE(game.error_msg_active) << "the page was to open from inside an app";
     setenv("PATH", (bin.string() + ":" + old_path).c_str(), 1);
-    game.apps->booster->active = false;
+    game.drop_panel();
     push_click(m.window, help.x + 2, help.y + 2);
     pass();
     for (int k = 0; k < 200 && !dir.exists("opened"); ++k) SDL_Delay(10);

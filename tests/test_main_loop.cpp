@@ -13,6 +13,7 @@
 #include "screens/apps/stock_app.h"
 #include "screens/game.h"
 #include "shell/main.h"
+#include "places.h"
 #include "test_support.h"
 
 namespace qc {
@@ -260,7 +261,7 @@ TEST_F(MainLoopTest, TheRoundEndWritesNothingOfItsOwnAndPlayAfterItIsCountedAfre
             if (++frames == 1) at_first_frame = written;
             if (frames == 30) {
                 in_sequence = written - at_first_frame;
-                test::push_click(m.window, m.point_of("skip"));  // "Skip"
+                test::push_click(m.window, test::point_of(m, "skip"));  // "Skip"
             }
         } else if (frames > 0) {
             if (++passes_after == 1) after_round = written;
@@ -268,7 +269,7 @@ TEST_F(MainLoopTest, TheRoundEndWritesNothingOfItsOwnAndPlayAfterItIsCountedAfre
             if (saved_after || passes_after > 700) test::push_quit();
         }
     };
-    test::push_click(m.window, m.point_of("bear"));  // the 110th feeding
+    test::push_click(m.window, test::point_of(m, "bear"));  // the 110th feeding
     EXPECT_EQ(m.run(), 0);
     use_clock(&seams.clock);
     EXPECT_EQ(frames, 30);

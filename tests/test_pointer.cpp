@@ -13,6 +13,7 @@
 #include "screens/game.h"
 #include "shell/main.h"
 #include "game_fixture.h"
+#include "places.h"
 #include "test_support.h"
 
 namespace qc {
@@ -35,8 +36,7 @@ protected:
 
     void open(App& app) {
         app.purchased = true;
-        app.active = true;
-        game.active = false;
+        game.open_panel(app);
     }
     // Each spot in one pass; the frames drawn with the pointer anywhere are the same.
     void check(const std::vector<Spot>& spots) {
@@ -72,7 +72,7 @@ TEST_F(PointerTest, StockMarket) {
                             {"paper", {1150, 560}, Pointer::Arrow},
                             {"reset", centre(app.reset_btn->msg_image_rect), Pointer::Hand},
                             {"title", centre(app.title->msg_image_rect), Pointer::Arrow},
-                            {"quibbet beside the app", m.point_of("quibbet"), Pointer::Hand}};
+                            {"quibbet beside the app", test::point_of(m, "quibbet"), Pointer::Hand}};
     for (size_t k = 0; k < app.stocks.size(); ++k) {
         spots.push_back({"stock name", centre(app.stock_btns[k]->rect), Pointer::Hand});
         spots.push_back({"buy", centre(app.buy_stock_btns[k]->msg_image_rect), Pointer::Hand});
@@ -151,7 +151,7 @@ protected:
         s.t_bear_fed = 109;
         s.bear_feed_cost = 18992;
         s.quibbets = 20000;
-        test::push_click(m.window, m.point_of("bear"));
+        test::push_click(m.window, test::point_of(m, "bear"));
         m.pass();
         ASSERT_FALSE(s.game_running);
     }
@@ -191,7 +191,7 @@ TEST_F(RoundEndPointerTest, TheSequence) {
 TEST_F(RoundEndPointerTest, TheVictoryScreen) {
     s.golden_quibbets = 4;
     finish_round();
-    const SDL_Point golden = m.point_of("golden quibbet");
+    const SDL_Point golden = test::point_of(m, "golden quibbet");
     const SDL_Rect& picture = m.victory->gold_quibbet->rect;
     const std::vector<Spot> spots{{"golden quibbet", golden, Pointer::Hand},
                                   {"beside it", {100, 300}, Pointer::Arrow},  // the empty left of the screen

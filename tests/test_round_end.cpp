@@ -16,6 +16,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include "screens/game.h"
 #include "shell/main.h"
 #include "game_fixture.h"
+#include "places.h"
 #include "test_support.h"
 
 namespace qc {
@@ -40,7 +41,7 @@ protected:
         s.t_bear_fed = 109;
         s.bear_feed_cost = 18992;
         s.quibbets = 20000;
-        push_click(m.window, m.point_of("bear"));
+        push_click(m.window, test::point_of(m, "bear"));
         m.pass();
         ASSERT_FALSE(s.game_running);
     }
@@ -49,8 +50,8 @@ protected:
 TEST_F(RoundEndTest, TheArrowStepsThroughTheTextsThenAwards) {
     finish_round();
     // Ten clicks in one batch advance ten texts.
-    SDL_WarpMouseInWindow(m.window, m.point_of("next").x, m.point_of("next").y);
-    for (int k = 0; k < 10; ++k) push_click(m.window, m.point_of("next"));
+    SDL_WarpMouseInWindow(m.window, test::point_of(m, "next").x, test::point_of(m, "next").y);
+    for (int k = 0; k < 10; ++k) push_click(m.window, test::point_of(m, "next"));
     m.end_round();
     EXPECT_EQ(m.round_end->txts[7], "Get to 5 golden quibbets to REALLY win the game! (you have 1)");
     EXPECT_EQ(m.round_end->txts[8], "For all your efforts, we'll award you 5000 quibbets.");
@@ -68,7 +69,7 @@ TEST_F(RoundEndTest, TheArrowStepsThroughTheTextsThenAwards) {
 TEST_F(RoundEndTest, SkipAwardsTheCountHeldAtTheStart) {
     s.golden_quibbets = 2;
     finish_round();
-    const SDL_Point p = m.point_of("skip");
+    const SDL_Point p = test::point_of(m, "skip");
     push_click(m.window, 100, 100);     // outside "next" and "skip": nothing
     push_click(m.window, p.x, p.y, 3);  // other button: nothing
     push_click(m.window, p.x, p.y);
@@ -84,7 +85,7 @@ TEST_F(RoundEndTest, TheFifthGoldenQuibbetShowsTheVictoryScreen) {
     finish_round();
     // The count is saved as 0 on entry: the first frame already finds it there.
     push_click(m.window, 10, 10);    // outside the golden picture: nothing
-    push_click(m.window, m.point_of("golden quibbet"));  // on it: play resumes
+    push_click(m.window, test::point_of(m, "golden quibbet"));  // on it: play resumes
     m.end_round();
     EXPECT_EQ(dir.read("data/users/user.json"),
               "[0, 0, 0, 0, 0, 0, 1, 25, 0, 10, 1000, \"\", 0, false, 13, 0, 1, 5, 10]");
@@ -94,7 +95,7 @@ TEST_F(RoundEndTest, TheFifthGoldenQuibbetShowsTheVictoryScreen) {
     EXPECT_EQ(m.victory->golden_txt->shown_text(), "YOU WON!! (click quibbet to restart)");
     // The next round starts the golden count again.
     finish_round();
-    push_click(m.window, m.point_of("skip"));
+    push_click(m.window, test::point_of(m, "skip"));
     m.end_round();
     EXPECT_EQ(m.round_end->txts[7], "Get to 5 golden quibbets to REALLY win the game! (you have 1)");
 }
@@ -139,7 +140,7 @@ TEST_F(RoundEndTest, BoughtAppsAndVideosCarryOverWithinTheRun) {
     m.game->apps->channel->purchased = true;
     s.purchased_apps = {"DoZize"};
     finish_round();
-    push_click(m.window, m.point_of("skip"));
+    push_click(m.window, test::point_of(m, "skip"));
     m.end_round();
     EXPECT_TRUE(m.game->apps->channel->purchased);
     EXPECT_EQ(dir.read("data/users/purchased_apps.json"), "[]");
@@ -153,7 +154,7 @@ TEST_F(RoundEndTest, FiftyRoundsKeepMemoryFlat) {
         // A victory screen shown in an earlier round takes no click until it
         // begins again: its picture's middle, where its area will be.
         const SDL_Rect& gold = m.victory->gold_quibbet->rect;
-        push_click(m.window, victory ? SDL_Point{gold.x + gold.w / 2, gold.y + gold.h / 2} : m.point_of("skip"));
+        push_click(m.window, victory ? SDL_Point{gold.x + gold.w / 2, gold.y + gold.h / 2} : test::point_of(m, "skip"));
         m.end_round();
         ASSERT_TRUE(s.game_running);
         ASSERT_EQ(s.golden_quibbets, round % 5) << "round " << round;
@@ -205,8 +206,8 @@ TEST_F(RoundEndTest, TheGoldenQuibbetShowsBesideTheTextsThatAwardIt) {
     finish_round();
     FilmClock film(seams.clock, m.screen);
     // One click on the arrow a frame: frame k shows text k.
-    film.step = [&](size_t) { push_click(m.window, m.point_of("next")); };
-    SDL_WarpMouseInWindow(m.window, m.point_of("next").x, m.point_of("next").y);
+    film.step = [&](size_t) { push_click(m.window, test::point_of(m, "next")); };
+    SDL_WarpMouseInWindow(m.window, test::point_of(m, "next").x, test::point_of(m, "next").y);
     use_clock(&film);
     m.end_round();
     use_clock(&seams.clock);
@@ -267,7 +268,7 @@ TEST_F(RoundEndTest, TheVictoryScreenSparklesOnceThenIsStill) {
                 brightest = std::max(brightest, lighter(m.screen, still.get(), whole));
             }
         }
-        if (n == 120) push_click(m.window, m.point_of("golden quibbet"));
+        if (n == 120) push_click(m.window, test::point_of(m, "golden quibbet"));
     };
     SDL_WarpMouseInWindow(m.window, 600, 300);
     use_clock(&film);
@@ -292,7 +293,7 @@ TEST_F(RoundEndTest, TheVictoryTextSitsOnACalmBandOfThePicture) {
     s.golden_quibbets = 4;
     finish_round();
     FilmClock film(seams.clock, m.screen);
-    film.step = [&](size_t) { push_click(m.window, m.point_of("golden quibbet")); };
+    film.step = [&](size_t) { push_click(m.window, test::point_of(m, "golden quibbet")); };
     use_clock(&film);
     m.end_round();
     use_clock(&seams.clock);

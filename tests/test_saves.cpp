@@ -26,6 +26,7 @@
 #include "shell/main.h"
 #include "platform/saves.h"
 #include "platform/paths.h"
+#include "places.h"
 #include "test_support.h"
 
 namespace qc {
@@ -333,7 +334,7 @@ TEST_F(FailingStorageTest, TheSignOfFailingSavesCoversNothingAScreenDraws) {
         UseOps use(&ops);
         Main m;
         for (const char* place : clicks) {
-            test::push_click(m.window, m.point_of(place));
+            test::push_click(m.window, test::point_of(m, place));
             m.pass();
         }
         m.pass();

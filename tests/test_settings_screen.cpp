@@ -15,6 +15,7 @@
 #include "screens/settings_screen.h"
 #include "shell/main.h"
 #include "game_fixture.h"
+#include "places.h"
 #include "test_support.h"
 
 namespace qc {
@@ -56,11 +57,11 @@ TEST_F(SettingsScreenTest, TheGearOpensItAndTheArrowOrEscapeBringTheMenuBack) {
                           Case{"Escape", [&] { key(SDLK_ESCAPE); }}}) {
         SCOPED_TRACE(c.what);
         click(gear);
-        ASSERT_EQ(game.apps->open_app(), &screen());
+        ASSERT_EQ(game.panel(), &screen());
         EXPECT_EQ(screen().title->shown_text(), "Settings");
         EXPECT_FALSE(same_frame(menu.get(), m.screen));
         c.close();
-        EXPECT_EQ(game.apps->open_app(), nullptr);
+        EXPECT_EQ(game.panel(), nullptr);
         // As after any app, the menu comes back with the next event.
         test::push_mouse_motion();
         m.pass();
@@ -101,7 +102,7 @@ TEST_F(SettingsScreenTest, EachControlSetsSavesAndAppliesItsChoice) {
         EXPECT_EQ(file.volume, c.volume);
         EXPECT_EQ(file.reduced_motion, c.reduced_motion);
         EXPECT_EQ(seams.sounds.volume, c.sound_on ? c.volume : 0) << "the output plays at the choice";
-        EXPECT_EQ(game.apps->open_app(), &screen());
+        EXPECT_EQ(game.panel(), &screen());
     }
     // The volume stops at its ends.
     for (int k = 0; k < 12; ++k) click(centre(screen().volume_up->rect));
@@ -123,7 +124,7 @@ TEST_F(SettingsScreenTest, WithoutASoundDeviceItSaysSoAndKeepsTheChoices) {
     for (const bool device : {true, false}) {
         seams.sounds.device = device;
         click(centre(game.gear->rect));
-        ASSERT_EQ(game.apps->open_app(), &screen());
+        ASSERT_EQ(game.panel(), &screen());
         m.pass();
         const TextBox& note = *screen().no_device_note;
         EXPECT_EQ(note.msg, kNoSoundDevice);
@@ -155,14 +156,16 @@ TEST_F(SettingsScreenTest, MMutesAnywhereButInAVideosText) {
 
     // In an app too.
     LikeSubHackApp& booster = *game.apps->booster;
-    booster.purchased = booster.active = true;
+    booster.purchased = true;
+    game.show_panel(booster);
     key(SDLK_m, "m");
     EXPECT_FALSE(m.prefs.sound_on);
     key(SDLK_ESCAPE);
 
     // The video's text field takes it as a letter.
     DoZizeApp& channel = *game.apps->channel;
-    channel.purchased = channel.active = true;
+    channel.purchased = true;
+    game.show_panel(channel);
     channel.posting = true;
     m.pass();
     click(centre(channel.video_text_input->rect));
@@ -182,7 +185,7 @@ TEST_F(SettingsScreenTest, MMutesAnywhereButInAVideosText) {
     click(centre(channel.video_text_input->rect));
     ASSERT_TRUE(channel.typing);
     key(SDLK_ESCAPE);
-    channel.active = true;
+    game.show_panel(channel);
     m.pass();
     ASSERT_FALSE(channel.posting);
     ASSERT_TRUE(channel.typing);
@@ -195,7 +198,7 @@ TEST_F(SettingsScreenTest, MMutesOnTheRoundEndScreens) {
     s.t_bear_fed = 109;
     s.bear_feed_cost = 18992;
     s.quibbets = 20000;
-    click(m.point_of("bear"));
+    click(test::point_of(m, "bear"));
     ASSERT_FALSE(s.game_running);
     test::push_key(SDLK_m, "m");
     test::push_key(SDLK_m, "m");
@@ -247,7 +250,7 @@ TEST_F(SettingsScreenTest, ReducedMotionShowsEveryFrameAsDrawn) {
             for (int k = 0; k < 8; ++k) {
                 SurfacePtr drawn(SDL_DuplicateSurface(m.screen));
                 film.frames.clear();
-                if (k == 0) test::push_click(m.window, m.point_of(c.place));
+                if (k == 0) test::push_click(m.window, test::point_of(m, c.place));
                 m.pass();
                 for (const auto& f : film.frames) {
                     ++shown;
@@ -274,7 +277,7 @@ TEST_F(SettingsScreenTest, ReducedMotionLeavesTheVictoryScreenStill) {
         s.t_bear_fed = 109;
         s.bear_feed_cost = 18992;
         s.quibbets = 20000;
-        click(m.point_of("bear"));
+        click(test::point_of(m, "bear"));
         ASSERT_FALSE(s.game_running);
         test::PauseHook hook(seams.clock);
         SurfacePtr first;
@@ -283,7 +286,7 @@ TEST_F(SettingsScreenTest, ReducedMotionLeavesTheVictoryScreenStill) {
         hook.each = [&](int) {
             if (!first) first.reset(SDL_DuplicateSurface(m.screen));
             else changed += !same_frame(first.get(), m.screen);
-            if (hook.pauses == 120) test::push_click(m.window, m.point_of("golden quibbet"));
+            if (hook.pauses == 120) test::push_click(m.window, test::point_of(m, "golden quibbet"));
         };
         SDL_WarpMouseInWindow(m.window, 600, 300);
         use_clock(&hook);
@@ -312,7 +315,7 @@ TEST_F(SettingsScreenTest, TheHandShowsOverEveryControl) {
         {"a label", centre(sc.motion_label->msg_image_rect), Pointer::Arrow},
         {"the keys", centre(sc.keys[1]->msg_image_rect), Pointer::Arrow},
         {"paper", {1150, 580}, Pointer::Arrow},
-        {"the quibbet beside it", m.point_of("quibbet"), Pointer::Hand},
+        {"the quibbet beside it", test::point_of(m, "quibbet"), Pointer::Hand},
     };
     for (const Spot& spot : spots) {
         SDL_WarpMouseInWindow(m.window, spot.at.x, spot.at.y);

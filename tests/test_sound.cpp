@@ -22,6 +22,7 @@
 #include "screens/game.h"
 #include "screens/settings_screen.h"
 #include "shell/main.h"
+#include "places.h"
 #include "test_support.h"
 
 namespace qc {
@@ -40,11 +41,10 @@ struct Played {
         test::push_click(m.window, p.x, p.y);
         m.pass();
     }
-    void click(const char* place) { click(m.point_of(place)); }
+    void click(const char* place) { click(test::point_of(m, place)); }
     void open(App& app) {
         app.purchased = true;
-        app.active = true;
-        game.active = false;
+        game.open_panel(app);
         m.pass();  // lays the app's labels out
     }
     std::vector<Sound>& played() { return seams.sounds.played; }
@@ -188,7 +188,7 @@ TEST(SoundRequests, TheRoundEndSoundsEachTextOnceAndTheVictoryOnce) {
         ASSERT_FALSE(p.s.game_running);
         FrameSteps steps(p.seams.clock);
         // Each text stays two frames, then the arrow; the victory screen is left by its picture.
-        const SDL_Point leave = p.m.point_of(golden ? "golden quibbet" : "next");
+        const SDL_Point leave = test::point_of(p.m, golden ? "golden quibbet" : "next");
         steps.step = [&](int frame) {
             if (frame % 2 == 0) test::push_click(p.m.window, leave.x, leave.y);
         };

@@ -60,7 +60,7 @@ protected:
                                               std::to_string(price) + ", false, 13, 0, 1, 5, 10]");
         main_ = std::make_unique<Main>();
         market().purchased = true;
-        market().active = true;
+        main_->game->show_panel(market());
     }
     StockApp& market() { return *main_->game->apps->stocks; }
     Settings& stats() { return main_->settings; }
@@ -243,11 +243,11 @@ TEST_F(MarketTest, StocksStepOnlyWhileTheMarketIsOpen) {
     age_stocks();
     main_->pass();
     for (const auto& s : market().stocks) EXPECT_EQ(s->step, 1) << s->name;
-    market().active = false;
+    main_->game->drop_panel();
     main_->pass();
     main_->pass();
     for (const auto& s : market().stocks) EXPECT_EQ(s->step, 1) << s->name;
-    market().active = true;
+    main_->game->show_panel(market());
     main_->pass();
     for (const auto& s : market().stocks) EXPECT_EQ(s->step, 2) << s->name;
 }
@@ -279,7 +279,7 @@ TEST_F(MarketTest, AClickRightAfterAChartCountsInTheNextPass) {
     click(centre(market().stock_btns[kPoopsi]->rect));  // the chart opens and closes in this pass
     ASSERT_EQ(answer.opened, std::vector<std::string>{"poopsi"});
     click(centre(market().back_button->rect));
-    EXPECT_FALSE(market().active) << "the click waited a frame behind the chart's last poll";
+    EXPECT_FALSE(market().is_open()) << "the click waited a frame behind the chart's last poll";
 }
 
 TEST_F(MarketTest, SecondCloseClickOnAChartDoesNotEndTheGame) {
@@ -309,13 +309,13 @@ TEST_F(MarketTest, OnlyLeftClicksAndTheBackArrowCount) {
     main_->pass();
     test::push_key(SDLK_ESCAPE);
     main_->pass();
-    EXPECT_TRUE(market().active) << "Escape does nothing here";
+    EXPECT_TRUE(market().is_open()) << "Escape does nothing here";
     click(centre(market().buy_stock_btns[kPoopsi]->msg_image_rect), 3);
     EXPECT_EQ(market().selected_stock, "");
     click(centre(market().stock_btns[kPoopsi]->rect), 3);
     EXPECT_FALSE(stock(kPoopsi).active);
     click(centre(market().back_button->rect));
-    EXPECT_FALSE(market().active);
+    EXPECT_FALSE(market().is_open());
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ struct Seams {
 };
 
 void push_click(SDL_Window* window, int x, int y, int button = 1);
-// At a point of the layout, such as a place looked up by name (Main::point_of).
+// At a point of the layout, such as a place looked up by name (test::point_of).
 inline void push_click(SDL_Window* window, SDL_Point p, int button = 1) { push_click(window, p.x, p.y, button); }
 // `repeat` marks the key-downs (and their text) that SDL sends while a key is held.
 void push_key(SDL_Keycode key, const std::string& text = "", bool repeat = false);

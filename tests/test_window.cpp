@@ -20,8 +20,10 @@
 #include "platform/paths.h"
 #include "platform/window.h"
 #include "screens/apps/stock_app.h"
+#include "screens/chart_screen.h"
 #include "screens/game.h"
 #include "shell/main.h"
+#include "places.h"
 #include "test_support.h"
 #include "view/box_gui.h"
 #include "view/frame_output.h"
@@ -453,7 +455,7 @@ TEST_F(ScaledWindow, AHiddenWindowDrawsNothingWhileIncomeGoesOn) {
     for (int k = 0; k < 10; ++k) m.pass();
     EXPECT_EQ(s.quibbets.value(), before + 20);
     EXPECT_EQ(test::pixel(out, 1200, 600), (std::array<int, 3>{1, 2, 3})) << "nothing presented";
-    for (const SDL_Point p : {SDL_Point{0, 0}, m.point_of("quibbet"), SDL_Point{kW - 1, kH - 1}})
+    for (const SDL_Point p : {SDL_Point{0, 0}, test::point_of(m, "quibbet"), SDL_Point{kW - 1, kH - 1}})
         EXPECT_EQ(test::pixel(m.screen, p.x, p.y), (std::array<int, 3>{4, 5, 6})) << "drawn at " << p.x << "," << p.y;
     EXPECT_EQ(sharp_picture_of(m.screen), nullptr);
     SDL_ShowWindow(m.window);
@@ -609,7 +611,7 @@ TEST_F(ScaledWindow, TheBlackRoundEndHasBlackBarsAndTheGameItsCreamOnes) {
     s.t_bear_fed = 109;
     s.bear_feed_cost = 18992;
     s.quibbets = 20000;
-    const SDL_Point bear = m.point_of("bear");
+    const SDL_Point bear = test::point_of(m, "bear");
     test::push_click(m.window, output_of(m.window, bear.x, bear.y));
     m.pass();
     ASSERT_FALSE(s.game_running);
@@ -618,7 +620,7 @@ TEST_F(ScaledWindow, TheBlackRoundEndHasBlackBarsAndTheGameItsCreamOnes) {
     out = SDL_GetWindowSurface(m.window);
     EXPECT_EQ(test::pixel(out, 600, 40), kBlack);
     EXPECT_EQ(test::pixel(out, 600, 760), kBlack);
-    const SDL_Point skip = m.point_of("skip");
+    const SDL_Point skip = test::point_of(m, "skip");
     test::push_click(m.window, output_of(m.window, skip.x, skip.y));
     m.end_round();
     m.pass();

@@ -48,6 +48,7 @@ bool poll_event(Event& out) {
             case SDL_MOUSEBUTTONDOWN:
                 out.kind = EventKind::MouseDown;
                 out.button = e.button.button;
+                out.at = to_frame({e.button.x, e.button.y});
                 return true;
             default:
                 out.kind = EventKind::Other;

@@ -13,11 +13,15 @@ struct Event {
     SDL_Keycode key = SDLK_UNKNOWN;  // key presses
     std::string text;                // characters the key press types
     int button = 0;                  // mouse presses: 1 is the left button
+    SDL_Point at{0, 0};              // mouse presses: the point of the frame, {-1, -1} on a bar
+
+    bool left_click() const { return kind == EventKind::MouseDown && button == 1; }
 };
 // Takes the next pending event. A key press is joined with the text-input
-// event SDL sends right after it; a held key's repeats are skipped.
+// event SDL sends right after it; a held key's repeats are skipped. A mouse
+// press carries the point of the frame it was made at.
 bool poll_event(Event& out);
-// The pointer position, read when the event is handled.
+// The pointer's point of the frame now (for the pointer's look).
 SDL_Point mouse_position();
 
 // ---- the pointer's look ----

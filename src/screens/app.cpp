@@ -25,12 +25,14 @@ App::App(Shell* main, std::string name, long long price, long long level)
 
 App::~App() = default;
 
+void App::close() { shell->close(*this); }
+
 HitAreas App::hit_areas() {
     return {{"back", back_button->rect, [this] { close(); }}};
 }
 
 void App::click(const Event& event) {
-    if (event.kind == EventKind::MouseDown && event.button == 1) click_areas(hit_areas(), mouse_position());
+    click_at(hit_areas(), event);
 }
 
 }  // namespace qc

@@ -46,10 +46,4 @@ Apps::Apps(Shell* main) : shell(main) {
 
 Apps::~Apps() = default;
 
-App* Apps::open_app() const {
-    for (App* app : apps)
-        if (app->active) return app;
-    return nullptr;
-}
-
 }  // namespace qc

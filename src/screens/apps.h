@@ -3,9 +3,9 @@
 // on, and lists them with their menu icons.
 //
 // Adding an app: write its class (an App), create it in Apps::Apps, and add
-// its row to `menu` there: the main screen then sells, locks, opens and
-// draws it with the others, shows its left-pane figure and saves its state
-// (App::pane_figure, App::save_state).
+// its row to `menu` there: the main screen then sells, locks, opens (as its
+// panel) and draws it with the others, shows its left-pane figure and saves
+// its state (App::pane_figure, App::save_state).
 #include <functional>
 #include <memory>
 #include <string>
@@ -46,16 +46,13 @@ struct Apps {
     explicit Apps(Shell* shell);
     ~Apps();
 
-    // The first open app in the registry's order, or none.
-    App* open_app() const;
-
     Shell* shell;
     std::unique_ptr<StockApp> stocks;
     std::unique_ptr<DoZizeApp> channel;  // the DoZize video channel
     std::unique_ptr<LikeSubHackApp> booster;  // the Sub and Like Hack booster (icon "hack")
     // The settings screen, opened from the menu's gear: not sold, no icon row.
     std::unique_ptr<SettingsScreen> settings_screen;
-    // channel, booster, stock market, settings: the order events and frames reach them
+    // channel, booster, stock market, settings: the order their states are saved in
     std::vector<App*> apps;
     std::vector<MenuRow> menu;
     std::vector<std::unique_ptr<App>> extras;  // see ExtraApp

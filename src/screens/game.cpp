@@ -151,10 +151,9 @@ bool Game::update_screen() {
                "Bear needs " + std::to_string(s.bear_feed_cost) + " quibbets", pane);
     draw_left_pane(0, 0, 0);
 
-    if (App* app = apps->open_app()) {
-        app->frame();
-        if (app->frame_held()) return false;
-    } else if (active) {
+    if (Screen* open = panel()) {
+        if (!open->draw()) return false;
+    } else if (menu_ready) {
         bg_img->draw_image();
         help_btn->draw_box();
         for (const auto& line : help_note) line->draw_box();
@@ -174,16 +173,11 @@ bool Game::update_screen() {
     return true;
 }
 
-bool Game::frame_held() const {
-    const App* app = apps->open_app();
-    return app && app->frame_held();
-}
+bool Game::frame_held() const { return panel() && panel()->frame_held(); }
 
 bool Game::finish_frame() {
-    if (App* app = apps->open_app()) {
-        app->finish_frame();
-        if (app->frame_held()) return false;
-    }
+    if (Screen* open = panel())
+        if (!open->finish_frame()) return false;
     end_frame();
     return true;
 }
@@ -206,7 +200,7 @@ void Game::end_frame() {
 }
 
 std::string Game::figure_text(size_t k, const TextBox& shown) const {
-    if (k >= figure_apps.size() || !figure_apps[k]->active) return std::string(shown.shown_text());
+    if (k >= figure_apps.size() || !figure_apps[k]->is_open()) return std::string(shown.shown_text());
     return figure_apps[k]->pane_figure().value_or("");
 }
 
@@ -250,8 +244,7 @@ void Game::draw_left_pane(double squash, int bear_lift, double flash) {
 }
 
 bool Game::effects_running(double now) const {
-    const App* app = apps->open_app();
-    return (app && app->effects_running(now)) || moving_effects(now);
+    return (panel() && panel()->effects_running(now)) || moving_effects(now);
 }
 
 bool Game::moving_effects(double now) const {
@@ -294,10 +287,10 @@ void Game::draw_effect_frame(double now) {
                    alpha);
     }
     SDL_SetClipRect(shell->screen, nullptr);
-    if (App* app = apps->open_app()) {
+    if (Screen* open = panel()) {
         const SDL_Rect pane = app_pane;
         SDL_SetClipRect(shell->screen, &pane);
-        app->draw_effects(now);
+        open->draw_effect_frame(now);
         SDL_SetClipRect(shell->screen, nullptr);
     }
 }
@@ -395,23 +388,19 @@ void Game::handle(const Event& event) {
         return;
     }
     // M mutes and unmutes, unless it is typed into a video's text.
-    const App* typing_app = apps->open_app();
-    if (event.kind == EventKind::KeyDown && event.key == SDLK_m && !(typing_app && typing_app->takes_typing()))
+    if (event.kind == EventKind::KeyDown && event.key == SDLK_m && !(panel() && panel()->takes_typing()))
         toggle_sound(*shell);
-    if (App* open_app = apps->open_app()) {
-        open_app->check_events(event);
-        active = false;
+    if (Screen* open = panel()) {
+        open->handle(event);
+        menu_ready = false;
     } else {
-        active = true;
+        menu_ready = true;
     }
-    if (event.kind == EventKind::MouseDown) check_mouse(event, mouse_position());
-    if (active && event.kind == EventKind::KeyDown) check_keydown(event);
+    check_mouse(event);
+    if (menu_ready && event.kind == EventKind::KeyDown) check_keydown(event);
 }
 
-void Game::check_mouse(const Event& event, SDL_Point pos) {
-    if (event.button != 1) return;
-    click_areas(hit_areas(active, pos), pos);
-}
+void Game::check_mouse(const Event& event) { click_at(hit_areas(menu_ready, event.at), event); }
 
 HitAreas Game::hit_areas(bool menu, SDL_Point at) {
     HitAreas areas;
@@ -423,10 +412,7 @@ HitAreas Game::hit_areas(bool menu, SDL_Point at) {
             // Named by the app, as the player reads it under the icon's lock.
             areas.push_back({apps->menu[k].app->app_name, app_buttons[k]->rect,
                              [this, app = apps->menu[k].app] { menu_click(*app); }});
-        areas.push_back({"gear", gear->rect, [this] {
-                             apps->settings_screen->active = true;
-                             active = false;
-                         }});
+        areas.push_back({"gear", gear->rect, [this] { open_panel(*apps->settings_screen); }});
     }
     areas.push_back({"quibbet", quibbet_button->rect, [this, at] {
                          reward_quibbets(settings->quibbets_per_click);
@@ -457,8 +443,7 @@ HitAreas Game::hit_areas(bool menu, SDL_Point at) {
 void Game::menu_click(App& app) {
     Settings& s = *settings;
     if (app.purchased) {
-        app.active = true;
-        active = false;
+        open_panel(app);
         return;
     }
     if (!s.can_pay(app.cost)) {
@@ -475,22 +460,18 @@ void Game::menu_click(App& app) {
     app.purchased = true;
     s.pay(app.cost);
     s.purchased_apps.push_back(app.app_name);
-    app.active = true;
-    active = false;
+    open_panel(app);
     play_sound(Sound::BuyApp);
 }
 
-bool Game::takes_click_at(SDL_Point p) {
-    App* app = apps->open_app();
-    return area_at(hit_areas(!app), p) || (app && app->takes_click_at(p));
+void Game::open_panel(Screen& app) {
+    show_panel(app);
+    menu_ready = false;
 }
 
-SDL_Point Game::point_of(std::string_view name) {
-    App* app = apps->open_app();
-    HitAreas areas = hit_areas(!app);
-    if (app)
-        for (HitArea& area : app->hit_areas()) areas.push_back(std::move(area));
-    return area_centre(areas, name);
+bool Game::takes_click_at(SDL_Point p) {
+    Screen* open = panel();
+    return area_at(hit_areas(!open), p) || (open && open->takes_click_at(p));
 }
 
 void Game::check_keydown(const Event& event) {
@@ -516,7 +497,7 @@ void Game::feed_bear() {
         s.t_bear_fed = add_saved(s.t_bear_fed, 1);
         s.bear_feed_cost = add_saved(s.bear_feed_cost, s.bear_feed_cost / kFeedCostStep);
         if (s.t_bear_fed >= kFeedingsPerRound) {
-            for (App* app : apps->apps) app->active = false;
+            drop_panel();  // the round end follows this pass, over the menu
             s.game_running = false;
         }
     } else {

@@ -30,8 +30,8 @@ struct Game final : Screen {
     explicit Game(Shell* shell);
     ~Game() override;
 
-    // The frame: false while an app's frame waits for a screen opened over
-    // it (a stock's chart); `finish_frame` draws the rest once it closed.
+    // The frame: false while the open app's frame waits for a screen opened
+    // over it (a stock's chart); `finish_frame` draws the rest once it closed.
     bool update_screen();
     bool draw() override { return update_screen(); }
     bool finish_frame() override;
@@ -43,22 +43,23 @@ struct Game final : Screen {
     void waited() override;
 
     void handle(const Event& event) override;
-    void check_mouse(const Event& event, SDL_Point pos);
+    void check_mouse(const Event& event);
     void check_keydown(const Event& event);
     void reward_quibbets(const Num& amount);
     // The answer a click on the quibbet sees at once: "+N" and a squash.
     void click_feedback(long long amount, SDL_Point at);
     void feed_bear();
     void check_level_up();
+    // Opens an app (or the settings) as the right pane's panel: the menu
+    // takes no event until the next one after it closed.
+    void open_panel(Screen& app);
 
     // Whether a left click at `p` would do something now: the left pane's
-    // quibbet and bear, and the open app's screen or the menu.
+    // quibbet and bear, and the open panel or the menu.
     bool takes_click_at(SDL_Point p) override;
     // The places that take a left click: the left pane's quibbet and bear,
     // and with `menu` the menu's Help, icons and gear. A click at `at` runs them.
     HitAreas hit_areas(bool menu, SDL_Point at = {0, 0});
-    // The middle of a named place: the main screen's (menu included) or the open app's.
-    SDL_Point point_of(std::string_view name);
 
     // ---- game feel: effects shown only in the extra frames of the wait ----
     // Whether any effect still moves at `now`.
@@ -89,7 +90,8 @@ struct Game final : Screen {
     int error = 0;
     bool error_msg_active = false;
     std::unique_ptr<TextBox> error_msg;
-    bool active = true;  // no app was open at the last event: the menu takes clicks
+    // No panel was open at the last event: the menu is drawn and takes clicks.
+    bool menu_ready = true;
     double start_t = 0;
     std::unique_ptr<Algorithm> algo;
 

@@ -10,15 +10,34 @@ const HitArea* area_at(const HitAreas& areas, SDL_Point p) {
     return nullptr;
 }
 
-void click_areas(const HitAreas& areas, SDL_Point p) {
+bool click_at(const HitAreas& areas, const Event& event) {
+    if (!event.left_click()) return false;
     for (const HitArea& area : areas)
-        if (rect_contains(area.rect, p)) area.click();
+        if (rect_contains(area.rect, event.at)) area.click();
+    return true;
 }
 
 SDL_Point area_centre(const HitAreas& areas, std::string_view name) {
     for (const HitArea& area : areas)
         if (area.name == name) return {area.rect.x + area.rect.w / 2, area.rect.y + area.rect.h / 2};
     throw GameError("no area named " + std::string(name) + " on the screen shown");
+}
+
+Screen::~Screen() {
+    // Neither outlives the other's pointer to it.
+    drop_panel();
+    if (holder_) holder_->panel_ = nullptr;
+}
+
+void Screen::show_panel(Screen& panel) {
+    drop_panel();
+    panel_ = &panel;
+    panel.holder_ = this;
+}
+
+void Screen::drop_panel() {
+    if (panel_) panel_->holder_ = nullptr;
+    panel_ = nullptr;
 }
 
 }  // namespace qc

@@ -1,8 +1,10 @@
 #pragma once
 // One screen on the shell's stack: the main screen, the round-end sequence,
-// the victory screen, a stock's chart. The shell's one loop runs the screen
+// the victory screen, a stock's chart; or a panel that a screen shows inside
+// its own (an open app, the settings). The shell's one loop runs the screen
 // on top a turn at a time: its events, the wait before its frame, its frame
-// (which the loop shows), the pause after it.
+// (which the loop shows), the pause after it. A screen holding a panel hands
+// it the parts of its turn, through this same interface.
 #include <SDL.h>
 
 #include <functional>
@@ -27,16 +29,26 @@ using HitAreas = std::vector<HitArea>;
 
 // The first area that holds `p`, or none.
 const HitArea* area_at(const HitAreas& areas, SDL_Point p);
-// Runs the click of every area that holds `p`, in the list's order.
-void click_areas(const HitAreas& areas, SDL_Point p);
+// A left click runs the click of every area that holds the event's point,
+// in the list's order. Returns whether `event` is a left click.
+bool click_at(const HitAreas& areas, const Event& event);
 // The middle of the area named `name`; GameError when none is.
 SDL_Point area_centre(const HitAreas& areas, std::string_view name);
 
 // How often the wait before a frame shows a frame of the effects.
 inline constexpr int kEffectFrameMs = 25;
+// The pause after a frame of the still screens (the round end, the victory).
+// Nothing moves on them but the victory's burst: a frame every 100 ms answers
+// a click as fast as the main screen does, while a frame every 20 ms kept the
+// game at several per cent of a core for a still picture.
+inline constexpr int kStillScreenPauseMs = 100;
+inline constexpr int kBurstFramePauseMs = 20;
 
 struct Screen {
-    virtual ~Screen() = default;
+    Screen() = default;
+    virtual ~Screen();
+    Screen(const Screen&) = delete;
+    Screen& operator=(const Screen&) = delete;
 
     // One event of the turn. The loop stops handing events once the screen
     // asked to close, to open another one or to end the game.
@@ -72,6 +84,21 @@ struct Screen {
     virtual int pause_after_frame_ms() const { return 0; }
     // The colour of the bars beside the frame when the window's shape differs.
     virtual Color bar_color() const { return kBarColor; }
+    // Whether typed text goes to this screen now (then M types, it does not mute).
+    virtual bool takes_typing() const { return false; }
+
+    // ---- panels ----
+    // The panel shown inside this screen, or none; the screen holding this one, or none.
+    Screen* panel() const { return panel_; }
+    Screen* holder() const { return holder_; }
+    // Shows `panel` inside this screen, in place of the one shown. It closes
+    // as any screen does, by Shell::close, which drops it here at once.
+    void show_panel(Screen& panel);
+    void drop_panel();
+
+private:
+    Screen* panel_ = nullptr;
+    Screen* holder_ = nullptr;
 };
 
 }  // namespace qc

@@ -75,7 +75,7 @@ void SettingsScreen::sound_changed() {
     if (shell->prefs.output_volume() > 0) play_sound(Sound::Click);
 }
 
-void SettingsScreen::check_events(const Event& event) {
+void SettingsScreen::handle(const Event& event) {
     if (event.kind == EventKind::KeyDown && event.key == SDLK_ESCAPE) close();
     click(event);
 }
@@ -106,7 +106,7 @@ HitAreas SettingsScreen::hit_areas() {
     return areas;
 }
 
-void SettingsScreen::update_screen() {
+bool SettingsScreen::draw() {
     const Preferences& p = shell->prefs;
     bg_img->draw_image();
     (p.sound_on ? sound_icon_on : sound_icon_off)->draw_image();
@@ -134,6 +134,7 @@ void SettingsScreen::update_screen() {
     for (const auto& line : keys) line->draw_box();
     title->draw_box();
     back_button->draw_image();
+    return true;
 }
 
 }  // namespace qc

@@ -21,8 +21,8 @@ inline constexpr const char* kNoSoundDevice = "No sound device: the game plays s
 struct SettingsScreen final : App {
     explicit SettingsScreen(Shell* shell);
 
-    void check_events(const Event& event) override;
-    void update_screen() override;
+    void handle(const Event& event) override;
+    bool draw() override;
     HitAreas hit_areas() override;
 
     std::unique_ptr<ImageBox> sound_icon_on, sound_icon_off;

@@ -27,7 +27,8 @@ struct Shell : Canvas {
     virtual void request_exit(Ending ending = Ending::Save) = 0;
     // Puts `screen` on top from the next turn; the stack owns it until it closes.
     virtual void open(std::unique_ptr<Screen> screen) = 0;
-    // Takes `screen` off the stack once its turn is over.
+    // Takes `screen` off the stack once its turn is over; a panel (an open
+    // app) leaves the screen that holds it at once.
     virtual void close(Screen& screen) = 0;
     // A problem the player caused, shown in red on the main screen for nine frames.
     virtual void display_error(const std::string& message) = 0;

@@ -20,31 +20,6 @@
 
 namespace qc {
 
-void ScreenStack::push(Screen& screen, std::unique_ptr<Screen> owned) {
-    pushes_.push_back({&screen, std::move(owned)});
-}
-
-void ScreenStack::pop(Screen& screen) { pops_.push_back(&screen); }
-
-std::vector<Screen*> ScreenStack::settle() {
-    std::vector<Screen*> popped;
-    for (Screen* screen : std::exchange(pops_, {})) {
-        auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.screen == screen; });
-        if (it == entries_.end()) continue;
-        if (!it->owned) popped.push_back(screen);
-        entries_.erase(it);
-    }
-    for (Entry& e : pushes_) entries_.push_back(std::move(e));
-    pushes_.clear();
-    return popped;
-}
-
-void ScreenStack::drop_owned() {
-    pushes_.clear();
-    pops_.clear();
-    std::erase_if(entries_, [](const Entry& e) { return e.owned != nullptr; });
-}
-
 Main::Main() {
     // Failures are told and shown per game: a new one starts with none known.
     forget_save_failures();
@@ -206,20 +181,15 @@ void Main::settle_turn() {
     if (ending_) finish_exit();
 }
 
-SDL_Point Main::point_of(std::string_view name) {
-    HitAreas areas = round_end->hit_areas();
-    for (HitArea& area : victory->hit_areas()) areas.push_back(std::move(area));
-    for (const HitArea& area : areas)
-        if (area.name == name) return area_centre(areas, name);
-    return game->point_of(name);
-}
-
 void Main::open(std::unique_ptr<Screen> opened) {
     Screen& shown = *opened;
     screens.push(shown, std::move(opened));
 }
 
-void Main::close(Screen& closed) { screens.pop(closed); }
+void Main::close(Screen& closed) {
+    if (Screen* holder = closed.holder()) holder->drop_panel();
+    else screens.pop(closed);
+}
 
 void Main::request_exit(Ending ending) {
     if (!ending_) ending_ = ending;

@@ -16,6 +16,9 @@
 #include "screens/round_end.h"
 #include "screens/screen.h"
 #include "screens/shell.h"
+#include "screens/victory_screen.h"
+#include "shell/screen_stack.h"
+#include "shell/window_closer.h"
 
 namespace qc {
 
@@ -25,41 +28,6 @@ namespace qc {
 // a machine asleep or a clock set back earn nothing and count as a short pass.
 inline constexpr long long kSaveEveryMs = 60000;
 inline constexpr long long kLongestPassMs = 1000;
-
-// The screens on the stack, the top one running. Pushes and pops asked for
-// during a turn take effect after it, so a screen never goes while it runs.
-class ScreenStack {
-public:
-    // `screen` is owned elsewhere (the main screen, the round end) or, given
-    // as `owned`, by the stack until it is popped.
-    void push(Screen& screen, std::unique_ptr<Screen> owned = nullptr);
-    void pop(Screen& screen);
-    // Whether a push or a pop waits for the turn's end.
-    bool changing() const { return !pushes_.empty() || !pops_.empty(); }
-    // The pops, then the pushes; returns the screens popped that the stack did not own.
-    std::vector<Screen*> settle();
-    Screen* top() const { return entries_.empty() ? nullptr : entries_.back().screen; }
-    // Drops every screen the stack owns, at once.
-    void drop_owned();
-
-private:
-    struct Entry {
-        Screen* screen;
-        std::unique_ptr<Screen> owned;
-    };
-    std::vector<Entry> entries_, pushes_;
-    std::vector<Screen*> pops_;
-};
-
-// Closes the game's window, and with it the frame drawn for it.
-struct WindowCloser {
-    SDL_Surface* frame = nullptr;
-    void operator()(SDL_Window* w) const {
-        close_frame(frame);
-        forget_game_window(w);
-        SDL_DestroyWindow(w);
-    }
-};
 
 struct Main final : Shell, ErrorSink {
     Main();
@@ -80,10 +48,6 @@ struct Main final : Shell, ErrorSink {
     // The parts of a turn: the top screen's events, and the wait before its frame.
     void take_events();
     void wait_before_frame();
-
-    // The middle of a place that takes a click, by its name: on the main
-    // screen (the menu's too), in the open app, on the round end or the victory screen.
-    SDL_Point point_of(std::string_view name);
 
     void request_exit(Ending ending = Ending::Save) override;
     void open(std::unique_ptr<Screen> screen) override;

@@ -193,10 +193,6 @@ bool rect_contains(const SDL_Rect& r, SDL_Point p) {
 
 Box::Box(Canvas* m, int w, int h, int x, int y) : screen(m->screen), width(w), height(h), rect{x, y, w, h} {}
 
-bool left_click_in(const Event& event, const SDL_Rect& r) {
-    return event.kind == EventKind::MouseDown && event.button == 1 && rect_contains(r, mouse_position());
-}
-
 // ---------------------------------------------------------------- TextBox
 
 TextBox::TextBox(Canvas* m, std::string text, const TextStyle& style)

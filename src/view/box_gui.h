@@ -10,7 +10,6 @@
 #include <string>
 
 #include "form/text.h"
-#include "platform/events.h"
 #include "platform/files.h"
 #include "platform/sdl_session.h"
 #include "platform/system.h"
@@ -33,8 +32,6 @@ int text_width(TTF_Font* font, const std::string& text, bool tabular = false);
 
 // left <= px < left + w and top <= py < top + h; an empty rectangle holds nothing.
 bool rect_contains(const SDL_Rect& r, SDL_Point p);
-// A press of the left button with the pointer inside `r`.
-bool left_click_in(const Event& event, const SDL_Rect& r);
 
 struct Box {
     Box(Canvas* m, int width, int height, int x, int y);

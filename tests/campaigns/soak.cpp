@@ -96,18 +96,16 @@ int soak_campaign(int rounds, unsigned long long seed) {
                 const size_t before = channel.video_dict.size();
                 channel.post_video();
                 posts += channel.video_dict.size() > before ? 1 : 0;
-                channel.active = true;
-                m.game->active = false;
+                m.game->open_panel(channel);
                 fake_clock.t += 200;
                 const size_t living = channel.video_dict.size();
                 for (int f = 0; f < 3; ++f) m.pass();
                 expiries += static_cast<int>(living - channel.video_dict.size());
-                channel.active = false;
-                m.game->active = true;
+                m.game->drop_panel();
+                m.game->menu_ready = true;
             }
             // The market steps once a frame while it is open; then each stock's chart.
-            market.active = true;
-            m.game->active = false;
+            m.game->open_panel(market);
             fake_clock.t += 3;
             for (int f = 0; f < 30; ++f) m.pass();
             steps += 30;
@@ -117,8 +115,8 @@ int soak_campaign(int rounds, unsigned long long seed) {
                 while (graph.turn() == StockChart::Outcome::Open) clock().sleep_ms(graph.wait_ms());
                 stock->active = false;
             }
-            market.active = false;
-            m.game->active = true;
+            m.game->drop_panel();
+            m.game->menu_ready = true;
             charts = closer.opened;
             // The round's last feeding, then the round end skipped (or the victory left).
             s.t_bear_fed = 109;

@@ -67,7 +67,7 @@ DoZizeApp::~DoZizeApp() {
     settings->forget_channel(video_dict);
 }
 
-void DoZizeApp::check_events(const Event& event) {
+void DoZizeApp::handle(const Event& event) {
     if (event.kind == EventKind::KeyDown) {
         check_typing(event);
         if (event.key == SDLK_ESCAPE) close();
@@ -79,9 +79,9 @@ void DoZizeApp::check_events(const Event& event) {
         }
         return;
     }
-    if (event.kind != EventKind::MouseDown || event.button != 1) return;
+    if (!event.left_click()) return;
     const HitAreas areas = hit_areas();
-    const HitArea* hit = area_at(areas, mouse_position());
+    const HitArea* hit = area_at(areas, event.at);
     // A click on the open form leaves the text field (the field itself takes
     // it back); the back arrow leaves the field as it is.
     if (posting && !(hit && hit->name == "back")) typing = false;
@@ -89,8 +89,8 @@ void DoZizeApp::check_events(const Event& event) {
 }
 
 void DoZizeApp::close() {
-    active = false;
     posting = false;
+    App::close();
 }
 
 HitAreas DoZizeApp::hit_areas() {
@@ -109,24 +109,15 @@ HitAreas DoZizeApp::hit_areas() {
     return areas;
 }
 
-void DoZizeApp::frame() {
-    update_screen();
-    if (posting && video_dict.size() >= 10) {
-        posting = false;
-        shell->display_error("You can't have more than 10 videos at once!");
-        play_sound(Sound::Refused);
-    }
-}
-
 void DoZizeApp::check_typing(const Event& event) {
     if (!typing) return;
     if (event.key == SDLK_BACKSPACE) drop_last_character(typed_text);
     else typed_text += event.text;
 }
 
-bool DoZizeApp::effects_running(double) const { return active && posting && typing; }
+bool DoZizeApp::effects_running(double) const { return is_open() && posting && typing; }
 
-void DoZizeApp::draw_effects(double now) {
+void DoZizeApp::draw_effect_frame(double now) {
     if (!effects_running(now)) return;
     // On for the first half of every second.
     if (now - std::floor(now) >= 0.5) return;
@@ -140,7 +131,7 @@ void DoZizeApp::draw_effects(double now) {
     fill_rect(screen, &caret, kBlack);
 }
 
-void DoZizeApp::update_screen() {
+bool DoZizeApp::draw() {
     Settings& s = *settings;
     bg_img->draw_image();
     video_text_input->button_color = typing ? kAlertRed : kTitleRed;
@@ -172,6 +163,12 @@ void DoZizeApp::update_screen() {
     title->draw_box();
     back_button->draw_image();
     check_vid_oldness();
+    if (posting && video_dict.size() >= 10) {
+        posting = false;
+        shell->display_error("You can't have more than 10 videos at once!");
+        play_sound(Sound::Refused);
+    }
+    return true;
 }
 
 void DoZizeApp::check_vid_oldness() {

@@ -22,13 +22,12 @@ struct DoZizeApp : App {
     DoZizeApp(Shell* shell, StockApp* market);
     ~DoZizeApp() override;
 
-    void check_events(const Event& event) override;
+    void handle(const Event& event) override;
     HitAreas hit_areas() override;
     // Leaving closes the posting form too.
     void close() override;
-    void update_screen() override;
     // The screen, then the main screen's message when a post is tried with ten videos living.
-    void frame() override;
+    bool draw() override;
     void check_vid_oldness();
     void check_stocks();
     // Points the list at its newest video, after the map changed.
@@ -42,8 +41,8 @@ struct DoZizeApp : App {
     bool effects_running(double now) const override;
     // Whenever check_typing types, in the form or (closed with the field
     // still taking keys) in the list: then M is a letter, not the mute.
-    bool takes_typing() const override { return active && typing; }
-    void draw_effects(double now) override;
+    bool takes_typing() const override { return is_open() && typing; }
+    void draw_effect_frame(double now) override;
     void calc_video_influence(const VideoRecord& record);
 
     VideoMap video_dict;

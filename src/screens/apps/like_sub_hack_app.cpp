@@ -58,7 +58,7 @@ bool LikeSubHackApp::write_pending_keywords() {
     return !keywords_pending;
 }
 
-void LikeSubHackApp::check_events(const Event& event) {
+void LikeSubHackApp::handle(const Event& event) {
     if (event.kind == EventKind::KeyDown && event.key == SDLK_ESCAPE) close();
     click(event);
 }
@@ -99,12 +99,8 @@ HitAreas LikeSubHackApp::hit_areas() {
     return areas;
 }
 
-void LikeSubHackApp::frame() {
+bool LikeSubHackApp::draw() {
     if (before_frame) before_frame();
-    update_screen();
-}
-
-void LikeSubHackApp::update_screen() {
     Settings& s = *settings;
     if (clock().now() - start_t >= kPickSpan) {
         pick_keywords();
@@ -151,6 +147,7 @@ void LikeSubHackApp::update_screen() {
         s.last_date = today;
         pick_keywords();
     }
+    return true;
 }
 
 }  // namespace qc

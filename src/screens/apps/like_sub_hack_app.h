@@ -17,12 +17,11 @@ struct LikeSubHackApp : App {
     // Writes the keywords when their last write failed; false when it fails again.
     bool write_pending_keywords();
     bool save_state() override { return write_pending_keywords(); }
-    void check_events(const Event& event) override;
+    void handle(const Event& event) override;
     HitAreas hit_areas() override;
-    void update_screen() override;
     // `before_frame`, then the screen: while the booster is open the channel's
     // videos still expire, and the registry hands in that step.
-    void frame() override;
+    bool draw() override;
     std::function<void()> before_frame;
 
     std::vector<std::string> keywords;

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "platform/sound.h"
+#include "screens/chart_screen.h"
 #include "view/stock_chart.h"
 
 namespace qc {
@@ -56,7 +57,7 @@ std::optional<std::string> StockApp::pane_figure() const {
     return std::to_string(get_stock_val() - settings->stock_buy_price) + " from stocks";
 }
 
-void StockApp::check_events(const Event& event) { click(event); }
+void StockApp::handle(const Event& event) { click(event); }
 
 bool StockApp::reset_offered() const { return settings->quibbets >= Num(kStockResetPrice); }
 
@@ -114,16 +115,18 @@ bool StockApp::write_pending_histories() {
     return ok;
 }
 
-void StockApp::update_screen() {
+bool StockApp::draw() {
     bg_img->draw_image();
     if (reset_offered()) reset_btn->draw_box();
     draw_rows(0, false);
+    return !frame_held();
 }
 
-void StockApp::finish_frame() {
+bool StockApp::finish_frame() {
     const auto row = static_cast<size_t>(held_row_);
     held_row_ = -1;
     draw_rows(row, true);
+    return !frame_held();
 }
 
 void StockApp::draw_rows(size_t first, bool chart_closed) {
@@ -163,25 +166,6 @@ void StockApp::draw_rows(size_t first, bool chart_closed) {
     }
     title->draw_box();
     back_button->draw_image();
-}
-
-// ---------------------------------------------------------------- the chart
-
-ChartScreen::ChartScreen(Shell* owner, Stock& charted, std::optional<long long> paid)
-    : shell(owner), stock(charted), graph(charted, owner->window, paid) {
-    // The game is held while the chart is open, but its window shows its last frame wherever uncovered.
-    graph.on_game_exposed([owner] { show_frame_again(owner->window, owner->screen); });
-}
-
-ChartScreen::~ChartScreen() { stock.active = false; }
-
-void ChartScreen::read_own_events() {
-    switch (graph.turn()) {
-        case StockChart::Outcome::Open: break;
-        case StockChart::Outcome::Closed: shell->close(*this); break;
-        // The game window's close request waited for the chart: now it ends the game.
-        case StockChart::Outcome::QuitGame: shell->request_exit(); break;
-    }
 }
 
 }  // namespace qc

@@ -16,14 +16,14 @@ struct StockApp : App {
     ~StockApp() override;
 
     long long get_stock_val() const;
-    void check_events(const Event& event) override;
+    void handle(const Event& event) override;
     HitAreas hit_areas() override;
     // The market's reset is offered (shown, and takes a click) from its price on.
     bool reset_offered() const;
-    void update_screen() override;
-    // A stock's chart opened over the frame: its rows wait for the chart to close.
+    // False while a stock's chart opened over the frame: its rows wait for the chart to close.
+    bool draw() override;
     bool frame_held() const override { return held_row_ >= 0; }
-    void finish_frame() override;
+    bool finish_frame() override;
     void buy_stock(Stock& stock);
     void sell_stock(Stock& stock);
     // Writes the histories whose last write failed; false when one fails again.
@@ -45,25 +45,6 @@ private:
     // closed is drawn without a step of its own (the chart stepped it).
     void draw_rows(size_t first, bool chart_closed);
     int held_row_ = -1;  // the row whose chart is open, or -1
-};
-
-// A stock's live chart as a screen over the game: while it is open the game's
-// pass that opened it waits (no frame of the game window, nothing earned).
-// Clears the stock's `active` when it closes.
-struct ChartScreen final : Screen {
-    // Throws GameError when the chart's window cannot open.
-    ChartScreen(Shell* shell, Stock& stock, std::optional<long long> paid);
-    ~ChartScreen() override;
-
-    void handle(const Event&) override {}
-    bool reads_own_events() const override { return true; }
-    void read_own_events() override;
-    bool draw() override { return false; }  // its own window shows each frame
-    int pause_after_frame_ms() const override { return graph.wait_ms(); }
-
-    Shell* shell;
-    Stock& stock;
-    StockGraph graph;
 };
 
 }  // namespace qc
