@@ -92,6 +92,8 @@ bool RoundEnd::begin() {
 }
 
 bool RoundEnd::draw() {
+    // A still screen: its frames are the same, and nothing is drawn again.
+    FrameDrawing drawing(shell->screen);
     fill_rect(shell->screen, nullptr, kBlack);
     if (page >= 10) {
         finish_sequence();
@@ -170,6 +172,7 @@ void VictoryScreen::handle(const Event& event) {
 }
 
 bool VictoryScreen::draw() {
+    FrameDrawing drawing(shell->screen);
     draw_victory_frame(clock().now());
     return true;
 }
