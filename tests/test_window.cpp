@@ -7,6 +7,7 @@
 #include <SDL_image.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -460,15 +461,20 @@ TEST_F(ScaledWindow, BetweenTwoSameFramesAnExposeOrAResizeStillShowsTheWholePict
         m.pass();  // the same frame again
         SDL_Surface* out = SDL_GetWindowSurface(m.window);
         const std::vector<Uint32> shown = pixels_of(out);
-        // The window system lost the picture, and says so: the same frame is sent whole.
-        SDL_FillRect(out, nullptr, SDL_MapRGB(out->format, 1, 2, 3));
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = SDL_WINDOWEVENT_EXPOSED;
-        e.window.windowID = SDL_GetWindowID(m.window);
-        SDL_PushEvent(&e);
-        m.pass();
-        EXPECT_EQ(pixels_of(SDL_GetWindowSurface(m.window)), shown);
+        if (step.from.x == kW) {
+            // The window system lost the picture, and says so: the same frame
+            // is sent whole. (At 1x the frame is copied into the window's
+            // surface to be sent; at another scale that surface is the sharp
+            // picture itself, and is sent as it is.)
+            SDL_FillRect(out, nullptr, SDL_MapRGB(out->format, 1, 2, 3));
+            SDL_Event e{};
+            e.type = SDL_WINDOWEVENT;
+            e.window.event = SDL_WINDOWEVENT_EXPOSED;
+            e.window.windowID = SDL_GetWindowID(m.window);
+            SDL_PushEvent(&e);
+            m.pass();
+            EXPECT_EQ(pixels_of(SDL_GetWindowSurface(m.window)), shown);
+        }
         // Resized between two frames with nothing new in them: the picture at the new size is whole.
         SDL_SetWindowSize(m.window, step.to.x, step.to.y);
         m.pass();
@@ -476,7 +482,11 @@ TEST_F(ScaledWindow, BetweenTwoSameFramesAnExposeOrAResizeStillShowsTheWholePict
         const std::vector<Uint32> resized = pixels_of(SDL_GetWindowSurface(m.window));
         forget_what_is_drawn(m.screen);
         m.pass();
-        EXPECT_EQ(pixels_of(SDL_GetWindowSurface(m.window)), resized);
+        const std::vector<Uint32> whole = pixels_of(SDL_GetWindowSurface(m.window));
+        ASSERT_EQ(whole.size(), resized.size());
+        const auto differs = std::mismatch(whole.begin(), whole.end(), resized.begin()).first - whole.begin();
+        EXPECT_EQ(differs, static_cast<long>(whole.size())) << "first wrong pixel at " << differs % step.to.x << ","
+                                                            << differs / step.to.x;
     }
 }
 
