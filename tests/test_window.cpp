@@ -7,6 +7,7 @@
 #include <SDL_image.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -424,8 +425,17 @@ std::vector<Uint32> pixels_of(SDL_Surface* s) {
     return all;
 }
 
+// Every drawing of the next frame done whole, on the frame and at output
+// size: a frame written on or a picture read is taken as drawn on, and
+// nothing on it is known any more.
+void forget_what_is_drawn(SDL_Surface* frame) {
+    frame_written(frame);
+    (void)sharp_picture_of(frame);
+}
+
 TEST_F(ScaledWindow, AFrameDrawnAgainOnlyWhereItChangedIsTheFrameDrawnWhole) {
-    for (const SDL_Point size : {SDL_Point{2400, 1200}, SDL_Point{1000, 500}, SDL_Point{3840, 2160}}) {
+    for (const SDL_Point size :
+         {SDL_Point{2400, 1200}, SDL_Point{1000, 500}, SDL_Point{3840, 2160}, SDL_Point{kW, kH}}) {
         SCOPED_TRACE(size.x);
         resize(size.x, size.y);
         m.pass();
@@ -433,11 +443,52 @@ TEST_F(ScaledWindow, AFrameDrawnAgainOnlyWhereItChangedIsTheFrameDrawnWhole) {
         s.quibbets = s.quibbets.value() + 12345;  // the counter changes, nothing else
         m.pass();
         const std::vector<Uint32> changed = pixels_of(SDL_GetWindowSurface(m.window));
+        const std::vector<Uint32> frame = pixels_of(m.screen);
         EXPECT_NE(changed, before);
-        // The same state, every drawing done again (a picture read is taken as drawn on: nothing is kept).
-        ASSERT_NE(sharp_picture_of(m.screen), nullptr);
+        // The same state, every drawing done again.
+        forget_what_is_drawn(m.screen);
         m.pass();
         EXPECT_EQ(pixels_of(SDL_GetWindowSurface(m.window)), changed);
+        EXPECT_EQ(pixels_of(m.screen), frame);
+    }
+}
+
+TEST_F(ScaledWindow, BetweenTwoSameFramesAnExposeOrAResizeStillShowsTheWholePicture) {
+    struct Step {
+        SDL_Point from, to;  // window sizes
+    };
+    for (const Step step : {Step{{2400, 1200}, {2400, 1400}}, Step{{kW, kH}, {1500, 900}}, Step{{1500, 900}, {kW, kH}}}) {
+        SCOPED_TRACE(std::to_string(step.from.x) + " to " + std::to_string(step.to.x));
+        resize(step.from.x, step.from.y);
+        m.pass();  // the same frame again
+        SDL_Surface* out = SDL_GetWindowSurface(m.window);
+        const std::vector<Uint32> shown = pixels_of(out);
+        if (step.from.x == kW) {
+            // The window system lost the picture, and says so: the same frame
+            // is sent whole. (At 1x the frame is copied into the window's
+            // surface to be sent; at another scale that surface is the sharp
+            // picture itself, and is sent as it is.)
+            SDL_FillRect(out, nullptr, SDL_MapRGB(out->format, 1, 2, 3));
+            SDL_Event e{};
+            e.type = SDL_WINDOWEVENT;
+            e.window.event = SDL_WINDOWEVENT_EXPOSED;
+            e.window.windowID = SDL_GetWindowID(m.window);
+            SDL_PushEvent(&e);
+            m.pass();
+            EXPECT_EQ(pixels_of(SDL_GetWindowSurface(m.window)), shown);
+        }
+        // Resized between two frames with nothing new in them: the picture at the new size is whole.
+        SDL_SetWindowSize(m.window, step.to.x, step.to.y);
+        m.pass();
+        m.pass();
+        const std::vector<Uint32> resized = pixels_of(SDL_GetWindowSurface(m.window));
+        forget_what_is_drawn(m.screen);
+        m.pass();
+        const std::vector<Uint32> whole = pixels_of(SDL_GetWindowSurface(m.window));
+        ASSERT_EQ(whole.size(), resized.size());
+        const auto differs = std::mismatch(whole.begin(), whole.end(), resized.begin()).first - whole.begin();
+        EXPECT_EQ(differs, static_cast<long>(whole.size())) << "first wrong pixel at " << differs % step.to.x << ","
+                                                            << differs / step.to.x;
     }
 }
 

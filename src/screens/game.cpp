@@ -130,6 +130,8 @@ Game::Game(Shell* main) : shell(main) {
 Game::~Game() = default;
 
 bool Game::update_screen() {
+    // Idle, a frame is mostly the last one again: only what differs is drawn.
+    FrameDrawing drawing(shell->screen);
     Settings& s = *settings;
     bear_button->image_str = bear_picture(s.level);
     bear_button->reload_img();
@@ -176,6 +178,7 @@ bool Game::update_screen() {
 bool Game::frame_held() const { return panel() && panel()->frame_held(); }
 
 bool Game::finish_frame() {
+    FrameDrawing drawing(shell->screen);
     if (Screen* open = panel())
         if (!open->finish_frame()) return false;
     end_frame();
@@ -264,12 +267,15 @@ void Game::stop_effects() {
 
 void Game::draw_effect_frame(double now) {
     std::erase_if(floaters, [&](const Floater& f) { return progress(now, f.start, kFloatTime) >= 1; });
-    last_frame.put_back(shell->screen);
     const double ps = progress(now, squash_start, kSquashTime);
     const double pb = progress(now, bounce_start, kBounceTime);
     const double pf = progress(now, flash_start, kFlashTime);
     const bool squashing = ps >= 0 && ps < 1, bouncing = pb >= 0 && pb < 1, flashing = pf >= 0 && pf < 1;
     const SDL_Rect left_pane = shell->left_pane;
+    // The last effect frame drew only within the panes of its effects: those
+    // come back as kept, but for a left pane drawn again whole (on its own fill).
+    if (!(squashing || bouncing || flashing)) last_frame.put_back(shell->screen, &left_pane);
+    if (apps->open_app()) last_frame.put_back(shell->screen, &app_pane);
     SDL_SetClipRect(shell->screen, &left_pane);
     if (squashing || bouncing || flashing) {
         // Each answers at once: the squash snaps in and eases out, the bounce

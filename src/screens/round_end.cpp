@@ -66,6 +66,8 @@ bool RoundEnd::begin() {
 }
 
 bool RoundEnd::draw() {
+    // A still screen: its frames are the same, and nothing is drawn again.
+    FrameDrawing drawing(shell->screen);
     fill_rect(shell->screen, nullptr, kBlack);
     if (page >= 10) {
         finish_sequence();

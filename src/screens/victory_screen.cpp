@@ -63,6 +63,7 @@ void VictoryScreen::handle(const Event& event) {
 }
 
 bool VictoryScreen::draw() {
+    FrameDrawing drawing(shell->screen);
     draw_victory_frame(clock().now());
     return true;
 }

@@ -234,7 +234,15 @@ SurfacePtr TextBox::render(const std::string& text) {
     return s;
 }
 
-int TextBox::natural_width(const std::string& text) const { return text_width(font, text, tabular); }
+int TextBox::natural_width(const std::string& text) const {
+    if (measured_width_ < 0 || text != measured_text_ || tabular != measured_tabular_ || font != measured_font_) {
+        measured_width_ = text_width(font, text, tabular);
+        measured_text_ = text;
+        measured_tabular_ = tabular;
+        measured_font_ = font;
+    }
+    return measured_width_;
+}
 
 void TextBox::set_tabular(bool on) {
     tabular = on;

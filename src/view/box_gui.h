@@ -100,6 +100,12 @@ private:
     Color rendered_fg_{-1, -1, -1}, rendered_bg_{-1, -1, -1};
     int rendered_room_ = 0;
     bool rendered_ = false;
+    // The last text measured: counters measure theirs every frame, mostly
+    // the same text, and a measure lays the glyphs out again.
+    mutable std::string measured_text_;
+    mutable int measured_width_ = -1;
+    mutable bool measured_tabular_ = false;
+    mutable TTF_Font* measured_font_ = nullptr;
 };
 
 struct ImageBox : Box {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "view/frame_output.h"
 
@@ -20,20 +21,27 @@ bool copy_into(SurfacePtr& copy, SDL_Surface* from) {
 }  // namespace
 
 void KeptFrame::keep(SDL_Surface* from) {
+    settle_frame(from);
     valid = copy_into(copy, from);
     const SharpPicture* sharp = sharp_picture_of(from);
     if (!sharp || !copy_into(sharp_copy, sharp->surface)) sharp_copy.reset();
 }
 
-void KeptFrame::put_back(SDL_Surface* to) const {
+void KeptFrame::put_back(SDL_Surface* to, const SDL_Rect* area) const {
     if (!valid) return;
+    frame_written(to, area);
+    SDL_Rect part{0, 0, copy->w, copy->h};
+    if (area) SDL_IntersectRect(area, &part, &part);
+    SDL_Rect at = part;
     SDL_SetSurfaceBlendMode(copy.get(), SDL_BLENDMODE_NONE);
-    SDL_BlitSurface(copy.get(), nullptr, to, nullptr);
+    SDL_BlitSurface(copy.get(), &part, to, &at);
     const SharpPicture* sharp = sharp_picture_of(to);
     if (!sharp || !sharp_copy || sharp_copy->w != sharp->surface->w || sharp_copy->h != sharp->surface->h) return;
+    const Area mapped = sharp->map({part.x, part.y, part.w, part.h});
+    SDL_Rect sharp_part{mapped.x, mapped.y, mapped.w, mapped.h}, sharp_at = sharp_part;
     SDL_SetSurfaceBlendMode(sharp_copy.get(), SDL_BLENDMODE_NONE);
     SDL_SetClipRect(sharp->surface, nullptr);
-    SDL_BlitSurface(sharp_copy.get(), nullptr, sharp->surface, nullptr);
+    SDL_BlitSurface(sharp_copy.get(), &sharp_part, sharp->surface, &sharp_at);
 }
 
 double progress(double now, double start, double length) { return (now - start) / length; }
@@ -61,6 +69,12 @@ void blend_pixel(SDL_Surface* dst, int x, int y, Color color, double a) {
     *px = SDL_MapRGB(dst->format, mix(r, color[0]), mix(g, color[1]), mix(b, color[2]));
 }
 
+// The glow's weight at squared distance `s` from its centre, of 256.
+Uint32 glow_weight(long long s, double r2, double strength) {
+    const double d2 = static_cast<double>(s) / r2;
+    return static_cast<Uint32>(std::min(1.0, strength * (1 - d2)) * 256);
+}
+
 void glow_at(SDL_Surface* dst, SDL_Point c, int radius, Color color, double strength) {
     if (dst->format->BytesPerPixel != 4 || radius <= 0) return;
     const SDL_PixelFormat* f = dst->format;
@@ -68,25 +82,72 @@ void glow_at(SDL_Surface* dst, SDL_Point c, int radius, Color color, double stre
     SDL_GetClipRect(dst, &clip);
     const int y0 = std::max(c.y - radius, clip.y), y1 = std::min(c.y + radius, clip.y + clip.h - 1);
     const int x0 = std::max(c.x - radius, clip.x), x1 = std::min(c.x + radius, clip.x + clip.w - 1);
-    const double r2 = double(radius) * radius;
+    if (y0 > y1 || x0 > x1) return;
+    const long long inside = static_cast<long long>(radius) * radius;  // squared distances below it are lit
+    const double r2 = static_cast<double>(inside);
+    // The weight depends on the squared distance alone and never grows with
+    // it: instead of a division per pixel, where it drops below each value
+    // (found by halving), and each row walked outwards from its middle.
+    std::vector<long long> drops(257, inside);  // drops[v]: the first squared distance weighing less than v
+    for (Uint32 v = 1; v <= 256; ++v) {
+        long long lo = 0, hi = v > 1 ? drops[v - 1] : inside;
+        while (lo < hi) {
+            const long long mid = lo + (hi - lo) / 2;
+            if (glow_weight(mid, r2, strength) < v) hi = mid;
+            else lo = mid + 1;
+        }
+        drops[v] = lo;
+    }
     // Straight on the channels (the window's 32-bit format): a glow covers
     // a hundred thousand pixels, too many for SDL_GetRGB/SDL_MapRGB each.
     const Uint32 cr = Uint32(color[0]), cg = Uint32(color[1]), cb = Uint32(color[2]);
+    // In locals: the pixel stores could otherwise be the format's fields, read again each time.
+    const Uint32 rmask = f->Rmask, gmask = f->Gmask, bmask = f->Bmask, rest = ~(rmask | gmask | bmask);
+    const Uint32 rshift = f->Rshift, gshift = f->Gshift, bshift = f->Bshift;
+    // The usual formats hold their channels a byte apart: the outer two are
+    // then mixed at once, 16 bits apart (a mix never passes 16 bits).
+    const bool bytes = rmask == 0xFFu << rshift && gmask == 0xFFu << gshift && bmask == 0xFFu << bshift &&
+                       (1u << rshift | 1u << gshift | 1u << bshift) == (1u | 1u << 8 | 1u << 16);
+    const Uint32 over = cr << rshift | cg << gshift | cb << bshift;
+    const Uint32 outer = 0xFF00FFu, middle = 0x00FF00u;
+    const int reach = std::max(c.x - x0, x1 - c.x);
+    std::vector<Uint32> weights(static_cast<size_t>(reach) + 1), along(static_cast<size_t>(x1 - x0) + 1);
     SDL_LockSurface(dst);
     for (int y = y0; y <= y1; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + y * dst->pitch);
-        const double dy2 = double(y - c.y) * (y - c.y);
-        for (int x = x0; x <= x1; ++x) {
-            const double d2 = (dy2 + double(x - c.x) * (x - c.x)) / r2;
-            if (d2 >= 1) continue;
-            const Uint32 a = static_cast<Uint32>(std::min(1.0, strength * (1 - d2)) * 256);
-            const Uint32 px = row[x];
-            auto mix = [&](Uint32 mask, Uint32 shift, Uint32 over) {
+        const long long dy2 = static_cast<long long>(y - c.y) * (y - c.y);
+        if (dy2 >= inside) continue;
+        Uint32 v = glow_weight(dy2, r2, strength);
+        int lit = 0;  // the weights past it are 0
+        for (; lit <= reach; ++lit) {
+            const long long s = dy2 + static_cast<long long>(lit) * lit;
+            if (s >= inside) break;
+            while (v > 0 && s >= drops[v]) --v;
+            weights[static_cast<size_t>(lit)] = v;
+        }
+        const int from = std::max(x0, c.x - lit + 1), to = std::min(x1, c.x + lit - 1);
+        if (from > to) continue;
+        for (int x = from; x <= to; ++x) along[static_cast<size_t>(x - from)] = weights[static_cast<size_t>(std::abs(x - c.x))];
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + y * dst->pitch) + from;
+        const int n = to - from + 1;
+        if (bytes) {
+            // A weight of 0 leaves the pixel as it is.
+            for (int k = 0; k < n; ++k) {
+                const Uint32 a = along[static_cast<size_t>(k)], px = row[k];
+                const Uint32 o = (((px & outer) * (256 - a) + (over & outer) * a) >> 8) & outer;
+                const Uint32 m = (((px & middle) * (256 - a) + (over & middle) * a) >> 8) & middle;
+                row[k] = (px & rest) | o | m;
+            }
+            continue;
+        }
+        for (int k = 0; k < n; ++k) {
+            const Uint32 a = along[static_cast<size_t>(k)];
+            if (a == 0) continue;  // the pixel as it is
+            const Uint32 px = row[k];
+            auto mix = [&](Uint32 mask, Uint32 shift, Uint32 colour) {
                 const Uint32 under = (px & mask) >> shift;
-                return ((under * (256 - a) + over * a) >> 8) << shift;
+                return ((under * (256 - a) + colour * a) >> 8) << shift;
             };
-            row[x] = (px & ~(f->Rmask | f->Gmask | f->Bmask)) | mix(f->Rmask, f->Rshift, cr) |
-                     mix(f->Gmask, f->Gshift, cg) | mix(f->Bmask, f->Bshift, cb);
+            row[k] = (px & rest) | mix(rmask, rshift, cr) | mix(gmask, gshift, cg) | mix(bmask, bshift, cb);
         }
     }
     SDL_UnlockSurface(dst);
@@ -124,12 +185,16 @@ void on_sharp_picture(SDL_Surface* frame, SDL_Point c, int size, Draw draw) {
 
 void draw_glow(SDL_Surface* dst, SDL_Point c, int radius, Color color, double strength) {
     if (frame_hidden(dst)) return;
+    const SDL_Rect square{c.x - radius, c.y - radius, 2 * radius + 1, 2 * radius + 1};
+    frame_written(dst, &square);
     glow_at(dst, c, radius, color, strength);
     on_sharp_picture(dst, c, radius, [&](SDL_Surface* s, SDL_Point at, int r) { glow_at(s, at, r, color, strength); });
 }
 
 void draw_sparkle(SDL_Surface* dst, SDL_Point c, int size, Color color, double strength) {
     if (frame_hidden(dst)) return;
+    const SDL_Rect cross{c.x - size - 1, c.y - size - 1, 2 * size + 3, 2 * size + 3};
+    frame_written(dst, &cross);
     sparkle_at(dst, c, size, color, strength);
     on_sharp_picture(dst, c, size, [&](SDL_Surface* s, SDL_Point at, int n) { sparkle_at(s, at, n, color, strength); });
 }

@@ -14,8 +14,9 @@ struct KeptFrame {
     SurfacePtr sharp_copy;  // the frame's sharp picture, when the window is scaled
     bool valid = false;
     void keep(SDL_Surface* from);
-    // Copies the kept pixels back (nothing when none were kept).
-    void put_back(SDL_Surface* to) const;
+    // Copies the kept pixels back (nothing when none were kept): those of
+    // `area` of the frame, or all of them.
+    void put_back(SDL_Surface* to, const SDL_Rect* area = nullptr) const;
 };
 
 // 0 at `start`, 1 once `length` seconds have passed; below 0 before it starts.

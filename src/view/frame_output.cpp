@@ -35,6 +35,18 @@ struct SharpOp {
     std::function<void(SDL_Surface* sharp, const SDL_Rect* limit)> draw;
 };
 
+// One drawing on the frame itself, kept while a FrameDrawing lives.
+struct FrameOp {
+    SharpOp::Key key;     // its bounds: the frame pixels it may change
+    SDL_Rect sets{};      // the pixels it sets whatever lay below (empty: it blends)
+    enum class Kind { Fill, Blit, Scaled } kind = Kind::Fill;
+    Uint32 pixel = 0;     // a fill's colour
+    SurfacePtr picture;   // held until drawn: its owner may free or replace it first
+    SDL_Rect part{}, to{}, clip{};
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    Uint8 alpha = 255;
+};
+
 struct FrameRecord {
     SDL_Window* window = nullptr;
     SurfacePtr frame;
@@ -49,13 +61,24 @@ struct FrameRecord {
     std::vector<SharpOp::Key> last_keys;  // the drawings of the sharp picture as it is
     bool last_known = false;              // last_keys tell all that is on it
     bool direct = false;                  // this frame was drawn on the sharp picture directly too
-    // The frame last shown, where and when: a frame the same as it, on the
-    // same window surface, is not sent to the display again (on a large
-    // window that send is most of an idle game's work).
-    SurfacePtr shown;
+    // The frame's own drawings while a FrameDrawing lives (see do_kept).
+    int drawing_depth = 0;
+    std::vector<FrameOp> kept;                 // not yet done
+    std::vector<SharpOp::Key> drawing_keys;    // all of the frame being drawn, done or kept
+    std::vector<SDL_Rect> drawing_sets;
+    bool done_early = false;                   // some were done before its end (the frame was read)
+    bool written_meanwhile = false;            // its pixels were written directly meanwhile
+    std::vector<SharpOp::Key> held_keys;       // the drawings whose result the frame holds
+    bool held_known = false;                   // it holds exactly their result, nothing else since
+    bool held_contained = false;               // that result does not depend on what lay below
+    // What the window lacks: the frame pixels changed since it was last
+    // sent, or all of it. A frame the same as the one sent is not sent
+    // again (on a large window that send is most of an idle game's work).
+    SDL_Rect changed{0, 0, 0, 0};
+    bool send_whole = true;
     int shown_w = 0, shown_h = 0;
     Color bars = kBarColor;
-    Uint64 shown_at = 0;
+    Uint64 shown_at = 0;  // when it was last sent whole
     bool exposed = false;  // the window system asked for the picture again
 };
 
@@ -77,10 +100,6 @@ bool mark_surface(SDL_Surface* out, std::uintptr_t& mark) {
     return true;
 }
 
-bool same_frame(const SDL_Surface* a, const SDL_Surface* b) {
-    if (!a || !b || a->w != b->w || a->h != b->h || a->pitch != b->pitch) return false;
-    return std::memcmp(a->pixels, b->pixels, static_cast<size_t>(a->pitch) * a->h) == 0;
-}
 std::vector<std::unique_ptr<FrameRecord>>& frames() {
     static std::vector<std::unique_ptr<FrameRecord>> all;
     return all;
@@ -242,6 +261,164 @@ void fill_from_frame(FrameRecord& r) {
     SDL_BlitSurface(scaled.get(), nullptr, r.sharp_surface.get(), nullptr);
 }
 
+bool empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
+
+void add_rect(SDL_Rect& to, const SDL_Rect& r) {
+    if (empty(r)) return;
+    if (empty(to)) to = r;
+    else SDL_UnionRect(&to, &r, &to);
+}
+
+bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return !empty(outer) && inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+SDL_Rect intersection(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect both{0, 0, 0, 0};
+    if (!SDL_IntersectRect(&a, &b, &both)) return {0, 0, 0, 0};
+    return both;
+}
+
+// Whether every pixel a drawing of the list may blend on is set by one of
+// them: then what they leave does not depend on what lay below.
+bool self_contained(const std::vector<SharpOp::Key>& keys, const std::vector<SDL_Rect>& sets) {
+    for (size_t k = 0; k < keys.size(); ++k) {
+        const SDL_Rect& b = keys[k].bounds;
+        if (empty(b) || contains(sets[k], b)) continue;
+        if (std::none_of(sets.begin(), sets.end(), [&](const SDL_Rect& s) { return contains(s, b); })) return false;
+    }
+    return true;
+}
+
+void draw_op(const FrameOp& op, SDL_Surface* frame, const SDL_Rect* limit) {
+    const SDL_Rect within = clip_within(op.clip, limit);
+    SDL_SetClipRect(frame, &within);
+    if (op.kind == FrameOp::Kind::Fill) {
+        SDL_Rect at = op.to;
+        SDL_FillRect(frame, &at, op.pixel);
+        return;
+    }
+    // Drawn the picture's way when it was drawn, then left as its owner has it now.
+    SDL_Surface* picture = op.picture.get();
+    SDL_BlendMode mode;
+    Uint8 alpha = 255;
+    SDL_GetSurfaceBlendMode(picture, &mode);
+    SDL_GetSurfaceAlphaMod(picture, &alpha);
+    SDL_SetSurfaceBlendMode(picture, op.mode);
+    SDL_SetSurfaceAlphaMod(picture, op.alpha);
+    SDL_Rect from = op.part, at = op.to;
+    if (op.kind == FrameOp::Kind::Scaled) SDL_BlitScaled(picture, &from, frame, &at);
+    else SDL_BlitSurface(picture, &from, frame, &at);
+    SDL_SetSurfaceBlendMode(picture, mode);
+    SDL_SetSurfaceAlphaMod(picture, alpha);
+}
+
+// Does the kept drawings. At the end of the frame's drawing, when the frame
+// holds the result of drawings like these (as many, and each alike but for
+// a few), and neither result depends on what lay below, they are drawn only
+// where those that differ lie: elsewhere each pixel is already what they
+// would leave, since the same drawings set it last time. Not at all when
+// none differs.
+void do_kept(FrameRecord& r, bool at_end) {
+    SDL_Surface* frame = r.frame.get();
+    std::optional<SDL_Rect> limit;
+    if (at_end && !r.done_early && r.held_known && r.held_contained && r.held_keys.size() == r.drawing_keys.size() &&
+        self_contained(r.drawing_keys, r.drawing_sets)) {
+        SDL_Rect dirty{0, 0, 0, 0};
+        for (size_t k = 0; k < r.drawing_keys.size(); ++k)
+            if (!(r.drawing_keys[k] == r.held_keys[k])) {
+                add_rect(dirty, r.drawing_keys[k].bounds);
+                add_rect(dirty, r.held_keys[k].bounds);
+            }
+        limit = dirty;
+    }
+    if (!r.kept.empty() && (!limit || !empty(*limit))) {
+        SDL_Rect clip;
+        SDL_GetClipRect(frame, &clip);
+        for (const FrameOp& op : r.kept) {
+            draw_op(op, frame, limit ? &*limit : nullptr);
+            if (!limit) add_rect(r.changed, op.key.bounds);
+        }
+        SDL_SetClipRect(frame, &clip);
+    }
+    if (limit) add_rect(r.changed, *limit);
+    r.kept.clear();
+    if (!at_end) r.done_early = true;
+}
+
+void end_drawing(FrameRecord& r) {
+    do_kept(r, true);
+    r.held_contained = self_contained(r.drawing_keys, r.drawing_sets);
+    r.held_keys = std::move(r.drawing_keys);
+    r.held_known = !r.written_meanwhile;
+    r.drawing_keys.clear();
+    r.drawing_sets.clear();
+    r.done_early = false;
+    r.written_meanwhile = false;
+}
+
+// A drawing on the frame: kept while the frame is drawn, else done at once.
+void add_frame_op(FrameRecord& r, FrameOp&& op) {
+    if (r.drawing_depth > 0) {
+        r.drawing_keys.push_back(op.key);
+        r.drawing_sets.push_back(op.sets);
+        r.kept.push_back(std::move(op));
+        return;
+    }
+    SDL_Rect clip;
+    SDL_GetClipRect(r.frame.get(), &clip);
+    draw_op(op, r.frame.get(), nullptr);
+    SDL_SetClipRect(r.frame.get(), &clip);
+    add_rect(r.changed, op.key.bounds);
+    // Drawn over whatever the frame held: its next frame is drawn whole.
+    r.held_known = false;
+}
+
+// The pixels a blit of `part` of `src` to `at` writes within `clip`, as SDL clips it.
+SDL_Rect blit_area(const SDL_Surface* src, SDL_Rect part, SDL_Point at, const SDL_Rect& clip) {
+    int w = part.w, h = part.h;
+    if (part.x < 0) {
+        w += part.x;
+        at.x -= part.x;
+        part.x = 0;
+    }
+    if (part.y < 0) {
+        h += part.y;
+        at.y -= part.y;
+        part.y = 0;
+    }
+    w = std::min(w, src->w - part.x);
+    h = std::min(h, src->h - part.y);
+    if (w <= 0 || h <= 0) return {0, 0, 0, 0};
+    return intersection({at.x, at.y, w, h}, clip);
+}
+
+// A picture drawn on the frame, `part` of it over `to` (stretched when the sizes differ).
+FrameOp picture_op(SDL_Surface* src, const SDL_Rect& part, SDL_Surface* frame, const SDL_Rect& to) {
+    FrameOp op;
+    SDL_GetClipRect(frame, &op.clip);
+    SDL_GetSurfaceBlendMode(src, &op.mode);
+    SDL_GetSurfaceAlphaMod(src, &op.alpha);
+    op.part = part;
+    op.to = to;
+    const auto serial = reinterpret_cast<std::uintptr_t>(src->userdata);
+    const bool stretched = to.w != part.w || to.h != part.h;
+    op.kind = stretched ? FrameOp::Kind::Scaled : FrameOp::Kind::Blit;
+    // A stretched one is never taken for the same: clipped to a part, SDL
+    // may pick its source pixels a step apart.
+    op.key = {serial && !stretched ? 1 : 2,
+              serial,
+              {to.x, to.y, to.w, to.h, part.x, part.y, part.w, part.h, op.clip.x, op.clip.y, op.clip.w, op.clip.h,
+               static_cast<int>(op.mode), op.alpha},
+              {}};
+    op.key.bounds = stretched ? intersection(to, op.clip) : blit_area(src, part, {to.x, to.y}, op.clip);
+    if (!stretched && op.mode == SDL_BLENDMODE_NONE && !SDL_HasColorKey(src)) op.sets = op.key.bounds;
+    ++src->refcount;
+    op.picture.reset(src);
+    return op;
+}
+
 }  // namespace
 
 SDL_Surface* open_frame(SDL_Window* window, int w, int h) {
@@ -296,6 +473,8 @@ void present_frame(SDL_Window* window, SDL_Surface* frame) {
         SDL_UpdateWindowSurface(window);
         return;
     }
+    // Shown while it is drawn: as far as it is drawn.
+    if (r->drawing_depth > 0) do_kept(*r, false);
     // This frame's drawings at output size, and what they were before.
     std::vector<SharpOp> drawn = std::exchange(r->pending, {});
     const bool direct = std::exchange(r->direct, false);
@@ -305,6 +484,7 @@ void present_frame(SDL_Window* window, SDL_Surface* frame) {
     if (made_bytes > kIdleSharpBytes) trim_idle_versions();
     if (!window_shown(window)) {
         if (r->sharp_surface) r->stale = true;
+        r->send_whole = true;
         return;
     }
     SDL_Surface* out = SDL_GetWindowSurface(window);
@@ -313,6 +493,7 @@ void present_frame(SDL_Window* window, SDL_Surface* frame) {
     const Area shown = fit_frame(out->w, out->h, frame->w, frame->h);
     const bool new_surface = mark_surface(out, r->surface_mark);
     bool sharp_changed = direct;
+    std::optional<SDL_Rect> sharp_part;  // where the sharp picture changed, when not all over
     if (shown.w == frame->w && shown.h == frame->h) {
         r->sharp_surface.reset();
     } else if (!r->sharp_surface || new_surface || r->sharp_surface->w != shown.w ||
@@ -334,17 +515,13 @@ void present_frame(SDL_Window* window, SDL_Surface* frame) {
         } else if (known && !direct && before.size() == drawn.size()) {
             // Only where the drawings differ from the last frame's.
             SDL_Rect dirty{0, 0, 0, 0};
-            const auto add = [&](const SDL_Rect& b) {
-                if (b.w <= 0 || b.h <= 0) return;
-                if (dirty.w <= 0) dirty = b;
-                else SDL_UnionRect(&dirty, &b, &dirty);
-            };
             for (size_t k = 0; k < drawn.size(); ++k)
                 if (!(drawn[k].key == before[k])) {
-                    add(drawn[k].key.bounds);
-                    add(before[k].bounds);
+                    add_rect(dirty, drawn[k].key.bounds);
+                    add_rect(dirty, before[k].bounds);
                 }
             limit = dirty;
+            sharp_part = dirty;
         }
         if (!limit || limit->w > 0) {
             for (const SharpOp& op : drawn) op.draw(r->sharp_surface.get(), limit ? &*limit : nullptr);
@@ -354,30 +531,44 @@ void present_frame(SDL_Window* window, SDL_Surface* frame) {
         for (const SharpOp& op : drawn) r->last_keys.push_back(op.key);
         r->last_known = !direct;
     }
-    if (!sharp_changed && !r->stale && !r->exposed && !new_surface && out->w == r->shown_w && out->h == r->shown_h &&
-        now - r->shown_at < kResendMs && same_frame(frame, r->shown.get()))
-        return;
+    // The window pixels to send, unless all of them go.
+    std::optional<SDL_Rect> part;
+    if (!r->send_whole && !r->stale && !r->exposed && !new_surface && out->w == r->shown_w && out->h == r->shown_h &&
+        now - r->shown_at < kResendMs) {
+        const SDL_Rect changed = r->sharp_surface ? (sharp_changed ? sharp_part.value_or(SDL_Rect{0, 0, shown.w, shown.h})
+                                                                   : SDL_Rect{0, 0, 0, 0})
+                                                  : r->changed;
+        r->changed = {0, 0, 0, 0};
+        if (empty(changed)) return;
+        part = SDL_Rect{shown.x + changed.x, shown.y + changed.y, changed.w, changed.h};
+    }
     r->stale = false;
     r->exposed = false;
-    // The bars: only what the picture leaves.
-    const Uint32 bar = SDL_MapRGB(out->format, static_cast<Uint8>(r->bars[0]), static_cast<Uint8>(r->bars[1]),
-                                  static_cast<Uint8>(r->bars[2]));
-    const SDL_Rect bars[] = {{0, 0, out->w, shown.y},
-                             {0, shown.y + shown.h, out->w, out->h - shown.y - shown.h},
-                             {0, shown.y, shown.x, shown.h},
-                             {shown.x + shown.w, shown.y, out->w - shown.x - shown.w, shown.h}};
-    for (const SDL_Rect& b : bars)
-        if (b.w > 0 && b.h > 0) SDL_FillRect(out, &b, bar);
+    r->send_whole = false;
+    r->changed = {0, 0, 0, 0};
+    if (!part) {
+        // The bars: only what the picture leaves.
+        const Uint32 bar = SDL_MapRGB(out->format, static_cast<Uint8>(r->bars[0]), static_cast<Uint8>(r->bars[1]),
+                                      static_cast<Uint8>(r->bars[2]));
+        const SDL_Rect bars[] = {{0, 0, out->w, shown.y},
+                                 {0, shown.y + shown.h, out->w, out->h - shown.y - shown.h},
+                                 {0, shown.y, shown.x, shown.h},
+                                 {shown.x + shown.w, shown.y, out->w - shown.x - shown.w, shown.h}};
+        for (const SDL_Rect& b : bars)
+            if (b.w > 0 && b.h > 0) SDL_FillRect(out, &b, bar);
+    }
     if (!r->sharp_surface) {
-        SDL_Rect at{shown.x, shown.y, shown.w, shown.h};
+        SDL_Rect from = part ? SDL_Rect{part->x - shown.x, part->y - shown.y, part->w, part->h}
+                             : SDL_Rect{0, 0, shown.w, shown.h};
+        SDL_Rect at{shown.x + from.x, shown.y + from.y, from.w, from.h};
         SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
-        SDL_BlitSurface(frame, nullptr, out, &at);
+        SDL_BlitSurface(frame, &from, out, &at);
+    }
+    if (part) {
+        SDL_UpdateWindowSurfaceRects(window, &*part, 1);
+        return;
     }
     SDL_UpdateWindowSurface(window);
-    if (!r->shown || r->shown->w != frame->w || r->shown->h != frame->h)
-        r->shown.reset(SDL_CreateRGBSurfaceWithFormat(0, frame->w, frame->h, 32, frame->format->format));
-    if (r->shown && r->shown->pitch == frame->pitch)
-        std::memcpy(r->shown->pixels, frame->pixels, static_cast<size_t>(frame->pitch) * frame->h);
     r->shown_w = out->w;
     r->shown_h = out->h;
     r->shown_at = now;
@@ -387,13 +578,37 @@ void set_bar_color(SDL_Surface* frame, Color c) {
     FrameRecord* r = record_of(frame);
     if (!r || r->bars == c) return;
     r->bars = c;
-    r->shown.reset();  // sent again, with the new bars, even if the frame is the same
+    r->send_whole = true;  // sent again, with the new bars, even if the frame is the same
 }
 
 void show_frame_again(SDL_Window* window, SDL_Surface* frame) {
-    // Not the frame last sent, as far as present_frame knows: sent whatever it holds.
-    if (FrameRecord* r = record_of(frame)) r->shown.reset();
+    // Sent whatever the window is thought to hold.
+    if (FrameRecord* r = record_of(frame)) r->send_whole = true;
     present_frame(window, frame);
+}
+
+FrameDrawing::FrameDrawing(SDL_Surface* frame) : frame_(frame) {
+    if (FrameRecord* r = record_of(frame)) ++r->drawing_depth;
+}
+
+FrameDrawing::~FrameDrawing() {
+    FrameRecord* r = record_of(frame_);
+    if (!r || r->drawing_depth == 0) return;
+    if (--r->drawing_depth == 0) end_drawing(*r);
+}
+
+void settle_frame(SDL_Surface* frame) {
+    FrameRecord* r = record_of(frame);
+    if (r && r->drawing_depth > 0 && !r->kept.empty()) do_kept(*r, false);
+}
+
+void frame_written(SDL_Surface* frame, const SDL_Rect* area) {
+    FrameRecord* r = record_of(frame);
+    if (!r) return;
+    settle_frame(frame);
+    r->held_known = false;
+    if (r->drawing_depth > 0) r->written_meanwhile = true;
+    add_rect(r->changed, area ? intersection(*area, {0, 0, frame->w, frame->h}) : SDL_Rect{0, 0, frame->w, frame->h});
 }
 
 void note_sharp_maker(SDL_Surface* picture, SharpMaker make) {
@@ -411,7 +626,18 @@ void fill_rect(SDL_Surface* dst, const SDL_Rect* r, Color c) {
     // A hidden window's frame is not drawn: nobody sees it, and its next shown frame draws it whole.
     if (frame_hidden(dst)) return;
     const Uint8 cr = static_cast<Uint8>(c[0]), cg = static_cast<Uint8>(c[1]), cb = static_cast<Uint8>(c[2]);
-    SDL_FillRect(dst, r, SDL_MapRGB(dst->format, cr, cg, cb));
+    const Uint32 pixel = SDL_MapRGB(dst->format, cr, cg, cb);
+    if (FrameRecord* frame = record_of(dst)) {
+        FrameOp op;
+        op.pixel = pixel;
+        op.to = r ? *r : SDL_Rect{0, 0, dst->w, dst->h};
+        SDL_GetClipRect(dst, &op.clip);
+        op.key = {0, pixel, {op.to.x, op.to.y, op.to.w, op.to.h, op.clip.x, op.clip.y, op.clip.w, op.clip.h}, {}};
+        op.key.bounds = op.sets = intersection(op.to, op.clip);
+        add_frame_op(*frame, std::move(op));
+    } else {
+        SDL_FillRect(dst, r, pixel);
+    }
     FrameRecord* record = sharp_record(dst);
     if (!record) return;
     const SharpPicture& sharp = record->sharp;
@@ -498,16 +724,24 @@ void mirror(SDL_Surface* src, const SDL_Rect& part, SDL_Surface* frame, const SD
 void blit(SDL_Surface* src, const SDL_Rect* src_rect, SDL_Surface* dst, SDL_Rect dst_at) {
     if (!src || frame_hidden(dst)) return;
     const SDL_Rect part = src_rect ? *src_rect : SDL_Rect{0, 0, src->w, src->h};
-    SDL_Rect at = dst_at;
-    SDL_BlitSurface(src, src_rect, dst, &at);
+    if (FrameRecord* frame = record_of(dst)) {
+        add_frame_op(*frame, picture_op(src, part, dst, {dst_at.x, dst_at.y, part.w, part.h}));
+    } else {
+        SDL_Rect at = dst_at;
+        SDL_BlitSurface(src, src_rect, dst, &at);
+    }
     if (FrameRecord* record = sharp_record(dst)) mirror(src, part, dst, {dst_at.x, dst_at.y, part.w, part.h}, *record);
 }
 
 void blit_scaled(SDL_Surface* src, SDL_Surface* dst, SDL_Rect to) {
     if (!src || frame_hidden(dst)) return;
-    SDL_Rect at = to;
-    if (to.w == src->w && to.h == src->h) SDL_BlitSurface(src, nullptr, dst, &at);
-    else SDL_BlitScaled(src, nullptr, dst, &at);
+    if (FrameRecord* frame = record_of(dst)) {
+        add_frame_op(*frame, picture_op(src, {0, 0, src->w, src->h}, dst, to));
+    } else {
+        SDL_Rect at = to;
+        if (to.w == src->w && to.h == src->h) SDL_BlitSurface(src, nullptr, dst, &at);
+        else SDL_BlitScaled(src, nullptr, dst, &at);
+    }
     if (FrameRecord* record = sharp_record(dst)) mirror(src, {0, 0, src->w, src->h}, dst, to, *record);
 }
 

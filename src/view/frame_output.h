@@ -24,9 +24,32 @@ void close_frame(SDL_Surface* frame);
 
 // Shows the finished frame: nothing while the window is hidden or
 // minimised; else the frame (1x) or its sharp picture, scaled to fit, with
-// bars where the window's shape differs. A surface that is no frame of ours
-// is the window's own: SDL updates the window from it.
+// bars where the window's shape differs. Only what changed since the last
+// showing is sent; nothing when nothing did (a still screen). A surface that
+// is no frame of ours is the window's own: SDL updates the window from it.
 void present_frame(SDL_Window* window, SDL_Surface* frame);
+
+// While one lives, the drawings on its frame are kept, and done when it ends:
+// those of a frame drawn like the last one (the same pictures, texts, colours
+// and places, in the same order) only where they differ from the last
+// frame's, and not at all when none does. The pixels are the same as if each
+// had been done at once. Reading the frame meanwhile (settle_frame) does
+// what is kept first. Nested ones end with the outermost.
+class FrameDrawing {
+public:
+    explicit FrameDrawing(SDL_Surface* frame);
+    ~FrameDrawing();
+    FrameDrawing(const FrameDrawing&) = delete;
+    FrameDrawing& operator=(const FrameDrawing&) = delete;
+
+private:
+    SDL_Surface* frame_;
+};
+// Before the frame's pixels are read: what is kept is done now.
+void settle_frame(SDL_Surface* frame);
+// Before they are written other than through the drawings below (an effect's
+// pixels, a kept copy put back): `area` of the frame, or all of it (null).
+void frame_written(SDL_Surface* frame, const SDL_Rect* area = nullptr);
 // The bars' colour beside a frame whose shape differs from the window's.
 // The main screen's: its left pane's cream, a shade darker, so that the bars
 // frame the picture without drawing the eye. A screen of another colour (a
