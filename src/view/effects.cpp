@@ -36,6 +36,12 @@ void KeptFrame::put_back(SDL_Surface* to) const {
     SDL_BlitSurface(sharp_copy.get(), nullptr, sharp->surface, nullptr);
 }
 
+void KeptFrame::drop() {
+    copy.reset();
+    sharp_copy.reset();
+    valid = false;
+}
+
 double progress(double now, double start, double length) { return (now - start) / length; }
 
 void draw_faded(SDL_Surface* picture, SDL_Surface* dst, SDL_Rect to, Uint8 alpha) {

@@ -16,6 +16,8 @@ struct KeptFrame {
     void keep(SDL_Surface* from);
     // Copies the kept pixels back (nothing when none were kept).
     void put_back(SDL_Surface* to) const;
+    // Frees the copies: the sharp one alone is 30 MB in fullscreen on a 4K screen.
+    void drop();
 };
 
 // 0 at `start`, 1 once `length` seconds have passed; below 0 before it starts.
