@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -114,11 +115,11 @@ TEST_F(BoxTest, ColoursTakeEffectAsOwnersExpect) {
 
 TEST_F(BoxTest, ImagesAreScaledToTheirBoxAndReloadedWhenChanged) {
     ImageBox img(&m, "images/paper_texture.png", SDL_Rect{5, 6, 40, 40});
-    EXPECT_EQ(img.image->w, 40);
-    EXPECT_EQ(img.image->h, 40);
+    EXPECT_EQ(img.picture()->w, 40);
+    EXPECT_EQ(img.picture()->h, 40);
     img.image_str = "images/golden_quibbet.png";
     img.reload_img();
-    EXPECT_EQ(img.image->w, 40);
+    EXPECT_EQ(img.picture()->w, 40);
     SDL_FillRect(m.screen, nullptr, 0);
     img.draw_image();
     // The golden snack sits in the middle of its picture; the corner stays clear.
@@ -173,13 +174,77 @@ TEST(LargePicture, AThreeThousandPixelPictureInPlaceOfOursStartsAndIsKeptAtTheSi
     std::filesystem::remove(dir.path() / "images/sub_button.png");
     dir.write("images/sub_button.png", test::grey_png(3000, 3000));  // black
     Main m;
-    const ImageBox& button = *m.game->apps->booster->sub_button;
-    ASSERT_TRUE(button.image);
+    ImageBox& button = *m.game->apps->booster->sub_button;
+    ASSERT_TRUE(button.picture());
     EXPECT_EQ(button.image->w, button.width);
     EXPECT_EQ(button.image->h, button.height);
     m.game->apps->booster->sub_button->draw_image();
     EXPECT_EQ(test::pixel(m.screen, button.x + button.width / 2, button.y + button.height / 2),
               (std::array<int, 3>{0, 0, 0}));
+}
+
+TEST(DeferredPictures, TheStartDecodesOnlyWhatItsFirstFrameShows) {
+    test::Seams seams;
+    test::GameDir dir;
+    Main m;
+    m.game->update_screen();
+    // On the menu: decoded.
+    EXPECT_TRUE(m.game->quibbet_button->image);
+    EXPECT_TRUE(m.game->bg_img->image);
+    // Elsewhere: only checked, until their screen draws them.
+    EXPECT_FALSE(m.game->apps->booster->sub_button->image);
+    EXPECT_FALSE(m.round_end->next_btn->image);
+    EXPECT_FALSE(m.victory->gold_quibbet->image);
+    m.round_end->next_btn->draw_image();
+    EXPECT_TRUE(m.round_end->next_btn->image);
+}
+
+TEST(DeferredPictures, AnOddPictureOfAScreenNotYetShownStillStopsTheStartNamingIt) {
+    test::Seams seams;
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* says;
+    } cases[] = {
+        {"gone", [](const std::filesystem::path&) {}, "cannot be read"},
+        {"a folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); },
+         "is a folder, not a file"},
+        {"not a PNG", [](const std::filesystem::path& p) { std::ofstream(p) << "GIF89a, not a PNG at all"; },
+         "is not a PNG picture"},
+        {"a vast header", [](const std::filesystem::path& p) {
+             std::ofstream(p, std::ios::binary) << test::grey_png(8000, 5001, false);
+         }, "is a picture of 8000 x 5001 pixels"},
+    };
+    for (const char* picture : {"images/next_arrow.png", "images/sub_button.png", "images/switch_on.png"}) {
+        for (const Case& c : cases) {
+            test::GameDir dir;
+            std::filesystem::remove(dir.path() / picture);
+            c.make(dir.path() / picture);
+            try {
+                Main m;
+                ADD_FAILURE() << picture << " " << c.name << ": started";
+            } catch (const GameError& e) {
+                EXPECT_TRUE(std::string(e.what()).starts_with(std::string(picture) + ": " + c.says))
+                    << picture << " " << c.name << ": " << e.what();
+            }
+        }
+    }
+}
+
+TEST(DeferredPictures, ABodyThatCannotBeDecodedIsNamedWhenFirstDrawn) {
+    test::Seams seams;
+    test::GameDir dir;
+    // A sound header over a cut body: only decoding finds it.
+    const std::string whole = dir.read("images/next_arrow.png");
+    std::filesystem::remove(dir.path() / "images/next_arrow.png");
+    dir.write("images/next_arrow.png", whole.substr(0, whole.size() / 2));
+    Main m;
+    try {
+        m.round_end->next_btn->draw_image();
+        ADD_FAILURE() << "drawn";
+    } catch (const GameError& e) {
+        EXPECT_TRUE(std::string(e.what()).starts_with("images/next_arrow.png: cannot be read as a picture")) << e.what();
+    }
 }
 
 // Columns of a rendered line that hold any ink (coverage for blended text,

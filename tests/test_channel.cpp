@@ -671,6 +671,12 @@ TEST_F(ChannelTest, APictureGoneDuringPlayCostsItsVideoOnly) {
         {"a vast picture",
          [](const fs::path& p) { std::ofstream(p, std::ios::trunc) << test::grey_png(8000, 5001, false); },
          "8000 x 5001"},
+        {"cut short behind a sound header",
+         [](const fs::path& p) {
+             const std::string whole = test::grey_png(500, 500);
+             std::ofstream(p, std::ios::trunc | std::ios::binary) << whole.substr(0, whole.size() / 2);
+         },
+         "cannot be read as a picture"},
     };
     for (const auto& c : cases) {
         fresh_folder();

@@ -283,7 +283,7 @@ TEST_F(RoundEndTest, TheVictoryScreenSparklesOnceThenIsStill) {
     SurfacePtr plain(SDL_CreateRGBSurfaceWithFormat(0, 1200, 600, 32, m.screen->format->format));
     SDL_FillRect(plain.get(), nullptr, 0);
     SDL_Rect at = m.victory->gold_quibbet->rect;
-    SDL_BlitSurface(m.victory->gold_quibbet->image.get(), nullptr, plain.get(), &at);
+    SDL_BlitSurface(m.victory->gold_quibbet->picture(), nullptr, plain.get(), &at);
     at = m.victory->golden_txt->msg_image_rect;
     SDL_BlitSurface(m.victory->golden_txt->msg_image.get(), nullptr, plain.get(), &at);
     EXPECT_EQ(differing(still.get(), plain.get(), whole), 0);
@@ -301,7 +301,7 @@ TEST_F(RoundEndTest, TheVictoryTextSitsOnACalmBandOfThePicture) {
     SurfacePtr alone(SDL_CreateRGBSurfaceWithFormat(0, 1200, 600, 32, m.screen->format->format));
     SDL_FillRect(alone.get(), nullptr, 0);
     SDL_Rect at = m.victory->gold_quibbet->rect;
-    SDL_BlitSurface(m.victory->gold_quibbet->image.get(), nullptr, alone.get(), &at);
+    SDL_BlitSurface(m.victory->gold_quibbet->picture(), nullptr, alone.get(), &at);
     const SDL_Rect text = m.victory->golden_txt->msg_image_rect;
     ASSERT_TRUE(SDL_HasIntersection(&text, &m.victory->gold_quibbet->rect));  // the text is over the picture's box
     const SDL_Rect band{text.x, text.y - 6, text.w, text.h + 12};

@@ -518,6 +518,8 @@ TEST_F(ScaledWindow, AnUnchangedFrameIsNotSentAgainUntilTheWindowIsExposed) {
     // At 1x, where a send copies the frame into the window's surface: what was sent shows there.
     {
         const SDL_Point size{kW, kH};
+        // The first frame keeps no copy to match against: the second is sent whatever it holds.
+        m.pass();
         m.pass();
         SDL_Surface* out = SDL_GetWindowSurface(m.window);
         const auto shown = test::pixel(out, size.x / 2, size.y / 2);

@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """Start-up to the first shown frame, and resident memory, of the real game
-under Xvfb.  usage: measure-startup.py PROGRAM STAGED_ASSETS [RUNS [PROGRAM2 STAGED_ASSETS2 ...]]
+under Xvfb.  usage: measure-startup.py [--screen WxH] PROGRAM STAGED_ASSETS [RUNS [PROGRAM2 STAGED_ASSETS2 ...]]
 With several builds, their starts alternate on the one screen, so that each
-sees the same load; the figures are printed per build."""
+sees the same load; the figures are printed per build. The screen is
+1280x720 unless given: the game opens at 0.75x there, at 1x on 1920x1080 and
+at 2x on 3840x2160."""
 import os
 import statistics
 import subprocess
@@ -13,9 +15,14 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "black
 import harness  # noqa: E402
 from harness import GameFolder, Xvfb  # noqa: E402
 
+args = sys.argv[1:]
+screen = "1280x720"
+if args[:1] == ["--screen"]:
+    screen, args = args[1], args[2:]
+sys.argv[1:] = args
 runs = int(sys.argv[3]) if len(sys.argv) > 3 else 10
 builds = [(sys.argv[1], sys.argv[2])] + [(sys.argv[k], sys.argv[k + 1]) for k in range(4, len(sys.argv) - 1, 2)]
-xvfb = Xvfb()
+xvfb = Xvfb(screen)
 times = {b: [] for b in builds}
 rss = {b: [] for b in builds}
 for _ in range(runs):
@@ -46,6 +53,7 @@ for _ in range(runs):
         proc.wait()
         folder.remove()
 xvfb.close()
+print(f"screen {screen}")
 for build in builds:
     if len(builds) > 1:
         print(build[0])

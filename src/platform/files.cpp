@@ -82,6 +82,31 @@ std::string read_file(const std::string& path, long long max_bytes) {
     return out;
 }
 
+std::string read_file_head(const std::string& path, size_t bytes, long long max_bytes) {
+    struct stat st {};
+    const int fd = open_regular(path, st);
+    if (st.st_size > max_bytes) {
+        ::close(fd);
+        throw_too_large(path, st.st_size, max_bytes);
+    }
+    std::string out(bytes, '\0');
+    size_t got = 0;
+    while (got < bytes) {
+        const ssize_t n = ::read(fd, out.data() + got, bytes - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const std::string why = os_error();
+            ::close(fd);
+            throw GameError(path + ": cannot be read (" + why + ")");
+        }
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    out.resize(got);
+    return out;
+}
+
 void check_regular_file(const std::string& path) {
     struct stat st {};
     ::close(open_regular(path, st));

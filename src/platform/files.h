@@ -20,6 +20,9 @@ inline constexpr long long kPictureFileLimit = 16LL << 20;
 // FIFO, a device or a larger file is refused with a GameError naming it;
 // nothing is opened in a way that could block.
 std::string read_file(const std::string& path, long long max_bytes = kDataFileLimit);
+// The first `bytes` bytes (fewer when the file is shorter) of a file that
+// read_file would read whole: the same checks and errors, without reading the rest.
+std::string read_file_head(const std::string& path, size_t bytes, long long max_bytes = kDataFileLimit);
 // Throws the same GameError as read_file when `path` is not a regular file
 // (for files that a library opens itself, such as the font).
 void check_regular_file(const std::string& path);

@@ -197,9 +197,10 @@ void Game::end_frame() {
         error = 0;
         error_msg_active = false;
     }
-    // The effects of the next wait are drawn over this frame.
+    // The effects of the next wait are drawn over this frame; its copy is
+    // kept no longer than they run (a large window's is tens of MB).
     if (effects_running(clock().now())) last_frame.keep(shell->screen);
-    else last_frame.valid = false;
+    else last_frame.drop();
 }
 
 std::string Game::figure_text(size_t k, const TextBox& shown) const {
@@ -215,7 +216,7 @@ void Game::draw_left_pane(double squash, int bear_lift, double flash) {
         const SDL_Rect& r = quibbet_button->rect;
         const int w = static_cast<int>(std::lround(r.w * (1 + 0.06 * squash)));
         const int h = static_cast<int>(std::lround(r.h * (1 - 0.10 * squash)));
-        draw_faded(quibbet_button->image.get(), shell->screen, {r.x + (r.w - w) / 2, r.y + r.h - h, w, h}, 255);
+        draw_faded(quibbet_button->picture(), shell->screen, {r.x + (r.w - w) / 2, r.y + r.h - h, w, h}, 255);
     } else {
         quibbet_button->draw_image();
     }
@@ -228,9 +229,9 @@ void Game::draw_left_pane(double squash, int bear_lift, double flash) {
         SDL_IntersectRect(&clip, &r, &inside);
         SDL_SetClipRect(shell->screen, &inside);
         SDL_Rect up{r.x, r.y - bear_lift, r.w, r.h};
-        blit(bear_button->image.get(), nullptr, shell->screen, up);
+        blit(bear_button->picture(), nullptr, shell->screen, up);
         SDL_Rect floor_src{0, r.h - bear_lift, r.w, bear_lift}, floor_dst{r.x, r.y + r.h - bear_lift, r.w, bear_lift};
-        blit(bear_button->image.get(), &floor_src, shell->screen, floor_dst);
+        blit(bear_button->picture(), &floor_src, shell->screen, floor_dst);
         SDL_SetClipRect(shell->screen, &clip);
     } else {
         bear_button->draw_image();
@@ -262,7 +263,7 @@ void Game::begin_effects() {
 void Game::stop_effects() {
     floaters.clear();
     squash_start = bounce_start = flash_start = -1e9;
-    last_frame.valid = false;
+    last_frame.drop();
 }
 
 void Game::draw_effect_frame(double now) {

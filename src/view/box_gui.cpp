@@ -326,6 +326,13 @@ SurfacePtr decode_picture(const std::string& bytes, const std::string& path) {
 
 }  // namespace
 
+// The signature and the header chunk: all checked_picture_size reads.
+constexpr size_t kPictureHeaderBytes = 24;
+
+void check_picture_file(const std::string& path) {
+    checked_picture_size(read_file_head(path, kPictureHeaderBytes, kPictureFileLimit), path);
+}
+
 SurfacePtr load_picture(const std::string& path) {
     // Read here rather than by SDL_image: only a regular file of bounded size
     // is decoded, and a FIFO in its place cannot block the game.
@@ -434,6 +441,13 @@ SurfacePtr sharp_picture(const std::string& path, int w, int h) {
 
 }  // namespace
 
+std::shared_ptr<SDL_Surface> held_picture(const std::string& path, int w, int h) {
+    const auto it = picture_cache.find({path, w, h});
+    if (it == picture_cache.end()) return nullptr;
+    const FileStamp file = file_stamp(path);
+    return file.size >= 0 && it->second.file == file ? it->second.surface.lock() : nullptr;
+}
+
 std::shared_ptr<SDL_Surface> shared_picture(const std::string& path, int w, int h,
                                             const SDL_PixelFormat* screen_format) {
     const FileStamp file = file_stamp(path);
@@ -475,12 +489,23 @@ ImageBox::ImageBox(Canvas* m, std::string path, SDL_Rect area)
 }
 
 void ImageBox::reload_img() {
-    // The file is checked every time; it is decoded again only when it changed.
-    image = shared_picture(image_str, width, height, screen ? screen->format : nullptr);
+    // The file is checked every time; it is decoded again only when it
+    // changed, and not before the picture is first drawn.
+    if (image) {
+        image = shared_picture(image_str, width, height, screen ? screen->format : nullptr);
+        return;
+    }
+    image = held_picture(image_str, width, height);
+    if (!image) check_picture_file(image_str);
+}
+
+SDL_Surface* ImageBox::picture() {
+    if (!image) image = shared_picture(image_str, width, height, screen ? screen->format : nullptr);
+    return image.get();
 }
 
 void ImageBox::draw_image() {
-    blit(image.get(), nullptr, screen, {x, y, width, height});
+    blit(picture(), nullptr, screen, {x, y, width, height});
 }
 
 }  // namespace qc

@@ -110,15 +110,19 @@ private:
 
 struct ImageBox : Box {
     // The picture in images/ (or any path) scaled to `area`'s size, drawn at its
-    // corner.
+    // corner. The file is checked at once (a missing or odd one throws
+    // GameError naming it); it is decoded when first drawn, so that the
+    // pictures of screens not yet shown cost the start nothing.
     ImageBox(Canvas* m, std::string image_str, SDL_Rect area);
 
     void reload_img();
     void draw_image();
+    // The picture as drawn, decoded now if it was not yet; throws GameError naming the file.
+    SDL_Surface* picture();
 
     int x, y;
     std::string image_str;
-    std::shared_ptr<SDL_Surface> image;
+    std::shared_ptr<SDL_Surface> image;  // null until first drawn (see picture())
 };
 
 // The most pixels a picture may have for the game to decode it. Pictures may
@@ -128,6 +132,11 @@ struct ImageBox : Box {
 // to the largest size it is shown at. A small file can claim 20000 x 20000
 // (1.6 GB); that is refused from its header.
 inline constexpr long long kPicturePixelLimit = 40'000'000;
+
+// Checks, from its header alone, that the file is a PNG picture load_picture
+// would decode: a regular file within kPictureFileLimit bytes and
+// kPicturePixelLimit pixels. Throws load_picture's GameError naming the file.
+void check_picture_file(const std::string& path);
 
 // Decodes the PNG picture in a regular file of at most kPictureFileLimit bytes,
 // as it is, after its header showed at most kPicturePixelLimit pixels. Throws
@@ -144,6 +153,8 @@ SurfacePtr load_scaled_picture(const std::string& path, int w, int h, const SDL_
 // disk is read again.
 std::shared_ptr<SDL_Surface> shared_picture(const std::string& path, int w, int h,
                                             const SDL_PixelFormat* screen_format);
+// The shared picture when one is held and its file unchanged; null otherwise (nothing is read).
+std::shared_ptr<SDL_Surface> held_picture(const std::string& path, int w, int h);
 TTF_Font* shared_font(int size);
 void close_shared_fonts();  // before TTF_Quit
 

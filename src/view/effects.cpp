@@ -44,6 +44,12 @@ void KeptFrame::put_back(SDL_Surface* to, const SDL_Rect* area) const {
     SDL_BlitSurface(sharp_copy.get(), &sharp_part, sharp->surface, &sharp_at);
 }
 
+void KeptFrame::drop() {
+    copy.reset();
+    sharp_copy.reset();
+    valid = false;
+}
+
 double progress(double now, double start, double length) { return (now - start) / length; }
 
 void draw_faded(SDL_Surface* picture, SDL_Surface* dst, SDL_Rect to, Uint8 alpha) {

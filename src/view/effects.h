@@ -17,6 +17,8 @@ struct KeptFrame {
     // Copies the kept pixels back (nothing when none were kept): those of
     // `area` of the frame, or all of them.
     void put_back(SDL_Surface* to, const SDL_Rect* area = nullptr) const;
+    // Frees the copies: the sharp one alone is 30 MB in fullscreen on a 4K screen.
+    void drop();
 };
 
 // 0 at `start`, 1 once `length` seconds have passed; below 0 before it starts.

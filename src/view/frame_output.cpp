@@ -1,6 +1,9 @@
 #include "view/frame_output.h"
 
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -176,6 +179,12 @@ void trim_idle_versions() {
         idle_bytes -= bytes_of(e->made.get());
         set_made(*e, nullptr);
     }
+#ifdef __GLIBC__
+    // The texts' versions are small heap blocks: freed, they leave holes
+    // that stay resident, and the heap grew by 5 MB over the first rounds of
+    // play in fullscreen at 4K. Given back here, when a screen's versions go.
+    malloc_trim(0);
+#endif
 }
 
 void drop_least_used() {
@@ -255,6 +264,16 @@ SDL_Rect sharp_clip(SDL_Surface* frame, const SharpPicture& sharp) {
 
 void fill_from_frame(FrameRecord& r) {
     // Until the next frame is drawn: the frame scaled, which is right if not yet sharp.
+    SDL_Surface* sharp = r.sharp_surface.get();
+    SDL_Rect clip;
+    SDL_GetClipRect(sharp, &clip);
+    // Stretched straight into the window's surface when nothing limits it:
+    // the frame is in its format, opaque, and the filter treats each channel
+    // alike, so the pixels are those of a scaled copy blitted there, without
+    // the copies (at the start, the 2x window's first frame made 14 MB of them).
+    if (r.frame->format->format == sharp->format->format && clip.x == 0 && clip.y == 0 && clip.w == sharp->w &&
+        clip.h == sharp->h && SDL_SoftStretchLinear(r.frame.get(), nullptr, sharp, nullptr) == 0)
+        return;
     SurfacePtr scaled = smooth_scaled(r.frame.get(), r.sharp_surface->w, r.sharp_surface->h);
     if (!scaled) return;
     SDL_SetSurfaceBlendMode(scaled.get(), SDL_BLENDMODE_NONE);

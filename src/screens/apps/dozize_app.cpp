@@ -213,6 +213,8 @@ ImageBox* DoZizeApp::active_picture() {
         if (shown_video && shown_video->image_str == path) return shown_video.get();
         try {
             shown_video = std::make_unique<ImageBox>(shell, path, SDL_Rect{(app_pane.w + 125) / 2, 90, 500, 500});
+            // Decoded here, where a body that cannot be is left out like a missing file.
+            shown_video->picture();
             return shown_video.get();
         } catch (const GameError& e) {
             // A picture that cannot be shown costs its video alone; the list
