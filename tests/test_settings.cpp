@@ -484,8 +484,9 @@ TEST_F(SettingsTest, AnAppTheGameDoesNotSellBuysNothingAndANameListedTwiceCounts
         EXPECT_EQ(static_cast<size_t>(std::count(said.begin(), said.end(), '\n')), c.told.size()) << said;
         for (const std::string& name : c.told)
             EXPECT_NE(said.find(name), std::string::npos) << said;
-        if (!c.told.empty())
+        if (!c.told.empty()) {
             EXPECT_NE(said.find("is not an app the game sells; it is left out"), std::string::npos) << said;
+        }
         EXPECT_LT(said.size(), 200 * c.told.size() + 1) << "a long name is cut";
         EXPECT_EQ(escape_invalid_utf8(said), said);
         EXPECT_EQ(dir.read("data/users/purchased_apps.json"), c.content) << "the start writes nothing";

@@ -276,7 +276,7 @@ void Game::draw_effect_frame(double now) {
     // The last effect frame drew only within the panes of its effects: those
     // come back as kept, but for a left pane drawn again whole (on its own fill).
     if (!(squashing || bouncing || flashing)) last_frame.put_back(shell->screen, &left_pane);
-    if (apps->open_app()) last_frame.put_back(shell->screen, &app_pane);
+    if (panel()) last_frame.put_back(shell->screen, &app_pane);
     SDL_SetClipRect(shell->screen, &left_pane);
     if (squashing || bouncing || flashing) {
         // Each answers at once: the squash snaps in and eases out, the bounce
