@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/saves.h"
+#include "model/rules.h"
 #include "platform/sound.h"
 #include "screens/apps/dozize_app.h"
 #include "screens/apps/stock_app.h"
@@ -46,6 +47,8 @@ constexpr int kSignMargin = 5, kSignPadding = 6;
 // Said in the menu, at its foot, with the page's full path on a line of its
 // own: the player can open it by hand.
 constexpr const char* kNoBrowser = "Cannot open a web browser: the help page is";
+// The red message stays for this many frames.
+constexpr int kErrorMessageFrames = 9;
 constexpr int kHelpNoteBottom = 75, kHelpNoteLine = 24, kHelpNoteMargin = 15, kHelpNoteFont = 20;
 
 }  // namespace
@@ -186,11 +189,11 @@ void Game::end_frame() {
     draw_unsaved_sign();
 
     error_drawn = false;
-    if (error_msg_active && error <= 8) {
+    if (error_msg_active && error < kErrorMessageFrames) {
         ++error;
         error_msg->draw_box();
         error_drawn = true;
-    } else if (error > 8) {
+    } else if (error >= kErrorMessageFrames) {
         error = 0;
         error_msg_active = false;
     }
@@ -371,7 +374,8 @@ void Game::display_error(const std::string& message) {
 }
 
 void Game::audience_step() {
-    if (random().uniform(0, 10) != 1) return;
+    // One outcome of the draw, whichever, brings the view.
+    if (random().uniform(0, kViewChanceOneIn - 1) != 1) return;
     VideoMap& videos = apps->channel->video_dict;
     if (videos.empty()) return;
     const auto k = random().uniform(0, static_cast<long long>(videos.size()) - 1);

@@ -6,6 +6,7 @@
 #include "form/json_form.h"
 #include "model/algorithm.h"
 #include "model/brands.h"
+#include "model/rules.h"
 #include "model/settings.h"
 #include "platform/paths.h"
 #include "platform/sound.h"
@@ -20,7 +21,7 @@ constexpr double kVideoInfluence = 2.5;
 
 }  // namespace
 
-DoZizeApp::DoZizeApp(Shell* main, StockApp* market) : App(main, kChannelName, 20, 0) {
+DoZizeApp::DoZizeApp(Shell* main, StockApp* market) : App(main, kChannelName, kChannelPrice, kChannelLevel) {
     const int left = app_pane.x, right = right_of(app_pane);
     post_button = std::make_unique<ImageBox>(shell, picture_path("create_btn"), SDL_Rect{right - 120, 20, 100, 45});
     active_vid = 0;

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "model/rules.h"
 #include "platform/sound.h"
 #include "screens/chart_screen.h"
 #include "view/stock_chart.h"
@@ -19,7 +20,7 @@ std::string name_box_text(const Stock& s) {
 }
 }  // namespace
 
-StockApp::StockApp(Shell* main) : App(main, kMarketName, 10000, 5) {
+StockApp::StockApp(Shell* main) : App(main, kMarketName, kMarketPrice, kMarketLevel) {
     for (const char* n : kStockNames) stocks.push_back(std::make_unique<Stock>(n));
     const int x0 = app_pane.x, x1 = right_of(app_pane);
     reset_btn = std::make_unique<TextBox>(shell, "Reset (" + std::to_string(kStockResetPrice) + " quibbets)",
