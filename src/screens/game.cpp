@@ -189,13 +189,13 @@ void Game::end_frame() {
     draw_unsaved_sign();
 
     error_drawn = false;
-    if (error_msg_active && error < kErrorMessageFrames) {
-        ++error;
+    if (error_showing && error_frames < kErrorMessageFrames) {
+        ++error_frames;
         error_msg->draw_box();
         error_drawn = true;
-    } else if (error >= kErrorMessageFrames) {
-        error = 0;
-        error_msg_active = false;
+    } else if (error_frames >= kErrorMessageFrames) {
+        error_frames = 0;
+        error_showing = false;
     }
     // The effects of the next wait are drawn over this frame.
     if (effects_running(clock().now())) last_frame.keep(shell->screen);
@@ -370,13 +370,13 @@ void Game::display_error(const std::string& message) {
                                                     .color = kErrorRed,
                                                     .align = Align::Center});
     error_msg->draw_box();
-    error_msg_active = true;
+    error_showing = true;
 }
 
 void Game::audience_step() {
     // One outcome of the draw, whichever, brings the view.
     if (random().uniform(0, kViewChanceOneIn - 1) != 1) return;
-    VideoMap& videos = apps->channel->video_dict;
+    VideoMap& videos = apps->channel->posted_videos;
     if (videos.empty()) return;
     const auto k = random().uniform(0, static_cast<long long>(videos.size()) - 1);
     algo->add_view(videos[static_cast<size_t>(k)].second);

@@ -68,7 +68,7 @@ HitAreas StockApp::hit_areas() {
         Stock& stock = *stocks[k];
         // The chart opens in the next frame, when the frame reaches this row.
         areas.push_back({stock.name, stock_btns[k]->rect, [&stock] {
-                             stock.active = true;
+                             stock.chart_wanted = true;
                              play_sound(Sound::OpenChart);
                          }});
         areas.push_back({stock.name + " trade", buy_stock_btns[k]->msg_image_rect, [this, &stock] {
@@ -136,7 +136,7 @@ void StockApp::draw_rows(size_t first, bool chart_closed) {
         Stock& stock = *stocks[k];
         // A charted stock steps in its own window, once a second, until it is closed.
         if (!(chart_closed && k == first)) {
-            if (!stock.active) {
+            if (!stock.chart_wanted) {
                 stock.simulate();
             } else {
                 try {
@@ -147,7 +147,7 @@ void StockApp::draw_rows(size_t first, bool chart_closed) {
                 } catch (const GameError& e) {
                     // A chart that cannot open is told and counts as closed.
                     report_problem(e.what());
-                    stock.active = false;
+                    stock.chart_wanted = false;
                 }
             }
         }
