@@ -166,7 +166,7 @@ TEST_F(FeelTest, AClickThatBuysNothingStillEndsOnTheDescribedFrame) {
     s.quibbets = Num(0);
     test::push_click(m.window, test::point_of(m, "bear"));
     m.pass();
-    EXPECT_TRUE(game.error_msg_active);
+    EXPECT_TRUE(game.error_showing);
     EXPECT_LT(game.bounce_start, 0);
     test::push_click(m.window, test::point_of(m, "quibbet"));
     m.pass();

@@ -322,9 +322,9 @@ TEST_F(GameTest, ABoughtAppOpensFreeAndF11GoesToIt) {
 int drawn_frames(Game& game, Main& m, int frames) {
     int drawn = 0;
     for (int k = 0; k < frames; ++k) {
-        const int before = game.error;
+        const int before = game.error_frames;
         m.pass();
-        if (game.error == before + 1) ++drawn;
+        if (game.error_frames == before + 1) ++drawn;
     }
     return drawn;
 }
@@ -332,7 +332,7 @@ int drawn_frames(Game& game, Main& m, int frames) {
 TEST_F(GameTest, AnErrorShowsForNineFramesSharingItsCount) {
     game.display_error("first");
     EXPECT_EQ(drawn_frames(game, m, 20), 9);
-    EXPECT_FALSE(game.error_msg_active);
+    EXPECT_FALSE(game.error_showing);
 
     game.display_error("first");
     EXPECT_EQ(drawn_frames(game, m, 3), 3);
@@ -362,7 +362,7 @@ TEST_F(GameTest, HelpOpensThePageOnlyFromTheMenu) {
     game.show_panel(*game.apps->booster);
     push_click(m.window, help.x + 2, help.y + 2);
     pass();
-    EXPECT_FALSE(game.error_msg_active) << "the page was to open from inside an app";
+    EXPECT_FALSE(game.error_showing) << "the page was to open from inside an app";
     setenv("PATH", (bin.string() + ":" + old_path).c_str(), 1);
     game.drop_panel();
     push_click(m.window, help.x + 2, help.y + 2);
@@ -407,8 +407,8 @@ TEST_F(GameTest, HelpSaysWhereThePageIsWhenNoBrowserOpensIt) {
             std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
         }
         game.error_msg.reset();
-        game.error_msg_active = false;
-        game.error = 0;
+        game.error_showing = false;
+        game.error_frames = 0;
         game.help_note.clear();
         const SDL_Rect help = game.help_btn->msg_image_rect;
         push_click(m.window, help.x + 2, help.y + 2);

@@ -53,8 +53,8 @@ TEST_F(RoundEndTest, TheArrowStepsThroughTheTextsThenAwards) {
     SDL_WarpMouseInWindow(m.window, test::point_of(m, "next").x, test::point_of(m, "next").y);
     for (int k = 0; k < 10; ++k) push_click(m.window, test::point_of(m, "next"));
     m.end_round();
-    EXPECT_EQ(m.round_end->txts[7], "Get to 5 golden quibbets to REALLY win the game! (you have 1)");
-    EXPECT_EQ(m.round_end->txts[8], "For all your efforts, we'll award you 5000 quibbets.");
+    EXPECT_EQ(m.round_end->line_texts[7], "Get to 5 golden quibbets to REALLY win the game! (you have 1)");
+    EXPECT_EQ(m.round_end->line_texts[8], "For all your efforts, we'll award you 5000 quibbets.");
     EXPECT_TRUE(s.game_running);
     EXPECT_EQ(m.round_end->page, 0);
     EXPECT_EQ(s.golden_quibbets, 1);
@@ -74,8 +74,8 @@ TEST_F(RoundEndTest, SkipAwardsTheCountHeldAtTheStart) {
     push_click(m.window, p.x, p.y, 3);  // other button: nothing
     push_click(m.window, p.x, p.y);
     m.end_round();
-    EXPECT_EQ(m.round_end->txts[7], "Get to 5 golden quibbets to REALLY win the game! (you have 3)");
-    EXPECT_EQ(m.round_end->txts[8], "For all your efforts, we'll award you 15000 quibbets.");
+    EXPECT_EQ(m.round_end->line_texts[7], "Get to 5 golden quibbets to REALLY win the game! (you have 3)");
+    EXPECT_EQ(m.round_end->line_texts[8], "For all your efforts, we'll award you 15000 quibbets.");
     EXPECT_EQ(s.golden_quibbets, 3);
     EXPECT_EQ(s.quibbets, Num(15000));
 }
@@ -97,7 +97,7 @@ TEST_F(RoundEndTest, TheFifthGoldenQuibbetShowsTheVictoryScreen) {
     finish_round();
     push_click(m.window, test::point_of(m, "skip"));
     m.end_round();
-    EXPECT_EQ(m.round_end->txts[7], "Get to 5 golden quibbets to REALLY win the game! (you have 1)");
+    EXPECT_EQ(m.round_end->line_texts[7], "Get to 5 golden quibbets to REALLY win the game! (you have 1)");
 }
 
 TEST_F(RoundEndTest, ClosingTheVictoryScreenEndsWithoutSaving) {

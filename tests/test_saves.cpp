@@ -973,8 +973,8 @@ TEST(LastGoodCopyTest, APictureStaysWhileTheLastGoodCopyStillListsItsVideo) {
         ops.failing = false;
         ASSERT_TRUE(m.settings.save_stats());
         ops.failing = true;
-        m.game->apps->channel->check_vid_oldness();
-        ASSERT_EQ(m.game->apps->channel->video_dict.size(), 1u);
+        m.game->apps->channel->expire_video_and_reweigh_stocks();
+        ASSERT_EQ(m.game->apps->channel->posted_videos.size(), 1u);
         EXPECT_TRUE(m.settings.save_stats()) << "the map itself is saved";
         EXPECT_EQ(ops.failures, 1);
         EXPECT_EQ(dir.read(kVideosFile).find("000001"), std::string::npos);
@@ -1007,10 +1007,10 @@ TEST(LastGoodCopyTest, APictureGoesOnceTheLastGoodCopyNoLongerListsItsVideo) {
     {
         Main m;
         DoZizeApp& channel = *m.game->apps->channel;
-        channel.check_vid_oldness();
+        channel.expire_video_and_reweigh_stocks();
         ASSERT_TRUE(m.settings.save_stats());  // the copy is refused: 000001 stays
         ops.failing = false;
-        channel.check_vid_oldness();
+        channel.expire_video_and_reweigh_stocks();
         ASSERT_TRUE(m.settings.save_stats());  // the copy is refreshed: both go
         EXPECT_FALSE(dir.exists("images/posts/000001.png")) << "kept after the copy dropped it";
         EXPECT_FALSE(dir.exists("images/posts/000002.png"));

@@ -141,8 +141,8 @@ TEST(SoundRequests, EachActionAsksForItsOwnEffect) {
              StockApp& market = *p.game.apps->stocks;
              test::push_click(p.m.window, centre(market.stock_btns[2]->rect).x, centre(market.stock_btns[2]->rect).y);
              p.m.take_events();
-             EXPECT_TRUE(market.stocks[2]->active);
-             market.stocks[2]->active = false;
+             EXPECT_TRUE(market.stocks[2]->chart_wanted);
+             market.stocks[2]->chart_wanted = false;
          },
          {Sound::OpenChart}},
         {"the settings opened", nullptr, [](Played& p) { p.click(centre(p.game.gear->rect)); }, {}},

@@ -263,12 +263,12 @@ TEST_F(MarketTest, ChartsRequestedBeforeAFrameOpenInRowOrder) {
         test::push_click(main_->window, p.x, p.y);
         main_->take_events();
     }
-    EXPECT_TRUE(stock(kPingles).active);
-    EXPECT_TRUE(stock(kAbibos).active);
+    EXPECT_TRUE(stock(kPingles).chart_wanted);
+    EXPECT_TRUE(stock(kAbibos).chart_wanted);
     main_->pass();
     EXPECT_EQ(answer.opened, (std::vector<std::string>{"pingles", "abibos"}));
     for (const auto& s : market().stocks) {
-        EXPECT_FALSE(s->active) << s->name;
+        EXPECT_FALSE(s->chart_wanted) << s->name;
         EXPECT_EQ(s->step, 1) << s->name << ": one step, by its chart or by the frame";
     }
 }
@@ -298,7 +298,7 @@ TEST_F(MarketTest, ClosingTheGameWindowDuringAChartClosesItSavesAndEnds) {
     EXPECT_EQ(main_->exit_status, std::optional<int>(0));
     EXPECT_EQ(answer.opened, std::vector<std::string>{"poopsi"});
     EXPECT_EQ(main_->window, nullptr);
-    EXPECT_FALSE(stock(kPoopsi).active);
+    EXPECT_FALSE(stock(kPoopsi).chart_wanted);
     const Json saved = Json::parse(dir.read("data/users/user.json"));
     EXPECT_EQ(saved[0].get<double>(), 42.0);
 }
@@ -313,7 +313,7 @@ TEST_F(MarketTest, OnlyLeftClicksAndTheBackArrowCount) {
     click(centre(market().buy_stock_btns[kPoopsi]->msg_image_rect), 3);
     EXPECT_EQ(market().selected_stock, "");
     click(centre(market().stock_btns[kPoopsi]->rect), 3);
-    EXPECT_FALSE(stock(kPoopsi).active);
+    EXPECT_FALSE(stock(kPoopsi).chart_wanted);
     click(centre(market().back_button->rect));
     EXPECT_FALSE(market().is_open());
 }

@@ -29,6 +29,24 @@ inline constexpr long long kKeywordsPrice = 1000;
 inline constexpr long long kStockResetPrice = 1000;
 inline constexpr long long kPostPrice = 10;
 
+// The apps on the menu: each is bought once, at its price, from its level on.
+inline constexpr long long kChannelPrice = 20;
+inline constexpr long long kChannelLevel = 0;
+inline constexpr long long kBoosterPrice = 1500;
+inline constexpr long long kBoosterLevel = 2;
+inline constexpr long long kMarketPrice = 10000;
+inline constexpr long long kMarketLevel = 5;
+
+// The booster's prices rise with each purchase: a subscriber's by a tenth of
+// it, a quibbet per click's and a like's by a fixed step.
+inline constexpr long long kSubscriberCostStep = 10;
+inline constexpr long long kPerClickCostRise = 2;
+inline constexpr long long kLikeCostRise = 5;
+
+// Each pass a view arrives at one of the channel's videos with a chance of
+// one in kViewChanceOneIn.
+inline constexpr long long kViewChanceOneIn = 11;
+
 // What the channel's audience pays: every view pays the statistics' like_give,
 // a like kLikePayout and a new subscriber kSubscriberPayout.
 inline constexpr long long kLikePayout = 10;

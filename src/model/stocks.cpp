@@ -103,7 +103,7 @@ void append_history_json(std::string& out, const StockHistory& h) {
 }
 
 Stock::Stock(std::string n) : name(std::move(n)) {
-    active = false;
+    chart_wanted = false;
     start = clock().now();
     value_history = read_history(file_path());
     value = value_history.values.back();

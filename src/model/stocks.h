@@ -52,7 +52,7 @@ struct Stock {
     bool history_pending() const { return write_failed_; }
 
     std::string name;
-    bool active = false;  // its chart is asked for or open
+    bool chart_wanted = false;  // its chart is asked for or open
     double start = 0;
     StockHistory value_history;
     long long value = 0;

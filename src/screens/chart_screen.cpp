@@ -10,7 +10,7 @@ ChartScreen::ChartScreen(Shell* owner, Stock& charted, std::optional<long long> 
     graph.on_game_exposed([owner] { show_frame_again(owner->window, owner->screen); });
 }
 
-ChartScreen::~ChartScreen() { stock.active = false; }
+ChartScreen::~ChartScreen() { stock.chart_wanted = false; }
 
 void ChartScreen::read_own_events() {
     switch (graph.turn()) {

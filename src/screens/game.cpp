@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/saves.h"
+#include "model/rules.h"
 #include "platform/sound.h"
 #include "screens/apps/dozize_app.h"
 #include "screens/apps/stock_app.h"
@@ -46,6 +47,8 @@ constexpr int kSignMargin = 5, kSignPadding = 6;
 // Said in the menu, at its foot, with the page's full path on a line of its
 // own: the player can open it by hand.
 constexpr const char* kNoBrowser = "Cannot open a web browser: the help page is";
+// The red message stays for this many frames.
+constexpr int kErrorMessageFrames = 9;
 constexpr int kHelpNoteBottom = 75, kHelpNoteLine = 24, kHelpNoteMargin = 15, kHelpNoteFont = 20;
 
 }  // namespace
@@ -189,13 +192,13 @@ void Game::end_frame() {
     draw_unsaved_sign();
 
     error_drawn = false;
-    if (error_msg_active && error <= 8) {
-        ++error;
+    if (error_showing && error_frames < kErrorMessageFrames) {
+        ++error_frames;
         error_msg->draw_box();
         error_drawn = true;
-    } else if (error > 8) {
-        error = 0;
-        error_msg_active = false;
+    } else if (error_frames >= kErrorMessageFrames) {
+        error_frames = 0;
+        error_showing = false;
     }
     // The effects of the next wait are drawn over this frame; its copy is
     // kept no longer than they run (a large window's is tens of MB).
@@ -374,12 +377,13 @@ void Game::display_error(const std::string& message) {
                                                     .color = kErrorRed,
                                                     .align = Align::Center});
     error_msg->draw_box();
-    error_msg_active = true;
+    error_showing = true;
 }
 
 void Game::audience_step() {
-    if (random().uniform(0, 10) != 1) return;
-    VideoMap& videos = apps->channel->video_dict;
+    // One outcome of the draw, whichever, brings the view.
+    if (random().uniform(0, kViewChanceOneIn - 1) != 1) return;
+    VideoMap& videos = apps->channel->posted_videos;
     if (videos.empty()) return;
     const auto k = random().uniform(0, static_cast<long long>(videos.size()) - 1);
     algo->add_view(videos[static_cast<size_t>(k)].second);

@@ -87,8 +87,8 @@ struct Game final : Screen {
     std::unique_ptr<Apps> apps;
     Settings* settings;
     SDL_Rect app_pane;
-    int error = 0;
-    bool error_msg_active = false;
+    int error_frames = 0;  // frames the red message has been shown
+    bool error_showing = false;
     std::unique_ptr<TextBox> error_msg;
     // No panel was open at the last event: the menu is drawn and takes clicks.
     bool menu_ready = true;

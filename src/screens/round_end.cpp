@@ -22,7 +22,7 @@ RoundEnd::RoundEnd(Shell* owner) : shell(owner) {
     skip_btn = std::make_unique<TextBox>(
         shell, "Skip",
         TextStyle{.x = w - 43, .y = h - 110, .font_size = 30, .color = kOffWhite, .align = Align::Right});
-    txts = {"Well,",
+    line_texts = {"Well,",
             "Here we are.",
             "You won [part of] the game.",
             "You're probably wondering what will happen next...",
@@ -32,7 +32,7 @@ RoundEnd::RoundEnd(Shell* owner) : shell(owner) {
             "",
             "",
             "Good luck!"};
-    for (const auto& t : txts)
+    for (const auto& t : line_texts)
         txt_boxes.push_back(std::make_unique<TextBox>(shell, t,
                                                       TextStyle{.x = w / 2,
                                                                 .y = h / 2,
@@ -47,11 +47,11 @@ RoundEnd::~RoundEnd() = default;
 
 void RoundEnd::compose_golden_texts() {
     const long long next = shell->settings.golden_quibbets + 1;
-    txts[7] = "Get to " + std::to_string(kGoldenQuibbetsToWin) + " golden quibbets to REALLY win the game! (you have " +
+    line_texts[7] = "Get to " + std::to_string(kGoldenQuibbetsToWin) + " golden quibbets to REALLY win the game! (you have " +
               std::to_string(next) + ")";
-    txts[8] = "For all your efforts, we'll award you " + std::to_string(golden_bonus(next)) + " quibbets.";
-    txt_boxes[7]->prep_msg(txts[7]);
-    txt_boxes[8]->prep_msg(txts[8]);
+    line_texts[8] = "For all your efforts, we'll award you " + std::to_string(golden_bonus(next)) + " quibbets.";
+    txt_boxes[7]->prep_msg(line_texts[7]);
+    txt_boxes[8]->prep_msg(line_texts[8]);
 }
 
 bool RoundEnd::begin() {

@@ -40,7 +40,7 @@ struct RoundEnd final : Screen {
     // The golden quibbet shown under the texts that award it (5 and 8).
     std::unique_ptr<ImageBox> award_pic;
     int page = 0;  // the text shown; "Skip" sets it to 100
-    std::vector<std::string> txts;
+    std::vector<std::string> line_texts;
     std::vector<std::unique_ptr<TextBox>> txt_boxes;
 
     // Whether the text shown now awards the golden quibbet.

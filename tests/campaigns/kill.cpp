@@ -212,9 +212,9 @@ StockHistory long_history(std::mt19937_64& rng) {
                 // channel keeps about ten and their pictures go with the post's save.
                 size_t before = 0;
                 do {
-                    before = channel.video_dict.size();
-                    channel.check_vid_oldness();
-                } while (channel.video_dict.size() < before);
+                    before = channel.posted_videos.size();
+                    channel.expire_video_and_reweigh_stocks();
+                } while (channel.posted_videos.size() < before);
                 m.settings.quibbets = Num(1000000);
                 channel.typed_text = "bear poop " + std::to_string(k);
                 channel.post_video();

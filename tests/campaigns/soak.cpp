@@ -93,14 +93,14 @@ int soak_campaign(int rounds, unsigned long long seed) {
             for (int k = 0; k < 4; ++k) {
                 s.quibbets = Num(1000000);
                 channel.typed_text = "poop bear " + std::to_string(round * 10 + k);
-                const size_t before = channel.video_dict.size();
+                const size_t before = channel.posted_videos.size();
                 channel.post_video();
-                posts += channel.video_dict.size() > before ? 1 : 0;
+                posts += channel.posted_videos.size() > before ? 1 : 0;
                 m.game->open_panel(channel);
                 fake_clock.t += 200;
-                const size_t living = channel.video_dict.size();
+                const size_t living = channel.posted_videos.size();
                 for (int f = 0; f < 3; ++f) m.pass();
-                expiries += static_cast<int>(living - channel.video_dict.size());
+                expiries += static_cast<int>(living - channel.posted_videos.size());
                 m.game->drop_panel();
                 m.game->menu_ready = true;
             }
@@ -110,10 +110,10 @@ int soak_campaign(int rounds, unsigned long long seed) {
             for (int f = 0; f < 30; ++f) m.pass();
             steps += 30;
             for (const auto& stock : market.stocks) {
-                stock->active = true;
+                stock->chart_wanted = true;
                 StockGraph graph(*stock, m.window);
                 while (graph.turn() == StockChart::Outcome::Open) clock().sleep_ms(graph.wait_ms());
-                stock->active = false;
+                stock->chart_wanted = false;
             }
             m.game->drop_panel();
             m.game->menu_ready = true;

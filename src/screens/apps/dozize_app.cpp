@@ -6,6 +6,7 @@
 #include "form/json_form.h"
 #include "model/algorithm.h"
 #include "model/brands.h"
+#include "model/rules.h"
 #include "model/settings.h"
 #include "platform/paths.h"
 #include "platform/sound.h"
@@ -20,18 +21,18 @@ constexpr double kVideoInfluence = 2.5;
 
 }  // namespace
 
-DoZizeApp::DoZizeApp(Shell* main, StockApp* market) : App(main, kChannelName, 20, 0) {
+DoZizeApp::DoZizeApp(Shell* main, StockApp* market) : App(main, kChannelName, kChannelPrice, kChannelLevel) {
     const int left = app_pane.x, right = right_of(app_pane);
     post_button = std::make_unique<ImageBox>(shell, picture_path("create_btn"), SDL_Rect{right - 120, 20, 100, 45});
-    active_vid = 0;
-    video_dict = video_map_from_json(read_json_file(kVideosFile), kVideosFile);
+    shown_video_index = 0;
+    posted_videos = video_map_from_json(read_json_file(kVideosFile), kVideosFile);
     // A picture gone (another game folder sharing this data/ posted it, or
     // the player removed it) costs its video, never the start.
-    const std::vector<std::string> gone = videos_without_pictures(video_dict);
-    start_notice = leave_out_videos(video_dict, gone, gone.size() == 1 ? "its picture is gone" : "their pictures are gone");
+    const std::vector<std::string> gone = videos_without_pictures(posted_videos);
+    start_notice = leave_out_videos(posted_videos, gone, gone.size() == 1 ? "its picture is gone" : "their pictures are gone");
     if (!start_notice.empty()) report_problem(start_notice);
-    remove_orphan_pictures(video_dict);
-    settings->lend_channel(video_dict, expired_pictures);
+    remove_orphan_pictures(posted_videos);
+    settings->lend_channel(posted_videos, expired_pictures);
     stock_app = market;
     update_vid_list();
     posting = false;
@@ -64,18 +65,18 @@ DoZizeApp::DoZizeApp(Shell* main, StockApp* market) : App(main, kChannelName, 20
 
 DoZizeApp::~DoZizeApp() {
     // The statistics outlive the channel: they must not keep its map.
-    settings->forget_channel(video_dict);
+    settings->forget_channel(posted_videos);
 }
 
 void DoZizeApp::handle(const Event& event) {
     if (event.kind == EventKind::KeyDown) {
         check_typing(event);
         if (event.key == SDLK_ESCAPE) close();
-        const long long last = static_cast<long long>(video_dict.size()) - 1;
+        const long long last = static_cast<long long>(posted_videos.size()) - 1;
         if (event.key == SDLK_LEFT) {
-            active_vid = active_vid == last ? 0 : active_vid + 1;
+            shown_video_index = shown_video_index == last ? 0 : shown_video_index + 1;
         } else if (event.key == SDLK_RIGHT) {
-            active_vid = active_vid == 0 ? last : active_vid - 1;
+            shown_video_index = shown_video_index == 0 ? last : shown_video_index - 1;
         }
         return;
     }
@@ -138,7 +139,7 @@ bool DoZizeApp::draw() {
     s.update_like_sub();
     if (!posting) {
         post_button->draw_image();
-        if (ImageBox* shown = active_picture()) shown->draw_image();
+        if (ImageBox* shown = shown_picture()) shown->draw_image();
         stat_counter->prep_msg("Subscribers: " + std::to_string(s.subscribers) + "   Likes: " +
                                std::to_string(s.likes) + "   Views: " + std::to_string(s.views));
         stat_counter->draw_box();
@@ -162,8 +163,8 @@ bool DoZizeApp::draw() {
     }
     title->draw_box();
     back_button->draw_image();
-    check_vid_oldness();
-    if (posting && video_dict.size() >= 10) {
+    expire_video_and_reweigh_stocks();
+    if (posting && posted_videos.size() >= 10) {
         posting = false;
         shell->display_error("You can't have more than 10 videos at once!");
         play_sound(Sound::Refused);
@@ -171,9 +172,9 @@ bool DoZizeApp::draw() {
     return true;
 }
 
-void DoZizeApp::check_vid_oldness() {
+void DoZizeApp::expire_video_and_reweigh_stocks() {
     const double now = clock().now();
-    for (auto it = video_dict.begin(); it != video_dict.end(); ++it) {
+    for (auto it = posted_videos.begin(); it != posted_videos.end(); ++it) {
         // Rounded as a real number: a posting time from the file may be far off.
         if (std::nearbyint(now - it->second.posted) >= kVideoLifetime) {
             // The picture goes only once a save no longer lists the video: a
@@ -181,7 +182,7 @@ void DoZizeApp::check_vid_oldness() {
             // missing picture. Its name comes from the checked post id, never
             // from the path stored in the record: the file is the player's to edit.
             expired_pictures.push_back(post_picture_path(it->first));
-            video_dict.erase(it);
+            posted_videos.erase(it);
             update_vid_list();
             break;
         }
@@ -193,7 +194,7 @@ void DoZizeApp::check_stocks() {
     for (const auto& stock : stock_app->stocks) {
         stock->chance_rise = Num(50);
         stock->chance_fall = Num(40);
-        for (const auto& [id, record] : video_dict)
+        for (const auto& [id, record] : posted_videos)
             if (record.brand == stock->name) stock->influence_stock(Num(kVideoInfluence));
     }
 }
@@ -201,14 +202,14 @@ void DoZizeApp::check_stocks() {
 void DoZizeApp::update_vid_list() {
     // The newest is shown; its picture is read when it is drawn.
     shown_video.reset();
-    active_vid = static_cast<long long>(video_dict.size()) - 1;
+    shown_video_index = static_cast<long long>(posted_videos.size()) - 1;
 }
 
-ImageBox* DoZizeApp::active_picture() {
+ImageBox* DoZizeApp::shown_picture() {
     // Only the shown video's picture is read: a long list costs neither the
     // time nor the memory of all its pictures.
-    while (active_vid >= 0 && active_vid < static_cast<long long>(video_dict.size())) {
-        const std::string id = video_dict[static_cast<size_t>(active_vid)].first;
+    while (shown_video_index >= 0 && shown_video_index < static_cast<long long>(posted_videos.size())) {
+        const std::string id = posted_videos[static_cast<size_t>(shown_video_index)].first;
         const std::string path = post_picture_path(id);
         if (shown_video && shown_video->image_str == path) return shown_video.get();
         try {
@@ -220,7 +221,7 @@ ImageBox* DoZizeApp::active_picture() {
             // A picture that cannot be shown costs its video alone; the list
             // then shows its newest.
             shown_video.reset();
-            report_problem(leave_out_videos(video_dict, {id}, e.what()));
+            report_problem(leave_out_videos(posted_videos, {id}, e.what()));
             update_vid_list();
         }
     }
@@ -236,7 +237,7 @@ void DoZizeApp::post_video() {
     }
     Video video(chosen_brand->msg, typed_text);
     try {
-        make_img(video, &video_dict);
+        make_img(video, &posted_videos);
     } catch (const GameError& e) {
         // No picture, no video: the player keeps the quibbets and the form.
         s.quibbets = before;
@@ -251,8 +252,8 @@ void DoZizeApp::post_video() {
     record.range = algo.sub_like_range;
     record.posted = clock().now();
     record.brand = brand_tag(chosen_brand->msg);
-    if (VideoRecord* existing = find_video(video_dict, video.random_post_id)) *existing = record;
-    else video_dict.emplace_back(video.random_post_id, record);
+    if (VideoRecord* existing = find_video(posted_videos, video.random_post_id)) *existing = record;
+    else posted_videos.emplace_back(video.random_post_id, record);
     update_vid_list();
     s.save_stats();
     typed_text.clear();

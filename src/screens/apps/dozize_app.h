@@ -28,13 +28,13 @@ struct DoZizeApp : App {
     void close() override;
     // The screen, then the main screen's message when a post is tried with ten videos living.
     bool draw() override;
-    void check_vid_oldness();
+    void expire_video_and_reweigh_stocks();  // the first past its lifetime, then the stocks by the living ones
     void check_stocks();
     // Points the list at its newest video, after the map changed.
     void update_vid_list();
     // The shown video's picture, read when it is first shown; a video whose
     // picture cannot be read is left out, with a message. Null: none to show.
-    ImageBox* active_picture();
+    ImageBox* shown_picture();
     void post_video();
     void check_typing(const Event& event);
     // The blinking caret at the end of the text while the field takes keys.
@@ -45,13 +45,13 @@ struct DoZizeApp : App {
     void draw_effect_frame(double now) override;
     void calc_video_influence(const VideoRecord& record);
 
-    VideoMap video_dict;
+    VideoMap posted_videos;
     // Pictures of expired videos, deleted once a save of the map without them succeeded.
     std::vector<std::string> expired_pictures;
-    std::unique_ptr<ImageBox> shown_video;  // the picture of video_dict[active_vid]
+    std::unique_ptr<ImageBox> shown_video;  // the picture of posted_videos[shown_video_index]
     // What the start left out of the map, for the player once the game runs.
     std::string start_notice;
-    long long active_vid = 0;
+    long long shown_video_index = 0;
     bool posting = false;
     bool typing = false;
     std::vector<std::string> brands;

@@ -4,6 +4,7 @@
 
 #include "form/text.h"
 #include "model/keywords.h"
+#include "model/rules.h"
 #include "platform/paths.h"
 #include "platform/sound.h"
 
@@ -14,7 +15,7 @@ constexpr double kPickSpan = 10800;  // three hours
 const std::string kOffer = "Show todays's popular searches for " + std::to_string(kKeywordsPrice) + " quibbets";
 }  // namespace
 
-LikeSubHackApp::LikeSubHackApp(Shell* main) : App(main, kBoosterName, 1500, 2) {
+LikeSubHackApp::LikeSubHackApp(Shell* main) : App(main, kBoosterName, kBoosterPrice, kBoosterLevel) {
     keywords = read_keywords(kKeywordsFile);
     possible_keywords = {"poop",  "lol",    "pee",   "bear",  "abibos",     "dozize", "blimz",  "grnk",
                          "quibbet", "toilet", "poopy", "buttcheeck", "dum", "coolio", "lolol", "vorb"};
@@ -80,18 +81,18 @@ HitAreas LikeSubHackApp::hit_areas() {
                          if (!bought(s.pay(s.sub_cost), Sound::BuySubscriber)) return;
                          s.subscribers = add_saved(s.subscribers, 1);
                          // grows by a tenth: unbounded over many purchases
-                         s.sub_cost = add_saved(s.sub_cost, s.sub_cost / 10);
+                         s.sub_cost = add_saved(s.sub_cost, s.sub_cost / kSubscriberCostStep);
                      }});
     areas.push_back({"per click", ppc_button->rect, [&s, bought] {
                          if (!bought(s.pay(s.ppc_cost), Sound::BuyPerClick)) return;
                          s.quibbets_per_click = add_saved(s.quibbets_per_click, 1);
-                         s.ppc_cost = add_saved(s.ppc_cost, 2);
+                         s.ppc_cost = add_saved(s.ppc_cost, kPerClickCostRise);
                      }});
     areas.push_back({"like", like_button->rect, [&s, bought] {
                          if (!bought(s.can_pay(s.like_cost), Sound::BuyLike)) return;
                          // Tested at the old price, paid at the raised one, with the raised reward back.
                          s.likes = add_saved(s.likes, 1);
-                         s.like_cost = add_saved(s.like_cost, 5);
+                         s.like_cost = add_saved(s.like_cost, kLikeCostRise);
                          s.like_give = add_saved(s.like_give, 1);
                          s.earn(-s.like_cost);
                          s.earn(s.like_give);

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "model/rules.h"
 #include "platform/sound.h"
 #include "screens/chart_screen.h"
 #include "view/stock_chart.h"
@@ -19,7 +20,7 @@ std::string name_box_text(const Stock& s) {
 }
 }  // namespace
 
-StockApp::StockApp(Shell* main) : App(main, kMarketName, 10000, 5) {
+StockApp::StockApp(Shell* main) : App(main, kMarketName, kMarketPrice, kMarketLevel) {
     for (const char* n : kStockNames) stocks.push_back(std::make_unique<Stock>(n));
     const int x0 = app_pane.x, x1 = right_of(app_pane);
     reset_btn = std::make_unique<TextBox>(shell, "Reset (" + std::to_string(kStockResetPrice) + " quibbets)",
@@ -67,7 +68,7 @@ HitAreas StockApp::hit_areas() {
         Stock& stock = *stocks[k];
         // The chart opens in the next frame, when the frame reaches this row.
         areas.push_back({stock.name, stock_btns[k]->rect, [&stock] {
-                             stock.active = true;
+                             stock.chart_wanted = true;
                              play_sound(Sound::OpenChart);
                          }});
         areas.push_back({stock.name + " trade", buy_stock_btns[k]->msg_image_rect, [this, &stock] {
@@ -135,7 +136,7 @@ void StockApp::draw_rows(size_t first, bool chart_closed) {
         Stock& stock = *stocks[k];
         // A charted stock steps in its own window, once a second, until it is closed.
         if (!(chart_closed && k == first)) {
-            if (!stock.active) {
+            if (!stock.chart_wanted) {
                 stock.simulate();
             } else {
                 try {
@@ -146,7 +147,7 @@ void StockApp::draw_rows(size_t first, bool chart_closed) {
                 } catch (const GameError& e) {
                     // A chart that cannot open is told and counts as closed.
                     report_problem(e.what());
-                    stock.active = false;
+                    stock.chart_wanted = false;
                 }
             }
         }
