@@ -64,6 +64,14 @@ void push_quit() {
     SDL_PushEvent(&e);
 }
 
+void push_expose(SDL_Window* window) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_EXPOSED;
+    e.window.windowID = SDL_GetWindowID(window);
+    SDL_PushEvent(&e);
+}
+
 void push_mouse_motion() {
     SDL_Event e{};
     e.type = SDL_MOUSEMOTION;

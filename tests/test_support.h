@@ -85,6 +85,8 @@ inline void push_click(SDL_Window* window, SDL_Point p, int button = 1) { push_c
 // `repeat` marks the key-downs (and their text) that SDL sends while a key is held.
 void push_key(SDL_Keycode key, const std::string& text = "", bool repeat = false);
 void push_quit();
+// The window system lost `window`'s picture and asks for it again.
+void push_expose(SDL_Window* window);
 void push_mouse_motion();
 
 // Whether two 32-bit surfaces hold the same pixels inside `r`.

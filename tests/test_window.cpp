@@ -469,11 +469,7 @@ TEST_F(ScaledWindow, BetweenTwoSameFramesAnExposeOrAResizeStillShowsTheWholePict
             // surface to be sent; at another scale that surface is the sharp
             // picture itself, and is sent as it is.)
             SDL_FillRect(out, nullptr, SDL_MapRGB(out->format, 1, 2, 3));
-            SDL_Event e{};
-            e.type = SDL_WINDOWEVENT;
-            e.window.event = SDL_WINDOWEVENT_EXPOSED;
-            e.window.windowID = SDL_GetWindowID(m.window);
-            SDL_PushEvent(&e);
+            test::push_expose(m.window);
             m.pass();
             EXPECT_EQ(pixels_of(SDL_GetWindowSurface(m.window)), shown);
         }
@@ -527,11 +523,7 @@ TEST_F(ScaledWindow, AnUnchangedFrameIsNotSentAgainUntilTheWindowIsExposed) {
         SDL_FillRect(out, nullptr, SDL_MapRGB(out->format, 1, 2, 3));
         m.pass();
         EXPECT_EQ(test::pixel(out, size.x / 2, size.y / 2), (std::array<int, 3>{1, 2, 3})) << "sent again";
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = SDL_WINDOWEVENT_EXPOSED;
-        e.window.windowID = SDL_GetWindowID(m.window);
-        SDL_PushEvent(&e);
+        test::push_expose(m.window);
         m.pass();
         EXPECT_EQ(test::pixel(out, size.x / 2, size.y / 2), shown) << "not sent when exposed";
     }
@@ -712,11 +704,7 @@ TEST_F(ScaledWindow, AChartOpensAtTheGamesScaleAndTheHeldGameRepaintsWhenUncover
                 if (e.path().filename().string().rfind(sent, 0) == 0) names.push_back(e.path().string());
             return names;
         };
-        SDL_Event exposed{};
-        exposed.type = SDL_WINDOWEVENT;
-        exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
-        exposed.window.windowID = SDL_GetWindowID(m.window);
-        SDL_PushEvent(&exposed);
+        test::push_expose(m.window);
         setenv("SDL_VIDEO_DUMMY_SAVE_FRAMES", "1", 1);
         m.turn();
         unsetenv("SDL_VIDEO_DUMMY_SAVE_FRAMES");

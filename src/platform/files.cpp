@@ -41,6 +41,19 @@ int open_regular(const std::string& path, struct stat& st) {
     return fd;
 }
 
+// Up to `n` bytes from `fd` (0 at its end), read again when a signal cut the
+// read short; a failure closes `fd` and names `path`.
+size_t read_or_close(int fd, char* at, size_t n, const std::string& path) {
+    for (;;) {
+        const ssize_t got = ::read(fd, at, n);
+        if (got >= 0) return static_cast<size_t>(got);
+        if (errno == EINTR) continue;
+        const std::string why = os_error();
+        ::close(fd);
+        throw GameError(path + ": cannot be read (" + why + ")");
+    }
+}
+
 [[noreturn]] void throw_too_large(const std::string& path, long long size, long long limit) {
     throw GameError(path + ": is " + std::to_string(size) +
                     " bytes, larger than any file of its kind the game uses (limit " + std::to_string(limit) +
@@ -67,15 +80,9 @@ std::string read_file(const std::string& path, long long max_bytes) {
             }
             out.resize(std::min(out.size() * 2, static_cast<size_t>(max_bytes) + 1));
         }
-        const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const std::string why = os_error();
-            ::close(fd);
-            throw GameError(path + ": cannot be read (" + why + ")");
-        }
+        const size_t n = read_or_close(fd, out.data() + got, out.size() - got, path);
         if (n == 0) break;
-        got += static_cast<size_t>(n);
+        got += n;
     }
     ::close(fd);
     out.resize(got);
@@ -92,15 +99,9 @@ std::string read_file_head(const std::string& path, size_t bytes, long long max_
     std::string out(bytes, '\0');
     size_t got = 0;
     while (got < bytes) {
-        const ssize_t n = ::read(fd, out.data() + got, bytes - got);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const std::string why = os_error();
-            ::close(fd);
-            throw GameError(path + ": cannot be read (" + why + ")");
-        }
+        const size_t n = read_or_close(fd, out.data() + got, bytes - got, path);
         if (n == 0) break;
-        got += static_cast<size_t>(n);
+        got += n;
     }
     ::close(fd);
     out.resize(got);
