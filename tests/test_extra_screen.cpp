@@ -110,9 +110,7 @@ TEST_F(ExtraScreenTest, ClosedByItsAreaOrEscapeAndThePlayGoesOn) {
         else test::push_click(m.window, centre(kOkArea));
         m.turn();
         EXPECT_EQ(m.screens.top(), m.game.get()) << c.name;
-        // The main screen's passes run again, and a click reaches the quibbet. (The
-        // first pass ends where SDL's last look at the queue in the closing turn did.)
-        m.pass();
+        // The main screen's passes run again, and a click reaches the quibbet in the first.
         const double quibbets = m.settings.quibbets.value();
         test::push_click(m.window, test::point_of(m, "quibbet"));
         m.pass();

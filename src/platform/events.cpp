@@ -7,6 +7,8 @@ namespace qc {
 
 // ---------------------------------------------------------------- input
 
+void begin_events() { SDL_FlushEvent(SDL_POLLSENTINEL); }
+
 bool poll_event(Event& out) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {

@@ -21,6 +21,11 @@ struct Event {
 // event SDL sends right after it; a held key's repeats are skipped. A mouse
 // press carries the point of the frame it was made at.
 bool poll_event(Event& out);
+// Starts a turn's reading of events. A turn that stopped reading early (its
+// screen closed) may have left SDL's end-of-poll marker queued: the next
+// turn's first poll would stop at it and take what was queued after it, a
+// click made meanwhile, a turn late.
+void begin_events();
 // The pointer's point of the frame now (for the pointer's look).
 SDL_Point mouse_position();
 

@@ -110,6 +110,7 @@ void Main::take_events() {
         return;
     }
     Event event;
+    begin_events();
     while (!ending_ && !screens.changing() && poll_event(event)) top.handle(event);
 }
 
