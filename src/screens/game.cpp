@@ -132,9 +132,27 @@ Game::Game(Shell* main) : shell(main) {
 
 Game::~Game() = default;
 
-bool Game::update_screen() {
-    // Idle, a frame is mostly the last one again: only what differs is drawn.
-    FrameDrawing drawing(shell->screen);
+void Game::step() {
+    Screen* open = panel();
+    // A step that a stock's chart held goes on with the open app's rows.
+    if (!(open && open->step_held())) step_left_pane();
+    if (open) {
+        open->step();
+        if (open->step_held()) return;
+    }
+    update_unsaved_sign();
+    // The red message stays for its frames, counted here, one a step.
+    error_drawn = false;
+    if (error_showing && error_frames < kErrorMessageFrames) {
+        ++error_frames;
+        error_drawn = true;
+    } else if (error_frames >= kErrorMessageFrames) {
+        error_frames = 0;
+        error_showing = false;
+    }
+}
+
+void Game::step_left_pane() {
     Settings& s = *settings;
     bear_button->image_str = bear_picture(s.level);
     bear_button->reload_img();
@@ -146,6 +164,8 @@ bool Game::update_screen() {
     }
     s.update_pps_value();
 
+    // The pane's figures as they stand before the open app's step: its
+    // figure follows the app's changes a frame later.
     quibbet_counter->prep_msg(quibbets_count_text(s.quibbets));
     bear_fed_counter->prep_msg("Bear has been fed " + std::to_string(s.t_bear_fed) + " times");
     const int pane = app_pane.x;
@@ -154,10 +174,14 @@ bool Game::update_screen() {
         figure_lines[k - 1]->prep_msg(figure_text(k, *figure_lines[k - 1]));
     share_line(*bear_lvl_counter, "Level " + std::to_string(s.level) + " Bear", *bear_feed_cost_count,
                "Bear needs " + std::to_string(s.bear_feed_cost) + " quibbets", pane);
-    draw_left_pane(0, 0, 0);
+}
 
+bool Game::draw() {
+    // Idle, a frame is mostly the last one again: only what differs is drawn.
+    FrameDrawing drawing(shell->screen);
+    draw_left_pane(0, 0, 0);
     if (Screen* open = panel()) {
-        if (!open->draw()) return false;
+        open->draw();
     } else if (menu_ready) {
         bg_img->draw_image();
         help_btn->draw_box();
@@ -174,36 +198,13 @@ bool Game::update_screen() {
         if (!shell->prefs.sound_on) muted_badge->draw_image();
     }
     // else: the right pane keeps the previous frame's picture until the next event.
-    end_frame();
-    return true;
-}
-
-bool Game::frame_held() const { return panel() && panel()->frame_held(); }
-
-bool Game::finish_frame() {
-    FrameDrawing drawing(shell->screen);
-    if (Screen* open = panel())
-        if (!open->finish_frame()) return false;
-    end_frame();
-    return true;
-}
-
-void Game::end_frame() {
     draw_unsaved_sign();
-
-    error_drawn = false;
-    if (error_showing && error_frames < kErrorMessageFrames) {
-        ++error_frames;
-        error_msg->draw_box();
-        error_drawn = true;
-    } else if (error_frames >= kErrorMessageFrames) {
-        error_frames = 0;
-        error_showing = false;
-    }
+    if (error_drawn) error_msg->draw_box();
     // The effects of the next wait are drawn over this frame; its copy is
     // kept no longer than they run (a large window's is tens of MB).
     if (effects_running(clock().now())) last_frame.keep(shell->screen);
     else last_frame.drop();
+    return true;
 }
 
 std::string Game::figure_text(size_t k, const TextBox& shown) const {
@@ -305,7 +306,7 @@ void Game::draw_effect_frame(double now) {
     }
 }
 
-void Game::draw_unsaved_sign() {
+void Game::update_unsaved_sign() {
     std::vector<std::string> failing = failing_save_paths();
     if (failing != unsaved) {
         unsaved = std::move(failing);
@@ -333,6 +334,9 @@ void Game::draw_unsaved_sign() {
             y += line->msg_image_rect.h;
         }
     }
+}
+
+void Game::draw_unsaved_sign() {
     if (unsaved.empty()) return;
     fill_rect(shell->screen, &unsaved_rect, kErrorRed);
     for (const auto& line : unsaved_lines) line->draw_box();

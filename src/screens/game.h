@@ -30,12 +30,12 @@ struct Game final : Screen {
     explicit Game(Shell* shell);
     ~Game() override;
 
-    // The frame: false while the open app's frame waits for a screen opened
-    // over it (a stock's chart); `finish_frame` draws the rest once it closed.
-    bool update_screen();
-    bool draw() override { return update_screen(); }
-    bool finish_frame() override;
-    bool frame_held() const override;
+    // The pass's changes: the left pane's (the bear, the help note, the
+    // audience, the income), the open app's, the sign's and the red message's.
+    void step() override;
+    // Held while the open app's step waits for a screen opened by it (a stock's chart).
+    bool step_held() const override { return panel() && panel()->step_held(); }
+    bool draw() override;
     void display_error(const std::string& message);
     void audience_step();  // once a second: maybe one view of a random video
     // The pass waits 100 ms before each frame, and what the wait earns.
@@ -81,7 +81,7 @@ struct Game final : Screen {
     std::vector<Floater> floaters;
     double squash_start = -1e9, bounce_start = -1e9, flash_start = -1e9;
     KeptFrame last_frame;  // the last frame the game drew, as shown
-    bool error_drawn = false;  // the red message is in last_frame
+    bool error_drawn = false;  // the red message is in this step's frame (and last_frame)
 
     Shell* shell;
     std::unique_ptr<Apps> apps;
@@ -132,9 +132,10 @@ struct Game final : Screen {
 private:
     // A buy or an opening of the app at the menu's row `row`.
     void menu_click(App& app);
-    // The frame after the open app's or the menu: the sign, the message, and
-    // the copy the next wait's effects are drawn over.
-    void end_frame();
+    // The left pane's part of the step, before the open app's.
+    void step_left_pane();
+    // The sign's lines follow the files the disk refuses now.
+    void update_unsaved_sign();
     void draw_unsaved_sign();
     void draw_left_pane(double squash, int bear_lift, double flash);
     std::string figure_text(size_t k, const TextBox& shown) const;
