@@ -39,11 +39,6 @@ constexpr double kFloatTime = 0.6, kSquashTime = 0.15, kBounceTime = 0.35, kFlas
 constexpr Color kFloatColor{150, 70, 0};  // dark enough on the quibbet and on the pane
 constexpr Color kGold{255, 200, 40};
 
-// The sign of failing saves: its first line, then one file name a line. The
-// longest name fits the strip right of the channel's video picture.
-constexpr const char* kUnsavedTitle = "Cannot save:";
-constexpr int kSignMargin = 5, kSignPadding = 6;
-
 // Said in the menu, at its foot, with the page's full path on a line of its
 // own: the player can open it by hand.
 constexpr const char* kNoBrowser = "Cannot open a web browser: the help page is";
@@ -73,7 +68,7 @@ void share_line(TextBox& first, const std::string& first_text, TextBox& second, 
     second.prep_msg(second_text);
 }
 
-Game::Game(Shell* main) : shell(main) {
+Game::Game(Shell* main) : shell(main), save_sign(main) {
     apps = std::make_unique<Apps>(shell);
     settings = &shell->settings;
     app_pane = shell->app_pane;
@@ -140,7 +135,8 @@ void Game::step() {
         open->step();
         if (open->step_held()) return;
     }
-    update_unsaved_sign();
+    // Above the gear, so the way to the settings stays open.
+    save_sign.update({settings->screen_width, gear->rect.y});
     // The red message stays for its frames, counted here, one a step.
     error_drawn = false;
     if (error_showing && error_frames < kErrorMessageFrames) {
@@ -198,7 +194,7 @@ bool Game::draw() {
         if (!shell->prefs.sound_on) muted_badge->draw_image();
     }
     // else: the right pane keeps the previous frame's picture until the next event.
-    draw_unsaved_sign();
+    save_sign.draw();
     if (error_drawn) error_msg->draw_box();
     // The effects of the next wait are drawn over this frame; its copy is
     // kept no longer than they run (a large window's is tens of MB).
@@ -304,42 +300,6 @@ void Game::draw_effect_frame(double now) {
         open->draw_effect_frame(now);
         SDL_SetClipRect(shell->screen, nullptr);
     }
-}
-
-void Game::update_unsaved_sign() {
-    std::vector<std::string> failing = failing_save_paths();
-    if (failing != unsaved) {
-        unsaved = std::move(failing);
-        unsaved_lines.clear();
-        unsaved_rect = {0, 0, 0, 0};
-        if (unsaved.empty()) return;
-        std::vector<std::string> texts{kUnsavedTitle};
-        for (const std::string& path : unsaved) texts.push_back(path.substr(path.rfind('/') + 1));
-        int w = 0, h = 0;
-        for (const std::string& text : texts) {
-            unsaved_lines.push_back(
-                std::make_unique<TextBox>(shell, text, TextStyle{.font_size = 20, .color = kWhite}));
-            w = std::max(w, unsaved_lines.back()->msg_image_rect.w);
-            h += unsaved_lines.back()->msg_image_rect.h;
-        }
-        w += 2 * kSignPadding;
-        h += 2 * kSignPadding;
-        // Above the gear, so the way to the settings stays open.
-        unsaved_rect = {settings->screen_width - kSignMargin - w, gear->rect.y - kSignMargin - h, w, h};
-        int y = unsaved_rect.y + kSignPadding;
-        for (const auto& line : unsaved_lines) {
-            line->rect.x = unsaved_rect.x + kSignPadding;
-            line->rect.y = y;
-            line->prep_msg(line->msg);
-            y += line->msg_image_rect.h;
-        }
-    }
-}
-
-void Game::draw_unsaved_sign() {
-    if (unsaved.empty()) return;
-    fill_rect(shell->screen, &unsaved_rect, kErrorRed);
-    for (const auto& line : unsaved_lines) line->draw_box();
 }
 
 void Game::help_unavailable() {

@@ -11,6 +11,7 @@
 #include "platform/sdl_session.h"
 #include "platform/system.h"
 #include "screens/apps.h"
+#include "screens/save_sign.h"
 #include "screens/screen.h"
 #include "screens/shell.h"
 #include "view/box_gui.h"
@@ -122,21 +123,15 @@ struct Game final : Screen {
     std::unique_ptr<ImageBox> gear;
     std::unique_ptr<ImageBox> muted_badge;
 
-    // While saves fail (a full disk): a sign in the right pane's bottom
-    // corner, clear of every screen's widgets, naming the files the disk
-    // refuses, until each is saved again.
-    std::vector<std::string> unsaved;  // the paths it names
-    std::vector<std::unique_ptr<TextBox>> unsaved_lines;
-    SDL_Rect unsaved_rect{0, 0, 0, 0};
+    // While saves fail: the sign in the right pane's bottom corner, clear of
+    // every screen's widgets.
+    SaveSign save_sign;
 
 private:
     // A buy or an opening of the app at the menu's row `row`.
     void menu_click(App& app);
     // The left pane's part of the step, before the open app's.
     void step_left_pane();
-    // The sign's lines follow the files the disk refuses now.
-    void update_unsaved_sign();
-    void draw_unsaved_sign();
     void draw_left_pane(double squash, int bear_lift, double flash);
     std::string figure_text(size_t k, const TextBox& shown) const;
 };
