@@ -67,6 +67,7 @@ void BM_ChannelFrame(benchmark::State& state) {
     std::vector<double> ms;
     for (auto _ : state) {
         const auto t0 = Clock::now();
+        channel.step();
         channel.draw();
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     }

@@ -53,12 +53,14 @@ void BM_MainScreenFrame(benchmark::State& state) {
     GameFolder folder;
     prepare_round(folder);
     qc::Main m;
-    m.game->update_screen();
+    m.game->step();
+    m.game->draw();
     for (auto _ : state) {
         state.PauseTiming();
         SDL_Delay(100);
         state.ResumeTiming();
-        m.game->update_screen();
+        m.game->step();
+        m.game->draw();
     }
 }
 BENCHMARK(BM_MainScreenFrame)

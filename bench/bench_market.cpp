@@ -63,6 +63,7 @@ void BM_MarketFrame(benchmark::State& state) {
     std::vector<double> ms;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
+        market.step();
         market.draw();
         const auto t1 = std::chrono::steady_clock::now();
         const double secs = std::chrono::duration<double>(t1 - t0).count();

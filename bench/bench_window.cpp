@@ -25,7 +25,8 @@ using qc::bench::prepare_round;
 void open_at(qc::Main& m, int w, int h) {
     SDL_SetWindowSize(m.window, w, h);
     for (int k = 0; k < 2; ++k) {
-        m.game->update_screen();
+        m.game->step();
+        m.game->draw();
         m.present();
     }
 }
@@ -43,7 +44,8 @@ void window_frames(benchmark::State& state, bool counting) {
         SDL_Delay(100);
         if (counting) m.settings.quibbets = m.settings.quibbets.value() + 7;
         state.ResumeTiming();
-        m.game->update_screen();
+        m.game->step();
+        m.game->draw();
         m.present();
     }
 }
@@ -107,7 +109,8 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     prepare_round(folder);
     for (auto _ : state) {
         auto m = std::make_unique<qc::Main>();
-        m->game->update_screen();
+        m->game->step();
+        m->game->draw();
         m->present();
         state.PauseTiming();
         m.reset();

@@ -33,7 +33,10 @@ protected:
         m.take_events();
     }
     // The booster's own frame: the main screen's audience tick would draw from the script too.
-    void frame() { hack.draw(); }
+    void frame() {
+        hack.step();
+        hack.draw();
+    }
 };
 
 TEST_F(BoosterTest, PricesRiseWithEveryPurchase) {
@@ -173,12 +176,14 @@ TEST_F(BoosterTest, NewDayPicksAtTheEndOfTheFrame) {
     again.settings.daily_keywords = true;
     again.settings.last_date = 13;
 
+    booster.step();
     booster.draw();
     EXPECT_EQ(booster.keywords.size(), 3u);
     EXPECT_EQ(booster.keyword_box->shown_text(), "The most popular searches today are: poop, bear");
 
     seams.clock.day = 14;
     seams.rng.wholes = {3, 3};  // both picks may land on the same keyword
+    booster.step();
     booster.draw();
     EXPECT_EQ(booster.keyword_box->shown_text(), "The most popular searches today are: poop, bear")
         << "the frame that notices the day still shows the old state";
@@ -190,6 +195,7 @@ TEST_F(BoosterTest, NewDayPicksAtTheEndOfTheFrame) {
         << "the channel's own list stays as read at start";
 
     again.settings.daily_keywords = true;
+    booster.step();
     booster.draw();
     EXPECT_EQ(booster.keyword_box->shown_text(), "The most popular searches today are: bear, bear");
     EXPECT_EQ(dir.read("data/keywords.json"), "[\"bear\", \"bear\"]") << "same day: no second pick";

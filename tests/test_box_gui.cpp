@@ -187,7 +187,8 @@ TEST(DeferredPictures, TheStartDecodesOnlyWhatItsFirstFrameShows) {
     test::Seams seams;
     test::GameDir dir;
     Main m;
-    m.game->update_screen();
+    m.game->step();
+    m.game->draw();
     // On the menu: decoded.
     EXPECT_TRUE(m.game->quibbet_button->image);
     EXPECT_TRUE(m.game->bg_img->image);
@@ -508,14 +509,18 @@ TEST_F(BoxTest, EveryNumberShowsWholeOnItsScreenAtAnyValue) {
         for (long long v : all) {
             c.set(v);
             for (TextBox* box : c.boxes) {
-                game.update_screen();
+                game.step();
+                game.draw();
                 SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(v) + ": \"" + box->shown_text() + "\"");
                 ASSERT_TRUE(box->msg_image);
                 const SDL_Color bg{Uint8(box->button_color[0]), Uint8(box->button_color[1]),
                                    Uint8(box->button_color[2]), 255};
                 EXPECT_TRUE(holds_whole_text(box->msg_image.get(), box->drawn_font(), box->shown_text(),
                                              box->transparent ? nullptr : &bg));
-                EXPECT_EQ(hidden_pixels(m.screen, *box, [&] { game.update_screen(); }), 0);
+                EXPECT_EQ(hidden_pixels(m.screen, *box, [&] {
+                              game.step();
+                              game.draw();
+                          }), 0);
             }
         }
     }

@@ -49,7 +49,8 @@ protected:
         const double sq = game.squash_start, bo = game.bounce_start, fl = game.flash_start;
         std::swap(floaters, game.floaters);
         game.stop_effects();
-        game.update_screen();
+        game.step();
+        game.draw();
         SurfacePtr plain = copy();
         std::swap(floaters, game.floaters);
         game.squash_start = sq, game.bounce_start = bo, game.flash_start = fl;
@@ -119,7 +120,8 @@ TEST_F(FeelTest, EffectsNeverReachAPaneThatKeepsItsPicture) {
         test::push_click(m.window, at);
         game.check_mouse(Event{EventKind::MouseDown, SDLK_UNKNOWN, "", 1, at});
         m.wait_before_frame();
-        game.update_screen();
+        game.step();
+        game.draw();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
     for (const auto& f : rec.frames) EXPECT_TRUE(test::same_pixels(f.get(), marked.get(), right));
@@ -139,7 +141,8 @@ TEST_F(FeelTest, FeedingBouncesTheBearAndALevelUpFlashesGold) {
         s.bear_feed_cost = 25;
         s.t_bear_fed = c.fed;
         s.level_up = c.level_up;
-        game.update_screen();
+        game.step();
+        game.draw();
         SurfacePtr clean = copy();
         rec.frames.clear();
         test::push_click(m.window, test::point_of(m, "bear"));

@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <stdexcept>
 
 #include <filesystem>
 
@@ -53,6 +55,45 @@ TEST_F(MainLoopTest, PassiveIncomeAddsATenthOfPpsEachPass) {
     for (int k = 0; k < 4; ++k) m.pass();
     EXPECT_EQ(m.settings.quibbets.value(), 10.0);
     EXPECT_NEAR(seams.clock.t - t0, 0.4, 1e-5) << "each pass waits 100 ms";
+}
+
+// A screen whose frame does what a frame must not, or nothing.
+struct MeddlingScreen final : Screen {
+    std::function<void(Screen&)> meddle;
+    void handle(const Event&) override {}
+    bool draw() override {
+        meddle(*this);
+        return true;
+    }
+};
+
+TEST_F(MainLoopTest, ADebugBuildCatchesAFrameThatChangesTheGame) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the check is in debug builds only";
+#endif
+    const struct {
+        const char* what;
+        std::function<void(Main&, Screen&)> meddle;
+        bool caught;
+    } cases[] = {
+        {"draws only", [](Main& m, Screen&) { fill_rect(m.screen, nullptr, kBlack); }, false},
+        {"earns", [](Main& m, Screen&) { m.settings.earn(5); }, true},
+        {"steps a stock", [](Main& m, Screen&) { m.game->apps->stocks->stocks[0]->simulate(); }, true},
+        {"asks for a chart", [](Main& m, Screen&) { m.game->apps->stocks->stocks[1]->chart_wanted = true; }, true},
+        {"buys an app", [](Main& m, Screen&) { m.settings.purchased_apps.push_back(kMarketName); }, true},
+        {"closes itself", [](Main& m, Screen& self) { m.close(self); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Main m;
+        seams.clock.t += 10;  // past the stocks' start-up gate
+        auto screen = std::make_unique<MeddlingScreen>();
+        screen->meddle = [&m, &c](Screen& self) { c.meddle(m, self); };
+        m.open(std::move(screen));
+        m.screens.settle();
+        if (c.caught) EXPECT_THROW(m.turn(), std::logic_error);
+        else EXPECT_NO_THROW(m.turn());
+    }
 }
 
 TEST_F(MainLoopTest, ZeroIncomeStillMakesTheCountReal) {

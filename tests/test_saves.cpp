@@ -180,7 +180,7 @@ TEST_F(FailingStorageTest, AFailedSaveLeavesTheLastGoodCopyAlone) {
 // The sign's lines as the player reads them.
 std::vector<std::string> sign_lines(const Game& game) {
     std::vector<std::string> out;
-    for (const auto& line : game.unsaved_lines) out.push_back(line->shown_text());
+    for (const auto& line : game.save_sign.lines) out.push_back(line->shown_text());
     return out;
 }
 
@@ -233,7 +233,7 @@ TEST_F(FailingStorageTest, WhileSavesFailASignNamesEachFileUntilItIsSavedAgain) 
         for (int k = 0; k < 20; ++k) m.pass();
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(sign_lines(*m.game), c.named) << c.name;
-        const SDL_Rect r = m.game->unsaved_rect;
+        const SDL_Rect r = m.game->save_sign.rect;
         EXPECT_TRUE(same_outside(clean.get(), m.screen, r)) << c.name << ": the sign is all that changed";
         EXPECT_FALSE(test::same_pixels(clean.get(), m.screen, r)) << c.name << ": the sign is not drawn";
         EXPECT_EQ(test::pixel(m.screen, r.x + 1, r.y + 1), (std::array<int, 3>{kErrorRed[0], kErrorRed[1], kErrorRed[2]}))
@@ -351,7 +351,7 @@ TEST_F(FailingStorageTest, TheSignOfFailingSavesCoversNothingAScreenDraws) {
         m.pass();
         testing::internal::GetCapturedStderr();
         ASSERT_EQ(sign_lines(*m.game).size(), 9u) << name;
-        const SDL_Rect r = m.game->unsaved_rect;
+        const SDL_Rect r = m.game->save_sign.rect;
         EXPECT_GE(r.x, m.app_pane.x) << name << ": in the right pane";
         EXPECT_LE(r.x + r.w, right_of(m.app_pane)) << name;
         EXPECT_LE(r.y + r.h, bottom_of(m.app_pane)) << name;

@@ -18,9 +18,9 @@ struct App : Screen {
     ~App() override;
 
     // An app is a panel of the main screen's right pane: it takes the
-    // events, draws (Screen::draw: false while its frame waits for a screen
-    // opened over it, a stock's chart) and names its click areas as any
-    // screen does, while the main screen's pass runs around it.
+    // events, steps (a stock's chart opened by the step holds the rest of
+    // it), draws and names its click areas as any screen does, while the
+    // main screen's pass runs around it.
 
     // The places of the app's screen that take a left click, as it is now.
     // The base lists the back arrow, which closes the app.

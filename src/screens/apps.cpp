@@ -32,7 +32,7 @@ Apps::Apps(Shell* main) : shell(main) {
     channel = std::make_unique<DoZizeApp>(shell, stocks.get());
     booster = std::make_unique<LikeSubHackApp>(shell);
     // While the booster is open the channel's videos still come of age.
-    booster->before_frame = [videos = channel.get()] { videos->expire_video_and_reweigh_stocks(); };
+    booster->before_step = [videos = channel.get()] { videos->expire_video_and_reweigh_stocks(); };
     settings_screen = std::make_unique<SettingsScreen>(shell);
     apps = {channel.get(), booster.get(), stocks.get(), settings_screen.get()};
     // The icons are the pictures' file names in images/.

@@ -39,11 +39,6 @@ constexpr double kFloatTime = 0.6, kSquashTime = 0.15, kBounceTime = 0.35, kFlas
 constexpr Color kFloatColor{150, 70, 0};  // dark enough on the quibbet and on the pane
 constexpr Color kGold{255, 200, 40};
 
-// The sign of failing saves: its first line, then one file name a line. The
-// longest name fits the strip right of the channel's video picture.
-constexpr const char* kUnsavedTitle = "Cannot save:";
-constexpr int kSignMargin = 5, kSignPadding = 6;
-
 // Said in the menu, at its foot, with the page's full path on a line of its
 // own: the player can open it by hand.
 constexpr const char* kNoBrowser = "Cannot open a web browser: the help page is";
@@ -73,7 +68,7 @@ void share_line(TextBox& first, const std::string& first_text, TextBox& second, 
     second.prep_msg(second_text);
 }
 
-Game::Game(Shell* main) : shell(main) {
+Game::Game(Shell* main) : shell(main), save_sign(main) {
     apps = std::make_unique<Apps>(shell);
     settings = &shell->settings;
     app_pane = shell->app_pane;
@@ -132,9 +127,28 @@ Game::Game(Shell* main) : shell(main) {
 
 Game::~Game() = default;
 
-bool Game::update_screen() {
-    // Idle, a frame is mostly the last one again: only what differs is drawn.
-    FrameDrawing drawing(shell->screen);
+void Game::step() {
+    Screen* open = panel();
+    // A step that a stock's chart held goes on with the open app's rows.
+    if (!(open && open->step_held())) step_left_pane();
+    if (open) {
+        open->step();
+        if (open->step_held()) return;
+    }
+    // Above the gear, so the way to the settings stays open.
+    save_sign.update({settings->screen_width, gear->rect.y});
+    // The red message stays for its frames, counted here, one a step.
+    error_drawn = false;
+    if (error_showing && error_frames < kErrorMessageFrames) {
+        ++error_frames;
+        error_drawn = true;
+    } else if (error_frames >= kErrorMessageFrames) {
+        error_frames = 0;
+        error_showing = false;
+    }
+}
+
+void Game::step_left_pane() {
     Settings& s = *settings;
     bear_button->image_str = bear_picture(s.level);
     bear_button->reload_img();
@@ -146,6 +160,8 @@ bool Game::update_screen() {
     }
     s.update_pps_value();
 
+    // The pane's figures as they stand before the open app's step: its
+    // figure follows the app's changes a frame later.
     quibbet_counter->prep_msg(quibbets_count_text(s.quibbets));
     bear_fed_counter->prep_msg("Bear has been fed " + std::to_string(s.t_bear_fed) + " times");
     const int pane = app_pane.x;
@@ -154,10 +170,14 @@ bool Game::update_screen() {
         figure_lines[k - 1]->prep_msg(figure_text(k, *figure_lines[k - 1]));
     share_line(*bear_lvl_counter, "Level " + std::to_string(s.level) + " Bear", *bear_feed_cost_count,
                "Bear needs " + std::to_string(s.bear_feed_cost) + " quibbets", pane);
-    draw_left_pane(0, 0, 0);
+}
 
+bool Game::draw() {
+    // Idle, a frame is mostly the last one again: only what differs is drawn.
+    FrameDrawing drawing(shell->screen);
+    draw_left_pane(0, 0, 0);
     if (Screen* open = panel()) {
-        if (!open->draw()) return false;
+        open->draw();
     } else if (menu_ready) {
         bg_img->draw_image();
         help_btn->draw_box();
@@ -174,36 +194,13 @@ bool Game::update_screen() {
         if (!shell->prefs.sound_on) muted_badge->draw_image();
     }
     // else: the right pane keeps the previous frame's picture until the next event.
-    end_frame();
-    return true;
-}
-
-bool Game::frame_held() const { return panel() && panel()->frame_held(); }
-
-bool Game::finish_frame() {
-    FrameDrawing drawing(shell->screen);
-    if (Screen* open = panel())
-        if (!open->finish_frame()) return false;
-    end_frame();
-    return true;
-}
-
-void Game::end_frame() {
-    draw_unsaved_sign();
-
-    error_drawn = false;
-    if (error_showing && error_frames < kErrorMessageFrames) {
-        ++error_frames;
-        error_msg->draw_box();
-        error_drawn = true;
-    } else if (error_frames >= kErrorMessageFrames) {
-        error_frames = 0;
-        error_showing = false;
-    }
+    save_sign.draw();
+    if (error_drawn) error_msg->draw_box();
     // The effects of the next wait are drawn over this frame; its copy is
     // kept no longer than they run (a large window's is tens of MB).
     if (effects_running(clock().now())) last_frame.keep(shell->screen);
     else last_frame.drop();
+    return true;
 }
 
 std::string Game::figure_text(size_t k, const TextBox& shown) const {
@@ -303,39 +300,6 @@ void Game::draw_effect_frame(double now) {
         open->draw_effect_frame(now);
         SDL_SetClipRect(shell->screen, nullptr);
     }
-}
-
-void Game::draw_unsaved_sign() {
-    std::vector<std::string> failing = failing_save_paths();
-    if (failing != unsaved) {
-        unsaved = std::move(failing);
-        unsaved_lines.clear();
-        unsaved_rect = {0, 0, 0, 0};
-        if (unsaved.empty()) return;
-        std::vector<std::string> texts{kUnsavedTitle};
-        for (const std::string& path : unsaved) texts.push_back(path.substr(path.rfind('/') + 1));
-        int w = 0, h = 0;
-        for (const std::string& text : texts) {
-            unsaved_lines.push_back(
-                std::make_unique<TextBox>(shell, text, TextStyle{.font_size = 20, .color = kWhite}));
-            w = std::max(w, unsaved_lines.back()->msg_image_rect.w);
-            h += unsaved_lines.back()->msg_image_rect.h;
-        }
-        w += 2 * kSignPadding;
-        h += 2 * kSignPadding;
-        // Above the gear, so the way to the settings stays open.
-        unsaved_rect = {settings->screen_width - kSignMargin - w, gear->rect.y - kSignMargin - h, w, h};
-        int y = unsaved_rect.y + kSignPadding;
-        for (const auto& line : unsaved_lines) {
-            line->rect.x = unsaved_rect.x + kSignPadding;
-            line->rect.y = y;
-            line->prep_msg(line->msg);
-            y += line->msg_image_rect.h;
-        }
-    }
-    if (unsaved.empty()) return;
-    fill_rect(shell->screen, &unsaved_rect, kErrorRed);
-    for (const auto& line : unsaved_lines) line->draw_box();
 }
 
 void Game::help_unavailable() {

@@ -11,6 +11,7 @@
 #include "platform/sdl_session.h"
 #include "platform/system.h"
 #include "screens/apps.h"
+#include "screens/save_sign.h"
 #include "screens/screen.h"
 #include "screens/shell.h"
 #include "view/box_gui.h"
@@ -30,12 +31,12 @@ struct Game final : Screen {
     explicit Game(Shell* shell);
     ~Game() override;
 
-    // The frame: false while the open app's frame waits for a screen opened
-    // over it (a stock's chart); `finish_frame` draws the rest once it closed.
-    bool update_screen();
-    bool draw() override { return update_screen(); }
-    bool finish_frame() override;
-    bool frame_held() const override;
+    // The pass's changes: the left pane's (the bear, the help note, the
+    // audience, the income), the open app's, the sign's and the red message's.
+    void step() override;
+    // Held while the open app's step waits for a screen opened by it (a stock's chart).
+    bool step_held() const override { return panel() && panel()->step_held(); }
+    bool draw() override;
     void display_error(const std::string& message);
     void audience_step();  // once a second: maybe one view of a random video
     // The pass waits 100 ms before each frame, and what the wait earns.
@@ -81,7 +82,7 @@ struct Game final : Screen {
     std::vector<Floater> floaters;
     double squash_start = -1e9, bounce_start = -1e9, flash_start = -1e9;
     KeptFrame last_frame;  // the last frame the game drew, as shown
-    bool error_drawn = false;  // the red message is in last_frame
+    bool error_drawn = false;  // the red message is in this step's frame (and last_frame)
 
     Shell* shell;
     std::unique_ptr<Apps> apps;
@@ -122,20 +123,15 @@ struct Game final : Screen {
     std::unique_ptr<ImageBox> gear;
     std::unique_ptr<ImageBox> muted_badge;
 
-    // While saves fail (a full disk): a sign in the right pane's bottom
-    // corner, clear of every screen's widgets, naming the files the disk
-    // refuses, until each is saved again.
-    std::vector<std::string> unsaved;  // the paths it names
-    std::vector<std::unique_ptr<TextBox>> unsaved_lines;
-    SDL_Rect unsaved_rect{0, 0, 0, 0};
+    // While saves fail: the sign in the right pane's bottom corner, clear of
+    // every screen's widgets.
+    SaveSign save_sign;
 
 private:
     // A buy or an opening of the app at the menu's row `row`.
     void menu_click(App& app);
-    // The frame after the open app's or the menu: the sign, the message, and
-    // the copy the next wait's effects are drawn over.
-    void end_frame();
-    void draw_unsaved_sign();
+    // The left pane's part of the step, before the open app's.
+    void step_left_pane();
     void draw_left_pane(double squash, int bear_lift, double flash);
     std::string figure_text(size_t k, const TextBox& shown) const;
 };

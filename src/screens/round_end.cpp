@@ -65,17 +65,22 @@ bool RoundEnd::begin() {
     return false;
 }
 
+void RoundEnd::step() {
+    if (page >= 10) {
+        // The play that comes back begins on a black window, as the sequence did.
+        fill_rect(shell->screen, nullptr, kBlack);
+        finish_sequence();
+        shell->close(*this);
+        return;
+    }
+    if (page != sounded) play_sound(shows_award() ? Sound::GoldenAward : Sound::RoundEndPage);
+    sounded = page;
+}
+
 bool RoundEnd::draw() {
     // A still screen: its frames are the same, and nothing is drawn again.
     FrameDrawing drawing(shell->screen);
     fill_rect(shell->screen, nullptr, kBlack);
-    if (page >= 10) {
-        finish_sequence();
-        shell->close(*this);
-        return false;
-    }
-    if (page != sounded) play_sound(shows_award() ? Sound::GoldenAward : Sound::RoundEndPage);
-    sounded = page;
     txt_boxes[static_cast<size_t>(page)]->draw_box();
     if (shows_award()) award_pic->draw_image();
     next_btn->draw_image();

@@ -26,6 +26,8 @@ struct RoundEnd final : Screen {
     bool begin();
 
     void handle(const Event& event) override;
+    // The page's sound once; past the last page, the award and back to play.
+    void step() override;
     bool draw() override;
     Color bar_color() const override { return kBlack; }  // a black screen between black bars
     // The arrow and "Skip".

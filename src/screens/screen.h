@@ -2,9 +2,10 @@
 // One screen on the shell's stack: the main screen, the round-end sequence,
 // the victory screen, a stock's chart; or a panel that a screen shows inside
 // its own (an open app, the settings). The shell's one loop runs the screen
-// on top a turn at a time: its events, the wait before its frame, its frame
-// (which the loop shows), the pause after it. A screen holding a panel hands
-// it the parts of its turn, through this same interface.
+// on top a turn at a time: its events, the wait before its frame, its step
+// (every change the turn makes), its frame (pixels only, which the loop
+// shows), the pause after it. A screen holding a panel hands it the parts of
+// its turn, through this same interface.
 #include <SDL.h>
 
 #include <functional>
@@ -68,13 +69,17 @@ struct Screen {
     virtual void begin_effects() {}
     virtual void draw_effect_frame(double /*now*/) {}
 
-    // Draws the turn's frame on the window surface; false when there is
-    // none to show (the screen closes, or a screen opened over a frame it
-    // has not finished: `finish_frame` completes it once that one closed).
+    // The turn's changes, after the events and the wait, before the frame:
+    // the rules and timers, saves, screens opened or closed. Nothing else in
+    // the turn changes the game but the events and the wait.
+    virtual void step() {}
+    // Whether a screen opened in the middle of the step (a stock's chart)
+    // holds the rest of it: the next turn of this screen calls `step` again
+    // to finish it, without events or a wait, and then draws the frame.
+    virtual bool step_held() const { return false; }
+    // Draws the turn's frame on the window surface, and changes nothing
+    // else; false when there is none to show (a chart's own window).
     virtual bool draw() = 0;
-    virtual bool finish_frame() { return true; }
-    // Whether the frame waits for `finish_frame`.
-    virtual bool frame_held() const { return false; }
 
     // The places that take a left click now, each with what the click does.
     virtual HitAreas hit_areas() { return {}; }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <stdexcept>
 #include <utility>
 
 #include "platform/message_box.h"
@@ -63,7 +65,8 @@ int Main::run() {
     try {
         // Show the game as soon as it is built instead of an empty window
         // during the first pass's pause.
-        game->update_screen();
+        game->step();
+        draw_frame(*game);
         present();
         show_pointer(game->takes_click_at(mouse_position()) ? Pointer::Hand : Pointer::Arrow);
         // The audio device only once the game is on screen: opening it can
@@ -89,7 +92,7 @@ void Main::loop_until(const std::function<bool()>& done) {
 
 void Main::pass() {
     bool turned = false;
-    loop_until([&] { return std::exchange(turned, true) && !game->frame_held(); });
+    loop_until([&] { return std::exchange(turned, true) && !game->step_held(); });
 }
 
 void Main::begin_round_end() {
@@ -152,17 +155,16 @@ void Main::wait_before_frame() {
 
 void Main::turn() {
     // The pass that ended a round is over: the round end comes next.
-    if (screens.top() == game.get() && !settings.game_running && !game->frame_held()) begin_round_end();
+    if (screens.top() == game.get() && !settings.game_running && !game->step_held()) begin_round_end();
     Screen& top = *screens.top();
+    // A step a chart held goes on where it stopped: its events and wait were had.
+    const bool held = top.step_held();
+    if (!held) take_events();
     bool shown = false;
-    if (top.frame_held()) {
-        shown = top.finish_frame();
-    } else {
-        take_events();
-        if (!ending_ && !screens.changing()) {
-            wait_before_frame();
-            shown = top.draw();
-        }
+    if (!ending_ && !screens.changing()) {
+        if (!held) wait_before_frame();
+        top.step();
+        if (!ending_ && !screens.changing() && !top.step_held()) shown = draw_frame(top);
     }
     if (shown) {
         set_bar_color(screen, top.bar_color());
@@ -173,6 +175,43 @@ void Main::turn() {
     if (!ending_ && !screens.changing())
         if (const int pause = top.pause_after_frame_ms(); pause > 0) clock().sleep_ms(pause);
     settle_turn();
+}
+
+bool Main::draw_frame(Screen& top) {
+#ifdef NDEBUG
+    return top.draw();
+#else
+    // A frame only draws: what the game holds is the same after it.
+    const std::string before = model_state();
+    const bool drawn = top.draw();
+    if (model_state() != before) throw std::logic_error("a frame changed the game's state");
+    return drawn;
+#endif
+}
+
+std::string Main::model_state() const {
+    std::string out = settings.current_list().dump();
+    out += settings.game_running ? " running" : " over";
+    for (const std::string& app : settings.purchased_apps) out += " " + app;
+    const auto add = [&out](long long n) { out += " " + std::to_string(n); };
+    add(reinterpret_cast<std::intptr_t>(screens.top()));
+    add(screens.changing());
+    if (!game) return out;
+    const Apps& apps = *game->apps;
+    add(reinterpret_cast<std::intptr_t>(game->panel()));
+    for (const auto& stock : apps.stocks->stocks) {
+        out += " " + stock->name + " " + to_text(stock->chance_rise) + " " + to_text(stock->chance_fall);
+        for (long long n : {stock->value, stock->step, static_cast<long long>(stock->value_history.values.size()),
+                            static_cast<long long>(stock->chart_wanted)})
+            add(n);
+    }
+    for (const auto& [id, video] : apps.channel->posted_videos) {
+        out += " " + id;
+        for (long long n : {video.views, video.new_likes, video.new_subscribers, video.points}) add(n);
+    }
+    add(apps.channel->posting);
+    for (const std::string& word : apps.booster->keywords) out += " " + word;
+    return out;
 }
 
 void Main::settle_turn() {

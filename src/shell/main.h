@@ -38,8 +38,8 @@ struct Main final : Shell, ErrorSink {
     // The one loop, until the game ends; returns the process's exit status.
     int run();
     // One pass of the main screen (input, the 100 ms wait with passive
-    // income, a frame), with the screens it opened over its frame (a chart)
-    // until that frame is shown; on any other screen, one turn.
+    // income, its step, a frame), with the screens its step opened (a chart)
+    // until that step is finished and its frame shown; on any other screen, one turn.
     void pass();
     // One turn of the loop for the screen on top.
     void turn();
@@ -48,6 +48,11 @@ struct Main final : Shell, ErrorSink {
     // The parts of a turn: the top screen's events, and the wait before its frame.
     void take_events();
     void wait_before_frame();
+    // The top screen's frame; in a debug build, checked to leave the game as it was.
+    bool draw_frame(Screen& top);
+    // What the game holds that a frame must leave alone: the statistics, the
+    // bought apps, the stocks, the videos, the keywords and the screens shown.
+    std::string model_state() const;
 
     void request_exit(Ending ending = Ending::Save) override;
     void open(std::unique_ptr<Screen> screen) override;

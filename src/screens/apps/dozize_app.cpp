@@ -132,14 +132,28 @@ void DoZizeApp::draw_effect_frame(double now) {
     fill_rect(screen, &caret, kBlack);
 }
 
+void DoZizeApp::step() {
+    settings->update_like_sub();
+    // What the frame shows is set before the expiry and the refusal below,
+    // which the next frame shows: the form, or the list with its newest picture.
+    form_shown = posting;
+    leaving_video.reset();
+    picture_shown = posting ? nullptr : shown_picture();
+    expire_video_and_reweigh_stocks();
+    if (posting && posted_videos.size() >= 10) {
+        posting = false;
+        shell->display_error("You can't have more than 10 videos at once!");
+        play_sound(Sound::Refused);
+    }
+}
+
 bool DoZizeApp::draw() {
-    Settings& s = *settings;
+    const Settings& s = *settings;
     bg_img->draw_image();
     video_text_input->button_color = typing ? kAlertRed : kTitleRed;
-    s.update_like_sub();
-    if (!posting) {
+    if (!form_shown) {
         post_button->draw_image();
-        if (ImageBox* shown = shown_picture()) shown->draw_image();
+        if (picture_shown) picture_shown->draw_image();
         stat_counter->prep_msg("Subscribers: " + std::to_string(s.subscribers) + "   Likes: " +
                                std::to_string(s.likes) + "   Views: " + std::to_string(s.views));
         stat_counter->draw_box();
@@ -163,12 +177,6 @@ bool DoZizeApp::draw() {
     }
     title->draw_box();
     back_button->draw_image();
-    expire_video_and_reweigh_stocks();
-    if (posting && posted_videos.size() >= 10) {
-        posting = false;
-        shell->display_error("You can't have more than 10 videos at once!");
-        play_sound(Sound::Refused);
-    }
     return true;
 }
 
@@ -200,8 +208,9 @@ void DoZizeApp::check_stocks() {
 }
 
 void DoZizeApp::update_vid_list() {
-    // The newest is shown; its picture is read when it is drawn.
-    shown_video.reset();
+    // The newest is shown; its picture is read by the next step. The one
+    // shown so far stays for the frame of the step that dropped it.
+    if (shown_video) leaving_video = std::move(shown_video);
     shown_video_index = static_cast<long long>(posted_videos.size()) - 1;
 }
 

@@ -26,7 +26,10 @@ struct DoZizeApp : App {
     HitAreas hit_areas() override;
     // Leaving closes the posting form too.
     void close() override;
-    // The screen, then the main screen's message when a post is tried with ten videos living.
+    // The audience's new likes and subscribers, the shown picture, the
+    // expiry, then the main screen's message when a post is tried with ten
+    // videos living.
+    void step() override;
     bool draw() override;
     void expire_video_and_reweigh_stocks();  // the first past its lifetime, then the stocks by the living ones
     void check_stocks();
@@ -49,6 +52,10 @@ struct DoZizeApp : App {
     // Pictures of expired videos, deleted once a save of the map without them succeeded.
     std::vector<std::string> expired_pictures;
     std::unique_ptr<ImageBox> shown_video;  // the picture of posted_videos[shown_video_index]
+    // What the step left for the frame: the form or the list, and the list's picture.
+    bool form_shown = false;
+    ImageBox* picture_shown = nullptr;
+    std::unique_ptr<ImageBox> leaving_video;  // shown until the frame after the list changed
     // What the start left out of the map, for the player once the game runs.
     std::string start_notice;
     long long shown_video_index = 0;

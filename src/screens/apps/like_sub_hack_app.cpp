@@ -100,13 +100,44 @@ HitAreas LikeSubHackApp::hit_areas() {
     return areas;
 }
 
-bool LikeSubHackApp::draw() {
-    if (before_frame) before_frame();
+void LikeSubHackApp::step() {
+    if (before_step) before_step();
     Settings& s = *settings;
     if (clock().now() - start_t >= kPickSpan) {
         pick_keywords();
         start_t = clock().now();
     }
+    prepare_keyword_line();
+    // A new day's pick comes after the frame's line is set: the frame that
+    // notices the day still shows the keywords from before it.
+    const int today = clock().day_of_month();
+    if (today != s.last_date) {
+        s.last_date = today;
+        pick_keywords();
+    }
+}
+
+void LikeSubHackApp::prepare_keyword_line() {
+    const Settings& s = *settings;
+    keywords_shown = s.daily_keywords;
+    if (keywords_shown) {
+        keyword_box->prep_msg("The most popular searches today are: " + cut_text(keywords[0], kShownKeywordChars) +
+                              ", " + cut_text(keywords[1], kShownKeywordChars));
+    } else if (s.quibbets >= Num(kKeywordsPrice)) {
+        keyword_show->text_color = kBlack;
+        keyword_show->prep_msg(kOffer);
+    } else {
+        keyword_show->text_color = kAlertRed;
+        // The price less the rounded count: exact while the count is below
+        // 2^53, and a real number at any size.
+        const std::string missing =
+            whole_text(static_cast<double>(kKeywordsPrice) - std::nearbyint(s.quibbets.value()));
+        keyword_show->prep_msg("You need " + missing + " more quibbets to show todays's popular searches");
+    }
+}
+
+bool LikeSubHackApp::draw() {
+    const Settings& s = *settings;
     bg_img->draw_image();
     sub_button->draw_image();
     like_btn_cost->prep_msg("cost: " + std::to_string(s.like_cost));
@@ -123,31 +154,7 @@ bool LikeSubHackApp::draw() {
     like_btn_cost->draw_box();
     title->draw_box();
     back_button->draw_image();
-
-    if (s.daily_keywords) {
-        keyword_box->prep_msg("The most popular searches today are: " + cut_text(keywords[0], kShownKeywordChars) +
-                              ", " + cut_text(keywords[1], kShownKeywordChars));
-        keyword_box->draw_box();
-    } else {
-        if (s.quibbets >= Num(kKeywordsPrice)) {
-            keyword_show->text_color = kBlack;
-            keyword_show->prep_msg(kOffer);
-        } else {
-            keyword_show->text_color = kAlertRed;
-            // The price less the rounded count: exact while the count is below
-            // 2^53, and a real number at any size.
-            const std::string missing =
-                whole_text(static_cast<double>(kKeywordsPrice) - std::nearbyint(s.quibbets.value()));
-            keyword_show->prep_msg("You need " + missing + " more quibbets to show todays's popular searches");
-        }
-        keyword_show->draw_box();
-    }
-
-    const int today = clock().day_of_month();
-    if (today != s.last_date) {
-        s.last_date = today;
-        pick_keywords();
-    }
+    (keywords_shown ? keyword_box : keyword_show)->draw_box();
     return true;
 }
 

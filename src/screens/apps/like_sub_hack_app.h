@@ -19,10 +19,12 @@ struct LikeSubHackApp : App {
     bool save_state() override { return write_pending_keywords(); }
     void handle(const Event& event) override;
     HitAreas hit_areas() override;
-    // `before_frame`, then the screen: while the booster is open the channel's
-    // videos still expire, and the registry hands in that step.
+    // `before_step`, then the three-hour pick, the keyword line the frame
+    // shows, and a new day's pick. While the booster is open the channel's
+    // videos still expire: the registry hands in that step as `before_step`.
+    void step() override;
     bool draw() override;
-    std::function<void()> before_frame;
+    std::function<void()> before_step;
 
     std::vector<std::string> keywords;
     bool keywords_pending = false;  // the file is behind the pick
@@ -31,6 +33,12 @@ struct LikeSubHackApp : App {
     std::unique_ptr<ImageBox> sub_button, like_button, ppc_button;
     std::unique_ptr<TextBox> sub_btn_cost, like_btn_cost, like_btn_value, ppc_btn_cost, ppc_counter;
     std::unique_ptr<TextBox> keyword_show, keyword_box;
+    // The frame shows today's keywords (keyword_box), else the offer (keyword_show).
+    bool keywords_shown = false;
+
+private:
+    // Sets the frame's keyword line from the statistics as they are now.
+    void prepare_keyword_line();
 };
 
 }  // namespace qc

@@ -1,5 +1,6 @@
 #include "screens/apps/stock_app.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "model/rules.h"
@@ -66,7 +67,7 @@ HitAreas StockApp::hit_areas() {
     HitAreas areas = App::hit_areas();
     for (size_t k = 0; k < stocks.size(); ++k) {
         Stock& stock = *stocks[k];
-        // The chart opens in the next frame, when the frame reaches this row.
+        // The chart opens in the next step, when the step reaches this row.
         areas.push_back({stock.name, stock_btns[k]->rect, [&stock] {
                              stock.chart_wanted = true;
                              play_sound(Sound::OpenChart);
@@ -116,41 +117,36 @@ bool StockApp::write_pending_histories() {
     return ok;
 }
 
-bool StockApp::draw() {
-    bg_img->draw_image();
-    if (reset_offered()) reset_btn->draw_box();
-    draw_rows(0, false);
-    return !frame_held();
-}
-
-bool StockApp::finish_frame() {
-    const auto row = static_cast<size_t>(held_row_);
-    held_row_ = -1;
-    draw_rows(row, true);
-    return !frame_held();
-}
-
-void StockApp::draw_rows(size_t first, bool chart_closed) {
-    Settings& s = *settings;
+void StockApp::step() {
+    const auto first = static_cast<size_t>(std::max(resume_row_, 0));
+    resume_row_ = -1;
     for (size_t k = first; k < stocks.size(); ++k) {
         Stock& stock = *stocks[k];
         // A charted stock steps in its own window, once a second, until it is closed.
-        if (!(chart_closed && k == first)) {
-            if (!stock.chart_wanted) {
-                stock.simulate();
-            } else {
-                try {
-                    shell->open(std::make_unique<ChartScreen>(
-                        shell, stock, stock.name == selected_stock ? std::optional(s.stock_buy_price) : std::nullopt));
-                    held_row_ = static_cast<int>(k);
-                    return;
-                } catch (const GameError& e) {
-                    // A chart that cannot open is told and counts as closed.
-                    report_problem(e.what());
-                    stock.chart_wanted = false;
-                }
-            }
+        if (!stock.chart_wanted) {
+            stock.simulate();
+            continue;
         }
+        try {
+            shell->open(std::make_unique<ChartScreen>(
+                shell, stock,
+                stock.name == selected_stock ? std::optional(settings->stock_buy_price) : std::nullopt));
+            resume_row_ = static_cast<int>(k + 1);
+            return;
+        } catch (const GameError& e) {
+            // A chart that cannot open is told and counts as closed.
+            report_problem(e.what());
+            stock.chart_wanted = false;
+        }
+    }
+}
+
+bool StockApp::draw() {
+    const Settings& s = *settings;
+    bg_img->draw_image();
+    if (reset_offered()) reset_btn->draw_box();
+    for (size_t k = 0; k < stocks.size(); ++k) {
+        const Stock& stock = *stocks[k];
         stock_btns[k]->prep_msg(name_box_text(stock));
         stock_btns[k]->draw_box();
 
@@ -167,6 +163,7 @@ void StockApp::draw_rows(size_t first, bool chart_closed) {
     }
     title->draw_box();
     back_button->draw_image();
+    return true;
 }
 
 }  // namespace qc

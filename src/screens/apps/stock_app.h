@@ -20,10 +20,11 @@ struct StockApp : App {
     HitAreas hit_areas() override;
     // The market's reset is offered (shown, and takes a click) from its price on.
     bool reset_offered() const;
-    // False while a stock's chart opened over the frame: its rows wait for the chart to close.
+    // Each stock's step, in order; a stock whose chart is wanted opens it
+    // instead, and the rows after it step once the chart closed.
+    void step() override;
+    bool step_held() const override { return resume_row_ >= 0; }
     bool draw() override;
-    bool frame_held() const override { return held_row_ >= 0; }
-    bool finish_frame() override;
     void buy_stock(Stock& stock);
     void sell_stock(Stock& stock);
     // Writes the histories whose last write failed; false when one fails again.
@@ -41,10 +42,9 @@ struct StockApp : App {
     std::unique_ptr<TextBox> reset_btn;
 
 private:
-    // Draws the stock rows from `first` on; the row of a chart that just
-    // closed is drawn without a step of its own (the chart stepped it).
-    void draw_rows(size_t first, bool chart_closed);
-    int held_row_ = -1;  // the row whose chart is open, or -1
+    // While a chart opened by the step is open: the row its step goes on
+    // from when the chart closed (the charted row stepped in the chart); else -1.
+    int resume_row_ = -1;
 };
 
 }  // namespace qc
