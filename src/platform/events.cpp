@@ -27,6 +27,7 @@ bool poll_event(Event& out) {
                 }
                 out.kind = EventKind::KeyDown;
                 out.key = e.key.keysym.sym;
+                out.mod = e.key.keysym.mod;
                 // SDL delivers the typed characters as a separate event right after the key.
                 SDL_Event next;
                 SDL_PumpEvents();
@@ -49,6 +50,10 @@ bool poll_event(Event& out) {
                 out.kind = EventKind::MouseDown;
                 out.button = e.button.button;
                 out.at = to_frame({e.button.x, e.button.y});
+                return true;
+            case SDL_MOUSEMOTION:
+                out.kind = EventKind::Other;
+                out.pointer_moved = true;
                 return true;
             default:
                 out.kind = EventKind::Other;

@@ -110,7 +110,8 @@ void Main::take_events() {
         return;
     }
     Event event;
-    while (!ending_ && !screens.changing() && poll_event(event)) top.handle(event);
+    while (!ending_ && !screens.changing() && poll_event(event))
+        if (!focus.take(top, event)) top.handle(event);
 }
 
 void Main::wait_before_frame() {

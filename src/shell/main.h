@@ -12,6 +12,7 @@
 #include "platform/sdl_session.h"
 #include "platform/system.h"
 #include "platform/window.h"
+#include "screens/focus.h"
 #include "screens/game.h"
 #include "screens/round_end.h"
 #include "screens/screen.h"
@@ -74,6 +75,8 @@ struct Main final : Shell, ErrorSink {
     std::unique_ptr<RoundEnd> round_end;
     std::unique_ptr<VictoryScreen> victory;
     ScreenStack screens;
+    // The keyboard's way over the top screen's click areas.
+    Focus focus;
 
     bool exiting = false;
     std::vector<std::string> exit_errors;
