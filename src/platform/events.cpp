@@ -106,4 +106,16 @@ void show_pointer(Pointer p) {
 
 Pointer shown_pointer() { return pointer_state().shown; }
 
+namespace {
+bool hidden_pointer = false;
+}  // namespace
+
+void hide_pointer(bool hidden) {
+    if (hidden == hidden_pointer) return;
+    hidden_pointer = hidden;
+    SDL_ShowCursor(hidden ? SDL_DISABLE : SDL_ENABLE);
+}
+
+bool pointer_hidden() { return hidden_pointer; }
+
 }  // namespace qc

@@ -33,5 +33,9 @@ SDL_Point mouse_position();
 enum class Pointer { Arrow, Hand };
 void show_pointer(Pointer p);
 Pointer shown_pointer();
+// Hides the pointer while the player uses keys, and shows it again; SDL is
+// told only of a change.
+void hide_pointer(bool hidden);
+bool pointer_hidden();
 
 }  // namespace qc

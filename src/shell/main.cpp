@@ -17,6 +17,7 @@
 #include "screens/settings_screen.h"
 #include "view/box_gui.h"
 #include "view/effects.h"
+#include "view/focus_ring.h"
 
 namespace qc {
 
@@ -166,6 +167,7 @@ void Main::turn() {
     }
     if (shown) {
         set_bar_color(screen, top.bar_color());
+        show_focus(top);
         present();
         show_pointer(top.takes_click_at(mouse_position()) ? Pointer::Hand : Pointer::Arrow);
         if (&top == game.get()) count_play_and_save();
@@ -173,6 +175,12 @@ void Main::turn() {
     if (!ending_ && !screens.changing())
         if (const int pause = top.pause_after_frame_ms(); pause > 0) clock().sleep_ms(pause);
     settle_turn();
+}
+
+void Main::show_focus(Screen& top) {
+    const std::optional<HitArea> focused = focus.focused(top);
+    set_focus_ring(screen, focused ? std::optional<SDL_Rect>(focused->rect) : std::nullopt);
+    hide_pointer(focus.shown());
 }
 
 void Main::settle_turn() {

@@ -94,6 +94,8 @@ private:
     void begin_round_end();
     // The turn's pushes and pops, then the end when it was asked for.
     void settle_turn();
+    // The focus ring on the frame's showing, and the pointer hidden, while keys are in use.
+    void show_focus(Screen& top);
     void finish_exit();
     std::optional<Ending> ending_;
     // The window's size, place and state go to the preferences (saved by the
