@@ -29,6 +29,7 @@ bool poll_event(Event& out) {
                 }
                 out.kind = EventKind::KeyDown;
                 out.key = e.key.keysym.sym;
+                out.mod = e.key.keysym.mod;
                 // SDL delivers the typed characters as a separate event right after the key.
                 SDL_Event next;
                 SDL_PumpEvents();
@@ -51,6 +52,10 @@ bool poll_event(Event& out) {
                 out.kind = EventKind::MouseDown;
                 out.button = e.button.button;
                 out.at = to_frame({e.button.x, e.button.y});
+                return true;
+            case SDL_MOUSEMOTION:
+                out.kind = EventKind::Other;
+                out.pointer_moved = true;
                 return true;
             default:
                 out.kind = EventKind::Other;
@@ -102,5 +107,17 @@ void show_pointer(Pointer p) {
 }
 
 Pointer shown_pointer() { return pointer_state().shown; }
+
+namespace {
+bool hidden_pointer = false;
+}  // namespace
+
+void hide_pointer(bool hidden) {
+    if (hidden == hidden_pointer) return;
+    hidden_pointer = hidden;
+    SDL_ShowCursor(hidden ? SDL_DISABLE : SDL_ENABLE);
+}
+
+bool pointer_hidden() { return hidden_pointer; }
 
 }  // namespace qc

@@ -14,6 +14,8 @@ struct Event {
     std::string text;                // characters the key press types
     int button = 0;                  // mouse presses: 1 is the left button
     SDL_Point at{0, 0};              // mouse presses: the point of the frame, {-1, -1} on a bar
+    Uint16 mod = KMOD_NONE;          // key presses: the modifier keys held (Shift, Ctrl...)
+    bool pointer_moved = false;      // the mouse moved (an event of no other kind)
 
     bool left_click() const { return kind == EventKind::MouseDown && button == 1; }
 };
@@ -36,5 +38,9 @@ SDL_Point mouse_position();
 enum class Pointer { Arrow, Hand };
 void show_pointer(Pointer p);
 Pointer shown_pointer();
+// Hides the pointer while the player uses keys, and shows it again; SDL is
+// told only of a change.
+void hide_pointer(bool hidden);
+bool pointer_hidden();
 
 }  // namespace qc

@@ -415,6 +415,14 @@ HitAreas Game::hit_areas(bool menu, SDL_Point at) {
     return areas;
 }
 
+HitAreas Game::hit_areas() {
+    Screen* open = panel();
+    HitAreas areas = hit_areas(!open);
+    if (open)
+        for (HitArea& area : open->hit_areas()) areas.push_back(std::move(area));
+    return areas;
+}
+
 void Game::menu_click(App& app) {
     Settings& s = *settings;
     if (app.purchased) {

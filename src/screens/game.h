@@ -61,6 +61,9 @@ struct Game final : Screen {
     // The places that take a left click: the left pane's quibbet and bear,
     // and with `menu` the menu's Help, icons and gear. A click at `at` runs them.
     HitAreas hit_areas(bool menu, SDL_Point at = {0, 0});
+    // All of them now: the left pane's, and the menu's or the open panel's.
+    HitAreas hit_areas() override;
+    bool uses_key(SDL_Keycode key) const override { return panel() && panel()->uses_key(key); }
 
     // ---- game feel: effects shown only in the extra frames of the wait ----
     // Whether any effect still moves at `now`.

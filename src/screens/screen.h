@@ -91,6 +91,9 @@ struct Screen {
     virtual Color bar_color() const { return kBarColor; }
     // Whether typed text goes to this screen now (then M types, it does not mute).
     virtual bool takes_typing() const { return false; }
+    // Whether a key that moves or uses the focus (Tab, an arrow, Enter, Space)
+    // means something else here now: then the screen gets it. Space types.
+    virtual bool uses_key(SDL_Keycode key) const { return key == SDLK_SPACE && takes_typing(); }
 
     // ---- panels ----
     // The panel shown inside this screen, or none; the screen holding this one, or none.

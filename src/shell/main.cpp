@@ -19,6 +19,7 @@
 #include "screens/settings_screen.h"
 #include "view/box_gui.h"
 #include "view/effects.h"
+#include "view/focus_ring.h"
 
 namespace qc {
 
@@ -114,7 +115,8 @@ void Main::take_events() {
     }
     Event event;
     begin_events();
-    while (!ending_ && !screens.changing() && poll_event(event)) top.handle(event);
+    while (!ending_ && !screens.changing() && poll_event(event))
+        if (!focus.take(top, event)) top.handle(event);
 }
 
 void Main::wait_before_frame() {
@@ -168,6 +170,7 @@ void Main::turn() {
     }
     if (shown) {
         set_bar_color(screen, top.bar_color());
+        show_focus(top);
         present();
         show_pointer(top.takes_click_at(mouse_position()) ? Pointer::Hand : Pointer::Arrow);
         if (&top == game.get()) count_play_and_save();
@@ -212,6 +215,12 @@ std::string Main::model_state() const {
     add(apps.channel->posting);
     for (const std::string& word : apps.booster->keywords) out += " " + word;
     return out;
+}
+
+void Main::show_focus(Screen& top) {
+    const std::optional<HitArea> focused = focus.focused(top);
+    set_focus_ring(screen, focused ? std::optional<SDL_Rect>(focused->rect) : std::nullopt);
+    hide_pointer(focus.shown());
 }
 
 void Main::settle_turn() {

@@ -12,6 +12,7 @@
 #include "platform/sdl_session.h"
 #include "platform/system.h"
 #include "platform/window.h"
+#include "screens/focus.h"
 #include "screens/game.h"
 #include "screens/round_end.h"
 #include "screens/screen.h"
@@ -79,6 +80,8 @@ struct Main final : Shell, ErrorSink {
     std::unique_ptr<RoundEnd> round_end;
     std::unique_ptr<VictoryScreen> victory;
     ScreenStack screens;
+    // The keyboard's way over the top screen's click areas.
+    Focus focus;
 
     bool exiting = false;
     std::vector<std::string> exit_errors;
@@ -96,6 +99,8 @@ private:
     void begin_round_end();
     // The turn's pushes and pops, then the end when it was asked for.
     void settle_turn();
+    // The focus ring on the frame's showing, and the pointer hidden, while keys are in use.
+    void show_focus(Screen& top);
     void finish_exit();
     std::optional<Ending> ending_;
     // The window's size, place and state go to the preferences (saved by the

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/window.h"
+#include "view/focus_ring.h"
 
 namespace qc {
 
@@ -487,6 +488,7 @@ bool frame_hidden(SDL_Surface* surface) {
 }
 
 void present_frame(SDL_Window* window, SDL_Surface* frame) {
+    RingOverShowing focus_ring(window, frame);
     FrameRecord* r = record_of(frame);
     if (!r) {
         SDL_UpdateWindowSurface(window);

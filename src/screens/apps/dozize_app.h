@@ -45,6 +45,10 @@ struct DoZizeApp : App {
     // Whenever check_typing types, in the form or (closed with the field
     // still taking keys) in the list: then M is a letter, not the mute.
     bool takes_typing() const override { return is_open() && typing; }
+    // Left and Right browse the videos.
+    bool uses_key(SDL_Keycode key) const override {
+        return key == SDLK_LEFT || key == SDLK_RIGHT || App::uses_key(key);
+    }
     void draw_effect_frame(double now) override;
     void calc_video_influence(const VideoRecord& record);
 

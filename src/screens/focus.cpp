@@ -1,0 +1,161 @@
+#include "screens/focus.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <numeric>
+
+namespace qc {
+
+namespace {
+
+SDL_Point middle(const SDL_Rect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
+
+bool same_rect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+
+bool reads_before(const SDL_Rect& a, const SDL_Rect& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; }
+
+// How far `to` lies from `from` going `how`; none when it lies elsewhere.
+// Across the way counts double, so that the area straight ahead wins over
+// a nearer one off to the side.
+std::optional<long long> distance_going(FocusMove how, SDL_Point from, SDL_Point to) {
+    const long long dx = to.x - from.x, dy = to.y - from.y;
+    long long ahead = 0, across = 0;
+    switch (how) {
+        case FocusMove::Left: ahead = -dx, across = dy; break;
+        case FocusMove::Right: ahead = dx, across = dy; break;
+        case FocusMove::Up: ahead = -dy, across = dx; break;
+        case FocusMove::Down: ahead = dy, across = dx; break;
+        default: return std::nullopt;
+    }
+    if (ahead <= 0) return std::nullopt;
+    return ahead + 2 * std::llabs(across);
+}
+
+std::optional<FocusMove> move_of(const Event& event) {
+    switch (event.key) {
+        case SDLK_TAB: return (event.mod & KMOD_SHIFT) ? FocusMove::Previous : FocusMove::Next;
+        case SDLK_LEFT: return FocusMove::Left;
+        case SDLK_RIGHT: return FocusMove::Right;
+        case SDLK_UP: return FocusMove::Up;
+        case SDLK_DOWN: return FocusMove::Down;
+        default: return std::nullopt;
+    }
+}
+
+bool is_act_key(SDL_Keycode key) { return key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE; }
+
+}  // namespace
+
+std::vector<size_t> reading_order(const HitAreas& areas) {
+    std::vector<size_t> order(areas.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return reads_before(areas[a].rect, areas[b].rect); });
+    return order;
+}
+
+bool Focus::take(Screen& screen, const Event& event) {
+    if (event.pointer_moved || event.kind == EventKind::MouseDown) {
+        shown_ = false;
+        return false;
+    }
+    if (event.kind != EventKind::KeyDown) return false;
+    const std::optional<FocusMove> how = move_of(event);
+    if (!how && !is_act_key(event.key)) return false;
+    if (screen.uses_key(event.key)) return false;
+    if (!shown_) {
+        // Shown where it was, or on the first area: the player sees it before it acts.
+        const HitAreas areas = screen.hit_areas();
+        const std::vector<size_t> order = reading_order(areas);
+        if (order.empty()) return true;
+        const std::optional<size_t> at = locate(areas, order);
+        focus_on(areas[order[at.value_or(0)]]);
+        shown_ = true;
+        return true;
+    }
+    if (how) move(screen, *how);
+    else act(screen);
+    return true;
+}
+
+void Focus::move(Screen& screen, FocusMove how) {
+    const HitAreas areas = screen.hit_areas();
+    const std::vector<size_t> order = reading_order(areas);
+    shown_ = true;
+    if (order.empty()) return;
+    const std::optional<size_t> at = locate(areas, order);
+    const size_t n = order.size();
+    if (how == FocusMove::Next || how == FocusMove::Previous) {
+        size_t to = 0;
+        if (at) to = how == FocusMove::Next ? (*at + 1) % n : (*at + n - 1) % n;
+        else if (any_) to = how == FocusMove::Next ? after_last(areas, order) % n : (after_last(areas, order) + n - 1) % n;
+        else to = how == FocusMove::Next ? 0 : n - 1;
+        focus_on(areas[order[to]]);
+        return;
+    }
+    if (!at) {
+        focus_on(areas[order[any_ ? after_last(areas, order) % n : 0]]);
+        return;
+    }
+    const SDL_Point from = middle(areas[order[*at]].rect);
+    long long best = std::numeric_limits<long long>::max();
+    const HitArea* chosen = nullptr;
+    for (size_t k : order) {
+        if (k == order[*at]) continue;
+        const std::optional<long long> d = distance_going(how, from, middle(areas[k].rect));
+        if (d && *d < best) {
+            best = *d;
+            chosen = &areas[k];
+        }
+    }
+    // Nothing that way: the focus stays.
+    if (chosen) focus_on(*chosen);
+}
+
+bool Focus::act(Screen& screen) {
+    const std::optional<HitArea> area = focused(screen);
+    if (!area) return false;
+    Event click;
+    click.kind = EventKind::MouseDown;
+    click.button = SDL_BUTTON_LEFT;
+    click.at = middle(area->rect);
+    screen.handle(click);
+    return true;
+}
+
+std::optional<HitArea> Focus::focused(Screen& screen) const {
+    if (!shown_ || !any_) return std::nullopt;
+    HitAreas areas = screen.hit_areas();
+    const std::vector<size_t> order = reading_order(areas);
+    const std::optional<size_t> at = locate(areas, order);
+    if (!at) return std::nullopt;
+    return std::move(areas[order[*at]]);
+}
+
+std::optional<size_t> Focus::locate(const HitAreas& areas, const std::vector<size_t>& order) const {
+    if (!any_) return std::nullopt;
+    std::optional<size_t> by_name;
+    for (size_t k = 0; k < order.size(); ++k) {
+        const HitArea& area = areas[order[k]];
+        if (area.name != name_) continue;
+        if (same_rect(area.rect, rect_)) return k;
+        // Its text changed its width, or it moved: still the same area.
+        if (!by_name) by_name = k;
+    }
+    return by_name;
+}
+
+size_t Focus::after_last(const HitAreas& areas, const std::vector<size_t>& order) const {
+    for (size_t k = 0; k < order.size(); ++k)
+        if (!reads_before(areas[order[k]].rect, rect_)) return k;
+    return order.size();
+}
+
+void Focus::focus_on(const HitArea& area) {
+    any_ = true;
+    name_ = area.name;
+    rect_ = area.rect;
+}
+
+}  // namespace qc

@@ -1,0 +1,54 @@
+#pragma once
+// Play without a mouse: a focus over the click areas of the screen on top.
+// Tab and Shift+Tab go through them in reading order, the arrows by
+// direction, and Enter or Space hands the screen a left click at the focused
+// area's middle, the same click the mouse makes there.
+#include <SDL.h>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/events.h"
+#include "screens/screen.h"
+
+namespace qc {
+
+// The areas' indices in reading order: top to bottom, then left to right
+// (areas at the same place keep the list's order).
+std::vector<size_t> reading_order(const HitAreas& areas);
+
+enum class FocusMove { Next, Previous, Left, Right, Up, Down };
+
+class Focus {
+public:
+    // Takes `event` when it moves or uses the focus on `screen` and the
+    // screen gives the key no other meaning; returns whether it did. The
+    // first such key while the focus is hidden only shows it. The mouse
+    // moving or clicking hides it (and goes on to the screen).
+    bool take(Screen& screen, const Event& event);
+    // Moves the focus on `screen`'s areas now, and shows it.
+    void move(Screen& screen, FocusMove how);
+    // Clicks the focused area at its middle; false when none is focused.
+    bool act(Screen& screen);
+    // The focused area on `screen` now, while the focus is shown; null when
+    // hidden or when that area is gone.
+    std::optional<HitArea> focused(Screen& screen) const;
+    bool shown() const { return shown_; }
+    void hide() { shown_ = false; }
+
+private:
+    // Where the focused area is in `order` over `areas`, if it is still there.
+    std::optional<size_t> locate(const HitAreas& areas, const std::vector<size_t>& order) const;
+    // The first place in `order` at or after where the focused area was.
+    size_t after_last(const HitAreas& areas, const std::vector<size_t>& order) const;
+    void focus_on(const HitArea& area);
+
+    bool shown_ = false;
+    bool any_ = false;  // an area was focused once (name_ and rect_ hold it)
+    std::string name_;
+    SDL_Rect rect_{0, 0, 0, 0};
+};
+
+}  // namespace qc

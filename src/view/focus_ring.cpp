@@ -1,0 +1,149 @@
+#include "view/focus_ring.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/window.h"
+#include "platform/window_placement.h"
+
+namespace qc {
+
+namespace {
+
+constexpr SDL_Color kRingDark{16, 16, 16, 255};
+constexpr SDL_Color kRingBright{255, 214, 0, 255};
+
+// One side of a ring on the window's pixels, with the pixels it covers.
+struct Strip {
+    SDL_Rect at;
+    std::vector<Uint32> under;
+};
+
+struct RingState {
+    SDL_Surface* frame = nullptr;
+    std::optional<SDL_Rect> wanted;
+    // What is drawn on the window's pixels now, and on which surface.
+    SDL_Surface* drawn_on = nullptr;
+    int drawn_w = 0, drawn_h = 0;
+    std::vector<Strip> strips;
+};
+
+std::vector<RingState>& rings() {
+    static std::vector<RingState> all;
+    return all;
+}
+
+RingState* ring_of(SDL_Surface* frame) {
+    for (RingState& r : rings())
+        if (r.frame == frame) return &r;
+    return nullptr;
+}
+
+Uint32* pixel_at(SDL_Surface* s, int x, int y) {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch) + x;
+}
+
+void copy_strip(SDL_Surface* s, Strip& strip, bool save) {
+    if (save) strip.under.resize(static_cast<size_t>(strip.at.w) * static_cast<size_t>(strip.at.h));
+    size_t k = 0;
+    for (int y = strip.at.y; y < strip.at.y + strip.at.h; ++y) {
+        Uint32* row = pixel_at(s, strip.at.x, y);
+        if (save) std::copy(row, row + strip.at.w, strip.under.begin() + static_cast<long>(k));
+        else std::copy(strip.under.begin() + static_cast<long>(k), strip.under.begin() + static_cast<long>(k) + strip.at.w, row);
+        k += static_cast<size_t>(strip.at.w);
+    }
+}
+
+// The four sides of a frame `width` wide just inside `r`, clipped to the surface.
+std::vector<SDL_Rect> sides(const SDL_Rect& r, int width, const SDL_Rect& bounds) {
+    const SDL_Rect all[] = {{r.x, r.y, r.w, width},
+                            {r.x, r.y + r.h - width, r.w, width},
+                            {r.x, r.y + width, width, r.h - 2 * width},
+                            {r.x + r.w - width, r.y + width, width, r.h - 2 * width}};
+    std::vector<SDL_Rect> out;
+    for (const SDL_Rect& side : all) {
+        SDL_Rect clipped;
+        if (side.w > 0 && side.h > 0 && SDL_IntersectRect(&side, &bounds, &clipped)) out.push_back(clipped);
+    }
+    return out;
+}
+
+SDL_Rect grown(const SDL_Rect& r, int by) { return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by}; }
+
+Area clamped_to(const Area& a, const Area& bounds) {
+    const int x0 = std::max(a.x, bounds.x), y0 = std::max(a.y, bounds.y);
+    const int x1 = std::min(a.x + a.w, bounds.x + bounds.w), y1 = std::min(a.y + a.h, bounds.y + bounds.h);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+void send(SDL_Window* window, const std::vector<Strip>& strips) {
+    std::vector<SDL_Rect> rects;
+    for (const Strip& s : strips) rects.push_back(s.at);
+    if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
+}
+
+}  // namespace
+
+void set_focus_ring(SDL_Surface* frame, std::optional<SDL_Rect> area) {
+    RingState* r = ring_of(frame);
+    if (!r) {
+        if (!area) return;
+        rings().push_back({});
+        r = &rings().back();
+        r->frame = frame;
+    }
+    r->wanted = area;
+}
+
+RingOverShowing::RingOverShowing(SDL_Window* window, SDL_Surface* frame) : window_(window), frame_(frame) {
+    RingState* r = ring_of(frame);
+    if (!r || r->strips.empty() || !window_shown(window)) return;
+    SDL_Surface* out = SDL_GetWindowSurface(window);
+    // A new window surface holds no ring: the showing draws all of it.
+    if (out == r->drawn_on && out->w == r->drawn_w && out->h == r->drawn_h)
+        for (Strip& s : r->strips) copy_strip(out, s, false);
+    // Sent below with the ring's new place, unless this showing sends all.
+    r->drawn_on = nullptr;
+}
+
+RingOverShowing::~RingOverShowing() {
+    RingState* r = ring_of(frame_);
+    if (!r || !window_shown(window_)) return;
+    SDL_Surface* out = SDL_GetWindowSurface(window_);
+    if (!out || out->format->BytesPerPixel != 4) return;
+    std::vector<Strip> lifted = std::move(r->strips);
+    r->strips.clear();
+    if (r->wanted) {
+        const Area shown = fit_frame(out->w, out->h, frame_->w, frame_->h);
+        const SDL_Rect area = grown(*r->wanted, kRingGap);
+        // Kept on the picture: an area at its edge gets all four sides.
+        Area at = frame_to_output(shown, {area.x, area.y, area.w, area.h}, frame_->w, frame_->h);
+        at = clamped_to(at, shown);
+        const int line = std::max(1, static_cast<int>(std::lround(kRingLineWidth * double(shown.w) / frame_->w)));
+        const SDL_Rect bounds{0, 0, out->w, out->h};
+        // Outside in: dark, bright (two lines wide), dark.
+        const struct {
+            int inset, width;
+            SDL_Color c;
+        } layers[] = {{0, line, kRingDark}, {line, 2 * line, kRingBright}, {3 * line, line, kRingDark}};
+        for (const auto& layer : layers) {
+            const SDL_Rect ring = grown({at.x, at.y, at.w, at.h}, -layer.inset);
+            const Uint32 colour = SDL_MapRGB(out->format, layer.c.r, layer.c.g, layer.c.b);
+            for (const SDL_Rect& side : sides(ring, layer.width, bounds)) {
+                Strip strip{side, {}};
+                copy_strip(out, strip, true);
+                SDL_FillRect(out, &side, colour);
+                r->strips.push_back(std::move(strip));
+            }
+        }
+        r->drawn_on = out;
+        r->drawn_w = out->w;
+        r->drawn_h = out->h;
+    }
+    // Where the ring was and where it is now; the rest of the window is as the showing left it.
+    send(window_, lifted);
+    send(window_, r->strips);
+}
+
+}  // namespace qc

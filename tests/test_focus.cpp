@@ -1,0 +1,478 @@
+// Playing without a mouse: the focus goes through every click area of the
+// screen shown, and Enter on one does what a left click at its middle does.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+#include "screens/apps/dozize_app.h"
+#include "screens/apps/like_sub_hack_app.h"
+#include "screens/apps/stock_app.h"
+#include "screens/focus.h"
+#include "screens/game.h"
+#include "screens/settings_screen.h"
+#include "shell/main.h"
+#include "places.h"
+#include "test_support.h"
+
+namespace qc {
+namespace {
+
+// ---------------------------------------------------------------- a screen of a few areas
+
+// Areas laid out as given; each click is noted with the point it came at.
+struct Board final : Screen {
+    explicit Board(std::vector<std::pair<std::string, SDL_Rect>> layout) : places(std::move(layout)) {}
+    void handle(const Event& event) override {
+        if (event.left_click()) clicks.push_back(event.at);
+        click_at(hit_areas(), event);
+    }
+    bool draw() override { return true; }
+    HitAreas hit_areas() override {
+        HitAreas areas;
+        for (const auto& [name, rect] : places) areas.push_back({name, rect, [this, n = name] { clicked.push_back(n); }});
+        return areas;
+    }
+    bool uses_key(SDL_Keycode key) const override { return key == taken_key; }
+
+    std::vector<std::pair<std::string, SDL_Rect>> places;
+    std::vector<std::string> clicked;
+    std::vector<SDL_Point> clicks;
+    SDL_Keycode taken_key = SDLK_UNKNOWN;
+};
+
+Event key(SDL_Keycode k, Uint16 mod = KMOD_NONE) {
+    Event e;
+    e.kind = EventKind::KeyDown;
+    e.key = k;
+    e.mod = mod;
+    return e;
+}
+
+std::string focused_name(const Focus& focus, Board& board) {
+    const auto area = focus.focused(board);
+    return area ? area->name : "(none)";
+}
+
+// Listed out of order: a 3 x 2 grid, with a wide area under it.
+Board grid() {
+    return Board({{"b2", {100, 100, 40, 40}},
+                  {"a1", {0, 0, 40, 40}},
+                  {"wide", {0, 200, 140, 40}},
+                  {"a2", {100, 0, 40, 40}},
+                  {"b1", {0, 100, 40, 40}},
+                  {"a3", {200, 0, 40, 40}}});
+}
+
+TEST(FocusOrder, ReadsTopToBottomThenLeftToRight) {
+    Board board = grid();
+    std::vector<std::string> names;
+    const HitAreas areas = board.hit_areas();
+    for (size_t k : reading_order(areas)) names.push_back(areas[k].name);
+    EXPECT_EQ(names, (std::vector<std::string>{"a1", "a2", "a3", "b1", "b2", "wide"}));
+}
+
+TEST(FocusKeys, TabCyclesBothWaysAndTheFirstPressOnlyShows) {
+    Board board = grid();
+    Focus focus;
+    EXPECT_TRUE(focus.take(board, key(SDLK_TAB)));
+    EXPECT_EQ(focused_name(focus, board), "a1") << "the first press shows the focus where reading starts";
+    std::vector<std::string> seen;
+    for (int k = 0; k < 6; ++k) {
+        focus.take(board, key(SDLK_TAB));
+        seen.push_back(focused_name(focus, board));
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"a2", "a3", "b1", "b2", "wide", "a1"}));
+    focus.take(board, key(SDLK_TAB, KMOD_LSHIFT));
+    EXPECT_EQ(focused_name(focus, board), "wide");
+    focus.take(board, key(SDLK_TAB, KMOD_RSHIFT));
+    EXPECT_EQ(focused_name(focus, board), "b2");
+    EXPECT_TRUE(board.clicked.empty());
+}
+
+TEST(FocusKeys, ArrowsGoToTheNearestAreaThatWay) {
+    struct Case {
+        std::string from;
+        SDL_Keycode arrow;
+        std::string to;
+    };
+    const std::vector<Case> cases{
+        {"a1", SDLK_RIGHT, "a2"}, {"a2", SDLK_RIGHT, "a3"}, {"a3", SDLK_RIGHT, "a3"},  // nothing further: stays
+        {"a1", SDLK_DOWN, "b1"},  {"b1", SDLK_DOWN, "wide"}, {"b2", SDLK_DOWN, "wide"},
+        {"wide", SDLK_UP, "b1"},  {"b2", SDLK_UP, "a2"},    {"a3", SDLK_LEFT, "a2"},
+        {"b2", SDLK_LEFT, "b1"},  {"a1", SDLK_UP, "a1"},    {"a3", SDLK_DOWN, "b2"},
+    };
+    for (const Case& c : cases) {
+        Board board = grid();
+        Focus focus;
+        focus.take(board, key(SDLK_TAB));
+        while (focused_name(focus, board) != c.from) focus.take(board, key(SDLK_TAB));
+        EXPECT_TRUE(focus.take(board, key(c.arrow)));
+        EXPECT_EQ(focused_name(focus, board), c.to) << "from " << c.from << " by " << SDL_GetKeyName(c.arrow);
+    }
+}
+
+TEST(FocusKeys, EnterAndSpaceClickTheMiddleOncePerPress) {
+    for (SDL_Keycode act : {SDLK_RETURN, SDLK_KP_ENTER, SDLK_SPACE}) {
+        Board board = grid();
+        Focus focus;
+        focus.take(board, key(SDLK_TAB));
+        focus.take(board, key(SDLK_TAB));  // a2
+        EXPECT_TRUE(focus.take(board, key(act)));
+        EXPECT_EQ(board.clicked, std::vector<std::string>{"a2"}) << SDL_GetKeyName(act);
+        ASSERT_EQ(board.clicks.size(), 1u);
+        EXPECT_EQ(board.clicks[0].x, 120);
+        EXPECT_EQ(board.clicks[0].y, 20);
+    }
+}
+
+TEST(FocusKeys, HiddenFocusShowsBeforeItActs) {
+    Board board = grid();
+    Focus focus;
+    EXPECT_TRUE(focus.take(board, key(SDLK_RETURN)));
+    EXPECT_TRUE(board.clicked.empty()) << "nothing was shown to act on";
+    EXPECT_TRUE(focus.shown());
+    focus.take(board, key(SDLK_RIGHT));  // a2
+    Event moved;
+    moved.pointer_moved = true;
+    EXPECT_FALSE(focus.take(board, moved)) << "the screen still sees the mouse";
+    EXPECT_FALSE(focus.shown());
+    EXPECT_EQ(focused_name(focus, board), "(none)");
+    focus.take(board, key(SDLK_SPACE));
+    EXPECT_TRUE(board.clicked.empty());
+    EXPECT_EQ(focused_name(focus, board), "a2") << "shown again where it was";
+    focus.take(board, key(SDLK_SPACE));
+    EXPECT_EQ(board.clicked, std::vector<std::string>{"a2"});
+    // A click hides it too.
+    Event click;
+    click.kind = EventKind::MouseDown;
+    click.button = 1;
+    EXPECT_FALSE(focus.take(board, click));
+    EXPECT_FALSE(focus.shown());
+}
+
+TEST(FocusKeys, KeysTheScreenUsesAndOtherKeysGoToIt) {
+    Board board = grid();
+    board.taken_key = SDLK_LEFT;
+    Focus focus;
+    focus.take(board, key(SDLK_TAB));
+    EXPECT_FALSE(focus.take(board, key(SDLK_LEFT)));
+    for (SDL_Keycode other : {SDLK_ESCAPE, SDLK_m, SDLK_F11, SDLK_a, SDLK_BACKSPACE})
+        EXPECT_FALSE(focus.take(board, key(other))) << SDL_GetKeyName(other);
+    EXPECT_EQ(focused_name(focus, board), "a1");
+}
+
+TEST(FocusKeys, AnAreaThatWentLeavesTheFocusWhereItWas) {
+    Board board = grid();
+    Focus focus;
+    focus.take(board, key(SDLK_TAB));
+    focus.take(board, key(SDLK_DOWN));  // b1
+    std::erase_if(board.places, [](const auto& p) { return p.first == "b1"; });
+    EXPECT_EQ(focused_name(focus, board), "(none)");
+    EXPECT_TRUE(focus.take(board, key(SDLK_RETURN)));
+    EXPECT_TRUE(board.clicked.empty()) << "Enter clicks nothing that is gone";
+    focus.take(board, key(SDLK_TAB));
+    EXPECT_EQ(focused_name(focus, board), "b2") << "the next after where it was";
+    Board empty({});
+    Focus none;
+    EXPECT_TRUE(none.take(empty, key(SDLK_TAB)));
+    EXPECT_TRUE(none.take(empty, key(SDLK_RETURN)));
+    EXPECT_EQ(none.focused(empty), std::nullopt);
+}
+
+// ---------------------------------------------------------------- every screen of the game
+
+void push_key(SDL_Keycode k, Uint16 mod = KMOD_NONE) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = k;
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+}
+
+// Closes every chart window the moment it is shown, as a player would.
+class ChartCloser {
+public:
+    explicit ChartCloser(SDL_Window* game) : game_id_(SDL_GetWindowID(game)) { SDL_AddEventWatch(watch, this); }
+    ~ChartCloser() { SDL_DelEventWatch(watch, this); }
+    ChartCloser(const ChartCloser&) = delete;
+    ChartCloser& operator=(const ChartCloser&) = delete;
+
+private:
+    static int watch(void* self, SDL_Event* e) {
+        auto& c = *static_cast<ChartCloser*>(self);
+        if (e->type != SDL_WINDOWEVENT || e->window.event != SDL_WINDOWEVENT_SHOWN || e->window.windowID == c.game_id_)
+            return 0;
+        SDL_Event close{};
+        close.type = SDL_WINDOWEVENT;
+        close.window.event = SDL_WINDOWEVENT_CLOSE;
+        close.window.windowID = e->window.windowID;
+        SDL_PushEvent(&close);
+        return 0;
+    }
+    Uint32 game_id_;
+};
+
+// A new game, brought to one screen.
+struct Played {
+    explicit Played(const std::function<void(Main&)>& bring) {
+        m.game->start_t = 1e18;  // no audience tick between the two games compared
+        bring(m);
+        m.pass();
+        closer = std::make_unique<ChartCloser>(m.window);
+    }
+    Screen& top() { return *m.screens.top(); }
+
+    test::Seams seams;
+    test::GameDir dir;
+    Main m;
+    std::unique_ptr<ChartCloser> closer;
+};
+
+// All the player could tell apart after one action: the screen shown and
+// its panel, the frame, the sounds, and every file once progress is saved.
+struct Outcome {
+    std::string screens;
+    std::vector<Sound> sounds;
+    std::map<std::string, std::string> files;
+    SurfacePtr frame;
+};
+
+Outcome outcome_of(Played& p) {
+    Outcome o;
+    Screen& top = p.top();
+    o.screens = typeid(top).name();
+    if (Screen* panel = p.m.game->panel()) o.screens += std::string(" + ") + typeid(*panel).name();
+    o.sounds = p.seams.sounds.played;
+    if (p.m.exit_status) o.screens += " (ended)";
+    if (p.m.screen) o.frame.reset(SDL_DuplicateSurface(p.m.screen));
+    p.m.save_progress();
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(p.dir.path())) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream content;
+        content << in.rdbuf();
+        o.files[std::filesystem::relative(entry.path(), p.dir.path()).string()] = content.str();
+    }
+    return o;
+}
+
+void expect_same(const Outcome& clicked, const Outcome& entered, const std::string& what) {
+    EXPECT_EQ(clicked.screens, entered.screens) << what;
+    EXPECT_EQ(clicked.sounds, entered.sounds) << what;
+    ASSERT_TRUE(clicked.frame && entered.frame) << what << ": no frame";
+    EXPECT_TRUE(test::same_pixels(clicked.frame.get(), entered.frame.get(),
+                                  {0, 0, clicked.frame->w, clicked.frame->h}))
+        << what << ": the frames differ";
+    for (const auto& [path, content] : clicked.files) {
+        const auto other = entered.files.find(path);
+        if (other == entered.files.end()) ADD_FAILURE() << what << ": no " << path << " after Enter";
+        else EXPECT_EQ(content, other->second) << what << ": " << path;
+    }
+    for (const auto& [path, content] : entered.files)
+        if (!clicked.files.contains(path)) ADD_FAILURE() << what << ": " << path << " only after Enter";
+}
+
+struct Place {
+    std::string name;
+    SDL_Rect rect;
+    bool operator<(const Place& o) const {
+        return std::tie(name, rect.x, rect.y, rect.w, rect.h) < std::tie(o.name, o.rect.x, o.rect.y, o.rect.w, o.rect.h);
+    }
+    bool operator==(const Place& o) const { return !(*this < o) && !(o < *this); }
+};
+
+std::vector<Place> places_of(const HitAreas& areas) {
+    std::vector<Place> out;
+    for (const HitArea& a : areas) out.push_back({a.name, a.rect});
+    return out;
+}
+
+void open_app(Main& m, App& app) {
+    app.purchased = true;
+    m.game->open_panel(app);
+}
+
+// Ends the round by a last feeding; `golden` golden quibbets before it.
+void end_round(Main& m, long long golden) {
+    m.settings.golden_quibbets = golden;
+    m.settings.t_bear_fed = 109;
+    m.settings.bear_feed_cost = 18992;
+    m.settings.quibbets = 20000;
+    test::push_click(m.window, test::point_of(m, "bear"));
+    m.pass();
+}
+
+struct Shown {
+    const char* name;
+    std::function<void(Main&)> bring;
+};
+
+void PrintTo(const Shown& shown, std::ostream* os) { *os << shown.name; }
+
+const std::vector<Shown>& every_screen() {
+    static const std::vector<Shown> screens{
+        {"Menu", [](Main&) {}},
+        {"MenuWithQuibbetsToSpend",
+         [](Main& m) {
+             m.settings.quibbets = 1000000;
+             m.settings.level = 10;
+         }},
+        {"Channel", [](Main& m) { open_app(m, *m.game->apps->channel); }},
+        {"ChannelForm",
+         [](Main& m) {
+             open_app(m, *m.game->apps->channel);
+             m.game->apps->channel->posting = true;
+             m.game->apps->channel->typed_text = "cats";
+         }},
+        {"Booster",
+         [](Main& m) {
+             m.settings.quibbets = 1000000;
+             open_app(m, *m.game->apps->booster);
+         }},
+        {"Market",
+         [](Main& m) {
+             m.settings.quibbets = 5000;
+             open_app(m, *m.game->apps->stocks);
+         }},
+        {"Settings", [](Main& m) { m.game->open_panel(*m.game->apps->settings_screen); }},
+        {"RoundEnd",
+         [](Main& m) {
+             end_round(m, 0);
+             m.turn();
+         }},
+        {"Victory",
+         [](Main& m) {
+             end_round(m, 4);
+             m.turn();
+         }},
+    };
+    return screens;
+}
+
+class EveryScreen : public ::testing::TestWithParam<Shown> {
+protected:
+    // The help page opens in a browser that says nothing: a real opener's
+    // answer comes late, into whichever game runs then.
+    static void SetUpTestSuite() {
+        opener_dir = std::filesystem::temp_directory_path() / ("qc-focus-opener-" + std::to_string(getpid()));
+        std::filesystem::create_directories(opener_dir);
+        std::ofstream(opener_dir / "xdg-open") << "#!/bin/sh\nexit 0\n";
+        std::filesystem::permissions(opener_dir / "xdg-open", std::filesystem::perms::owner_all);
+        old_path = std::getenv("PATH");
+        setenv("PATH", (opener_dir.string() + ":" + old_path).c_str(), 1);
+    }
+    static void TearDownTestSuite() {
+        setenv("PATH", old_path.c_str(), 1);
+        std::filesystem::remove_all(opener_dir);
+    }
+    static inline std::filesystem::path opener_dir;
+    static inline std::string old_path;
+};
+
+TEST_P(EveryScreen, TabVisitsEachAreaOnceAndEnterClicksIt) {
+    const Shown& shown = GetParam();
+    std::vector<Place> listed;
+    {
+        Played p(shown.bring);
+        const HitAreas areas = p.top().hit_areas();
+        listed = places_of(areas);
+        ASSERT_FALSE(listed.empty()) << "a screen the player can leave has something to click";
+        std::vector<Place> visited;
+        for (size_t k = 0; k < listed.size(); ++k) {
+            push_key(SDLK_TAB);
+            p.m.take_events();
+            const auto focused = p.m.focus.focused(p.top());
+            ASSERT_TRUE(focused) << "Tab " << k + 1;
+            visited.push_back({focused->name, focused->rect});
+        }
+        push_key(SDLK_TAB);
+        p.m.take_events();
+        EXPECT_EQ(p.m.focus.focused(p.top())->name, visited.front().name) << "a cycle ends where it began";
+        push_key(SDLK_TAB, KMOD_SHIFT);
+        p.m.take_events();
+        EXPECT_EQ(p.m.focus.focused(p.top())->name, visited.back().name) << "Shift+Tab goes back";
+        std::sort(visited.begin(), visited.end());
+        std::vector<Place> all = listed;
+        std::sort(all.begin(), all.end());
+        EXPECT_EQ(visited, all) << "each area once in a cycle";
+    }
+    const std::vector<size_t> order = reading_order([&] {
+        HitAreas areas;
+        for (const Place& place : listed) areas.push_back({place.name, place.rect, [] {}});
+        return areas;
+    }());
+    for (size_t k = 0; k < order.size(); ++k) {
+        const Place& place = listed[order[k]];
+        Outcome by_mouse, by_keys;
+        {
+            Played clicked(shown.bring);
+            test::push_click(clicked.m.window, {place.rect.x + place.rect.w / 2, place.rect.y + place.rect.h / 2});
+            clicked.m.pass();
+            by_mouse = outcome_of(clicked);
+        }
+        {
+            Played entered(shown.bring);
+            for (size_t tab = 0; tab <= k; ++tab) push_key(SDLK_TAB);
+            push_key(SDLK_RETURN);
+            entered.m.pass();
+            by_keys = outcome_of(entered);
+        }
+        expect_same(by_mouse, by_keys, std::string(shown.name) + ": " + place.name);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Focus, EveryScreen, ::testing::ValuesIn(every_screen()),
+                         [](const auto& shown) { return std::string(shown.param.name); });
+
+// The keys the screens gave a meaning keep it.
+class FocusInGame : public ::testing::Test {
+protected:
+    test::Seams seams;
+    test::GameDir dir;
+    Main m;
+};
+
+TEST_F(FocusInGame, DescribedKeysKeepTheirMeaning) {
+    DoZizeApp& channel = *m.game->apps->channel;
+    open_app(m, channel);
+    m.pass();
+    const long long last = static_cast<long long>(channel.posted_videos.size()) - 1;
+    const long long shown = channel.shown_video_index;
+    push_key(SDLK_TAB);
+    m.take_events();
+    const std::string focused = m.focus.focused(*m.game)->name;
+    push_key(SDLK_LEFT);
+    m.pass();
+    EXPECT_EQ(channel.shown_video_index, shown == last ? 0 : shown + 1) << "Left still browses the videos";
+    EXPECT_EQ(m.focus.focused(*m.game)->name, focused) << "and does not move the focus";
+    // Typing: Space is a letter, M too; Enter still acts.
+    channel.posting = true;
+    channel.typing = true;
+    push_key(SDLK_SPACE);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::snprintf(text.text.text, sizeof text.text.text, " ");
+    SDL_PushEvent(&text);
+    m.pass();
+    EXPECT_EQ(channel.typed_text, " ");
+    push_key(SDLK_ESCAPE);
+    m.pass();
+    EXPECT_FALSE(channel.is_open()) << "Escape still leaves the channel";
+}
+
+}  // namespace
+}  // namespace qc
