@@ -83,6 +83,8 @@ struct FrameRecord {
     Color bars = kBarColor;
     Uint64 shown_at = 0;  // when it was last sent whole
     bool exposed = false;  // the window system asked for the picture again
+    bool drawn_by_drawing = false;  // a FrameDrawing drew the frame since its last showing
+    bool uses_drawing = false;      // its screens draw through FrameDrawing
 };
 
 // Sent again at least this often, whatever else: a window system that lost
@@ -499,7 +501,11 @@ void present_frame(SDL_Window* window, SDL_Surface* frame) {
     const bool direct = std::exchange(r->direct, false);
     const bool known = std::exchange(r->last_known, false);
     std::vector<SharpOp::Key> before = std::exchange(r->last_keys, {});
-    ++present_count;
+    // Only the showing of a frame drawn anew ages the sharp versions: the
+    // effect frames shown within one wait draw a pane or two, and counted,
+    // they made the rest of the screen idle (the paper alone is 8 MB at 2x),
+    // to be decoded and scaled again at the next frame, every pass of a click.
+    if (std::exchange(r->drawn_by_drawing, false) || !r->uses_drawing) ++present_count;
     if (made_bytes > kIdleSharpBytes) trim_idle_versions();
     if (!window_shown(window)) {
         if (r->sharp_surface) r->stale = true;
@@ -607,13 +613,19 @@ void show_frame_again(SDL_Window* window, SDL_Surface* frame) {
 }
 
 FrameDrawing::FrameDrawing(SDL_Surface* frame) : frame_(frame) {
-    if (FrameRecord* r = record_of(frame)) ++r->drawing_depth;
+    if (FrameRecord* r = record_of(frame)) {
+        ++r->drawing_depth;
+        r->uses_drawing = true;
+    }
 }
 
 FrameDrawing::~FrameDrawing() {
     FrameRecord* r = record_of(frame_);
     if (!r || r->drawing_depth == 0) return;
-    if (--r->drawing_depth == 0) end_drawing(*r);
+    if (--r->drawing_depth == 0) {
+        end_drawing(*r);
+        r->drawn_by_drawing = true;
+    }
 }
 
 void settle_frame(SDL_Surface* frame) {
