@@ -1,7 +1,7 @@
 // Benchmarks of the window at the sizes players' screens give it: the main
 // screen's frame drawn and shown at 1x, at 2x and at 3840 x 2160 (its sharp
-// picture drawn beside the frame), an effect frame at 1x and 2x, and the start
-// to the first frame.
+// picture drawn beside the frame), an effect frame and a pass with effects at
+// 1x and 2x, and the start to the first frame.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -100,6 +100,28 @@ BENCHMARK(BM_EffectFrame)
     ->Repetitions(60)
     ->ReportAggregatesOnly(true)
     ->ComputeStatistics("p99", p99);
+
+// A whole pass of the main screen while a click's effects run: the frame
+// kept over the wait, the wait's effect frames, the frame put back and the
+// next one drawn and shown, at 1x and 2x. Its CPU time is the figure: the
+// wait itself sleeps.
+void BM_PassWithEffects(benchmark::State& state) {
+    GameFolder folder;
+    prepare_round(folder);
+    qc::Main m;
+    open_at(m, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        m.game->click_feedback(16, {200, 150});
+        state.ResumeTiming();
+        m.pass();
+    }
+}
+BENCHMARK(BM_PassWithEffects)
+    ->Args({1200, 600})
+    ->Args({2400, 1200})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
 
 // From nothing to the first frame on screen: the game built, its window
 // opened and its first frame drawn and shown (SDL itself already started,

@@ -95,6 +95,59 @@ TEST(WindowFit, EveryOutputPixelMapsToTheFramePixelDrawnThere) {
     }
 }
 
+// A picture of every kind of pixel: opaque, clear and half seen, in varied colours.
+SurfacePtr mottled(int w, int h, Uint32 seed) {
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const Uint32 kind = (seed >> 28) % 4, alpha = kind == 0 ? 0 : kind == 1 ? 255 : (seed >> 20) & 0xFF;
+            static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] = alpha << 24 | (seed & 0xFFFFFF);
+        }
+    SDL_SetSurfaceBlendMode(s.get(), SDL_BLENDMODE_BLEND);
+    return s;
+}
+
+TEST(WindowFit, APictureStretchedOverTheFrameLeavesSDLsOwnPixels) {
+    struct Case {
+        const char* what;
+        int src_w, src_h;
+        SDL_Rect part;  // w 0: the whole picture
+        SDL_Rect at;
+        SDL_Rect clip;  // w 0: none
+        Uint8 alpha;
+    };
+    const Case cases[] = {
+        {"squashed: wider and lower", 80, 60, {}, {10, 20, 85, 54}, {}, 255},
+        {"enlarged", 30, 20, {}, {5, 5, 97, 61}, {}, 255},
+        {"shrunk", 90, 70, {}, {0, 0, 41, 33}, {}, 255},
+        {"a part of it", 80, 60, {7, 9, 50, 31}, {3, 4, 77, 50}, {}, 255},
+        {"a part reaching past it", 40, 30, {-5, -3, 50, 40}, {10, 10, 75, 52}, {}, 255},
+        {"cut by the clip on every side", 80, 60, {}, {-7, -9, 130, 101}, {11, 13, 71, 57}, 255},
+        {"past the surface's edges", 80, 60, {}, {90, 70, 60, 50}, {}, 255},
+        {"outside the clip", 80, 60, {}, {0, 0, 40, 30}, {60, 60, 20, 20}, 255},
+        {"faded (left to SDL)", 80, 60, {}, {10, 20, 85, 54}, {}, 128},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SurfacePtr picture = mottled(c.src_w, c.src_h, 7);
+        SDL_SetSurfaceAlphaMod(picture.get(), c.alpha);
+        // The same RGB surface twice, its unused top bytes not all clear.
+        SurfacePtr ours(SDL_CreateRGBSurfaceWithFormat(0, 120, 100, 32, SDL_PIXELFORMAT_RGB888));
+        SurfacePtr sdls(SDL_CreateRGBSurfaceWithFormat(0, 120, 100, 32, SDL_PIXELFORMAT_RGB888));
+        SurfacePtr below = mottled(120, 100, 99);
+        std::memcpy(ours->pixels, below->pixels, static_cast<size_t>(below->pitch) * below->h);
+        std::memcpy(sdls->pixels, below->pixels, static_cast<size_t>(below->pitch) * below->h);
+        for (SDL_Surface* s : {ours.get(), sdls.get()}) SDL_SetClipRect(s, c.clip.w ? &c.clip : nullptr);
+        const SDL_Rect* part = c.part.w ? &c.part : nullptr;
+        SDL_Rect at_ours = c.at, at_sdls = c.at;
+        ASSERT_EQ(blit_nearest(picture.get(), part, ours.get(), &at_ours), 0) << SDL_GetError();
+        ASSERT_EQ(SDL_BlitScaled(picture.get(), part, sdls.get(), &at_sdls), 0) << SDL_GetError();
+        EXPECT_TRUE(SDL_RectEquals(&at_ours, &at_sdls));
+        EXPECT_EQ(std::memcmp(ours->pixels, sdls->pixels, static_cast<size_t>(ours->pitch) * ours->h), 0);
+    }
+}
+
 TEST(WindowFit, FirstSizeFitsTheDisplay) {
     struct Case {
         Area usable;

@@ -122,12 +122,16 @@ void Main::take_events() {
 void Main::wait_before_frame() {
     Screen& top = *screens.top();
     const int wait_ms = top.wait_before_frame_ms();
-    if (wait_ms <= 0) return;
+    if (wait_ms <= 0) {
+        effects_drawn_.drop();
+        return;
+    }
     const double start = clock().now();
     if (!top.effects_running(start)) {
+        effects_drawn_.drop();
         clock().sleep_ms(wait_ms);
     } else {
-        KeptFrame drawn;
+        KeptFrame& drawn = effects_drawn_;
         drawn.keep(screen);
         top.begin_effects();  // an effect that began without a click (the caret)
         if (!top.moving_effects(start)) {

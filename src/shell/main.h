@@ -20,6 +20,7 @@
 #include "screens/victory_screen.h"
 #include "shell/screen_stack.h"
 #include "shell/window_closer.h"
+#include "view/effects.h"
 
 namespace qc {
 
@@ -103,6 +104,11 @@ private:
     void show_focus(Screen& top);
     void finish_exit();
     std::optional<Ending> ending_;
+    // The frame a screen drew, kept over a wait with effects and put back
+    // after it. Held from one such wait to the next while effects run, so
+    // that each pass copies into the same pixels instead of making (and
+    // faulting in) a new whole-frame copy; dropped once they stop.
+    KeptFrame effects_drawn_;
     // The window's size, place and state go to the preferences (saved by the
     // exit), for the next start.
     void remember_window(const WindowPlacement& now);

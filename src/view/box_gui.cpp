@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <tuple>
 #include <vector>
@@ -25,10 +26,31 @@ SDL_Color sdl_color(const Color& c) {
 
 }  // namespace
 
+namespace {
+
+// The font file's bytes, read once while the file stays the same: each size
+// opened from memory instead of reading the file again, and every glyph
+// loaded without a seek and a read in the file. Each version read lives as
+// long as the program, as fonts opened from it may (it is a few dozen KB,
+// and the game's own font never changes while it runs).
+constexpr long long kFontFileLimit = 16LL << 20;
+const std::string& font_bytes() {
+    static std::vector<std::pair<FileStamp, std::unique_ptr<const std::string>>> read;
+    const FileStamp file = file_stamp(kFontPath);
+    for (const auto& [stamp, bytes] : read)
+        if (file.size >= 0 && stamp == file) return *bytes;
+    read.emplace_back(file, std::make_unique<const std::string>(read_file(kFontPath, kFontFileLimit)));
+    return *read.back().second;
+}
+
+}  // namespace
+
 TTF_Font* open_font(int size) {
-    // SDL_ttf opens the file itself, and a FIFO there would block it for ever.
+    // Read by us rather than SDL_ttf: a FIFO there would block it for ever.
     check_regular_file(kFontPath);
-    TTF_Font* f = TTF_OpenFont(kFontPath, size);
+    const std::string& bytes = font_bytes();
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;
     if (!f) throw GameError(std::string(kFontPath) + ": cannot be opened (" + TTF_GetError() + ")");
     return f;
 }

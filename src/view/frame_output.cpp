@@ -84,6 +84,8 @@ struct FrameRecord {
     Color bars = kBarColor;
     Uint64 shown_at = 0;  // when it was last sent whole
     bool exposed = false;  // the window system asked for the picture again
+    bool drawn_by_drawing = false;  // a FrameDrawing drew the frame since its last showing
+    bool uses_drawing = false;      // its screens draw through FrameDrawing
 };
 
 // Sent again at least this often, whatever else: a window system that lost
@@ -328,7 +330,7 @@ void draw_op(const FrameOp& op, SDL_Surface* frame, const SDL_Rect* limit) {
     SDL_SetSurfaceBlendMode(picture, op.mode);
     SDL_SetSurfaceAlphaMod(picture, op.alpha);
     SDL_Rect from = op.part, at = op.to;
-    if (op.kind == FrameOp::Kind::Scaled) SDL_BlitScaled(picture, &from, frame, &at);
+    if (op.kind == FrameOp::Kind::Scaled) blit_nearest(picture, &from, frame, &at);
     else SDL_BlitSurface(picture, &from, frame, &at);
     SDL_SetSurfaceBlendMode(picture, mode);
     SDL_SetSurfaceAlphaMod(picture, alpha);
@@ -501,7 +503,11 @@ void present_frame(SDL_Window* window, SDL_Surface* frame) {
     const bool direct = std::exchange(r->direct, false);
     const bool known = std::exchange(r->last_known, false);
     std::vector<SharpOp::Key> before = std::exchange(r->last_keys, {});
-    ++present_count;
+    // Only the showing of a frame drawn anew ages the sharp versions: the
+    // effect frames shown within one wait draw a pane or two, and counted,
+    // they made the rest of the screen idle (the paper alone is 8 MB at 2x),
+    // to be decoded and scaled again at the next frame, every pass of a click.
+    if (std::exchange(r->drawn_by_drawing, false) || !r->uses_drawing) ++present_count;
     if (made_bytes > kIdleSharpBytes) trim_idle_versions();
     if (!window_shown(window)) {
         if (r->sharp_surface) r->stale = true;
@@ -609,13 +615,19 @@ void show_frame_again(SDL_Window* window, SDL_Surface* frame) {
 }
 
 FrameDrawing::FrameDrawing(SDL_Surface* frame) : frame_(frame) {
-    if (FrameRecord* r = record_of(frame)) ++r->drawing_depth;
+    if (FrameRecord* r = record_of(frame)) {
+        ++r->drawing_depth;
+        r->uses_drawing = true;
+    }
 }
 
 FrameDrawing::~FrameDrawing() {
     FrameRecord* r = record_of(frame_);
     if (!r || r->drawing_depth == 0) return;
-    if (--r->drawing_depth == 0) end_drawing(*r);
+    if (--r->drawing_depth == 0) {
+        end_drawing(*r);
+        r->drawn_by_drawing = true;
+    }
 }
 
 void settle_frame(SDL_Surface* frame) {
@@ -734,7 +746,7 @@ void mirror(SDL_Surface* src, const SDL_Rect& part, SDL_Surface* frame, const SD
         SDL_SetSurfaceBlendMode(held.get(), mode);
         SDL_SetSurfaceAlphaMod(held.get(), alpha);
         SDL_Rect from = hi_part, to_at = at;
-        if (scaled) SDL_BlitScaled(held.get(), &from, out, &to_at);
+        if (scaled) blit_nearest(held.get(), &from, out, &to_at);
         else SDL_BlitSurface(held.get(), &from, out, &to_at);
     };
     record.pending.push_back(std::move(op));
@@ -761,9 +773,101 @@ void blit_scaled(SDL_Surface* src, SDL_Surface* dst, SDL_Rect to) {
     } else {
         SDL_Rect at = to;
         if (to.w == src->w && to.h == src->h) SDL_BlitSurface(src, nullptr, dst, &at);
-        else SDL_BlitScaled(src, nullptr, dst, &at);
+        else blit_nearest(src, nullptr, dst, &at);
     }
     if (FrameRecord* record = sharp_record(dst)) mirror(src, {0, 0, src->w, src->h}, dst, to, *record);
+}
+
+namespace {
+
+// Where SDL_BlitScaled reads and writes: its clipping, step by step in
+// doubles as SDL 2 does it, so that the rounding is the same. False when
+// nothing is drawn.
+bool nearest_rects(SDL_Surface* src, const SDL_Rect* part, SDL_Surface* dst, const SDL_Rect* at, SDL_Rect& from,
+                   SDL_Rect& to) {
+    const int src_w = part ? part->w : src->w, src_h = part ? part->h : src->h;
+    const int dst_w = at ? at->w : dst->w, dst_h = at ? at->h : dst->h;
+    const double kw = double(dst_w) / src_w, kh = double(dst_h) / src_h;
+    double dx0 = at ? at->x : 0, dy0 = at ? at->y : 0;
+    double dx1 = dx0 + dst_w, dy1 = dy0 + dst_h;
+    double sx0 = part ? part->x : 0, sy0 = part ? part->y : 0;
+    double sx1 = sx0 + src_w, sy1 = sy0 + src_h;
+    if (part) {
+        if (sx0 < 0) dx0 -= sx0 * kw, sx0 = 0;
+        if (sx1 > src->w) dx1 -= (sx1 - src->w) * kw, sx1 = src->w;
+        if (sy0 < 0) dy0 -= sy0 * kh, sy0 = 0;
+        if (sy1 > src->h) dy1 -= (sy1 - src->h) * kh, sy1 = src->h;
+    }
+    const SDL_Rect& clip = dst->clip_rect;
+    dx0 -= clip.x, dx1 -= clip.x, dy0 -= clip.y, dy1 -= clip.y;
+    if (dx0 < 0) sx0 -= dx0 / kw, dx0 = 0;
+    if (dx1 > clip.w) sx1 -= (dx1 - clip.w) / kw, dx1 = clip.w;
+    if (dy0 < 0) sy0 -= dy0 / kh, dy0 = 0;
+    if (dy1 > clip.h) sy1 -= (dy1 - clip.h) / kh, dy1 = clip.h;
+    dx0 += clip.x, dx1 += clip.x, dy0 += clip.y, dy1 += clip.y;
+    const auto round = [](double v) { return static_cast<int>(SDL_round(v)); };
+    from = {round(sx0), round(sy0), round(sx1 - sx0), round(sy1 - sy0)};
+    to = {round(dx0), round(dy0), round(dx1 - dx0), round(dy1 - dy0)};
+    const SDL_Rect whole{0, 0, src->w, src->h};
+    SDL_IntersectRect(&whole, &from, &from);
+    SDL_IntersectRect(&clip, &to, &to);
+    return to.w > 0 && to.h > 0 && from.w > 0 && from.h > 0;
+}
+
+}  // namespace
+
+int blit_nearest(SDL_Surface* src, const SDL_Rect* part, SDL_Surface* dst, SDL_Rect* at) {
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    Uint8 alpha = 255, r = 255, g = 255, b = 255;
+    if (!src || !dst || SDL_GetSurfaceBlendMode(src, &mode) != 0) return SDL_BlitScaled(src, part, dst, at);
+    SDL_GetSurfaceAlphaMod(src, &alpha);
+    SDL_GetSurfaceColorMod(src, &r, &g, &b);
+    const int src_w = part ? part->w : src->w, src_h = part ? part->h : src->h;
+    const int dst_w = at ? at->w : dst->w, dst_h = at ? at->h : dst->h;
+    if (mode != SDL_BLENDMODE_BLEND || alpha != 255 || r != 255 || g != 255 || b != 255 || SDL_HasColorKey(src) ||
+        src->format->format != SDL_PIXELFORMAT_ARGB8888 || dst->format->format != SDL_PIXELFORMAT_RGB888 ||
+        (src->flags & SDL_RLEACCEL) || SDL_MUSTLOCK(dst) || src->locked || dst->locked ||
+        (dst_w == src_w && dst_h == src_h) || src_w <= 0 || src_h <= 0)
+        return SDL_BlitScaled(src, part, dst, at);
+    SDL_Rect from, to;
+    if (!nearest_rects(src, part, dst, at, from, to)) {
+        if (at) *at = to;
+        return 0;
+    }
+    if (from.w > SDL_MAX_SINT16 || from.h > SDL_MAX_SINT16 || to.w > SDL_MAX_UINT16 || to.h > SDL_MAX_UINT16)
+        return SDL_BlitScaled(src, part, dst, at);
+    if (at) *at = to;
+    // SDL's stepping: 16.16 fixed point, starting half a step in.
+    const Uint32 incy = (static_cast<Uint32>(from.h) << 16) / static_cast<Uint32>(to.h);
+    const Uint32 incx = (static_cast<Uint32>(from.w) << 16) / static_cast<Uint32>(to.w);
+    std::vector<int> columns(static_cast<size_t>(to.w));
+    for (Uint32 k = 0, pos = incx / 2; k < columns.size(); ++k, pos += incx) columns[k] = static_cast<int>(pos >> 16);
+    const auto* src_base = static_cast<const Uint8*>(src->pixels) + from.y * src->pitch + from.x * 4;
+    auto* dst_base = static_cast<Uint8*>(dst->pixels) + to.y * dst->pitch + to.x * 4;
+    Uint32 posy = incy / 2;
+    for (int y = 0; y < to.h; ++y, posy += incy) {
+        const auto* in = reinterpret_cast<const Uint32*>(src_base + static_cast<int>(posy >> 16) * src->pitch);
+        auto* out = reinterpret_cast<Uint32*>(dst_base + y * dst->pitch);
+        for (int x = 0; x < to.w; ++x) {
+            const Uint32 s = in[columns[static_cast<size_t>(x)]], a = s >> 24;
+            // SDL writes every pixel back without its unused top byte.
+            if (a == 255) {
+                out[x] = s & 0xFFFFFFu;
+                continue;
+            }
+            const Uint32 d = out[x];
+            if (a == 0) {
+                out[x] = d & 0xFFFFFFu;
+                continue;
+            }
+            const auto mix = [&](int shift) {
+                const Uint32 sc = (((s >> shift) & 0xFFu) * a) / 255, dc = (d >> shift) & 0xFFu;
+                return (sc + ((255 - a) * dc) / 255) << shift;
+            };
+            out[x] = mix(16) | mix(8) | mix(0);
+        }
+    }
+    return 0;
 }
 
 SurfacePtr smooth_scaled(SDL_Surface* src, int w, int h) {

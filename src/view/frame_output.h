@@ -88,6 +88,12 @@ void fill_rect(SDL_Surface* dst, const SDL_Rect* r, Color c);
 void blit(SDL_Surface* src, const SDL_Rect* src_rect, SDL_Surface* dst, SDL_Rect dst_at);
 void blit_scaled(SDL_Surface* src, SDL_Surface* dst, SDL_Rect to);
 
+// SDL_BlitScaled(src, part, dst, at), the same pixels to the bit: a blended
+// ARGB picture on an RGB surface (the squashed quibbet, a frame or more of
+// every click) is done here in a few operations a pixel instead of SDL's
+// general loop with six divisions; anything else goes to SDL.
+int blit_nearest(SDL_Surface* src, const SDL_Rect* part, SDL_Surface* dst, SDL_Rect* at);
+
 // A picture scaled to w x h with a smooth filter, in 32-bit ARGB (alpha kept).
 SurfacePtr smooth_scaled(SDL_Surface* src, int w, int h);
 
