@@ -383,7 +383,7 @@ void Game::display_error(const std::string& message) {
 void Game::audience_step() {
     // One outcome of the draw, whichever, brings the view.
     if (random().uniform(0, kViewChanceOneIn - 1) != 1) return;
-    VideoMap& videos = apps->channel->posted_videos;
+    VideoMap& videos = settings->videos.posted;
     if (videos.empty()) return;
     const auto k = random().uniform(0, static_cast<long long>(videos.size()) - 1);
     algo->add_view(videos[static_cast<size_t>(k)].second);

@@ -15,8 +15,8 @@ constexpr double kPickSpan = 10800;  // three hours
 const std::string kOffer = "Show todays's popular searches for " + std::to_string(kKeywordsPrice) + " quibbets";
 }  // namespace
 
-LikeSubHackApp::LikeSubHackApp(Shell* main) : App(main, kBoosterName, kBoosterPrice, kBoosterLevel) {
-    keywords = read_keywords(kKeywordsFile);
+LikeSubHackApp::LikeSubHackApp(Shell* main, DailyKeywords& today)
+    : App(main, kBoosterName, kBoosterPrice, kBoosterLevel), keywords(today) {
     possible_keywords = {"poop",  "lol",    "pee",   "bear",  "abibos",     "dozize", "blimz",  "grnk",
                          "quibbet", "toilet", "poopy", "buttcheeck", "dum", "coolio", "lolol", "vorb"};
     start_t = clock().now();
@@ -45,18 +45,8 @@ LikeSubHackApp::LikeSubHackApp(Shell* main) : App(main, kBoosterName, kBoosterPr
 }
 
 void LikeSubHackApp::pick_keywords() {
-    keywords.clear();
-    const auto last = static_cast<long long>(possible_keywords.size()) - 1;
-    for (int k = 0; k < 2; ++k) keywords.push_back(possible_keywords[static_cast<size_t>(random().uniform(0, last))]);
-    // Should the disk refuse it, today's pick holds for this run all the same,
-    // and the next save of the player's progress tries the file again.
-    keywords_pending = !save_keywords(kKeywordsFile, keywords);
+    keywords.pick(possible_keywords);
     settings->daily_keywords = false;
-}
-
-bool LikeSubHackApp::write_pending_keywords() {
-    if (keywords_pending) keywords_pending = !save_keywords(kKeywordsFile, keywords);
-    return !keywords_pending;
 }
 
 void LikeSubHackApp::handle(const Event& event) {
@@ -125,8 +115,8 @@ bool LikeSubHackApp::draw() {
     back_button->draw_image();
 
     if (s.daily_keywords) {
-        keyword_box->prep_msg("The most popular searches today are: " + cut_text(keywords[0], kShownKeywordChars) +
-                              ", " + cut_text(keywords[1], kShownKeywordChars));
+        keyword_box->prep_msg("The most popular searches today are: " + cut_text(keywords.list[0], kShownKeywordChars) +
+                              ", " + cut_text(keywords.list[1], kShownKeywordChars));
         keyword_box->draw_box();
     } else {
         if (s.quibbets >= Num(kKeywordsPrice)) {
