@@ -64,7 +64,7 @@ struct Statistics {
     long long level = 0;
     long long level_up = 10;
     long long sub_cost = 500;
-    std::string stock;
+    std::string stock{};
     long long stock_buy_price = 0;
     bool daily_keywords = false;
     long long last_date = 1;
