@@ -59,7 +59,7 @@ void BM_ChannelFrame(benchmark::State& state) {
         channel.typed_text = "poop bear video " + std::to_string(k);
         channel.post_video();
     }
-    if (channel.posted_videos.size() != 10) {
+    if (channel.videos.posted.size() != 10) {
         state.SkipWithError("could not post ten videos");
         return;
     }

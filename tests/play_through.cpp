@@ -137,7 +137,7 @@ void play(Main& m, FastClock& fast, const PlayPlan& plan) {
     // The audience, many viewers at once on every living video, and the
     // game's own tick over the passes below.
     for (int k = 0; k < 40; ++k)
-        for (auto& [id, record] : channel.posted_videos) game.algo->add_view(record);
+        for (auto& [id, record] : channel.videos.posted) game.algo->add_view(record);
     close_apps();
 
     StockApp& market = *apps.stocks;

@@ -83,7 +83,7 @@ TEST(KeywordScore, CountsEveryMatchingWordAndCapsAt25) {
 
 class AudienceStep : public test::GameFixture {
 protected:
-    VideoMap& videos = m.game->apps->channel->posted_videos;
+    VideoMap& videos = m.game->apps->channel->videos.posted;
 };
 
 TEST_F(AudienceStep, LikeIntervalFirstThenSubscriberInterval) {

@@ -137,13 +137,13 @@ TEST_F(BoosterTest, RevealCostsExactly1000) {
 
 TEST_F(BoosterTest, AHugeKeywordIsShownCutWithinThePane) {
     // data/keywords.json may hold any text the player put there.
-    hack.keywords = {std::string(200000, 'k'), "bear"};
+    hack.keywords.list = {std::string(200000, 'k'), "bear"};
     s.daily_keywords = true;
     frame();
     const std::string shown = hack.keyword_box->shown_text();
     EXPECT_EQ(shown, "The most popular searches today are: " + std::string(kShownKeywordChars, 'k') + "..., bear");
     EXPECT_LE(hack.keyword_box->msg_image_rect.x + hack.keyword_box->msg_image_rect.w, right_of(m.app_pane));
-    EXPECT_EQ(hack.keywords[0].size(), 200000u) << "the keyword itself is kept whole";
+    EXPECT_EQ(hack.keywords.list[0].size(), 200000u) << "the keyword itself is kept whole";
 }
 
 TEST_F(BoosterTest, ShortOfTheRevealShowsTheMissingAmountInRed) {
@@ -178,7 +178,7 @@ TEST_F(BoosterTest, NewDayPicksAtTheEndOfTheFrame) {
 
     booster.step();
     booster.draw();
-    EXPECT_EQ(booster.keywords.size(), 3u);
+    EXPECT_EQ(booster.keywords.list.size(), 3u);
     EXPECT_EQ(booster.keyword_box->shown_text(), "The most popular searches today are: poop, bear");
 
     seams.clock.day = 14;
@@ -189,9 +189,9 @@ TEST_F(BoosterTest, NewDayPicksAtTheEndOfTheFrame) {
         << "the frame that notices the day still shows the old state";
     EXPECT_EQ(again.settings.last_date, 14);
     EXPECT_FALSE(again.settings.daily_keywords);
-    EXPECT_EQ(booster.keywords, (std::vector<std::string>{"bear", "bear"}));
+    EXPECT_EQ(booster.keywords.list, (std::vector<std::string>{"bear", "bear"}));
     EXPECT_EQ(dir.read("data/keywords.json"), "[\"bear\", \"bear\"]");
-    EXPECT_EQ(again.game->apps->channel->keyword_booster->keywords, (std::vector<std::string>{"poop", "bear", "lol"}))
+    EXPECT_EQ(again.game->apps->channel->keywords_read_at_start, (std::vector<std::string>{"poop", "bear", "lol"}))
         << "the channel's own list stays as read at start";
 
     again.settings.daily_keywords = true;
@@ -225,7 +225,7 @@ TEST_F(BoosterTest, ThreeHoursPickAtTheStartOfTheFrameAndRenew) {
     seams.rng.wholes = {8, 9};
     frame();
     EXPECT_FALSE(s.daily_keywords);
-    EXPECT_EQ(hack.keywords, (std::vector<std::string>{"quibbet", "toilet"}));
+    EXPECT_EQ(hack.keywords.list, (std::vector<std::string>{"quibbet", "toilet"}));
 }
 
 TEST_F(BoosterTest, PickThatCannotBeSavedIsKeptAndReported) {
@@ -235,7 +235,7 @@ TEST_F(BoosterTest, PickThatCannotBeSavedIsKeptAndReported) {
     seams.clock.day = 14;
     seams.rng.wholes = {1, 2};
     frame();
-    EXPECT_EQ(hack.keywords, (std::vector<std::string>{"lol", "pee"}));
+    EXPECT_EQ(hack.keywords.list, (std::vector<std::string>{"lol", "pee"}));
     EXPECT_FALSE(s.daily_keywords);
     ASSERT_TRUE(m.game->error_msg);
     EXPECT_NE(m.game->error_msg->shown_text().find("data/keywords.json"), std::string::npos);

@@ -105,7 +105,7 @@ protected:
     Rgb at(SDL_Point p) const { return test::pixel(m->screen, p.x, p.y); }
     std::vector<std::string> ids() const {
         std::vector<std::string> out;
-        for (const auto& [id, r] : ch->posted_videos) out.push_back(id);
+        for (const auto& [id, r] : ch->videos.posted) out.push_back(id);
         return out;
     }
     std::string game_error() const { return m->game->error_msg ? m->game->error_msg->shown_text() : ""; }
@@ -143,7 +143,7 @@ TEST_F(ChannelTest, PostingTakesExactlyTheFee) {
         const std::string what = "quibbets " + std::to_string(c.quibbets);
         if (!c.posts) {
             EXPECT_EQ(s->quibbets.value(), 9.99) << what;
-            EXPECT_TRUE(ch->posted_videos.empty());
+            EXPECT_TRUE(ch->videos.posted.empty());
             EXPECT_TRUE(post_files().empty());
             EXPECT_TRUE(ch->posting) << "the form stays open";
             EXPECT_EQ(ch->typed_text, "poop LOL") << "the text stays";
@@ -152,7 +152,7 @@ TEST_F(ChannelTest, PostingTakesExactlyTheFee) {
         }
         EXPECT_EQ(s->quibbets.value(), 0.0) << what;
         ASSERT_EQ(ids(), std::vector<std::string>{"042042"});
-        const VideoRecord& r = ch->posted_videos[0].second;
+        const VideoRecord& r = ch->videos.posted[0].second;
         EXPECT_EQ(r.save_path, "images/posts/042042.png");
         EXPECT_EQ(r.points, 1);  // "poop" at level 0
         EXPECT_EQ(r.range, (std::array<long long, 4>{0, 1, 1, 2}));
@@ -163,7 +163,7 @@ TEST_F(ChannelTest, PostingTakesExactlyTheFee) {
         EXPECT_EQ(ch->typed_text, "");
         EXPECT_EQ(ch->shown_video_index, 0);
         // Saved with the post: the map, and the statistics without the fee.
-        EXPECT_EQ(dir->read("data/videos.json"), to_json(video_map_to_json(ch->posted_videos)));
+        EXPECT_EQ(dir->read("data/videos.json"), to_json(video_map_to_json(ch->videos.posted)));
         EXPECT_EQ(read_json_file("data/users/user.json")[0], 0);
         SurfacePtr picture(IMG_Load("images/posts/042042.png"));
         ASSERT_TRUE(picture);
@@ -188,10 +188,10 @@ TEST_F(ChannelTest, PostingLineShowsWhatIsMissing) {
         EXPECT_EQ(ch->error_msg->shown_text(), line) << q;
     }
     click(kSubmit);
-    EXPECT_TRUE(ch->posted_videos.empty());
+    EXPECT_TRUE(ch->videos.posted.empty());
     s->quibbets = 10;
     click(kSubmit);
-    EXPECT_EQ(ch->posted_videos.size(), 1u) << "posting goes through once the quibbets are there";
+    EXPECT_EQ(ch->videos.posted.size(), 1u) << "posting goes through once the quibbets are there";
 }
 
 TEST_F(ChannelTest, EmptyTextPostsAtLevelScore) {
@@ -200,9 +200,9 @@ TEST_F(ChannelTest, EmptyTextPostsAtLevelScore) {
     s->level = 3;
     ch->posting = true;
     ch->post_video();
-    ASSERT_EQ(ch->posted_videos.size(), 1u);
-    EXPECT_EQ(ch->posted_videos[0].second.points, 6);
-    EXPECT_EQ(ch->posted_videos[0].second.brand, "pingles") << "the first brand is chosen at start";
+    ASSERT_EQ(ch->videos.posted.size(), 1u);
+    EXPECT_EQ(ch->videos.posted[0].second.points, 6);
+    EXPECT_EQ(ch->videos.posted[0].second.brand, "pingles") << "the first brand is chosen at start";
     EXPECT_EQ(s->quibbets.value(), 40);
 }
 
@@ -217,7 +217,7 @@ TEST_F(ChannelTest, DrawnIdOfALivingVideoIsDrawnAgain) {
     click(kSubmit);
     EXPECT_TRUE(seams.rng.wholes.empty());
     EXPECT_EQ(ids(), (std::vector<std::string>{"123456", "654321"}));
-    EXPECT_EQ(ch->posted_videos[0].second.brand, "poopsi") << "the living video keeps its record";
+    EXPECT_EQ(ch->videos.posted[0].second.brand, "poopsi") << "the living video keeps its record";
     EXPECT_EQ(dir->read("images/posts/123456.png"), old_picture) << "and its picture";
     EXPECT_EQ(ch->shown_video_index, 1);
     EXPECT_NE(dir->read("data/videos.json"), old_file);
@@ -232,7 +232,7 @@ TEST_F(ChannelTest, FailedPictureRefundsAndKeepsTheForm) {
     type("bear");
     click(kSubmit);
     EXPECT_EQ(s->quibbets.value(), 12);
-    EXPECT_TRUE(ch->posted_videos.empty());
+    EXPECT_TRUE(ch->videos.posted.empty());
     EXPECT_TRUE(ch->posting);
     EXPECT_EQ(ch->typed_text, "bear");
     EXPECT_NE(game_error().find("images/pingles.png"), std::string::npos) << game_error();
@@ -246,7 +246,7 @@ TEST_F(ChannelTest, SecondVideoOfABrandPushesItsStock) {
     click(kCreate);
     click("* Poopsi");
     click(kSubmit);
-    ASSERT_EQ(ch->posted_videos.size(), 2u);
+    ASSERT_EQ(ch->videos.posted.size(), 2u);
     for (int frame = 0; frame < 2; ++frame) {  // straight after the post, and after the next frame's re-count
         EXPECT_EQ(to_text(stock("poopsi").chance_rise), "55.0");
         EXPECT_EQ(to_text(stock("poopsi").chance_fall), "35.0");
@@ -266,7 +266,7 @@ TEST_F(ChannelTest, TenVideosCloseTheFormWithAMessage) {
     click(kCreate);
     EXPECT_FALSE(ch->posting);
     EXPECT_EQ(game_error(), kTenVideos);
-    EXPECT_EQ(ch->posted_videos.size(), 10u);
+    EXPECT_EQ(ch->videos.posted.size(), 10u);
 }
 
 // ---------------------------------------------------------------- keys and clicks
@@ -294,7 +294,7 @@ TEST_F(ChannelTest, ArrowsWrapAroundThreeVideos) {
 TEST_F(ChannelTest, ArrowsWithoutVideosDrawNothing) {
     start();
     for (SDL_Keycode k : {SDLK_LEFT, SDLK_LEFT, SDLK_RIGHT, SDLK_RIGHT, SDLK_RIGHT}) key(k);
-    EXPECT_EQ(ch->posted_videos.size(), 0u);
+    EXPECT_EQ(ch->videos.posted.size(), 0u);
     s->quibbets = 10;
     click(kCreate);
     click(kSubmit);
@@ -407,8 +407,8 @@ TEST_F(ChannelTest, LongAndForeignTextsAreKeptWhole) {
     pass();
     EXPECT_EQ(ch->video_text_input->shown_text(), text);
     click(kSubmit);
-    ASSERT_EQ(ch->posted_videos.size(), 1u);
-    EXPECT_TRUE(fs::exists(dir->path() / ch->posted_videos[0].second.save_path));
+    ASSERT_EQ(ch->videos.posted.size(), 1u);
+    EXPECT_TRUE(fs::exists(dir->path() / ch->videos.posted[0].second.save_path));
 }
 
 TEST_F(ChannelTest, FrameMovesPendingSubscribersAndShowsTotals) {
@@ -418,7 +418,7 @@ TEST_F(ChannelTest, FrameMovesPendingSubscribersAndShowsTotals) {
     s->views = 9;
     pass();
     EXPECT_EQ(s->subscribers, 3);
-    EXPECT_EQ(ch->posted_videos[0].second.new_subscribers, 0);
+    EXPECT_EQ(ch->videos.posted[0].second.new_subscribers, 0);
     EXPECT_EQ(ch->stat_counter->shown_text(), "Subscribers: 3   Likes: 4   Views: 9");
 }
 
@@ -477,13 +477,13 @@ TEST_F(ChannelTest, AnIdDrawnAgainKeepsItsNewPicture) {
     store({{"000001", "pingles", 700, {255, 0, 0}}});
     start();
     pass();
-    ASSERT_TRUE(ch->posted_videos.empty());
+    ASSERT_TRUE(ch->videos.posted.empty());
     // A post that drew the expired id again before any save.
     VideoRecord r;
     r.save_path = post_picture_path("000001");
     r.posted = seams.clock.t;
     r.brand = "poopsi";
-    ch->posted_videos.emplace_back("000001", r);
+    ch->videos.posted.emplace_back("000001", r);
     ASSERT_TRUE(s->save_stats());
     EXPECT_EQ(post_files(), std::vector<std::string>{"000001.png"});
 }
@@ -507,7 +507,7 @@ TEST_F(ChannelTest, AgeIsRoundedHalfToEven) {
         store({{"000001", "pingles", age, {1, 1, 1}}});
         start();
         ch->expire_video_and_reweigh_stocks();
-        EXPECT_EQ(ch->posted_videos.empty(), expires) << age;
+        EXPECT_EQ(ch->videos.posted.empty(), expires) << age;
     }
 }
 
@@ -528,7 +528,7 @@ TEST_F(ChannelTest, ExpiryDeletesOnlyThePictureNamedByThePostId) {
     pass();
     pass();
     pass();
-    EXPECT_TRUE(ch->posted_videos.empty());
+    EXPECT_TRUE(ch->videos.posted.empty());
     ASSERT_TRUE(s->save_stats());
     EXPECT_TRUE(post_files().empty());
     EXPECT_TRUE(fs::exists(outside));
@@ -554,12 +554,12 @@ TEST_F(ChannelTest, AFolderSwappedForALinkDuringPlayIsNeitherWrittenNorDeletedTh
             return names;
         };
         pass();
-        ASSERT_TRUE(ch->posted_videos.empty()) << linked;
+        ASSERT_TRUE(ch->videos.posted.empty()) << linked;
         s->save_stats();
         s->quibbets = 10;
         click(kCreate);
         click(kSubmit);
-        EXPECT_TRUE(ch->posted_videos.empty()) << linked;
+        EXPECT_TRUE(ch->videos.posted.empty()) << linked;
         EXPECT_EQ(s->quibbets.value(), 10) << linked << ": the fee is given back";
         EXPECT_NE(game_error().find(linked + " is a link"), std::string::npos) << linked << ": " << game_error();
         EXPECT_EQ(listing(), std::vector<std::string>{"000001.png"}) << linked;
@@ -719,7 +719,7 @@ TEST_F(ChannelTest, OnlyTheShownPictureIsRead) {
     for (int k = 1; k < 30; ++k) dir->write(post_picture_path(many[static_cast<size_t>(k - 1)].id), "not a PNG");
     start();
     pass();
-    EXPECT_EQ(ch->posted_videos.size(), 30u);
+    EXPECT_EQ(ch->videos.posted.size(), 30u);
     EXPECT_EQ(test::pixel(m->screen, kVideoSpot.x, kVideoSpot.y), (Rgb{30, 30, 30}));
     EXPECT_TRUE(game_error().empty()) << game_error();
 }

@@ -450,7 +450,7 @@ TEST_F(FocusInGame, DescribedKeysKeepTheirMeaning) {
     DoZizeApp& channel = *m.game->apps->channel;
     open_app(m, channel);
     m.pass();
-    const long long last = static_cast<long long>(channel.posted_videos.size()) - 1;
+    const long long last = static_cast<long long>(channel.videos.posted.size()) - 1;
     const long long shown = channel.shown_video_index;
     push_key(SDLK_TAB);
     m.take_events();

@@ -211,8 +211,7 @@ TEST_F(GameTest, FeedingCostsAndLevels) {
         costs.push_back(s.bear_feed_cost);
         const long long ppc_before = s.quibbets_per_click;
         const long long level_before = s.level;
-        game.feed_bear();
-        game.check_level_up();
+        game.bear_clicked();
         if (n % 10 == 0 && n <= 100) {
             EXPECT_EQ(s.level, level_before + 1) << "feeding " << n;
             EXPECT_EQ(s.quibbets_per_click, ppc_before + s.level) << "feeding " << n;

@@ -974,7 +974,7 @@ TEST(LastGoodCopyTest, APictureStaysWhileTheLastGoodCopyStillListsItsVideo) {
         ASSERT_TRUE(m.settings.save_stats());
         ops.failing = true;
         m.game->apps->channel->expire_video_and_reweigh_stocks();
-        ASSERT_EQ(m.game->apps->channel->posted_videos.size(), 1u);
+        ASSERT_EQ(m.game->apps->channel->videos.posted.size(), 1u);
         EXPECT_TRUE(m.settings.save_stats()) << "the map itself is saved";
         EXPECT_EQ(ops.failures, 1);
         EXPECT_EQ(dir.read(kVideosFile).find("000001"), std::string::npos);

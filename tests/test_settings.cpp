@@ -515,7 +515,7 @@ TEST_F(SettingsTest, ASaveTheGameWouldRefuseNeverBecomesTheLastGoodCopy) {
          }},
         {"data/videos.json", [](Settings& s, Stock&, Preferences&) { return s.save_stats(); },
          [](Settings& s, Stock&, Preferences&) {
-             s.channel_videos()->front().second.views = -kSaveLimit - 1;
+             s.videos.posted.front().second.views = -kSaveLimit - 1;
              return s.save_stats();
          }},
         {"data/keywords.json", [](Settings&, Stock&, Preferences&) { return save_keywords(kKeywordsFile, {"poop", "bear"}); },
@@ -528,10 +528,8 @@ TEST_F(SettingsTest, ASaveTheGameWouldRefuseNeverBecomesTheLastGoodCopy) {
     };
     for (const Case& c : cases) {
         GameDir fresh;
-        VideoMap videos{{"123456", VideoRecord{"images/posts/123456.png", 0, 0, 6, 3, {0, 6, 6, 12}, 1.8e9, "poopsi"}}};
-        std::vector<std::string> expired;
         Settings s;
-        s.lend_channel(videos, expired);
+        s.videos.posted = {{"123456", VideoRecord{"images/posts/123456.png", 0, 0, 6, 3, {0, 6, 6, 12}, 1.8e9, "poopsi"}}};
         Stock poopsi("poopsi");
         Preferences prefs(kPreferencesFile);
         ASSERT_TRUE(c.good(s, poopsi, prefs)) << c.file;
@@ -545,7 +543,6 @@ TEST_F(SettingsTest, ASaveTheGameWouldRefuseNeverBecomesTheLastGoodCopy) {
         EXPECT_EQ(fresh.read(std::string(c.file) + ".bak"), good) << c.file << ": the copy was replaced";
         EXPECT_NE(told.find(std::string(c.file) + ": "), std::string::npos) << told;
         EXPECT_NE(told.find("would refuse it"), std::string::npos) << told;
-        s.forget_channel(videos);
     }
 }
 

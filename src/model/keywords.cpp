@@ -2,6 +2,7 @@
 
 #include "form/json_form.h"
 #include "form/text.h"
+#include "platform/paths.h"
 #include "platform/system.h"
 #include "platform/saves.h"
 
@@ -22,6 +23,20 @@ bool save_keywords(const std::string& path, const std::vector<std::string>& keyw
     Json list = Json::array();
     for (const auto& k : keywords) list.push_back(k);
     return save_file(path, to_json(list), [](const std::string& p) { (void)read_keywords(p); });
+}
+
+void DailyKeywords::load() { list = read_keywords(kKeywordsFile); }
+
+void DailyKeywords::pick(const std::vector<std::string>& candidates) {
+    list.clear();
+    const auto last = static_cast<long long>(candidates.size()) - 1;
+    for (int k = 0; k < 2; ++k) list.push_back(candidates[static_cast<size_t>(random().uniform(0, last))]);
+    pending = !save_keywords(kKeywordsFile, list);
+}
+
+bool DailyKeywords::write_pending() {
+    if (pending) pending = !save_keywords(kKeywordsFile, list);
+    return !pending;
 }
 
 }  // namespace qc

@@ -18,4 +18,20 @@ std::vector<std::string> read_keywords(const std::string& path);
 // disk refused it.
 bool save_keywords(const std::string& path, const std::vector<std::string>& keywords);
 
+// Today's keywords, data/keywords.json: the booster picks and shows them,
+// the channel scores its videos by them.
+struct DailyKeywords {
+    // Reads data/keywords.json (read_keywords' errors).
+    void load();
+    // Two of `candidates` at random, the same one possibly twice, written at
+    // once. Should the disk refuse them, the pick holds for this run all the
+    // same, and the next save of the player's progress tries the file again.
+    void pick(const std::vector<std::string>& candidates);
+    // Writes the keywords when their last write failed; false when it fails again.
+    bool write_pending();
+
+    std::vector<std::string> list;
+    bool pending = false;  // the file is behind the pick
+};
+
 }  // namespace qc

@@ -59,29 +59,30 @@ std::vector<std::string> Preferences::take(const Json& j) {
         problems.push_back(std::move(problem));
         file.erase(name);
     };
-    const auto flag = [&](const char* name, bool& to, bool fallback) {
+    const Choices defaults;
+    const auto flag = [&](const char* name, bool Choices::*choice) {
         if (!j.contains(name)) return;
         if (j[name].is_boolean()) {
-            to = j[name].get<bool>();
+            this->*choice = j[name].get<bool>();
         } else {
-            to = fallback;
+            this->*choice = defaults.*choice;
             bad(name, path + ": \"" + name + "\" is neither true nor false");
         }
     };
-    flag("sound", sound_on, true);
-    flag("reduced_motion", reduced_motion, false);
+    flag("sound", &Choices::sound_on);
+    flag("reduced_motion", &Choices::reduced_motion);
     if (j.contains("volume")) {
         try {
             volume = static_cast<int>(whole_entry(j["volume"], path + ": \"volume\"", 0, 100));
         } catch (const GameError& e) {
-            volume = kDefaultVolume;
+            volume = defaults.volume;
             bad("volume", e.what());
         }
     }
     if (j.contains("window")) {
         std::string wrong = take_window(j["window"]);
         if (!wrong.empty()) {
-            window = window_read = WindowPlacement{};
+            window = window_read = defaults.window;
             bad("window", std::move(wrong));
         }
     }
@@ -118,10 +119,8 @@ Preferences::Preferences(std::string file_path) : path(std::move(file_path)) {
 }
 
 void Preferences::reset_choices() {
-    sound_on = true;
-    volume = kDefaultVolume;
-    reduced_motion = false;
-    window = window_read = WindowPlacement{};
+    static_cast<Choices&>(*this) = Choices{};
+    window_read = window;
     file = Json::object();
 }
 

@@ -11,8 +11,19 @@
 
 namespace qc {
 
-struct Preferences {
+// The choices as a new player finds them: each default is stated here once.
+struct Choices {
     static constexpr int kDefaultVolume = 70;
+
+    bool sound_on = true;
+    int volume = kDefaultVolume;  // 0..100
+    bool reduced_motion = false;
+    // The window as it was left; a file without one (older games) leaves the
+    // first start's size to the game.
+    WindowPlacement window;
+};
+
+struct Preferences : Choices {
     static constexpr int kVolumeStep = 10;
     // Farther than any desktop of displays reaches.
     static constexpr int kLargestPosition = 1 << 20;
@@ -39,13 +50,6 @@ struct Preferences {
 
     // The volume the sound output plays at: 0 while the sound is off.
     int output_volume() const { return sound_on ? volume : 0; }
-
-    bool sound_on = true;
-    int volume = kDefaultVolume;  // 0..100
-    bool reduced_motion = false;
-    // The window as it was left; a file without one (older games) leaves the
-    // first start's size to the game.
-    WindowPlacement window;
 
     std::string path;
     Json file = Json::object();  // the members as read, the game's own updated at each save

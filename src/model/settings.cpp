@@ -72,12 +72,7 @@ bool Settings::save_stats() {
     Json apps = Json::array();
     for (const auto& a : purchased_apps) apps.push_back(a);
     ok = write_save(kPurchasedFile, to_json(apps)) && ok;
-    if (write_save(kVideosFile, videos_ ? to_json(video_map_to_json(*videos_)) : "{}")) {
-        if (expired_pictures_ && videos_) remove_expired_pictures(*expired_pictures_, *videos_);
-    } else {
-        ok = false;
-    }
-    return ok;
+    return videos.save() && ok;
 }
 
 bool Settings::reset_stats(bool award) {
@@ -91,24 +86,12 @@ bool Settings::reset_stats(bool award) {
 }
 
 void Settings::update_like_sub() {
-    if (!videos_) return;
-    for (auto& [id, rec] : *videos_) {
+    for (auto& [id, rec] : videos.posted) {
         subscribers = add_saved(subscribers, rec.new_subscribers);
         likes = add_saved(likes, rec.new_likes);
         rec.new_subscribers = 0;
         rec.new_likes = 0;
     }
-}
-
-void Settings::lend_channel(VideoMap& videos, std::vector<std::string>& expired_pictures) {
-    videos_ = &videos;
-    expired_pictures_ = &expired_pictures;
-}
-
-void Settings::forget_channel(const VideoMap& videos) {
-    if (videos_ != &videos) return;
-    videos_ = nullptr;
-    expired_pictures_ = nullptr;
 }
 
 }  // namespace qc

@@ -1,16 +1,16 @@
 #pragma once
 // What the screens hold of the player's game: the statistics (statistics.h),
-// the bought apps, and the channel's videos lent for the saves; read from and
+// the bought apps, and the channel's videos (channel_videos.h); read from and
 // written to the set of save files (save_files.h). The game's fixed rules
 // are in rules.h.
 #include <string>
 #include <vector>
 
 #include "form/json_form.h"
+#include "model/channel_videos.h"
 #include "model/rules.h"
 #include "model/save_files.h"
 #include "model/statistics.h"
-#include "model/video_record.h"
 
 namespace qc {
 
@@ -36,13 +36,6 @@ struct Settings : Statistics {
     // Moves the videos' new likes and subscribers into the totals.
     void update_like_sub();
 
-    // The channel lends its live videos while it lives: every save writes
-    // them, and the totals take their new likes and subscribers. The
-    // pictures of expired videos go once a save of the map without them succeeded.
-    void lend_channel(VideoMap& videos, std::vector<std::string>& expired_pictures);
-    void forget_channel(const VideoMap& videos);
-    VideoMap* channel_videos() const { return videos_; }
-
     const int screen_width = 1200;
     const int screen_height = 600;
     const long long post_cost = kPostPrice;
@@ -50,6 +43,9 @@ struct Settings : Statistics {
 
     Json stats = Json::array();
     std::vector<std::string> purchased_apps;
+    // Read when the channel starts, after the market: every save writes them,
+    // and the totals take their new likes and subscribers.
+    ChannelVideos videos;
 
     // A new game started over the last good copy of a previous one: before
     // a save replaces that copy, it is kept under a name of its own
@@ -60,8 +56,6 @@ struct Settings : Statistics {
 
 private:
     bool keep_failed = false;  // told once
-    VideoMap* videos_ = nullptr;
-    std::vector<std::string>* expired_pictures_ = nullptr;
 };
 
 }  // namespace qc

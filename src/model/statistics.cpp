@@ -37,13 +37,14 @@ constexpr long long kPpsLimit = 10 * kSaveLimit + kTopLevel * 5;
 using Member = std::variant<Num Statistics::*, long long Statistics::*, std::string Statistics::*, bool Statistics::*>;
 
 // One statistic of the saved list: where it lives, what a save may hold, and
-// what a fresh game and a fresh round start from. The list's order is the
-// table's order, so loading, checking and writing cannot disagree.
+// what a fresh round starts from. A fresh game starts from the fields' own
+// values (statistics.h). The list's order is the table's order, so loading,
+// checking and writing cannot disagree.
 struct Stat {
     const char* name;
     Member member;
     long long lo, hi;       // a whole number's range; a quibbets count's magnitude is hi
-    Json first, reset;      // the default list's and the reset list's value
+    Json reset = nullptr;   // the reset list's value where it differs from a fresh game's
     bool today = false;     // every list takes the day of the month when it is built
     bool kept = false;      // the reset list keeps the current value
 };
@@ -51,26 +52,26 @@ struct Stat {
 const std::array<Stat, kStatCount>& stat_table() {
     constexpr long long L = kSaveLimit;
     static const std::array<Stat, kStatCount> table{{
-        {"quibbets", &Statistics::quibbets, -kRealSaveLimit, kRealSaveLimit, 0, 0},
-        {"t_bear_fed", &Statistics::t_bear_fed, -L, L, 0, 0},
-        {"pps", &Statistics::pps, -kPpsLimit, kPpsLimit, 0, 0},
-        {"likes", &Statistics::likes, -L, L, 0, 0},
-        {"subscribers", &Statistics::subscribers, -L, L, 0, 0},
-        {"views", &Statistics::views, -L, L, 0, 0},
-        {"quibbets_per_click", &Statistics::quibbets_per_click, -L, L, 1, 1},
-        {"bear_feed_cost", &Statistics::bear_feed_cost, -L, L, 25, 25},
+        {"quibbets", &Statistics::quibbets, -kRealSaveLimit, kRealSaveLimit},
+        {"t_bear_fed", &Statistics::t_bear_fed, -L, L},
+        {"pps", &Statistics::pps, -kPpsLimit, kPpsLimit},
+        {"likes", &Statistics::likes, -L, L},
+        {"subscribers", &Statistics::subscribers, -L, L},
+        {"views", &Statistics::views, -L, L},
+        {"quibbets_per_click", &Statistics::quibbets_per_click, -L, L},
+        {"bear_feed_cost", &Statistics::bear_feed_cost, -L, L},
         // The bear's picture is named by its level: only 0..10 have one.
-        {"level", &Statistics::level, 0, kTopLevel, 0, 0},
-        {"level_up", &Statistics::level_up, -L, L, 10, 10},
-        {"sub_cost", &Statistics::sub_cost, -L, L, 500, 1000},
-        {"stock", &Statistics::stock, 0, 0, "", ""},
-        {"stock_buy_price", &Statistics::stock_buy_price, -L, L, 0, 0},
-        {"daily_keywords", &Statistics::daily_keywords, 0, 0, false, false},
-        {"last_date", &Statistics::last_date, -L, L, nullptr, nullptr, true},
-        {"golden_quibbets", &Statistics::golden_quibbets, 0, L, 0, nullptr, false, true},
-        {"ppc_cost", &Statistics::ppc_cost, -L, L, 1, 1},
-        {"like_give", &Statistics::like_give, -L, L, 5, 5},
-        {"like_cost", &Statistics::like_cost, -L, L, 10, 10},
+        {"level", &Statistics::level, 0, kTopLevel},
+        {"level_up", &Statistics::level_up, -L, L},
+        {"sub_cost", &Statistics::sub_cost, -L, L, 1000},
+        {"stock", &Statistics::stock, 0, 0},
+        {"stock_buy_price", &Statistics::stock_buy_price, -L, L},
+        {"daily_keywords", &Statistics::daily_keywords, 0, 0},
+        {"last_date", &Statistics::last_date, -L, L, nullptr, true},
+        {"golden_quibbets", &Statistics::golden_quibbets, 0, L, nullptr, false, true},
+        {"ppc_cost", &Statistics::ppc_cost, -L, L},
+        {"like_give", &Statistics::like_give, -L, L},
+        {"like_cost", &Statistics::like_cost, -L, L},
     }};
     return table;
 }
@@ -87,11 +88,13 @@ Json value_of(const Statistics& s, const Member& member) {
 enum class Which { Default, Reset, Current };
 
 Json build_list(const Statistics& s, Which which) {
+    static const Statistics fresh;
     Json list = Json::array();
     for (const Stat& stat : stat_table()) {
         if (stat.today) list.push_back(clock().day_of_month());
         else if (which == Which::Current || (which == Which::Reset && stat.kept)) list.push_back(value_of(s, stat.member));
-        else list.push_back(which == Which::Default ? stat.first : stat.reset);
+        else if (which == Which::Reset && !stat.reset.is_null()) list.push_back(stat.reset);
+        else list.push_back(value_of(fresh, stat.member));
     }
     return list;
 }

@@ -51,6 +51,8 @@ struct Statistics {
     // Takes every value from a list check_stats_list accepts.
     void load_list(const Json& list);
 
+    // A new game's values; a new round's are the same but where the table in
+    // statistics.cpp says otherwise.
     Num quibbets = 0;
     long long t_bear_fed = 0;
     long long pps = 0;
@@ -62,7 +64,7 @@ struct Statistics {
     long long level = 0;
     long long level_up = 10;
     long long sub_cost = 500;
-    std::string stock;
+    std::string stock{};
     long long stock_buy_price = 0;
     bool daily_keywords = false;
     long long last_date = 1;

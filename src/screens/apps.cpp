@@ -29,8 +29,8 @@ void clear_extra_apps() {
 Apps::Apps(Shell* main) : shell(main) {
     // The channel pushes the stocks of its videos' brands, so the market comes first.
     stocks = std::make_unique<StockApp>(shell);
-    channel = std::make_unique<DoZizeApp>(shell, stocks.get());
-    booster = std::make_unique<LikeSubHackApp>(shell);
+    channel = std::make_unique<DoZizeApp>(shell, stocks.get(), keywords);
+    booster = std::make_unique<LikeSubHackApp>(shell, keywords);
     // While the booster is open the channel's videos still come of age.
     booster->before_step = [videos = channel.get()] { videos->expire_video_and_reweigh_stocks(); };
     settings_screen = std::make_unique<SettingsScreen>(shell);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "model/keywords.h"
 #include "screens/app.h"
 #include "screens/shell.h"
 
@@ -47,6 +48,8 @@ struct Apps {
     ~Apps();
 
     Shell* shell;
+    // Today's keywords: the channel reads them at start, the booster picks and shows them.
+    DailyKeywords keywords;
     std::unique_ptr<StockApp> stocks;
     std::unique_ptr<DoZizeApp> channel;  // the DoZize video channel
     std::unique_ptr<LikeSubHackApp> booster;  // the Sub and Like Hack booster (icon "hack")

@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/saves.h"
+#include "model/purchases.h"
 #include "model/rules.h"
 #include "platform/sound.h"
 #include "screens/apps/dozize_app.h"
@@ -347,7 +348,7 @@ void Game::display_error(const std::string& message) {
 void Game::audience_step() {
     // One outcome of the draw, whichever, brings the view.
     if (random().uniform(0, kViewChanceOneIn - 1) != 1) return;
-    VideoMap& videos = apps->channel->posted_videos;
+    VideoMap& videos = settings->videos.posted;
     if (videos.empty()) return;
     const auto k = random().uniform(0, static_cast<long long>(videos.size()) - 1);
     algo->add_view(videos[static_cast<size_t>(k)].second);
@@ -394,24 +395,7 @@ HitAreas Game::hit_areas(bool menu, SDL_Point at) {
                          play_sound(Sound::Click);
                          click_feedback(settings->quibbets_per_click, at);
                      }});
-    areas.push_back({"bear", bear_button->rect, [this] {
-                         Settings& s = *settings;
-                         const long long fed = s.t_bear_fed, level = s.level;
-                         feed_bear();
-                         check_level_up();
-                         if (s.level != level)
-                             play_sound(Sound::LevelUp);
-                         else if (s.t_bear_fed != fed)
-                             play_sound(Sound::Feed);
-                         // Reduced motion: the frame as it is drawn, without the bounce and the glow.
-                         if (!shell->prefs.reduced_motion) {
-                             if (s.t_bear_fed != fed) {
-                                 begin_effects();
-                                 bounce_start = clock().now();
-                             }
-                             if (s.level != level) flash_start = clock().now();
-                         }
-                     }});
+    areas.push_back({"bear", bear_button->rect, [this] { bear_clicked(); }});
     return areas;
 }
 
@@ -474,31 +458,32 @@ void Game::click_feedback(long long amount, SDL_Point at) {
     if (SurfacePtr s = render_text(shared_font(40), text, c, nullptr, true)) floaters.push_back({std::move(s), at, now});
 }
 
-void Game::feed_bear() {
+void Game::bear_clicked() {
     Settings& s = *settings;
-    if (s.pay(s.bear_feed_cost)) {
-        s.t_bear_fed = add_saved(s.t_bear_fed, 1);
-        s.bear_feed_cost = add_saved(s.bear_feed_cost, s.bear_feed_cost / kFeedCostStep);
-        if (s.t_bear_fed >= kFeedingsPerRound) {
-            drop_panel();  // the round end follows this pass, over the menu
-            s.game_running = false;
-        }
-    } else {
+    const Feeding outcome = feed_bear(s);
+    if (outcome.ends_round) {
+        drop_panel();  // the round end follows this pass, over the menu
+        s.game_running = false;
+    }
+    if (!outcome.fed) {
         const std::string missing = whole_text((Num(s.bear_feed_cost) - s.quibbets).value());
         display_error("You need " + missing + " more quibbets to do that.");
         play_sound(Sound::Refused);
     }
-}
-
-void Game::check_level_up() {
-    Settings& s = *settings;
-    if (s.t_bear_fed >= s.level_up && s.level < kTopLevel) {
-        s.level += 1;
-        s.level_up = add_saved(s.level_up, kFeedingsPerLevel);
-        s.quibbets_per_click = add_saved(s.quibbets_per_click, s.level);
+    if (outcome.levelled_up) {
         bear_button->image_str = bear_picture(s.level);
         bear_button->reload_img();
+        play_sound(Sound::LevelUp);
+    } else if (outcome.fed) {
+        play_sound(Sound::Feed);
     }
+    // Reduced motion: the frame as it is drawn, without the bounce and the glow.
+    if (shell->prefs.reduced_motion) return;
+    if (outcome.fed) {
+        begin_effects();
+        bounce_start = clock().now();
+    }
+    if (outcome.levelled_up) flash_start = clock().now();
 }
 
 }  // namespace qc

@@ -49,8 +49,10 @@ struct Game final : Screen {
     void reward_quibbets(const Num& amount);
     // The answer a click on the quibbet sees at once: "+N" and a squash.
     void click_feedback(long long amount, SDL_Point at);
-    void feed_bear();
-    void check_level_up();
+    // Feeds the bear (feed_bear in the model) and shows the outcome: the
+    // message and sound of a refusal, the new level's picture, the sounds
+    // and the effects.
+    void bear_clicked();
     // Opens an app (or the settings) as the right pane's panel: the menu
     // takes no event until the next one after it closed.
     void open_panel(Screen& app);

@@ -212,12 +212,12 @@ std::string Main::model_state() const {
                             static_cast<long long>(stock->chart_wanted)})
             add(n);
     }
-    for (const auto& [id, video] : apps.channel->posted_videos) {
+    for (const auto& [id, video] : apps.channel->videos.posted) {
         out += " " + id;
         for (long long n : {video.views, video.new_likes, video.new_subscribers, video.points}) add(n);
     }
     add(apps.channel->posting);
-    for (const std::string& word : apps.booster->keywords) out += " " + word;
+    for (const std::string& word : apps.booster->keywords.list) out += " " + word;
     return out;
 }
 

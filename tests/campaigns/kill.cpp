@@ -201,7 +201,7 @@ StockHistory long_history(std::mt19937_64& rng) {
                 stock.value = base.values.back();
                 stock.simulate();
             } else if (kind == "keywords") {
-                channel.keyword_booster->pick_keywords();
+                apps.booster->pick_keywords();
             } else if (kind == "video") {
                 // The clock moves on before the post, so that the next child
                 // starts later than it even when this one dies posting.
@@ -212,9 +212,9 @@ StockHistory long_history(std::mt19937_64& rng) {
                 // channel keeps about ten and their pictures go with the post's save.
                 size_t before = 0;
                 do {
-                    before = channel.posted_videos.size();
+                    before = channel.videos.posted.size();
                     channel.expire_video_and_reweigh_stocks();
-                } while (channel.posted_videos.size() < before);
+                } while (channel.videos.posted.size() < before);
                 m.settings.quibbets = Num(1000000);
                 channel.typed_text = "bear poop " + std::to_string(k);
                 channel.post_video();

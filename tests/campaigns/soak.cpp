@@ -93,14 +93,14 @@ int soak_campaign(int rounds, unsigned long long seed) {
             for (int k = 0; k < 4; ++k) {
                 s.quibbets = Num(1000000);
                 channel.typed_text = "poop bear " + std::to_string(round * 10 + k);
-                const size_t before = channel.posted_videos.size();
+                const size_t before = channel.videos.posted.size();
                 channel.post_video();
-                posts += channel.posted_videos.size() > before ? 1 : 0;
+                posts += channel.videos.posted.size() > before ? 1 : 0;
                 m.game->open_panel(channel);
                 fake_clock.t += 200;
-                const size_t living = channel.posted_videos.size();
+                const size_t living = channel.videos.posted.size();
                 for (int f = 0; f < 3; ++f) m.pass();
-                expiries += static_cast<int>(living - channel.posted_videos.size());
+                expiries += static_cast<int>(living - channel.videos.posted.size());
                 m.game->drop_panel();
                 m.game->menu_ready = true;
             }

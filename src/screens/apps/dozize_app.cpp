@@ -21,24 +21,20 @@ constexpr double kVideoInfluence = 2.5;
 
 }  // namespace
 
-DoZizeApp::DoZizeApp(Shell* main, StockApp* market) : App(main, kChannelName, kChannelPrice, kChannelLevel) {
+DoZizeApp::DoZizeApp(Shell* main, StockApp* market, DailyKeywords& keywords)
+    : App(main, kChannelName, kChannelPrice, kChannelLevel), videos(settings->videos) {
     const int left = app_pane.x, right = right_of(app_pane);
     post_button = std::make_unique<ImageBox>(shell, picture_path("create_btn"), SDL_Rect{right - 120, 20, 100, 45});
     shown_video_index = 0;
-    posted_videos = video_map_from_json(read_json_file(kVideosFile), kVideosFile);
-    // A picture gone (another game folder sharing this data/ posted it, or
-    // the player removed it) costs its video, never the start.
-    const std::vector<std::string> gone = videos_without_pictures(posted_videos);
-    start_notice = leave_out_videos(posted_videos, gone, gone.size() == 1 ? "its picture is gone" : "their pictures are gone");
-    if (!start_notice.empty()) report_problem(start_notice);
-    remove_orphan_pictures(posted_videos);
-    settings->lend_channel(posted_videos, expired_pictures);
+    start_notice = videos.load();
     stock_app = market;
     update_vid_list();
     posting = false;
     typing = false;
     for (const char* brand : kBrands) brands.push_back(brand_label(brand));
-    keyword_booster = std::make_unique<LikeSubHackApp>(shell);
+    // The keywords are read after the videos, so that a start with both files bad names the videos.
+    keywords.load();
+    keywords_read_at_start = keywords.list;
     for (size_t k = 0; k < brands.size(); ++k) {
         const int x = left + 40 + 50 * 2 * static_cast<int>(k + 1);
         brands_textbox.push_back(std::make_unique<TextBox>(
@@ -63,16 +59,11 @@ DoZizeApp::DoZizeApp(Shell* main, StockApp* market) : App(main, kChannelName, kC
     check_stocks();
 }
 
-DoZizeApp::~DoZizeApp() {
-    // The statistics outlive the channel: they must not keep its map.
-    settings->forget_channel(posted_videos);
-}
-
 void DoZizeApp::handle(const Event& event) {
     if (event.kind == EventKind::KeyDown) {
         check_typing(event);
         if (event.key == SDLK_ESCAPE) close();
-        const long long last = static_cast<long long>(posted_videos.size()) - 1;
+        const long long last = static_cast<long long>(videos.posted.size()) - 1;
         if (event.key == SDLK_LEFT) {
             shown_video_index = shown_video_index == last ? 0 : shown_video_index + 1;
         } else if (event.key == SDLK_RIGHT) {
@@ -140,7 +131,7 @@ void DoZizeApp::step() {
     leaving_video.reset();
     picture_shown = posting ? nullptr : shown_picture();
     expire_video_and_reweigh_stocks();
-    if (posting && posted_videos.size() >= 10) {
+    if (posting && videos.posted.size() >= 10) {
         posting = false;
         shell->display_error("You can't have more than 10 videos at once!");
         play_sound(Sound::Refused);
@@ -182,15 +173,15 @@ bool DoZizeApp::draw() {
 
 void DoZizeApp::expire_video_and_reweigh_stocks() {
     const double now = clock().now();
-    for (auto it = posted_videos.begin(); it != posted_videos.end(); ++it) {
+    for (auto it = videos.posted.begin(); it != videos.posted.end(); ++it) {
         // Rounded as a real number: a posting time from the file may be far off.
         if (std::nearbyint(now - it->second.posted) >= kVideoLifetime) {
             // The picture goes only once a save no longer lists the video: a
             // kill before that save must not leave the saved map naming a
             // missing picture. Its name comes from the checked post id, never
             // from the path stored in the record: the file is the player's to edit.
-            expired_pictures.push_back(post_picture_path(it->first));
-            posted_videos.erase(it);
+            videos.expired_pictures.push_back(post_picture_path(it->first));
+            videos.posted.erase(it);
             update_vid_list();
             break;
         }
@@ -202,7 +193,7 @@ void DoZizeApp::check_stocks() {
     for (const auto& stock : stock_app->stocks) {
         stock->chance_rise = Num(50);
         stock->chance_fall = Num(40);
-        for (const auto& [id, record] : posted_videos)
+        for (const auto& [id, record] : videos.posted)
             if (record.brand == stock->name) stock->influence_stock(Num(kVideoInfluence));
     }
 }
@@ -211,14 +202,14 @@ void DoZizeApp::update_vid_list() {
     // The newest is shown; its picture is read by the next step. The one
     // shown so far stays for the frame of the step that dropped it.
     if (shown_video) leaving_video = std::move(shown_video);
-    shown_video_index = static_cast<long long>(posted_videos.size()) - 1;
+    shown_video_index = static_cast<long long>(videos.posted.size()) - 1;
 }
 
 ImageBox* DoZizeApp::shown_picture() {
     // Only the shown video's picture is read: a long list costs neither the
     // time nor the memory of all its pictures.
-    while (shown_video_index >= 0 && shown_video_index < static_cast<long long>(posted_videos.size())) {
-        const std::string id = posted_videos[static_cast<size_t>(shown_video_index)].first;
+    while (shown_video_index >= 0 && shown_video_index < static_cast<long long>(videos.posted.size())) {
+        const std::string id = videos.posted[static_cast<size_t>(shown_video_index)].first;
         const std::string path = post_picture_path(id);
         if (shown_video && shown_video->image_str == path) return shown_video.get();
         try {
@@ -230,7 +221,7 @@ ImageBox* DoZizeApp::shown_picture() {
             // A picture that cannot be shown costs its video alone; the list
             // then shows its newest.
             shown_video.reset();
-            report_problem(leave_out_videos(posted_videos, {id}, e.what()));
+            report_problem(leave_out_videos(videos.posted, {id}, e.what()));
             update_vid_list();
         }
     }
@@ -246,7 +237,7 @@ void DoZizeApp::post_video() {
     }
     Video video(chosen_brand->msg, typed_text);
     try {
-        make_img(video, &posted_videos);
+        make_img(video, &videos.posted);
     } catch (const GameError& e) {
         // No picture, no video: the player keeps the quibbets and the form.
         s.quibbets = before;
@@ -254,15 +245,15 @@ void DoZizeApp::post_video() {
         return;
     }
     Algorithm algo(&s);
-    algo.analyze_vid(video, keyword_booster->keywords);
+    algo.analyze_vid(video, keywords_read_at_start);
     VideoRecord record;
     record.save_path = video.save_dir;
     record.points = algo.video_points;
     record.range = algo.sub_like_range;
     record.posted = clock().now();
     record.brand = brand_tag(chosen_brand->msg);
-    if (VideoRecord* existing = find_video(posted_videos, video.random_post_id)) *existing = record;
-    else posted_videos.emplace_back(video.random_post_id, record);
+    if (VideoRecord* existing = find_video(videos.posted, video.random_post_id)) *existing = record;
+    else videos.posted.emplace_back(video.random_post_id, record);
     update_vid_list();
     s.save_stats();
     typed_text.clear();

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "model/video_record.h"
+#include "model/channel_videos.h"
+#include "model/keywords.h"
 #include "screens/app.h"
-#include "screens/apps/like_sub_hack_app.h"
 #include "screens/apps/stock_app.h"
 
 namespace qc {
@@ -14,13 +14,10 @@ namespace qc {
 inline constexpr double kVideoLifetime = 600.0;  // seconds
 
 struct DoZizeApp : App {
-    // Reads data/videos.json (strictly: GameError naming it on any fault).
-    // A video whose picture is gone is left out of the map, with a message
-    // (start_notice) that names the copy of the map as it was.
-    // Hands its video map to the statistics, which save it. `market`: the
-    // stocks its videos push.
-    DoZizeApp(Shell* shell, StockApp* market);
-    ~DoZizeApp() override;
+    // Reads the statistics' videos (ChannelVideos::load: the message for the
+    // player is start_notice), then today's `keywords`. `market`: the stocks
+    // its videos push.
+    DoZizeApp(Shell* shell, StockApp* market, DailyKeywords& keywords);
 
     void handle(const Event& event) override;
     HitAreas hit_areas() override;
@@ -52,10 +49,8 @@ struct DoZizeApp : App {
     void draw_effect_frame(double now) override;
     void calc_video_influence(const VideoRecord& record);
 
-    VideoMap posted_videos;
-    // Pictures of expired videos, deleted once a save of the map without them succeeded.
-    std::vector<std::string> expired_pictures;
-    std::unique_ptr<ImageBox> shown_video;  // the picture of posted_videos[shown_video_index]
+    ChannelVideos& videos;  // the statistics' own, which every save writes
+    std::unique_ptr<ImageBox> shown_video;  // the picture of videos.posted[shown_video_index]
     // What the step left for the frame: the form or the list, and the list's picture.
     bool form_shown = false;
     ImageBox* picture_shown = nullptr;
@@ -69,7 +64,9 @@ struct DoZizeApp : App {
     std::vector<std::unique_ptr<TextBox>> brands_textbox;
     TextBox* chosen_brand = nullptr;  // its label in the brand list
     std::string typed_text;  // the video's text as typed so far
-    std::unique_ptr<LikeSubHackApp> keyword_booster;  // its own booster, for today's keywords
+    // What a post is scored by: today's keywords as the start read them; the
+    // booster's later picks reach the channel at the next start.
+    std::vector<std::string> keywords_read_at_start;
     StockApp* stock_app = nullptr;
     std::unique_ptr<ImageBox> post_button, submit_button;
     std::unique_ptr<TextBox> brand_choice, video_text_choice, video_text_input, stat_counter, error_msg;

@@ -4,6 +4,7 @@
 
 #include "form/text.h"
 #include "model/keywords.h"
+#include "model/purchases.h"
 #include "model/rules.h"
 #include "platform/paths.h"
 #include "platform/sound.h"
@@ -15,8 +16,8 @@ constexpr double kPickSpan = 10800;  // three hours
 const std::string kOffer = "Show todays's popular searches for " + std::to_string(kKeywordsPrice) + " quibbets";
 }  // namespace
 
-LikeSubHackApp::LikeSubHackApp(Shell* main) : App(main, kBoosterName, kBoosterPrice, kBoosterLevel) {
-    keywords = read_keywords(kKeywordsFile);
+LikeSubHackApp::LikeSubHackApp(Shell* main, DailyKeywords& today)
+    : App(main, kBoosterName, kBoosterPrice, kBoosterLevel), keywords(today) {
     possible_keywords = {"poop",  "lol",    "pee",   "bear",  "abibos",     "dozize", "blimz",  "grnk",
                          "quibbet", "toilet", "poopy", "buttcheeck", "dum", "coolio", "lolol", "vorb"};
     start_t = clock().now();
@@ -45,18 +46,8 @@ LikeSubHackApp::LikeSubHackApp(Shell* main) : App(main, kBoosterName, kBoosterPr
 }
 
 void LikeSubHackApp::pick_keywords() {
-    keywords.clear();
-    const auto last = static_cast<long long>(possible_keywords.size()) - 1;
-    for (int k = 0; k < 2; ++k) keywords.push_back(possible_keywords[static_cast<size_t>(random().uniform(0, last))]);
-    // Should the disk refuse it, today's pick holds for this run all the same,
-    // and the next save of the player's progress tries the file again.
-    keywords_pending = !save_keywords(kKeywordsFile, keywords);
+    keywords.pick(possible_keywords);
     settings->daily_keywords = false;
-}
-
-bool LikeSubHackApp::write_pending_keywords() {
-    if (keywords_pending) keywords_pending = !save_keywords(kKeywordsFile, keywords);
-    return !keywords_pending;
 }
 
 void LikeSubHackApp::handle(const Event& event) {
@@ -67,36 +58,16 @@ void LikeSubHackApp::handle(const Event& event) {
 HitAreas LikeSubHackApp::hit_areas() {
     Settings& s = *settings;
     // Each purchase has its sound; one the player cannot pay for sounds refused.
-    const auto bought = [](bool paid, Sound sound) {
-        play_sound(paid ? sound : Sound::Refused);
-        return paid;
+    const auto buy = [&s](BoosterGood good, Sound sound) {
+        return [&s, good, sound] { play_sound(buy_from_booster(s, good) ? sound : Sound::Refused); };
     };
     HitAreas areas = App::hit_areas();
     // The offer takes a click only while it is shown; the keywords it reveals do not.
     if (!s.daily_keywords)
-        areas.push_back({"keywords", keyword_show->msg_image_rect, [&s, bought] {
-                             if (bought(s.pay(kKeywordsPrice), Sound::BuyKeywords)) s.daily_keywords = true;
-                         }});
-    areas.push_back({"subscriber", sub_button->rect, [&s, bought] {
-                         if (!bought(s.pay(s.sub_cost), Sound::BuySubscriber)) return;
-                         s.subscribers = add_saved(s.subscribers, 1);
-                         // grows by a tenth: unbounded over many purchases
-                         s.sub_cost = add_saved(s.sub_cost, s.sub_cost / kSubscriberCostStep);
-                     }});
-    areas.push_back({"per click", ppc_button->rect, [&s, bought] {
-                         if (!bought(s.pay(s.ppc_cost), Sound::BuyPerClick)) return;
-                         s.quibbets_per_click = add_saved(s.quibbets_per_click, 1);
-                         s.ppc_cost = add_saved(s.ppc_cost, kPerClickCostRise);
-                     }});
-    areas.push_back({"like", like_button->rect, [&s, bought] {
-                         if (!bought(s.can_pay(s.like_cost), Sound::BuyLike)) return;
-                         // Tested at the old price, paid at the raised one, with the raised reward back.
-                         s.likes = add_saved(s.likes, 1);
-                         s.like_cost = add_saved(s.like_cost, kLikeCostRise);
-                         s.like_give = add_saved(s.like_give, 1);
-                         s.earn(-s.like_cost);
-                         s.earn(s.like_give);
-                     }});
+        areas.push_back({"keywords", keyword_show->msg_image_rect, buy(BoosterGood::Keywords, Sound::BuyKeywords)});
+    areas.push_back({"subscriber", sub_button->rect, buy(BoosterGood::Subscriber, Sound::BuySubscriber)});
+    areas.push_back({"per click", ppc_button->rect, buy(BoosterGood::PerClick, Sound::BuyPerClick)});
+    areas.push_back({"like", like_button->rect, buy(BoosterGood::Like, Sound::BuyLike)});
     return areas;
 }
 
@@ -121,8 +92,8 @@ void LikeSubHackApp::prepare_keyword_line() {
     const Settings& s = *settings;
     keywords_shown = s.daily_keywords;
     if (keywords_shown) {
-        keyword_box->prep_msg("The most popular searches today are: " + cut_text(keywords[0], kShownKeywordChars) +
-                              ", " + cut_text(keywords[1], kShownKeywordChars));
+        keyword_box->prep_msg("The most popular searches today are: " + cut_text(keywords.list[0], kShownKeywordChars) +
+                              ", " + cut_text(keywords.list[1], kShownKeywordChars));
     } else if (s.quibbets >= Num(kKeywordsPrice)) {
         keyword_show->text_color = kBlack;
         keyword_show->prep_msg(kOffer);

@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "model/keywords.h"
 #include "screens/app.h"
 
 namespace qc {
 
 struct LikeSubHackApp : App {
-    explicit LikeSubHackApp(Shell* shell);
+    // `keywords`: today's, read at start, which it picks again each day.
+    LikeSubHackApp(Shell* shell, DailyKeywords& keywords);
 
     void pick_keywords();
-    // Writes the keywords when their last write failed; false when it fails again.
-    bool write_pending_keywords();
-    bool save_state() override { return write_pending_keywords(); }
+    bool save_state() override { return keywords.write_pending(); }
     void handle(const Event& event) override;
     HitAreas hit_areas() override;
     // `before_step`, then the three-hour pick, the keyword line the frame
@@ -26,8 +26,7 @@ struct LikeSubHackApp : App {
     bool draw() override;
     std::function<void()> before_step;
 
-    std::vector<std::string> keywords;
-    bool keywords_pending = false;  // the file is behind the pick
+    DailyKeywords& keywords;
     std::vector<std::string> possible_keywords;
     double start_t = 0;
     std::unique_ptr<ImageBox> sub_button, like_button, ppc_button;
