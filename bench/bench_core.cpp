@@ -14,7 +14,7 @@
 #include "shell/main.h"
 #include "platform/files.h"
 #include "platform/system.h"
-#include "model/settings.h"
+#include "model/progress.h"
 
 namespace fs = std::filesystem;
 

@@ -3,7 +3,7 @@
 // source: what most screen tests begin from.
 #include <gtest/gtest.h>
 
-#include "model/settings.h"
+#include "model/progress.h"
 #include "screens/game.h"
 #include "shell/main.h"
 #include "test_support.h"
@@ -16,7 +16,7 @@ protected:
     GameDir dir;
     Main m;
     Game& game = *m.game;
-    Settings& s = m.settings;
+    Progress& s = m.settings;
 };
 
 }  // namespace qc::test

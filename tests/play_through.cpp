@@ -10,7 +10,7 @@
 #include "model/brands.h"
 #include "model/keywords.h"
 #include "model/preferences.h"
-#include "model/settings.h"
+#include "model/progress.h"
 #include "model/stocks.h"
 #include "model/video_record.h"
 #include "platform/paths.h"

@@ -10,7 +10,7 @@
 #include "screens/apps/dozize_app.h"
 #include "screens/game.h"
 #include "shell/main.h"
-#include "model/settings.h"
+#include "model/progress.h"
 #include "game_fixture.h"
 #include "test_support.h"
 
@@ -65,7 +65,7 @@ TEST(KeywordScore, CountsEveryMatchingWordAndCapsAt25) {
         {"quibbet", {"poop", "bear", "quibbet"}, 0, 1},  // entries past the second count too
     };
     test::GameDir dir;
-    Settings s;
+    Progress s;
     for (const auto& c : cases) {
         s.level = c.level;
         Algorithm a(&s);

@@ -43,16 +43,16 @@ TEST_F(BoosterTest, PricesRiseWithEveryPurchase) {
     struct Row {
         const char* name;
         std::unique_ptr<ImageBox> LikeSubHackApp::*button;
-        long long Settings::*cost;
-        long long Settings::*count;
+        long long Progress::*cost;
+        long long Progress::*count;
         long long count_before;
         std::vector<long long> prices;
     } rows[] = {
-        {"subscriber from 1000", &LikeSubHackApp::sub_button, &Settings::sub_cost, &Settings::subscribers, 0,
+        {"subscriber from 1000", &LikeSubHackApp::sub_button, &Progress::sub_cost, &Progress::subscribers, 0,
          {1000, 1100, 1210, 1331, 1464}},
-        {"subscriber from 500", &LikeSubHackApp::sub_button, &Settings::sub_cost, &Settings::subscribers, 0,
+        {"subscriber from 500", &LikeSubHackApp::sub_button, &Progress::sub_cost, &Progress::subscribers, 0,
          {500, 550, 605, 665, 731}},
-        {"quibbet per click", &LikeSubHackApp::ppc_button, &Settings::ppc_cost, &Settings::quibbets_per_click, 1,
+        {"quibbet per click", &LikeSubHackApp::ppc_button, &Progress::ppc_cost, &Progress::quibbets_per_click, 1,
          {1, 3, 5, 7}},
     };
     for (const auto& r : rows) {

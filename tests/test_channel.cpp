@@ -47,7 +47,7 @@ protected:
     std::unique_ptr<test::GameDir> dir = std::make_unique<test::GameDir>();
     std::unique_ptr<Main> m;
     DoZizeApp* ch = nullptr;
-    Settings* s = nullptr;
+    Progress* s = nullptr;
 
     // A clean game folder for the next case of a table.
     void fresh_folder() {

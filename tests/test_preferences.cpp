@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "model/preferences.h"
-#include "model/settings.h"
+#include "model/progress.h"
 #include "platform/saves.h"
 #include "platform/paths.h"
 #include "test_support.h"

@@ -17,7 +17,7 @@
 #include "model/keywords.h"
 #include "model/save_files.h"
 #include "model/save_rules.h"
-#include "model/settings.h"
+#include "model/progress.h"
 #include "model/stocks.h"
 #include "screens/apps/dozize_app.h"
 #include "screens/apps/like_sub_hack_app.h"
@@ -888,7 +888,7 @@ TEST(SaveFilesTest, TheStartSweepsTheTemporariesOfEveryFileAndItsCopy) {
                 dir.write(temporaries.back(), "half");
             }
         }
-    Settings s;
+    Progress s;
     for (const std::string& t : temporaries) EXPECT_FALSE(dir.exists(t)) << t;
 }
 
@@ -897,7 +897,7 @@ TEST(SaveFilesTest, TheRoundResetWritesEveryRowThatResets) {
     test::GameDir dir;
     for (const SaveFile& row : save_files())
         for (const std::string& path : row.paths) dir.write(path, row.name == "user" ? "[]" : row.fresh);
-    Settings s;
+    Progress s;
     s.purchased_apps = {kChannelName};
     ASSERT_TRUE(s.save_stats());
     for (const char* brand : {"abibos", "poopsi"}) dir.write(stock_history_path(brand), "[[0, 5], [0, 1]]");
@@ -1084,7 +1084,7 @@ TEST(RecoveryTest, EveryValueOfTheWrongKindIsAPlainMessage) {
         if (path == kVideosFile) video_map_from_json(read_json_file(path), path);
         else if (path == kKeywordsFile) read_keywords(path);
         else if (path.starts_with("data/stocks/")) check_history_file(path);
-        else Settings s;
+        else Progress s;
     };
     test::Seams seams;
     test::GameDir dir;

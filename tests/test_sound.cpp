@@ -36,7 +36,7 @@ struct Played {
     test::GameDir dir;
     Main m;
     Game& game = *m.game;
-    Settings& s = m.settings;
+    Progress& s = m.settings;
     void click(SDL_Point p) {
         test::push_click(m.window, p.x, p.y);
         m.pass();

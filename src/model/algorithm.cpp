@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "model/settings.h"
+#include "model/progress.h"
 #include "platform/system.h"
 
 namespace qc {
@@ -44,7 +44,7 @@ Video::Video(const std::string& brand_label, const std::string& typed_text)
 
 // ---------------------------------------------------------------- Algorithm
 
-Algorithm::Algorithm(Settings* s) : settings(s) {}
+Algorithm::Algorithm(Progress* s) : settings(s) {}
 
 void Algorithm::analyze_vid(const Video& v, const std::vector<std::string>& keywords) {
     video = v;

@@ -8,7 +8,7 @@
 
 namespace qc {
 
-struct Settings;
+struct Progress;
 
 // "* Crapple" -> "crapple": the label without its bullet, in lower case.
 std::string brand_tag(const std::string& brand_label);
@@ -28,12 +28,12 @@ struct Video {
 };
 
 struct Algorithm {
-    explicit Algorithm(Settings* s);
+    explicit Algorithm(Progress* s);
     void analyze_vid(const Video& video, const std::vector<std::string>& keywords);
     // One simulated viewer on one video.
     void add_view(VideoRecord& record);
 
-    Settings* settings;
+    Progress* settings;
     Video video{"* ", ""};
     std::vector<std::string> keyword_list;
     long long video_points = 0;

@@ -40,7 +40,7 @@ struct App : Screen {
     bool is_open() const { return holder() != nullptr; }
 
     Shell* shell;
-    Settings* settings;
+    Progress* settings;
     std::string app_name;
     long long cost;
     long long level_needed;

@@ -150,7 +150,7 @@ void Game::step() {
 }
 
 void Game::step_left_pane() {
-    Settings& s = *settings;
+    Progress& s = *settings;
     bear_button->image_str = bear_picture(s.level);
     bear_button->reload_img();
     if (opener_failed()) help_unavailable();
@@ -408,7 +408,7 @@ HitAreas Game::hit_areas() {
 }
 
 void Game::menu_click(App& app) {
-    Settings& s = *settings;
+    Progress& s = *settings;
     if (app.purchased) {
         open_panel(app);
         return;
@@ -459,7 +459,7 @@ void Game::click_feedback(long long amount, SDL_Point at) {
 }
 
 void Game::bear_clicked() {
-    Settings& s = *settings;
+    Progress& s = *settings;
     const Feeding outcome = feed_bear(s);
     if (outcome.ends_round) {
         drop_panel();  // the round end follows this pass, over the menu

@@ -91,7 +91,7 @@ struct Game final : Screen {
 
     Shell* shell;
     std::unique_ptr<Apps> apps;
-    Settings* settings;
+    Progress* settings;
     SDL_Rect app_pane;
     int error_frames = 0;  // frames the red message has been shown
     bool error_showing = false;

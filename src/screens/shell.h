@@ -6,7 +6,7 @@
 #include <string>
 
 #include "model/preferences.h"
-#include "model/settings.h"
+#include "model/progress.h"
 #include "platform/paths.h"
 #include "view/canvas.h"
 
@@ -33,7 +33,7 @@ struct Shell : Canvas {
     // A problem the player caused, shown in red on the main screen for nine frames.
     virtual void display_error(const std::string& message) = 0;
 
-    Settings settings;  // the statistics and the fixed settings
+    Progress settings;  // the statistics and the fixed settings
     Preferences prefs{kPreferencesFile};  // sound, volume, motion: outside the round reset
 };
 

@@ -20,7 +20,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include "screens/game.h"
 #include "game_folder.h"
 #include "form/json_form.h"
-#include "model/settings.h"
+#include "model/progress.h"
 #include "model/stocks.h"
 #include "shell/main.h"
 #include "view/stock_chart.h"
@@ -77,7 +77,7 @@ int soak_campaign(int rounds, unsigned long long seed) {
     std::vector<long long> rss, heap;
     {
         Main m;
-        Settings& s = m.settings;
+        Progress& s = m.settings;
         auto& apps = *m.game->apps;
         DoZizeApp& channel = *apps.channel;
         StockApp& market = *apps.stocks;

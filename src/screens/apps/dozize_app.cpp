@@ -7,7 +7,7 @@
 #include "model/algorithm.h"
 #include "model/brands.h"
 #include "model/rules.h"
-#include "model/settings.h"
+#include "model/progress.h"
 #include "platform/paths.h"
 #include "platform/sound.h"
 #include "view/frame_output.h"
@@ -139,7 +139,7 @@ void DoZizeApp::step() {
 }
 
 bool DoZizeApp::draw() {
-    const Settings& s = *settings;
+    const Progress& s = *settings;
     bg_img->draw_image();
     video_text_input->button_color = typing ? kAlertRed : kTitleRed;
     if (!form_shown) {
@@ -229,7 +229,7 @@ ImageBox* DoZizeApp::shown_picture() {
 }
 
 void DoZizeApp::post_video() {
-    Settings& s = *settings;
+    Progress& s = *settings;
     const Num before = s.quibbets;
     if (!s.pay(Num(s.post_cost))) {
         play_sound(Sound::Refused);

@@ -89,7 +89,7 @@ HitAreas StockApp::hit_areas() {
 }
 
 void StockApp::buy_stock(Stock& stock) {
-    Settings& s = *settings;
+    Progress& s = *settings;
     // A stock held before is dropped without being paid back.
     if (!s.pay(stock.value)) {
         play_sound(Sound::Refused);
@@ -102,7 +102,7 @@ void StockApp::buy_stock(Stock& stock) {
 }
 
 void StockApp::sell_stock(Stock& stock) {
-    Settings& s = *settings;
+    Progress& s = *settings;
     play_sound(Sound::SellStock);
     s.earn(stock.value);
     s.stock_buy_price = 0;
@@ -142,7 +142,7 @@ void StockApp::step() {
 }
 
 bool StockApp::draw() {
-    const Settings& s = *settings;
+    const Progress& s = *settings;
     bg_img->draw_image();
     if (reset_offered()) reset_btn->draw_box();
     for (size_t k = 0; k < stocks.size(); ++k) {

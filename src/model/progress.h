@@ -14,13 +14,13 @@
 
 namespace qc {
 
-struct Settings : Statistics {
+struct Progress : Statistics {
     // Sweeps the temporaries of interrupted saves, then reads the statistics
     // and the bought apps; throws GameError naming the file when one is
     // missing, unreadable, malformed, of the wrong types, or holds a number
     // out of the range the game can step safely. A statistics list cut short
     // starts a new game (read_stats_file); a longer one gives its first 19.
-    Settings();
+    Progress();
 
     // Takes the values of `stats`, the list last read or written.
     void load_stats();

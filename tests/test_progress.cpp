@@ -13,7 +13,7 @@
 #include "model/keywords.h"
 #include "model/preferences.h"
 #include "platform/paths.h"
-#include "model/settings.h"
+#include "model/progress.h"
 #include "model/stocks.h"
 #include "platform/saves.h"
 #include "form/text.h"
@@ -45,7 +45,7 @@ TEST_F(SettingsTest, ShortListsStartFromTheDefaults) {
     for (const std::string& list : {with_entries(0), with_entries(18), std::string("[5000, [3]]"), std::string("[{}]")}) {
         dir.write("data/users/user.json", list);
         testing::internal::CaptureStderr();
-        Settings s;
+        Progress s;
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << list << ": no word of it without a copy";
         EXPECT_EQ(s.quibbets, Num(0)) << list;
         EXPECT_EQ(s.sub_cost, 500) << list;
@@ -63,7 +63,7 @@ TEST_F(SettingsTest, ALongerListLoadsItsFirstNineteenAndTheNextSaveWritesNinetee
     for (const std::string& list : {with_entries(20), with_entries(1000), junk.dump()}) {
         dir.write("data/users/user.json", list);
         testing::internal::CaptureStderr();
-        Settings s;
+        Progress s;
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_NE(said.find("data/users/user.json: holds " + std::to_string(Json::parse(list).size()) +
                             " entries; the first 19 are the statistics, the rest is left out"),
@@ -80,7 +80,7 @@ TEST_F(SettingsTest, ALongerListLoadsItsFirstNineteenAndTheNextSaveWritesNinetee
 
 TEST_F(SettingsTest, LoadsTheNineteenEntries) {
     dir.write("data/users/user.json", with_entries(19));
-    Settings s;
+    Progress s;
     EXPECT_TRUE(s.quibbets.real);
     EXPECT_EQ(s.quibbets.value(), 12.5);
     EXPECT_EQ(s.t_bear_fed, 3);
@@ -136,7 +136,7 @@ TEST_F(SettingsTest, AShortListStartsANewGameAndTheFirstSaveKeepsThePreviousCopy
             fresh.write("data/users/user.json", short_list);
             if (c.copy) fresh.write("data/users/user.json.bak", *c.copy);
             testing::internal::CaptureStderr();
-            Settings s;
+            Progress s;
             EXPECT_EQ(s.quibbets, Num(0));
             EXPECT_EQ(s.level, 0);
             EXPECT_EQ(fresh.read("data/users/user.json"), short_list) << "the start writes nothing";
@@ -164,10 +164,10 @@ TEST_F(SettingsTest, AShortListStartsANewGameAndTheFirstSaveKeepsThePreviousCopy
     dir.write("data/users/user.json", "[]");
     dir.write("data/users/user.json.bak", progress);
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(Settings().save_stats());
+    ASSERT_TRUE(Progress().save_stats());
     testing::internal::GetCapturedStderr();
     std::filesystem::rename(dir.path() / kept_games(dir).at(0), dir.path() / "data/users/user.json");
-    Settings back;
+    Progress back;
     EXPECT_EQ(back.quibbets, Num(989326));
     EXPECT_EQ(back.level, 5);
 }
@@ -178,7 +178,7 @@ TEST_F(SettingsTest, WhileThePreviousGameCannotBeKeptItsCopyStaysInPlace) {
     dir.write("data/users/user.json", "[]");
     dir.write("data/users/user.json.bak", progress);
     testing::internal::CaptureStderr();
-    Settings s;
+    Progress s;
     const std::string name = "data/users/user.json.before-new-game-" + stamp_now();
     for (int n = 1; n <= 1000; ++n)
         std::filesystem::create_directory(dir.path() / (n == 1 ? name : name + "-" + std::to_string(n)));
@@ -202,7 +202,7 @@ TEST_F(SettingsTest, WhileThePreviousGameCannotBeKeptItsCopyStaysInPlace) {
 TEST_F(SettingsTest, SaveWritesTheDayOfSavingButKeepsLastDate) {
     dir.write("data/users/user.json", k19);
     dir.write("data/users/purchased_apps.json", R"(["DoZize", "Sub and Like Hack"])");
-    Settings s;
+    Progress s;
     seams.clock.day = 5;
     s.quibbets = 512.5;
     ASSERT_TRUE(s.save_stats());
@@ -219,7 +219,7 @@ TEST_F(SettingsTest, ResetWritesAFreshRoundKeepingTheGoldenCount) {
     dir.write("data/users/user.json", k19);
     dir.write("data/users/purchased_apps.json", R"(["DoZize"])");
     dir.write("data/stocks/poopsi.json", "[[0, 150], [0, 1]]");
-    Settings s;
+    Progress s;
     s.golden_quibbets = 2;
     ASSERT_TRUE(s.reset_stats());
     EXPECT_EQ(dir.read("data/users/user.json"), "[0, 0, 0, 0, 0, 0, 1, 25, 0, 10, 1000, \"\", 0, false, 13, 2, 1, 5, 10]");
@@ -242,7 +242,7 @@ TEST_F(SettingsTest, TheRoundEndsResetWritesItsOutcomeAtOnce) {
         {4, "[0, 0, 0, 0, 0, 0, 1, 25, 0, 10, 1000, \"\", 0, false, 13, 0, 1, 5, 10]"},
     };
     for (const Case& c : cases) {
-        Settings s;
+        Progress s;
         s.golden_quibbets = c.golden;
         s.quibbets = 777.5;
         ASSERT_TRUE(s.reset_stats(true));
@@ -254,7 +254,7 @@ TEST_F(SettingsTest, TheRoundEndsResetWritesItsOutcomeAtOnce) {
 
 TEST_F(SettingsTest, AResetTheDiskRefusesStillStartsTheNewRound) {
     dir.write("data/users/user.json", k19);
-    Settings s;
+    Progress s;
     std::filesystem::remove(dir.path() / "data/users/user.json");
     std::filesystem::create_directory(dir.path() / "data/users/user.json");
     EXPECT_FALSE(s.reset_stats());
@@ -293,14 +293,14 @@ TEST_F(SettingsTest, TheStartRemovesStaleTemporariesOfSavesAndNothingElse) {
     for (const char* f : ours) dir.write(f, "half");
     for (const char* f : theirs) dir.write(f, "keep");
     std::filesystem::create_directory(dir.path() / "data/.videos.json.qqqqqq");  // not a file: not ours
-    Settings s;
+    Progress s;
     for (const char* f : ours) EXPECT_FALSE(dir.exists(f)) << f;
     for (const char* f : theirs) EXPECT_TRUE(dir.exists(f)) << f;
     EXPECT_TRUE(dir.exists("data/.videos.json.qqqqqq"));
 }
 
 TEST_F(SettingsTest, PpsAndRewards) {
-    Settings s;
+    Progress s;
     struct PpsCase { long long subs, level, pps; };
     for (auto c : {PpsCase{49, 0, 245}, PpsCase{50, 0, 500}, PpsCase{49, 10, 295}, PpsCase{50, 10, 550},
                    PpsCase{0, 0, 0}}) {
@@ -327,14 +327,14 @@ TEST_F(SettingsTest, NumbersAtTheBoundsLoadStepAndReadBack) {
                        R"(1000000000000000, 1000000000000000, "", -1000000000000000, false, 13, )"
                        R"(1000000000000000, 1000000000000000, 1000000000000000, 1000000000000000])";
     dir.write("data/users/user.json", edge);
-    Settings s;
+    Progress s;
     EXPECT_EQ(s.quibbets, Num(-9007199254740992LL));
     s.update_pps_value();
     EXPECT_EQ(s.pps, 10'000'000'000'000'050LL);
     s.reward_view();
     EXPECT_EQ(s.quibbets, Num(-9007199254740992LL + 1'000'000'000'000'000LL));
     ASSERT_TRUE(s.save_stats());
-    Settings again;
+    Progress again;
     EXPECT_EQ(again.pps, s.pps);
     EXPECT_EQ(again.stock_buy_price, -1'000'000'000'000'000LL);
 
@@ -410,7 +410,7 @@ TEST_F(SettingsTest, BadSaveFilesEndTheStartAndStayUntouched) {
         if (c.content) fresh.write(c.file, c.content);
         else std::filesystem::remove(fresh.path() / c.file);
         try {
-            Settings s;
+            Progress s;
             ADD_FAILURE() << c.name << ": no error";
         } catch (const GameError& e) {
             const std::string msg = e.what();
@@ -442,7 +442,7 @@ TEST_F(SettingsTest, WhatTheGameNeverWritesIsRefusedWithAShortMessage) {
         GameDir fresh;
         fresh.write(c.file, c.content);
         try {
-            Settings s;
+            Progress s;
             ADD_FAILURE() << c.name << ": no error";
         } catch (const GameError& e) {
             const std::string msg = e.what();
@@ -479,7 +479,7 @@ TEST_F(SettingsTest, AnAppTheGameDoesNotSellBuysNothingAndANameListedTwiceCounts
         SCOPED_TRACE(c.name);
         dir.write("data/users/purchased_apps.json", c.content);
         testing::internal::CaptureStderr();
-        Settings s;
+        Progress s;
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(static_cast<size_t>(std::count(said.begin(), said.end(), '\n')), c.told.size()) << said;
         for (const std::string& name : c.told)
@@ -500,35 +500,35 @@ TEST_F(SettingsTest, ASaveTheGameWouldRefuseNeverBecomesTheLastGoodCopy) {
     // copy of the last save that loaded is what stays.
     struct Case {
         const char* file;
-        std::function<bool(Settings&, Stock&, Preferences&)> good, bad;
+        std::function<bool(Progress&, Stock&, Preferences&)> good, bad;
     };
     const Case cases[] = {
-        {"data/users/user.json", [](Settings& s, Stock&, Preferences&) { return s.save_stats(); },
-         [](Settings& s, Stock&, Preferences&) {
+        {"data/users/user.json", [](Progress& s, Stock&, Preferences&) { return s.save_stats(); },
+         [](Progress& s, Stock&, Preferences&) {
              s.views = kSaveLimit + 1;
              return s.save_stats();
          }},
-        {"data/preferences.json", [](Settings&, Stock&, Preferences& p) { return p.save(); },
-         [](Settings&, Stock&, Preferences& p) {
+        {"data/preferences.json", [](Progress&, Stock&, Preferences& p) { return p.save(); },
+         [](Progress&, Stock&, Preferences& p) {
              p.volume = 300;
              return p.save();
          }},
-        {"data/videos.json", [](Settings& s, Stock&, Preferences&) { return s.save_stats(); },
-         [](Settings& s, Stock&, Preferences&) {
+        {"data/videos.json", [](Progress& s, Stock&, Preferences&) { return s.save_stats(); },
+         [](Progress& s, Stock&, Preferences&) {
              s.videos.posted.front().second.views = -kSaveLimit - 1;
              return s.save_stats();
          }},
-        {"data/keywords.json", [](Settings&, Stock&, Preferences&) { return save_keywords(kKeywordsFile, {"poop", "bear"}); },
-         [](Settings&, Stock&, Preferences&) { return save_keywords(kKeywordsFile, {"poop"}); }},
-        {"data/stocks/poopsi.json", [](Settings&, Stock& st, Preferences&) { return st.write_history(); },
-         [](Settings&, Stock& st, Preferences&) {
+        {"data/keywords.json", [](Progress&, Stock&, Preferences&) { return save_keywords(kKeywordsFile, {"poop", "bear"}); },
+         [](Progress&, Stock&, Preferences&) { return save_keywords(kKeywordsFile, {"poop"}); }},
+        {"data/stocks/poopsi.json", [](Progress&, Stock& st, Preferences&) { return st.write_history(); },
+         [](Progress&, Stock& st, Preferences&) {
              st.value_history = {{0, kSaveLimit + 1}, {0, 1}};
              return st.write_history();
          }},
     };
     for (const Case& c : cases) {
         GameDir fresh;
-        Settings s;
+        Progress s;
         s.videos.posted = {{"123456", VideoRecord{"images/posts/123456.png", 0, 0, 6, 3, {0, 6, 6, 12}, 1.8e9, "poopsi"}}};
         Stock poopsi("poopsi");
         Preferences prefs(kPreferencesFile);
@@ -548,7 +548,7 @@ TEST_F(SettingsTest, ASaveTheGameWouldRefuseNeverBecomesTheLastGoodCopy) {
 
 TEST_F(SettingsTest, AFailedWriteLeavesTheOldFile) {
     dir.write("data/users/user.json", k19);
-    Settings s;
+    Progress s;
     s.quibbets = 99;
     // A read-only folder refuses the temporary file: nothing may be half-written.
     const auto users = (dir.path() / "data/users").string();

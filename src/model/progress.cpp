@@ -1,4 +1,4 @@
-#include "model/settings.h"
+#include "model/progress.h"
 
 #include <cstdio>
 
@@ -25,7 +25,7 @@ bool loads_whole(const std::string& path) {
 
 }  // namespace
 
-Settings::Settings() {
+Progress::Progress() {
     // The sweeps, the channel and each posted video delete and write in
     // images/posts: never through a link into someone else's folder. The
     // font and the sounds are the game's own files too, which an upgrade
@@ -48,9 +48,9 @@ Settings::Settings() {
         say(std::string(kPurchasedFile) + ": " + name + " is not an app the game sells; it is left out");
 }
 
-void Settings::load_stats() { load_list(stats); }
+void Progress::load_stats() { load_list(stats); }
 
-bool Settings::keep_previous_game() {
+bool Progress::keep_previous_game() {
     if (!previous_game_to_keep) return true;
     try {
         const std::string kept = keep_copy(kUserFile, "before-new-game", backup_path(kUserFile));
@@ -66,7 +66,7 @@ bool Settings::keep_previous_game() {
     }
 }
 
-bool Settings::save_stats() {
+bool Progress::save_stats() {
     stats = current_list();
     bool ok = write_save(kUserFile, to_json(stats), keep_previous_game());
     Json apps = Json::array();
@@ -75,7 +75,7 @@ bool Settings::save_stats() {
     return videos.save() && ok;
 }
 
-bool Settings::reset_stats(bool award) {
+bool Progress::reset_stats(bool award) {
     purchased_apps.clear();
     // The list loaded is the reset list: even when the disk refuses it, the
     // new round starts from it rather than replaying the finished one.
@@ -85,7 +85,7 @@ bool Settings::reset_stats(bool award) {
     return ok;
 }
 
-void Settings::update_like_sub() {
+void Progress::update_like_sub() {
     for (auto& [id, rec] : videos.posted) {
         subscribers = add_saved(subscribers, rec.new_subscribers);
         likes = add_saved(likes, rec.new_likes);
