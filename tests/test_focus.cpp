@@ -203,43 +203,20 @@ void push_key(SDL_Keycode k, Uint16 mod = KMOD_NONE) {
     SDL_PushEvent(&e);
 }
 
-// Closes every chart window the moment it is shown, as a player would.
-class ChartCloser {
-public:
-    explicit ChartCloser(SDL_Window* game) : game_id_(SDL_GetWindowID(game)) { SDL_AddEventWatch(watch, this); }
-    ~ChartCloser() { SDL_DelEventWatch(watch, this); }
-    ChartCloser(const ChartCloser&) = delete;
-    ChartCloser& operator=(const ChartCloser&) = delete;
-
-private:
-    static int watch(void* self, SDL_Event* e) {
-        auto& c = *static_cast<ChartCloser*>(self);
-        if (e->type != SDL_WINDOWEVENT || e->window.event != SDL_WINDOWEVENT_SHOWN || e->window.windowID == c.game_id_)
-            return 0;
-        SDL_Event close{};
-        close.type = SDL_WINDOWEVENT;
-        close.window.event = SDL_WINDOWEVENT_CLOSE;
-        close.window.windowID = e->window.windowID;
-        SDL_PushEvent(&close);
-        return 0;
-    }
-    Uint32 game_id_;
-};
-
 // A new game, brought to one screen.
 struct Played {
     explicit Played(const std::function<void(Main&)>& bring) {
         m.game->start_t = 1e18;  // no audience tick between the two games compared
         bring(m);
         m.pass();
-        closer = std::make_unique<ChartCloser>(m.window);
+        closer = std::make_unique<qc::test::ChartCloser>(m.window);
     }
     Screen& top() { return *m.screens.top(); }
 
     test::Seams seams;
     test::GameDir dir;
     Main m;
-    std::unique_ptr<ChartCloser> closer;
+    std::unique_ptr<qc::test::ChartCloser> closer;
 };
 
 // All the player could tell apart after one action: the screen shown and

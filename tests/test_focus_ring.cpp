@@ -19,14 +19,6 @@ namespace {
 
 constexpr int kW = 1200, kH = 600;
 
-std::vector<Uint32> pixels_of(SDL_Surface* s) {
-    std::vector<Uint32> all;
-    for (int y = 0; y < s->h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-        all.insert(all.end(), row, row + s->w);
-    }
-    return all;
-}
 
 bool inside(const SDL_Rect& r, int x, int y) { return x >= r.x && y >= r.y && x < r.x + r.w && y < r.y + r.h; }
 
@@ -60,7 +52,7 @@ protected:
         int line = 0;
         const SDL_Rect ring = ring_on_output(line);
         const SDL_Rect hole{ring.x + 4 * line, ring.y + 4 * line, ring.w - 8 * line, ring.h - 8 * line};
-        const std::vector<Uint32> now = pixels_of(out());
+        const std::vector<Uint32> now = qc::test::pixels_of(out());
         int off_ring_changed = 0;
         for (int y = 0; y < out()->h; ++y)
             for (int x = 0; x < out()->w; ++x) {
@@ -83,13 +75,13 @@ TEST_P(FocusRing, ShownWhileKeysAreUsedAndGoneWithTheMouse) {
     SDL_SetWindowSize(m.window, kW * GetParam(), kH * GetParam());
     m.pass();
     m.pass();
-    const std::vector<Uint32> before = pixels_of(out());
+    const std::vector<Uint32> before = qc::test::pixels_of(out());
     const SurfacePtr frame_before(SDL_DuplicateSurface(m.screen));
     // A mouse player never sees it.
     test::push_mouse_motion();
     test::push_click(m.window, 700 * GetParam(), 450 * GetParam());  // the paper: nothing there
     m.pass();
-    EXPECT_EQ(pixels_of(out()), before);
+    EXPECT_EQ(qc::test::pixels_of(out()), before);
     EXPECT_FALSE(pointer_hidden());
 
     key(SDLK_TAB);
@@ -103,7 +95,7 @@ TEST_P(FocusRing, ShownWhileKeysAreUsedAndGoneWithTheMouse) {
 
     test::push_mouse_motion();
     m.pass();
-    EXPECT_EQ(pixels_of(out()), before);
+    EXPECT_EQ(qc::test::pixels_of(out()), before);
     EXPECT_FALSE(pointer_hidden());
 }
 

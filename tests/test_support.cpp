@@ -169,4 +169,33 @@ std::string grey_png(unsigned long w, unsigned long h, bool pixels) {
     return png;
 }
 
+namespace {
+int close_shown_chart(void* self, SDL_Event* e) {
+    auto& c = *static_cast<ChartCloser*>(self);
+    if (e->type != SDL_WINDOWEVENT || e->window.event != SDL_WINDOWEVENT_SHOWN || e->window.windowID == c.game_id)
+        return 0;
+    ++c.opened;
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    close.window.windowID = e->window.windowID;
+    SDL_PushEvent(&close);
+    return 0;
+}
+}  // namespace
+
+ChartCloser::ChartCloser(SDL_Window* game) : game_id(SDL_GetWindowID(game)) {
+    SDL_AddEventWatch(close_shown_chart, this);
+}
+ChartCloser::~ChartCloser() { SDL_DelEventWatch(close_shown_chart, this); }
+
+std::vector<Uint32> pixels_of(SDL_Surface* s) {
+    std::vector<Uint32> all;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        all.insert(all.end(), row, row + s->w);
+    }
+    return all;
+}
+
 }  // namespace qc::test

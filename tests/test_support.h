@@ -89,6 +89,20 @@ void push_quit();
 void push_expose(SDL_Window* window);
 void push_mouse_motion();
 
+// Closes every chart window the moment it is shown, as a player would;
+// `opened` counts them.
+struct ChartCloser {
+    explicit ChartCloser(SDL_Window* game);
+    ~ChartCloser();
+    ChartCloser(const ChartCloser&) = delete;
+    ChartCloser& operator=(const ChartCloser&) = delete;
+    Uint32 game_id;
+    int opened = 0;
+};
+
+// A 32-bit surface's pixels, row by row, without the rows' padding.
+std::vector<Uint32> pixels_of(SDL_Surface* s);
+
 // Whether two 32-bit surfaces hold the same pixels inside `r`.
 bool same_pixels(SDL_Surface* a, SDL_Surface* b, const SDL_Rect& r);
 

@@ -468,15 +468,6 @@ TEST_F(ScaledWindow, InFullscreenOnA4KScreenTheIconIsAsSharpAsItsSourceRasterise
     EXPECT_GE(drawn, 0.8 * expected) << "drawn " << drawn << ", its exact rasterisation " << expected;
 }
 
-// The picture's pixels, row by row (a sharp picture lies inside the window's surface).
-std::vector<Uint32> pixels_of(SDL_Surface* s) {
-    std::vector<Uint32> all;
-    for (int y = 0; y < s->h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-        all.insert(all.end(), row, row + s->w);
-    }
-    return all;
-}
 
 // Every drawing of the next frame done whole, on the frame and at output
 // size: a frame written on or a picture read is taken as drawn on, and
@@ -492,17 +483,17 @@ TEST_F(ScaledWindow, AFrameDrawnAgainOnlyWhereItChangedIsTheFrameDrawnWhole) {
         SCOPED_TRACE(size.x);
         resize(size.x, size.y);
         m.pass();
-        const std::vector<Uint32> before = pixels_of(SDL_GetWindowSurface(m.window));
+        const std::vector<Uint32> before = qc::test::pixels_of(SDL_GetWindowSurface(m.window));
         s.quibbets = s.quibbets.value() + 12345;  // the counter changes, nothing else
         m.pass();
-        const std::vector<Uint32> changed = pixels_of(SDL_GetWindowSurface(m.window));
-        const std::vector<Uint32> frame = pixels_of(m.screen);
+        const std::vector<Uint32> changed = qc::test::pixels_of(SDL_GetWindowSurface(m.window));
+        const std::vector<Uint32> frame = qc::test::pixels_of(m.screen);
         EXPECT_NE(changed, before);
         // The same state, every drawing done again.
         forget_what_is_drawn(m.screen);
         m.pass();
-        EXPECT_EQ(pixels_of(SDL_GetWindowSurface(m.window)), changed);
-        EXPECT_EQ(pixels_of(m.screen), frame);
+        EXPECT_EQ(qc::test::pixels_of(SDL_GetWindowSurface(m.window)), changed);
+        EXPECT_EQ(qc::test::pixels_of(m.screen), frame);
     }
 }
 
@@ -515,7 +506,7 @@ TEST_F(ScaledWindow, BetweenTwoSameFramesAnExposeOrAResizeStillShowsTheWholePict
         resize(step.from.x, step.from.y);
         m.pass();  // the same frame again
         SDL_Surface* out = SDL_GetWindowSurface(m.window);
-        const std::vector<Uint32> shown = pixels_of(out);
+        const std::vector<Uint32> shown = qc::test::pixels_of(out);
         if (step.from.x == kW) {
             // The window system lost the picture, and says so: the same frame
             // is sent whole. (At 1x the frame is copied into the window's
@@ -524,16 +515,16 @@ TEST_F(ScaledWindow, BetweenTwoSameFramesAnExposeOrAResizeStillShowsTheWholePict
             SDL_FillRect(out, nullptr, SDL_MapRGB(out->format, 1, 2, 3));
             test::push_expose(m.window);
             m.pass();
-            EXPECT_EQ(pixels_of(SDL_GetWindowSurface(m.window)), shown);
+            EXPECT_EQ(qc::test::pixels_of(SDL_GetWindowSurface(m.window)), shown);
         }
         // Resized between two frames with nothing new in them: the picture at the new size is whole.
         SDL_SetWindowSize(m.window, step.to.x, step.to.y);
         m.pass();
         m.pass();
-        const std::vector<Uint32> resized = pixels_of(SDL_GetWindowSurface(m.window));
+        const std::vector<Uint32> resized = qc::test::pixels_of(SDL_GetWindowSurface(m.window));
         forget_what_is_drawn(m.screen);
         m.pass();
-        const std::vector<Uint32> whole = pixels_of(SDL_GetWindowSurface(m.window));
+        const std::vector<Uint32> whole = qc::test::pixels_of(SDL_GetWindowSurface(m.window));
         ASSERT_EQ(whole.size(), resized.size());
         const auto differs = std::mismatch(whole.begin(), whole.end(), resized.begin()).first - whole.begin();
         EXPECT_EQ(differs, static_cast<long>(whole.size())) << "first wrong pixel at " << differs % step.to.x << ","

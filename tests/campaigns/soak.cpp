@@ -45,26 +45,6 @@ long long heap_kib() {
 #endif
 }
 
-// Closes every chart window the moment it is shown, as a player would.
-struct ChartCloser {
-    explicit ChartCloser(SDL_Window* game) : game_id(SDL_GetWindowID(game)) { SDL_AddEventWatch(watch, this); }
-    ~ChartCloser() { SDL_DelEventWatch(watch, this); }
-    static int watch(void* self, SDL_Event* e) {
-        auto& c = *static_cast<ChartCloser*>(self);
-        if (e->type != SDL_WINDOWEVENT || e->window.event != SDL_WINDOWEVENT_SHOWN || e->window.windowID == c.game_id)
-            return 0;
-        ++c.opened;
-        SDL_Event close{};
-        close.type = SDL_WINDOWEVENT;
-        close.window.event = SDL_WINDOWEVENT_CLOSE;
-        close.window.windowID = e->window.windowID;
-        SDL_PushEvent(&close);
-        return 0;
-    }
-    Uint32 game_id;
-    int opened = 0;
-};
-
 }  // namespace
 
 int soak_campaign(int rounds, unsigned long long seed) {
@@ -81,7 +61,7 @@ int soak_campaign(int rounds, unsigned long long seed) {
         auto& apps = *m.game->apps;
         DoZizeApp& channel = *apps.channel;
         StockApp& market = *apps.stocks;
-        ChartCloser closer(m.window);
+        qc::test::ChartCloser closer(m.window);
         for (int round = 1; round <= rounds; ++round) {
             bool ok = true;
             const long long golden_before = s.golden_quibbets;
