@@ -32,6 +32,10 @@ shot("menu_muted.png", {"data/preferences.json": '{"sound": false, "volume": 60,
 shot("level5.png", {"data/users/user.json": stats(quibbets=48250, fed=57, level=5, quibbets_per_click=16,
                                                   bear_feed_cost=212, subscribers=12),
                     "data/users/purchased_apps.json": '["DoZize"]'})
+# Played from the keyboard: the ring on the booster's icon, four Tabs in.
+shot("focus.png", {"data/users/user.json": stats(quibbets=48250, fed=57, level=5, quibbets_per_click=16,
+                                                  bear_feed_cost=212, subscribers=12),
+                   "data/users/purchased_apps.json": '["DoZize"]'}, [lambda g: g.key("Tab")] * 4)
 last_round = {"data/users/user.json": stats(quibbets=20000, fed=109, level=10, bear_feed_cost=18992,
                                             golden_quibbets=1)}
 shot("round_end.png", last_round, [lambda g: g.click(200, 450), lambda g: g.click(600, 540),
