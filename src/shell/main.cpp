@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 #include "platform/message_box.h"
@@ -196,30 +197,39 @@ bool Main::draw_frame(Screen& top) {
 #endif
 }
 
+#ifndef NDEBUG
 std::string Main::model_state() const {
     std::string out = settings.current_list().dump();
-    out += settings.game_running ? " running" : " over";
-    for (const std::string& app : settings.purchased_apps) out += " " + app;
-    const auto add = [&out](long long n) { out += " " + std::to_string(n); };
+    // Each word is appended in place: `" " + text` makes g++ 12 warn falsely (-Wrestrict) at -O2.
+    const auto word = [&out](std::string_view text) {
+        out += ' ';
+        out += text;
+    };
+    const auto add = [&word](long long n) { word(std::to_string(n)); };
+    word(settings.game_running ? "running" : "over");
+    for (const std::string& app : settings.purchased_apps) word(app);
     add(reinterpret_cast<std::intptr_t>(screens.top()));
     add(screens.changing());
     if (!game) return out;
     const Apps& apps = *game->apps;
     add(reinterpret_cast<std::intptr_t>(game->panel()));
     for (const auto& stock : apps.stocks->stocks) {
-        out += " " + stock->name + " " + to_text(stock->chance_rise) + " " + to_text(stock->chance_fall);
+        word(stock->name);
+        word(to_text(stock->chance_rise));
+        word(to_text(stock->chance_fall));
         for (long long n : {stock->value, stock->step, static_cast<long long>(stock->value_history.values.size()),
                             static_cast<long long>(stock->chart_wanted)})
             add(n);
     }
     for (const auto& [id, video] : apps.channel->videos.posted) {
-        out += " " + id;
+        word(id);
         for (long long n : {video.views, video.new_likes, video.new_subscribers, video.points}) add(n);
     }
     add(apps.channel->posting);
-    for (const std::string& word : apps.booster->keywords.list) out += " " + word;
+    for (const std::string& keyword : apps.booster->keywords.list) word(keyword);
     return out;
 }
+#endif
 
 void Main::show_focus(Screen& top) {
     const std::optional<HitArea> focused = focus.focused(top);

@@ -52,9 +52,12 @@ struct Main final : Shell, ErrorSink {
     void wait_before_frame();
     // The top screen's frame; in a debug build, checked to leave the game as it was.
     bool draw_frame(Screen& top);
+#ifndef NDEBUG
     // What the game holds that a frame must leave alone: the statistics, the
     // bought apps, the stocks, the videos, the keywords and the screens shown.
+    // Only the debug build's check needs it.
     std::string model_state() const;
+#endif
 
     void request_exit(Ending ending = Ending::Save) override;
     void open(std::unique_ptr<Screen> screen) override;
