@@ -84,11 +84,24 @@ def test_help_reaches_the_browser_as_one_argument(xvfb):
 
 
 def red_note_columns(game):
-    """The columns of the menu's red note (209, 32, 19) in the band at its foot."""
+    """The columns of the menu's red note (209, 32, 19) in the band at its foot.
+    The thin font's strokes blend into the paper, so a pixel near that red
+    counts; the gear's orange (green well above blue) does not."""
     win = game.xvfb.x.create_resource_object("window", game.wid)
     raw = win.get_image(400, 520, 800, 60, 2, 0xFFFFFFFF).data  # ZPixmap, BGRX
-    red = b"\x13\x20\xd1"
-    return sorted({400 + (i // 4) % 800 for i in range(0, len(raw), 4) if raw[i:i + 3] == red})
+
+    def near_red(b, g, r):
+        return abs(r - 209) <= 30 and g <= 80 and b <= 70 and abs(g - b) <= 25
+
+    return sorted({400 + (i // 4) % 800 for i in range(0, len(raw), 4) if near_red(*raw[i:i + 3])})
+
+
+WIDE_NOTE = 550  # pixels: wider than the first line alone (about 420), narrower than the path's (about 650)
+
+
+def wide_note(columns):
+    """`columns` when they span a note of the path's width, else None."""
+    return columns if columns and columns[-1] - columns[0] > WIDE_NOTE else None
 
 
 def test_help_without_a_browser_says_where_the_page_is(xvfb):
@@ -106,8 +119,11 @@ def test_help_without_a_browser_says_where_the_page_is(xvfb):
         with play(xvfb, extra_env={"PATH": bindir}, parent=parent) as (game, folder):
             game.click(1090, 35, settle=0)
             # On the paper at the foot of the menu, where red can be read, within the pane.
-            columns = until(lambda: red_note_columns(game), 10, f"{what}: the red note")
-            assert len(columns) > 100 and 400 < columns[0] and columns[-1] < 1199, (what, columns[0], columns[-1])
+            # Both lines: the path's is the wider. Their width is what counts: how
+            # many columns hold the note's red depends on the letters of the
+            # folder's random name.
+            columns = until(lambda: wide_note(red_note_columns(game)), 10, f"{what}: the red note")
+            assert 400 < columns[0] and columns[-1] < 1199, (what, columns[0], columns[-1])
             game.close_window()
             assert game.wait_exit() == 0, game.stderr
             page = os.path.join(os.path.realpath(folder.path), "images", "help.html")
