@@ -23,10 +23,12 @@ int show_message_box(const std::string& title, const std::string& text, const st
         std::vector<SDL_MessageBoxButtonData> data;
         for (size_t k = 0; k < buttons.size(); ++k) {
             Uint32 flags = 0;
-            // Escape takes the last button; Enter only a lone one, so that a
-            // choice is made by a deliberate click.
-            if (k + 1 == buttons.size()) flags = SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-            if (buttons.size() == 1) flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+            // Enter takes the first button and Escape the last: SDL's box on X11
+            // answers no other key (no Tab between buttons), and a player without
+            // a mouse must reach each. The damaged save's first choice keeps the
+            // damaged file aside, so Enter loses nothing either.
+            if (k == 0) flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+            if (k + 1 == buttons.size()) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
             data.push_back({flags, static_cast<int>(k), buttons[k].c_str()});
         }
         const SDL_MessageBoxData box{SDL_MESSAGEBOX_ERROR | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT,

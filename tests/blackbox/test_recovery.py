@@ -189,21 +189,36 @@ def damaged_folder():
     return folder, good
 
 
-def press_button(xvfb, index):
+def press_button(xvfb, index, by_key=False):
     """Clicks one of the damaged-save box's two buttons: 0 restores (or,
-    without a usable last good copy, starts the file afresh), 1 quits."""
+    without a usable last good copy, starts the file afresh), 1 quits. By
+    key: Enter for the first, Escape for the last, as a player without a
+    mouse chooses."""
     box = find_box(xvfb, DAMAGED_BOX)
     time.sleep(0.3)
     found = buttons(xvfb, box)
     assert len(found) == 2, found
-    click_at(xvfb, *found[index])
+    if by_key:
+        key = "Return" if index == 0 else "Escape"
+        # As the player types: to the box with the keyboard focus, not a sent
+        # event (two commands: chained, xdotool would send the key to the window).
+        subprocess.run(["xdotool", "windowfocus", str(box.id)], env=xvfb.env, check=True)
+        subprocess.run(["xdotool", "key", key], env=xvfb.env, check=True)
+    else:
+        click_at(xvfb, *found[index])
 
 
-def test_restore_the_last_good_copy_by_its_button(xvfb):
+@deadline(120)
+def test_restore_the_last_good_copy_by_its_button_or_enter(xvfb):
+    for by_key in (False, True):
+        restore_the_last_good_copy(xvfb, by_key)
+
+
+def restore_the_last_good_copy(xvfb, by_key):
     folder, good = damaged_folder()
     proc = start(xvfb, folder)
     try:
-        press_button(xvfb, 0)
+        press_button(xvfb, 0, by_key)
         game = find_box(xvfb, "Quibbet Clicker")
         time.sleep(0.4)
         close(xvfb, game)
@@ -221,13 +236,13 @@ def test_restore_the_last_good_copy_by_its_button(xvfb):
 @deadline(120)
 def test_quit_leaves_every_file_as_it_was(xvfb):
     # Closing the box is no choice: it quits as its button does, with no second box.
-    for how in ("press Quit", "close the box"):
+    for how in ("press Quit", "press Escape", "close the box"):
         folder, _good = damaged_folder()
         before = folder_state(folder.path)
         proc = start(xvfb, folder)
         try:
-            if how == "press Quit":
-                press_button(xvfb, 1)
+            if how.startswith("press"):
+                press_button(xvfb, 1, by_key=how == "press Escape")
             else:
                 close(xvfb, find_box(xvfb, DAMAGED_BOX))
             status, err = end(proc)
