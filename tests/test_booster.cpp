@@ -142,7 +142,7 @@ TEST_F(BoosterTest, AHugeKeywordIsShownCutWithinThePane) {
     frame();
     const std::string shown = hack.keyword_box->shown_text();
     EXPECT_EQ(shown, "The most popular searches today are: " + std::string(kShownKeywordChars, 'k') + "..., bear");
-    EXPECT_LE(hack.keyword_box->msg_image_rect.x + hack.keyword_box->msg_image_rect.w, right_of(m.app_pane));
+    EXPECT_LE(hack.keyword_box->msg_image_rect.x + hack.keyword_box->msg_image_rect.w, right_of(kAppPane));
     EXPECT_EQ(hack.keywords.list[0].size(), 200000u) << "the keyword itself is kept whole";
 }
 

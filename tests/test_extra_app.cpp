@@ -164,7 +164,7 @@ TEST_F(ExtraAppTest, ItsFigureFollowsItWhileOpenAndStaysWhenClosed) {
     EXPECT_EQ(line.shown_text(), "0 taps");
     const SDL_Rect drawn = line.msg_image_rect;
     ASSERT_GT(drawn.w, 0);
-    ASSERT_LE(drawn.x + drawn.w, game().app_pane.x) << "the figure stands in the left pane";
+    ASSERT_LE(drawn.x + drawn.w, kAppPane.x) << "the figure stands in the left pane";
     SurfacePtr before(SDL_ConvertSurface(m->screen, m->screen->format, 0));
     click(icon());
     for (int k = 0; k < 12; ++k) click(test::point_of(*m, "paper"));  // taps on the open app's paper

@@ -102,7 +102,7 @@ TEST_F(GameTest, EveryLeftPaneLabelFitsItsPaneAtEveryValueOfPlay) {
             const auto [first, last] = ink_columns(drawn.get(), empty.get(), label.box->msg_image_rect);
             ASSERT_LE(first, last) << "nothing drawn for " << text;
             EXPECT_GE(first, 0) << text;
-            EXPECT_LT(last, m.app_pane.x) << text << " reaches past the left pane";
+            EXPECT_LT(last, kAppPane.x) << text << " reaches past the left pane";
         }
     }
 }
@@ -426,7 +426,7 @@ TEST_F(GameTest, HelpSaysWhereThePageIsWhenNoBrowserOpensIt) {
         // In the menu, on the paper, clear of the help link and the icons.
         for (const auto& line : game.help_note) {
             const SDL_Rect& r = line->msg_image_rect;
-            EXPECT_TRUE(r.x >= m.app_pane.x && right_of(r) <= right_of(m.app_pane)) << c.name << ": " << line->msg;
+            EXPECT_TRUE(r.x >= kAppPane.x && right_of(r) <= right_of(kAppPane)) << c.name << ": " << line->msg;
             EXPECT_FALSE(SDL_HasIntersection(&r, &game.help_btn->msg_image_rect)) << c.name;
             for (const auto& icon : game.app_buttons) EXPECT_FALSE(SDL_HasIntersection(&r, &icon->rect)) << c.name;
         }

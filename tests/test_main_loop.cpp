@@ -44,8 +44,8 @@ TEST_F(MainLoopTest, StartsWithCaptionAndAResizableWindowOverTheFixedFrame) {
     EXPECT_EQ(m.screen->w, 1200);
     EXPECT_EQ(m.screen->h, 600);
     const auto rect = [](const SDL_Rect& r) { return std::array<int, 4>{r.x, r.y, r.w, r.h}; };
-    EXPECT_EQ(rect(m.app_pane), (std::array<int, 4>{400, 0, 800, 600}));
-    EXPECT_EQ(rect(m.left_pane), (std::array<int, 4>{0, 0, 400, 600}));
+    EXPECT_EQ(rect(kAppPane), (std::array<int, 4>{400, 0, 800, 600}));
+    EXPECT_EQ(rect(kLeftPane), (std::array<int, 4>{0, 0, 400, 600}));
 }
 
 TEST_F(MainLoopTest, PassiveIncomeAddsATenthOfPpsEachPass) {

@@ -352,9 +352,9 @@ TEST_F(FailingStorageTest, TheSignOfFailingSavesCoversNothingAScreenDraws) {
         testing::internal::GetCapturedStderr();
         ASSERT_EQ(sign_lines(*m.game).size(), 9u) << name;
         const SDL_Rect r = m.game->save_sign.rect;
-        EXPECT_GE(r.x, m.app_pane.x) << name << ": in the right pane";
-        EXPECT_LE(r.x + r.w, right_of(m.app_pane)) << name;
-        EXPECT_LE(r.y + r.h, bottom_of(m.app_pane)) << name;
+        EXPECT_GE(r.x, kAppPane.x) << name << ": in the right pane";
+        EXPECT_LE(r.x + r.w, right_of(kAppPane)) << name;
+        EXPECT_LE(r.y + r.h, bottom_of(kAppPane)) << name;
         EXPECT_TRUE(test::same_pixels(without.get(), paper.get(), r)) << name << ": the sign covers what it draws";
     }
 }

@@ -131,7 +131,7 @@ TEST_F(SettingsScreenTest, WithoutASoundDeviceItSaysSoAndKeepsTheChoices) {
         EXPECT_EQ(red_pixels(note.msg_image_rect) > 0, !device) << (device ? "a device" : "no device");
         EXPECT_EQ(screen().sound_state->shown_text(), "On") << "the player's choice, as it is";
         EXPECT_EQ(m.prefs.volume, Preferences::kDefaultVolume);
-        EXPECT_LE(right_of(note.msg_image_rect), right_of(m.app_pane));
+        EXPECT_LE(right_of(note.msg_image_rect), right_of(kAppPane));
         key(SDLK_ESCAPE);
     }
 }

@@ -670,7 +670,7 @@ TEST_F(ScaledWindow, NeighbouringPicturesMeetWithoutASeamAtEveryScale) {
         resize(size.x, size.y);
         SDL_Surface* out = SDL_GetWindowSurface(m.window);
         const Area shown = fit_frame(size.x, size.y, kW, kH);
-        const int border = m.left_pane.x + m.left_pane.w;
+        const int border = kLeftPane.x + kLeftPane.w;
         const Area left = frame_to_output(shown, {border - 1, 0, 1, kH}, kW, kH);
         // The bear's picture spans the pane; the texts on it are placed by their own rule.
         const SDL_Rect bear = game.bear_button->rect;

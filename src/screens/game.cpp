@@ -72,19 +72,18 @@ void share_line(TextBox& first, const std::string& first_text, TextBox& second, 
 Game::Game(Shell* main) : shell(main), save_sign(main) {
     apps = std::make_unique<Apps>(shell);
     settings = &shell->settings;
-    app_pane = shell->app_pane;
     start_t = clock().now();
 
-    const int left = app_pane.x, right = right_of(app_pane);
-    const int sw = settings->screen_width, sh = settings->screen_height;
+    const int left = kAppPane.x, right = right_of(kAppPane);
+    constexpr int sw = kFrameWidth, sh = kFrameHeight;
     help_btn = std::make_unique<TextBox>(shell, "Help", TextStyle{.x = right - 120, .y = 20, .font_size = 30});
     algo = std::make_unique<Algorithm>(settings);
-    bg_img = std::make_unique<ImageBox>(shell, picture_path("paper_texture"), app_pane);
+    bg_img = std::make_unique<ImageBox>(shell, picture_path("paper_texture"), kAppPane);
     title_img = std::make_unique<TextBox>(
-        shell, "Apps", TextStyle{.x = app_pane.x + app_pane.w / 2, .y = 40, .font_size = 30, .align = Align::Center});
+        shell, "Apps", TextStyle{.x = kAppPane.x + kAppPane.w / 2, .y = 40, .font_size = 30, .align = Align::Center});
     quibbet_button =
-        std::make_unique<ImageBox>(shell, picture_path("quibbet"), SDL_Rect{0, 0, shell->left_pane.w, sh / 2});
-    bear_button = std::make_unique<ImageBox>(shell, bear_picture(settings->level), SDL_Rect{0, sh / 2, 400, 300});
+        std::make_unique<ImageBox>(shell, picture_path("quibbet"), SDL_Rect{0, 0, kLeftPaneWidth, sh / 2});
+    bear_button = std::make_unique<ImageBox>(shell, bear_picture(settings->level), SDL_Rect{0, sh / 2, kLeftPaneWidth, sh / 2});
     quibbet_counter =
         std::make_unique<TextBox>(shell, "", TextStyle{.font_size = 30, .color = kWhite, .background = kBlack});
     pps_counter = std::make_unique<TextBox>(shell, "", TextStyle{.y = sh / 2 - 30, .font_size = 20});
@@ -97,7 +96,7 @@ Game::Game(Shell* main) : shell(main), save_sign(main) {
     for (App* app : apps->apps)
         if (app->pane_figure()) figure_apps.push_back(app);
     quibbets_stock = std::make_unique<TextBox>(shell, figure_apps.empty() ? "" : *figure_apps[0]->pane_figure(),
-                                               TextStyle{.x = 400, .y = 270, .font_size = 20, .align = Align::Right});
+                                               TextStyle{.x = kLeftPaneWidth, .y = 270, .font_size = 20, .align = Align::Right});
     for (size_t k = 1; k < figure_apps.size(); ++k)
         figure_lines.push_back(std::make_unique<TextBox>(
             shell, *figure_apps[k]->pane_figure(),
@@ -137,7 +136,7 @@ void Game::step() {
         if (open->step_held()) return;
     }
     // Above the gear, so the way to the settings stays open.
-    save_sign.update({settings->screen_width, gear->rect.y});
+    save_sign.update({kFrameWidth, gear->rect.y});
     // The red message stays for its frames, counted here, one a step.
     error_drawn = false;
     if (error_showing && error_frames < kErrorMessageFrames) {
@@ -165,7 +164,7 @@ void Game::step_left_pane() {
     // figure follows the app's changes a frame later.
     quibbet_counter->prep_msg(quibbets_count_text(s.quibbets));
     bear_fed_counter->prep_msg("Bear has been fed " + std::to_string(s.t_bear_fed) + " times");
-    const int pane = app_pane.x;
+    const int pane = kAppPane.x;
     share_line(*pps_counter, std::to_string(s.pps) + " pps", *quibbets_stock, figure_text(0, *quibbets_stock), pane);
     for (size_t k = 1; k < figure_apps.size(); ++k)
         figure_lines[k - 1]->prep_msg(figure_text(k, *figure_lines[k - 1]));
@@ -210,7 +209,7 @@ std::string Game::figure_text(size_t k, const TextBox& shown) const {
 }
 
 void Game::draw_left_pane(double squash, int bear_lift, double flash) {
-    SDL_Rect left_pane = shell->left_pane;
+    SDL_Rect left_pane = kLeftPane;
     fill_rect(shell->screen, &left_pane, kPaneColor);
     if (squash > 0) {
         // Wider and lower, standing on the same ground.
@@ -273,11 +272,11 @@ void Game::draw_effect_frame(double now) {
     const double pb = progress(now, bounce_start, kBounceTime);
     const double pf = progress(now, flash_start, kFlashTime);
     const bool squashing = ps >= 0 && ps < 1, bouncing = pb >= 0 && pb < 1, flashing = pf >= 0 && pf < 1;
-    const SDL_Rect left_pane = shell->left_pane;
+    const SDL_Rect left_pane = kLeftPane;
     // The last effect frame drew only within the panes of its effects: those
     // come back as kept, but for a left pane drawn again whole (on its own fill).
     if (!(squashing || bouncing || flashing)) last_frame.put_back(shell->screen, &left_pane);
-    if (panel()) last_frame.put_back(shell->screen, &app_pane);
+    if (panel()) last_frame.put_back(shell->screen, &kAppPane);
     SDL_SetClipRect(shell->screen, &left_pane);
     if (squashing || bouncing || flashing) {
         // Each answers at once: the squash snaps in and eases out, the bounce
@@ -296,7 +295,7 @@ void Game::draw_effect_frame(double now) {
     }
     SDL_SetClipRect(shell->screen, nullptr);
     if (Screen* open = panel()) {
-        const SDL_Rect pane = app_pane;
+        const SDL_Rect pane = kAppPane;
         SDL_SetClipRect(shell->screen, &pane);
         open->draw_effect_frame(now);
         SDL_SetClipRect(shell->screen, nullptr);
@@ -318,11 +317,11 @@ void Game::help_unavailable() {
     // At the foot of the menu, left of the gear: clear of the icons.
     const int right = gear->rect.x - kHelpNoteMargin;
     for (const std::string& line : {std::string(kNoBrowser), page}) {
-        const int y = app_pane.h - kHelpNoteBottom + kHelpNoteLine * static_cast<int>(help_note.size());
+        const int y = kAppPane.h - kHelpNoteBottom + kHelpNoteLine * static_cast<int>(help_note.size());
         auto box = std::make_unique<TextBox>(
             shell, line,
             TextStyle{.x = right, .y = y, .font_size = kHelpNoteFont, .color = kErrorRed, .align = Align::Right});
-        box->room = right - app_pane.x - kHelpNoteMargin;  // a long path is drawn smaller, never past the pane
+        box->room = right - kAppPane.x - kHelpNoteMargin;  // a long path is drawn smaller, never past the pane
         box->prep_msg(line);
         help_note.push_back(std::move(box));
     }
@@ -336,8 +335,8 @@ std::string Game::help_note_text() const {
 
 void Game::display_error(const std::string& message) {
     error_msg = std::make_unique<TextBox>(shell, message,
-                                          TextStyle{.x = settings->screen_width / 2,
-                                                    .y = settings->screen_height / 2,
+                                          TextStyle{.x = kFrameWidth / 2,
+                                                    .y = kFrameHeight / 2,
                                                     .font_size = 30,
                                                     .color = kErrorRed,
                                                     .align = Align::Center});

@@ -92,7 +92,6 @@ struct Game final : Screen {
     Shell* shell;
     std::unique_ptr<Apps> apps;
     Progress* settings;
-    SDL_Rect app_pane;
     int error_frames = 0;  // frames the red message has been shown
     bool error_showing = false;
     std::unique_ptr<TextBox> error_msg;

@@ -8,13 +8,14 @@
 #include "platform/sound.h"
 #include "platform/window.h"
 #include "screens/settings_screen.h"
+#include "view/canvas.h"
 #include "view/effects.h"
 #include "view/frame_output.h"
 
 namespace qc {
 
 RoundEnd::RoundEnd(Shell* owner) : shell(owner) {
-    const int w = shell->settings.screen_width, h = shell->settings.screen_height;
+    const int w = kFrameWidth, h = kFrameHeight;
     next_btn = std::make_unique<ImageBox>(shell, picture_path("next_arrow"), SDL_Rect{w / 2 - 43, h - 100, 86, 80});
     // Under the centred text (a line of size 30 about h / 2), clear of it and of the arrow.
     award_pic =

@@ -7,6 +7,7 @@
 #include "platform/paths.h"
 #include "platform/sound.h"
 #include "screens/settings_screen.h"
+#include "view/canvas.h"
 #include "view/effects.h"
 #include "view/frame_output.h"
 
@@ -33,7 +34,7 @@ constexpr double kSparkleShare = 0.26;  // each sparkle's life, as a share of th
 }  // namespace
 
 VictoryScreen::VictoryScreen(Shell* owner) : shell(owner) {
-    const int w = shell->settings.screen_width, h = shell->settings.screen_height;
+    const int w = kFrameWidth, h = kFrameHeight;
     golden_txt = std::make_unique<TextBox>(shell, "YOU WON!! (click quibbet to restart)",
                                            TextStyle{.x = w / 2,
                                                      .y = h / 2 - 200,

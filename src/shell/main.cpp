@@ -28,9 +28,6 @@ Main::Main() {
     // Failures are told and shown per game: a new one starts with none known.
     forget_save_failures();
     open_window();
-    const int w = settings.screen_width, h = settings.screen_height;
-    left_pane = {0, 0, w / 3, h};
-    app_pane = {right_of(left_pane), 0, w - right_of(left_pane), h};
     game = std::make_unique<Game>(this);
     SDL_SetWindowTitle(window, "Quibbet Clicker");
     SurfacePtr icon = load_picture(picture_path("icon"));
@@ -53,12 +50,12 @@ Main::~Main() {
 }
 
 void Main::open_window() {
-    // Resizable; the frame of screen_width x screen_height is drawn on `screen`
+    // Resizable; the frame of kFrameWidth x kFrameHeight is drawn on `screen`
     // and shown scaled to the window.
-    window_owner.reset(open_game_window(prefs.window, settings.screen_width, settings.screen_height));
+    window_owner.reset(open_game_window(prefs.window, kFrameWidth, kFrameHeight));
     window = window_owner.get();
     if (!window) throw GameError(std::string("cannot open the window: ") + SDL_GetError());
-    screen = open_frame(window, settings.screen_width, settings.screen_height);
+    screen = open_frame(window, kFrameWidth, kFrameHeight);
     window_owner.get_deleter().frame = screen;
     if (!screen) throw GameError(std::string("cannot draw in the window: ") + SDL_GetError());
 }
