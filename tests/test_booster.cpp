@@ -237,8 +237,8 @@ TEST_F(BoosterTest, PickThatCannotBeSavedIsKeptAndReported) {
     frame();
     EXPECT_EQ(hack.keywords.list, (std::vector<std::string>{"lol", "pee"}));
     EXPECT_FALSE(s.daily_keywords);
-    ASSERT_TRUE(m.game->error_msg);
-    EXPECT_NE(m.game->error_msg->shown_text().find("data/keywords.json"), std::string::npos);
+    ASSERT_TRUE(m.game->red_message.box);
+    EXPECT_NE(m.game->red_message.box->shown_text().find("data/keywords.json"), std::string::npos);
 }
 
 TEST_F(BoosterTest, EscapeOrTheBackArrowClose) {

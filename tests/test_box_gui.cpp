@@ -190,8 +190,8 @@ TEST(DeferredPictures, TheStartDecodesOnlyWhatItsFirstFrameShows) {
     m.game->step();
     m.game->draw();
     // On the menu: decoded.
-    EXPECT_TRUE(m.game->quibbet_button->image);
-    EXPECT_TRUE(m.game->bg_img->image);
+    EXPECT_TRUE(m.game->left.quibbet_button->image);
+    EXPECT_TRUE(m.game->menu.bg_img->image);
     // Elsewhere: only checked, until their screen draws them.
     EXPECT_FALSE(m.game->apps->booster->sub_button->image);
     EXPECT_FALSE(m.round_end->next_btn->image);
@@ -455,7 +455,7 @@ TEST_F(BoxTest, EveryNumberShowsWholeOnItsScreenAtAnyValue) {
     const auto open = [&](App* app) {
         if (app) game.show_panel(*app);
         else game.drop_panel();
-        game.menu_ready = true;
+        game.menu.ready = true;
     };
     const long long L = kSaveLimit, Q = 1LL << 53;
     const std::vector<long long> values{0, 9, -1000, 108, 1000, 18992, 999999, L, -L};
@@ -472,9 +472,9 @@ TEST_F(BoxTest, EveryNumberShowsWholeOnItsScreenAtAnyValue) {
                     &booster.ppc_counter})
         booster_lines.push_back(b->get());
     const std::vector<Case> cases{
-        {"quibbets", nullptr, [&](long long v) { s.quibbets = Num(v); }, {game.quibbet_counter.get()},
+        {"quibbets", nullptr, [&](long long v) { s.quibbets = Num(v); }, {game.left.quibbet_counter.get()},
          {Q, -Q, 1234567}},
-        {"feedings", nullptr, [&](long long v) { s.t_bear_fed = v; }, {game.bear_fed_counter.get()}, {109, 110}},
+        {"feedings", nullptr, [&](long long v) { s.t_bear_fed = v; }, {game.left.bear_fed_counter.get()}, {109, 110}},
         // Two counters share each of these lines: both at the same size of number.
         {"pps and the stock profit", &market,
          [&](long long v) {
@@ -484,13 +484,13 @@ TEST_F(BoxTest, EveryNumberShowsWholeOnItsScreenAtAnyValue) {
              market.stocks[0]->value = v / 2;
              s.stock_buy_price = -(v / 2);
          },
-         {game.pps_counter.get(), game.quibbets_stock.get()}, {}},
+         {game.left.pps_counter.get(), game.left.quibbets_stock.get()}, {}},
         {"the level and the feeding cost", nullptr,
          [&](long long v) {
              s.level = std::min(10LL, std::llabs(v));
              s.bear_feed_cost = v;
          },
-         {game.bear_lvl_counter.get(), game.bear_feed_cost_count.get()}, {}},
+         {game.left.bear_lvl_counter.get(), game.left.bear_feed_cost_count.get()}, {}},
         {"stock values", &market,
          [&](long long v) {
              for (auto& stock : market.stocks) stock->value = v;

@@ -108,7 +108,7 @@ protected:
         for (const auto& [id, r] : ch->videos.posted) out.push_back(id);
         return out;
     }
-    std::string game_error() const { return m->game->error_msg ? m->game->error_msg->shown_text() : ""; }
+    std::string game_error() const { return m->game->red_message.box ? m->game->red_message.box->shown_text() : ""; }
     Stock& stock(const std::string& name) const {
         for (auto& st : m->game->apps->stocks->stocks)
             if (st->name == name) return *st;
@@ -327,13 +327,13 @@ TEST_F(ChannelTest, AHeldKeyActsOnce) {
     hold(SDLK_ESCAPE);
     pass();
     EXPECT_FALSE(ch->is_open());
-    EXPECT_FALSE(m->game->menu_ready) << "the menu waits for the next real event, the key's release";
+    EXPECT_FALSE(m->game->menu.ready) << "the menu waits for the next real event, the key's release";
     SDL_Event up{};
     up.type = SDL_KEYUP;
     up.key.keysym.sym = SDLK_ESCAPE;
     SDL_PushEvent(&up);
     pass();
-    EXPECT_TRUE(m->game->menu_ready);
+    EXPECT_TRUE(m->game->menu.ready);
 }
 
 TEST_F(ChannelTest, EscapeWhileTypingClosesButKeepsTyping) {

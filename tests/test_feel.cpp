@@ -45,15 +45,15 @@ protected:
     // The frame the game draws for its state now, with no effect anywhere.
     SurfacePtr plain_frame() {
         SurfacePtr kept = copy();
-        std::vector<Game::Floater> floaters;
-        const double sq = game.squash_start, bo = game.bounce_start, fl = game.flash_start;
-        std::swap(floaters, game.floaters);
+        std::vector<LeftPane::Floater> floaters;
+        const double sq = game.left.squash_start, bo = game.left.bounce_start, fl = game.left.flash_start;
+        std::swap(floaters, game.left.floaters);
         game.stop_effects();
         game.step();
         game.draw();
         SurfacePtr plain = copy();
-        std::swap(floaters, game.floaters);
-        game.squash_start = sq, game.bounce_start = bo, game.flash_start = fl;
+        std::swap(floaters, game.left.floaters);
+        game.left.squash_start = sq, game.left.bounce_start = bo, game.left.flash_start = fl;
         SDL_BlitSurface(kept.get(), nullptr, m.screen, nullptr);
         return plain;
     }
@@ -109,11 +109,11 @@ TEST_F(FeelTest, AClickOnTheQuibbetAnswersInTheWaitAndKeepsThePace) {
 
 TEST_F(FeelTest, EffectsNeverReachAPaneThatKeepsItsPicture) {
     // No app open and the menu not drawn: the right pane keeps what it had.
-    game.menu_ready = false;
+    game.menu.ready = false;
     SDL_Rect pane = right;
     SDL_FillRect(m.screen, &pane, SDL_MapRGB(m.screen->format, 255, 0, 255));
     SurfacePtr marked = copy();
-    const SDL_Rect& quibbet = game.quibbet_button->rect;
+    const SDL_Rect& quibbet = game.left.quibbet_button->rect;
     for (int k = 0; k < 5; ++k) {
         // At the quibbet's right edge, near its top: "+N" would rise past the pane's edge.
         const SDL_Point at{quibbet.x + quibbet.w - 5, quibbet.y + 20 + 5 * k};
@@ -169,8 +169,8 @@ TEST_F(FeelTest, AClickThatBuysNothingStillEndsOnTheDescribedFrame) {
     s.quibbets = Num(0);
     test::push_click(m.window, test::point_of(m, "bear"));
     m.pass();
-    EXPECT_TRUE(game.error_showing);
-    EXPECT_LT(game.bounce_start, 0);
+    EXPECT_TRUE(game.red_message.showing);
+    EXPECT_LT(game.left.bounce_start, 0);
     test::push_click(m.window, test::point_of(m, "quibbet"));
     m.pass();
     EXPECT_TRUE(test::same_pixels(m.screen, plain_frame().get(), {0, 0, 1200, 600}));

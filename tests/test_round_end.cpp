@@ -62,8 +62,8 @@ TEST_F(RoundEndTest, TheArrowStepsThroughTheTextsThenAwards) {
     EXPECT_EQ(dir.read("data/users/user.json"),
               "[5000, 0, 0, 0, 0, 0, 1, 25, 0, 10, 1000, \"\", 0, false, 13, 1, 1, 5, 10]");
     m.pass();
-    EXPECT_EQ(m.game->bear_fed_counter->shown_text(), "Bear has been fed 0 times");
-    EXPECT_EQ(m.game->bear_lvl_counter->shown_text(), "Level 0 Bear");
+    EXPECT_EQ(m.game->left.bear_fed_counter->shown_text(), "Bear has been fed 0 times");
+    EXPECT_EQ(m.game->left.bear_lvl_counter->shown_text(), "Level 0 Bear");
 }
 
 TEST_F(RoundEndTest, SkipAwardsTheCountHeldAtTheStart) {

@@ -44,10 +44,10 @@ protected:
 TEST_F(SettingsScreenTest, TheGearOpensItAndTheArrowOrEscapeBringTheMenuBack) {
     m.pass();
     SurfacePtr menu(SDL_DuplicateSurface(m.screen));
-    const SDL_Point gear = centre(game.gear->rect);
+    const SDL_Point gear = centre(game.menu.gear->rect);
     // On the paper, clear of everything else the menu shows.
-    for (const auto& icon : game.app_buttons) EXPECT_FALSE(SDL_HasIntersection(&game.gear->rect, &icon->rect));
-    EXPECT_FALSE(SDL_HasIntersection(&game.gear->rect, &game.help_btn->msg_image_rect));
+    for (const auto& icon : game.menu.app_buttons) EXPECT_FALSE(SDL_HasIntersection(&game.menu.gear->rect, &icon->rect));
+    EXPECT_FALSE(SDL_HasIntersection(&game.menu.gear->rect, &game.menu.help_btn->msg_image_rect));
     EXPECT_TRUE(game.takes_click_at(gear));
     struct Case {
         const char* what;
@@ -86,7 +86,7 @@ TEST_F(SettingsScreenTest, EachControlSetsSavesAndAppliesItsChoice) {
         {"reduced motion", [](SettingsScreen& screen) { return centre(screen.motion_switch_off->rect); }, true, 70, true},
         {"the title: nothing", [](SettingsScreen& screen) { return centre(screen.title->msg_image_rect); }, true, 70, false},
     };
-    click(centre(game.gear->rect));
+    click(centre(game.menu.gear->rect));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         m.prefs.sound_on = true;
@@ -123,7 +123,7 @@ TEST_F(SettingsScreenTest, WithoutASoundDeviceItSaysSoAndKeepsTheChoices) {
     };
     for (const bool device : {true, false}) {
         seams.sounds.device = device;
-        click(centre(game.gear->rect));
+        click(centre(game.menu.gear->rect));
         ASSERT_EQ(game.panel(), &screen());
         m.pass();
         const TextBox& note = *screen().no_device_note;
@@ -138,7 +138,7 @@ TEST_F(SettingsScreenTest, WithoutASoundDeviceItSaysSoAndKeepsTheChoices) {
 
 TEST_F(SettingsScreenTest, MMutesAnywhereButInAVideosText) {
     // The badge on the gear: red where the gear's face is orange.
-    const SDL_Point badge = centre(game.muted_badge->rect);
+    const SDL_Point badge = centre(game.menu.muted_badge->rect);
     m.pass();
     const auto unmuted = test::pixel(m.screen, badge.x, badge.y);
     key(SDLK_m, "m");
@@ -298,7 +298,7 @@ TEST_F(SettingsScreenTest, ReducedMotionLeavesTheVictoryScreenStill) {
 }
 
 TEST_F(SettingsScreenTest, TheHandShowsOverEveryControl) {
-    click(centre(game.gear->rect));
+    click(centre(game.menu.gear->rect));
     SettingsScreen& sc = screen();
     struct Spot {
         const char* what;

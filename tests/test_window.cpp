@@ -326,7 +326,7 @@ TEST_F(ScaledWindow, ClicksReachWhatTheFrameShowsThereAndNothingOnABar) {
     for (const Size size : {Size{1200, 600}, Size{2400, 1200}, Size{1000, 700}, Size{1301, 600}, Size{700, 350}}) {
         SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
         resize(size.w, size.h);
-        const SDL_Rect q = game.quibbet_button->rect;
+        const SDL_Rect q = game.left.quibbet_button->rect;
         // The quibbet's corner pixels: inside earns, one step outside does not.
         const double before = s.quibbets.value();
         click_frame_point(q.x, q.y);
@@ -410,10 +410,10 @@ TEST_F(ScaledWindow, AtTwiceTheSizeTextAndPicturesAreDrawnSharpNotScaledUp) {
         const char* what;
         SDL_Rect at;  // in the frame
     };
-    const Region regions[] = {{"the menu's title", game.title_img->msg_image_rect},
-                              {"the Help link", game.help_btn->msg_image_rect},
-                              {"the quibbet counter", game.quibbet_counter->msg_image_rect},
-                              {"an app icon", game.app_buttons.front()->rect}};
+    const Region regions[] = {{"the menu's title", game.menu.title_img->msg_image_rect},
+                              {"the Help link", game.menu.help_btn->msg_image_rect},
+                              {"the quibbet counter", game.left.quibbet_counter->msg_image_rect},
+                              {"an app icon", game.menu.app_buttons.front()->rect}};
     for (const Region& r : regions) {
         SCOPED_TRACE(r.what);
         const SDL_Rect at{2 * r.at.x, 2 * r.at.y, 2 * r.at.w, 2 * r.at.h};
@@ -448,7 +448,7 @@ TEST_F(ScaledWindow, InFullscreenOnA4KScreenTheIconIsAsSharpAsItsSourceRasterise
     const SharpPicture* sharp = sharp_picture_of(m.screen);
     ASSERT_NE(sharp, nullptr);
     ASSERT_DOUBLE_EQ(sharp->scale, 3.2);
-    const SDL_Rect box = game.app_buttons.front()->rect;
+    const SDL_Rect box = game.menu.app_buttons.front()->rect;
     ASSERT_EQ(box.w, 120);
     const Area shown = sharp->map({box.x, box.y, box.w, box.h});
     ASSERT_EQ(shown.w, 384);
@@ -656,8 +656,8 @@ TEST_F(ScaledWindow, ANewWindowSurfaceAtTheOldOnesAddressAndShownSizeIsDrawnOn) 
     // The frame is drawn into the surface shown (not into the freed pixels): the left pane where the frame has it.
     const SDL_Point pane = output_of(m.window, 395, 5);
     EXPECT_EQ(test::pixel(out, pane.x, pane.y), kPaneColor);
-    const SDL_Point q = output_of(m.window, game.quibbet_button->rect.x + game.quibbet_button->rect.w / 2,
-                                  game.quibbet_button->rect.y + game.quibbet_button->rect.h / 2);
+    const SDL_Point q = output_of(m.window, game.left.quibbet_button->rect.x + game.left.quibbet_button->rect.w / 2,
+                                  game.left.quibbet_button->rect.y + game.left.quibbet_button->rect.h / 2);
     EXPECT_NE(test::pixel(out, q.x, q.y), (std::array<int, 3>{0, 0, 0}));
 }
 
@@ -673,10 +673,10 @@ TEST_F(ScaledWindow, NeighbouringPicturesMeetWithoutASeamAtEveryScale) {
         const int border = kLeftPane.x + kLeftPane.w;
         const Area left = frame_to_output(shown, {border - 1, 0, 1, kH}, kW, kH);
         // The bear's picture spans the pane; the texts on it are placed by their own rule.
-        const SDL_Rect bear = game.bear_button->rect;
+        const SDL_Rect bear = game.left.bear_button->rect;
         ASSERT_EQ(bear.x + bear.w, border);
         const auto on_text = [&](int fy) {
-            for (const auto* t : {game.bear_fed_counter.get(), game.bear_lvl_counter.get(), game.bear_feed_cost_count.get()})
+            for (const auto* t : {game.left.bear_fed_counter.get(), game.left.bear_lvl_counter.get(), game.left.bear_feed_cost_count.get()})
                 if (fy >= t->msg_image_rect.y - 2 && fy < t->msg_image_rect.y + t->msg_image_rect.h + 2) return true;
             return false;
         };
