@@ -874,28 +874,41 @@ bool nearest_rects(SDL_Surface* src, const SDL_Rect* part, SDL_Surface* dst, con
 
 }  // namespace
 
-int blit_nearest(SDL_Surface* src, const SDL_Rect* part, SDL_Surface* dst, SDL_Rect* at) {
+namespace {
+
+// Whether the blit below does what SDL_BlitScaled would: a plain blend of an
+// ARGB picture, unmodulated and unlocked, onto the window's RGB format, at
+// another size.
+bool nearest_blit_applies(SDL_Surface* src, const SDL_Rect* part, SDL_Surface* dst, const SDL_Rect* at) {
     SDL_BlendMode mode = SDL_BLENDMODE_NONE;
     Uint8 alpha = 255, r = 255, g = 255, b = 255;
-    if (!src || !dst || SDL_GetSurfaceBlendMode(src, &mode) != 0) return SDL_BlitScaled(src, part, dst, at);
+    if (SDL_GetSurfaceBlendMode(src, &mode) != 0) return false;
     SDL_GetSurfaceAlphaMod(src, &alpha);
     SDL_GetSurfaceColorMod(src, &r, &g, &b);
     const int src_w = part ? part->w : src->w, src_h = part ? part->h : src->h;
     const int dst_w = at ? at->w : dst->w, dst_h = at ? at->h : dst->h;
-    if (mode != SDL_BLENDMODE_BLEND || alpha != 255 || r != 255 || g != 255 || b != 255 || SDL_HasColorKey(src) ||
-        src->format->format != SDL_PIXELFORMAT_ARGB8888 || dst->format->format != SDL_PIXELFORMAT_RGB888 ||
-        (src->flags & SDL_RLEACCEL) || SDL_MUSTLOCK(dst) || src->locked || dst->locked ||
-        (dst_w == src_w && dst_h == src_h) || src_w <= 0 || src_h <= 0)
-        return SDL_BlitScaled(src, part, dst, at);
-    SDL_Rect from, to;
-    if (!nearest_rects(src, part, dst, at, from, to)) {
-        if (at) *at = to;
-        return 0;
-    }
-    if (from.w > SDL_MAX_SINT16 || from.h > SDL_MAX_SINT16 || to.w > SDL_MAX_UINT16 || to.h > SDL_MAX_UINT16)
-        return SDL_BlitScaled(src, part, dst, at);
-    if (at) *at = to;
-    // SDL's stepping: 16.16 fixed point, starting half a step in.
+    return !(mode != SDL_BLENDMODE_BLEND || alpha != 255 || r != 255 || g != 255 || b != 255 || SDL_HasColorKey(src) ||
+             src->format->format != SDL_PIXELFORMAT_ARGB8888 || dst->format->format != SDL_PIXELFORMAT_RGB888 ||
+             (src->flags & SDL_RLEACCEL) || SDL_MUSTLOCK(dst) || src->locked || dst->locked ||
+             (dst_w == src_w && dst_h == src_h) || src_w <= 0 || src_h <= 0);
+}
+
+// One source pixel blended over one destination pixel, as SDL does it.
+Uint32 blend_over(Uint32 s, Uint32 d) {
+    const Uint32 a = s >> 24;
+    // SDL writes every pixel back without its unused top byte.
+    if (a == 255) return s & 0xFFFFFFu;
+    if (a == 0) return d & 0xFFFFFFu;
+    const auto mix = [&](int shift) {
+        const Uint32 sc = (((s >> shift) & 0xFFu) * a) / 255, dc = (d >> shift) & 0xFFu;
+        return (sc + ((255 - a) * dc) / 255) << shift;
+    };
+    return mix(16) | mix(8) | mix(0);
+}
+
+// Scales `from` of `src` onto `to` of `dst`, nearest neighbour, with SDL's
+// stepping: 16.16 fixed point, starting half a step in.
+void scale_nearest(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, const SDL_Rect& to) {
     const Uint32 incy = (static_cast<Uint32>(from.h) << 16) / static_cast<Uint32>(to.h);
     const Uint32 incx = (static_cast<Uint32>(from.w) << 16) / static_cast<Uint32>(to.w);
     std::vector<int> columns(static_cast<size_t>(to.w));
@@ -906,25 +919,23 @@ int blit_nearest(SDL_Surface* src, const SDL_Rect* part, SDL_Surface* dst, SDL_R
     for (int y = 0; y < to.h; ++y, posy += incy) {
         const auto* in = reinterpret_cast<const Uint32*>(src_base + static_cast<int>(posy >> 16) * src->pitch);
         auto* out = reinterpret_cast<Uint32*>(dst_base + y * dst->pitch);
-        for (int x = 0; x < to.w; ++x) {
-            const Uint32 s = in[columns[static_cast<size_t>(x)]], a = s >> 24;
-            // SDL writes every pixel back without its unused top byte.
-            if (a == 255) {
-                out[x] = s & 0xFFFFFFu;
-                continue;
-            }
-            const Uint32 d = out[x];
-            if (a == 0) {
-                out[x] = d & 0xFFFFFFu;
-                continue;
-            }
-            const auto mix = [&](int shift) {
-                const Uint32 sc = (((s >> shift) & 0xFFu) * a) / 255, dc = (d >> shift) & 0xFFu;
-                return (sc + ((255 - a) * dc) / 255) << shift;
-            };
-            out[x] = mix(16) | mix(8) | mix(0);
-        }
+        for (int x = 0; x < to.w; ++x) out[x] = blend_over(in[columns[static_cast<size_t>(x)]], out[x]);
     }
+}
+
+}  // namespace
+
+int blit_nearest(SDL_Surface* src, const SDL_Rect* part, SDL_Surface* dst, SDL_Rect* at) {
+    if (!src || !dst || !nearest_blit_applies(src, part, dst, at)) return SDL_BlitScaled(src, part, dst, at);
+    SDL_Rect from, to;
+    if (!nearest_rects(src, part, dst, at, from, to)) {
+        if (at) *at = to;
+        return 0;
+    }
+    if (from.w > SDL_MAX_SINT16 || from.h > SDL_MAX_SINT16 || to.w > SDL_MAX_UINT16 || to.h > SDL_MAX_UINT16)
+        return SDL_BlitScaled(src, part, dst, at);
+    if (at) *at = to;
+    scale_nearest(src, from, dst, to);
     return 0;
 }
 
