@@ -55,48 +55,51 @@ void append_string(std::string& out, const std::string& s) {
 
 }  // namespace
 
+namespace {
+
+template <typename Whole>
+void append_whole(std::string& out, Whole v) {
+    char b[24];
+    auto r = std::to_chars(b, b + sizeof b, v);
+    out.append(b, r.ptr);
+}
+
+void append_array(std::string& out, const Json& value) {
+    out += '[';
+    bool first = true;
+    for (const auto& e : value) {
+        if (!first) out += ", ";
+        first = false;
+        append_json(out, e);
+    }
+    out += ']';
+}
+
+void append_object(std::string& out, const Json& value) {
+    out += '{';
+    bool first = true;
+    for (const auto& [k, v] : value.items()) {
+        if (!first) out += ", ";
+        first = false;
+        append_string(out, k);
+        out += ": ";
+        append_json(out, v);
+    }
+    out += '}';
+}
+
+}  // namespace
+
 void append_json(std::string& out, const Json& value) {
     switch (value.type()) {
         case Json::value_t::null: out += "null"; break;
         case Json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; break;
-        case Json::value_t::number_integer: {
-            char b[24];
-            auto r = std::to_chars(b, b + sizeof b, value.get<long long>());
-            out.append(b, r.ptr);
-            break;
-        }
-        case Json::value_t::number_unsigned: {
-            char b[24];
-            auto r = std::to_chars(b, b + sizeof b, value.get<unsigned long long>());
-            out.append(b, r.ptr);
-            break;
-        }
+        case Json::value_t::number_integer: append_whole(out, value.get<long long>()); break;
+        case Json::value_t::number_unsigned: append_whole(out, value.get<unsigned long long>()); break;
         case Json::value_t::number_float: out += format_real(value.get<double>()); break;
         case Json::value_t::string: append_string(out, value.get_ref<const std::string&>()); break;
-        case Json::value_t::array: {
-            out += '[';
-            bool first = true;
-            for (const auto& e : value) {
-                if (!first) out += ", ";
-                first = false;
-                append_json(out, e);
-            }
-            out += ']';
-            break;
-        }
-        case Json::value_t::object: {
-            out += '{';
-            bool first = true;
-            for (const auto& [k, v] : value.items()) {
-                if (!first) out += ", ";
-                first = false;
-                append_string(out, k);
-                out += ": ";
-                append_json(out, v);
-            }
-            out += '}';
-            break;
-        }
+        case Json::value_t::array: append_array(out, value); break;
+        case Json::value_t::object: append_object(out, value); break;
         default: throw GameError("cannot write a JSON value of this kind");
     }
 }
