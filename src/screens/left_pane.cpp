@@ -32,6 +32,12 @@ std::string bear_picture(long long level) { return picture_path("bear" + std::to
 
 // The quibbet takes the pane's top half, the bear's scene its bottom half.
 constexpr int kHalf = kFrameHeight / 2;
+// The counters: large ones on black across the top of each half, small ones
+// a line high (kSmallLine) along the foot of each half.
+constexpr int kLargeFont = 30, kSmallFont = 20, kSmallLine = 30, kEdge = 5;
+// The golden glow reaches past the bear's scene by this much, at this strength at its brightest.
+constexpr int kGlowReach = 40;
+constexpr double kGlowStrength = 0.6;
 // The feel of a click: how long each effect lasts (s).
 constexpr double kFloatTime = 0.6, kSquashTime = 0.15, kBounceTime = 0.35, kFlashTime = 0.5;
 // How far they go: the squash's widening and lowering (shares of the
@@ -76,15 +82,19 @@ LeftPane::LeftPane(Shell* main, Screen& on, RedMessage& red, const std::vector<A
 
 void LeftPane::make_counters() {
     const int right = kAppPane.x;
-    quibbet_counter =
-        std::make_unique<TextBox>(shell, "", TextStyle{.font_size = 30, .color = kWhite, .background = kBlack});
-    pps_counter = std::make_unique<TextBox>(shell, "", TextStyle{.y = kHalf - 30, .font_size = 20});
+    quibbet_counter = std::make_unique<TextBox>(
+        shell, "", TextStyle{.font_size = kLargeFont, .color = kWhite, .background = kBlack});
+    pps_counter = std::make_unique<TextBox>(shell, "", TextStyle{.y = kHalf - kSmallLine, .font_size = kSmallFont});
     bear_fed_counter = std::make_unique<TextBox>(
-        shell, "", TextStyle{.y = kHalf, .font_size = 30, .color = kWhite, .background = kBlack});
+        shell, "", TextStyle{.y = kHalf, .font_size = kLargeFont, .color = kWhite, .background = kBlack});
     bear_lvl_counter = std::make_unique<TextBox>(
-        shell, "", TextStyle{.x = 5, .y = kFrameHeight - 30, .font_size = 20, .color = kWhite});
-    bear_feed_cost_count = std::make_unique<TextBox>(
-        shell, "", TextStyle{.x = right, .y = 570, .font_size = 20, .color = kWhite, .align = Align::Right});
+        shell, "", TextStyle{.x = kEdge, .y = kFrameHeight - kSmallLine, .font_size = kSmallFont, .color = kWhite});
+    bear_feed_cost_count = std::make_unique<TextBox>(shell, "",
+                                                     TextStyle{.x = right,
+                                                               .y = kFrameHeight - kSmallLine,
+                                                               .font_size = kSmallFont,
+                                                               .color = kWhite,
+                                                               .align = Align::Right});
     // The right pane is drawn over anything past the left pane's edge.
     quibbet_counter->room = bear_fed_counter->room = right;
 }
@@ -94,12 +104,18 @@ void LeftPane::make_figures(const std::vector<App*>& apps) {
         if (app->pane_figure()) figure_apps.push_back(app);
     quibbets_stock =
         std::make_unique<TextBox>(shell, figure_apps.empty() ? "" : *figure_apps[0]->pane_figure(),
-                                  TextStyle{.x = kLeftPaneWidth, .y = 270, .font_size = 20, .align = Align::Right});
-    // The others one a line under the quibbets.
+                                  TextStyle{.x = kLeftPaneWidth,
+                                            .y = kHalf - kSmallLine,
+                                            .font_size = kSmallFont,
+                                            .align = Align::Right});
+    // The others one a line under the quibbets' count.
     for (size_t k = 1; k < figure_apps.size(); ++k)
         figure_lines.push_back(std::make_unique<TextBox>(
             shell, *figure_apps[k]->pane_figure(),
-            TextStyle{.x = 5, .y = static_cast<int>(15 + 30 * k), .font_size = 20, .color = kWhite}));
+            TextStyle{.x = kEdge,
+                      .y = static_cast<int>(kSmallLine / 2 + kSmallLine * static_cast<int>(k)),
+                      .font_size = kSmallFont,
+                      .color = kWhite}));
 }
 
 std::vector<TextBox*> LeftPane::counters() const {
@@ -140,7 +156,8 @@ void LeftPane::draw(const PaneMotion& motion) const {
     if (motion.flash > 0) {
         // The bear's art is a whole scene: the glow lights it rather than hiding behind it.
         const SDL_Rect& r = bear_button->rect;
-        draw_glow(shell->screen, {r.x + r.w / 2, r.y + r.h / 2}, r.h / 2 + 40, kGold, 0.6 * motion.flash);
+        draw_glow(shell->screen, {r.x + r.w / 2, r.y + r.h / 2}, r.h / 2 + kGlowReach, kGold,
+                  kGlowStrength * motion.flash);
     }
     for (TextBox* counter : counters()) counter->draw_box();
 }
