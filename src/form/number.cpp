@@ -82,7 +82,10 @@ std::string format_real(double v) {
         if (c != '.') digits += c;
     const int decpt = exp10 + 1;  // digits before the decimal point
     const bool exponent = decpt > 16 || decpt <= -4;
-    return (negative ? "-" : "") + (exponent ? with_exponent(digits, exp10) : plain_decimals(digits, decpt));
+    // Appended in place: g++ 12 warns falsely (-Wrestrict) on "-" + text at -O2.
+    std::string out = negative ? "-" : "";
+    out += exponent ? with_exponent(digits, exp10) : plain_decimals(digits, decpt);
+    return out;
 }
 
 std::string to_text(const Num& n) {
