@@ -79,7 +79,7 @@ TEST_F(BoxTest, EmptyAndHugeTextsNeverFail) {
     EXPECT_EQ(box.msg_image_rect.h, TTF_FontHeight(box.font));
     EXPECT_FALSE(rect_contains(box.msg_image_rect, {100, 100}));
     box.draw_box();
-    EXPECT_EQ(test::pixel(m.screen, 110, 110), (std::array<int, 3>{10, 200, 30})) << "background still filled";
+    EXPECT_EQ(test::pixel(m.surface, 110, 110), (std::array<int, 3>{10, 200, 30})) << "background still filled";
 
     const std::string huge(100000, 'W');
     box.prep_msg(huge);
@@ -106,11 +106,11 @@ TEST_F(BoxTest, ColoursTakeEffectAsOwnersExpect) {
     box.draw_box();
     // The box fill follows at once; the text's own background only after
     // prep_msg.
-    EXPECT_EQ(test::pixel(m.screen, 49, 39), (std::array<int, 3>{255, 0, 0}));
-    EXPECT_EQ(test::pixel(m.screen, box.msg_image_rect.x, box.msg_image_rect.y), (std::array<int, 3>{0, 0, 255}));
+    EXPECT_EQ(test::pixel(m.surface, 49, 39), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(test::pixel(m.surface, box.msg_image_rect.x, box.msg_image_rect.y), (std::array<int, 3>{0, 0, 255}));
     box.prep_msg("Hello");
     box.draw_box();
-    EXPECT_EQ(test::pixel(m.screen, box.msg_image_rect.x, box.msg_image_rect.y), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(test::pixel(m.surface, box.msg_image_rect.x, box.msg_image_rect.y), (std::array<int, 3>{255, 0, 0}));
 }
 
 TEST_F(BoxTest, ImagesAreScaledToTheirBoxAndReloadedWhenChanged) {
@@ -120,10 +120,10 @@ TEST_F(BoxTest, ImagesAreScaledToTheirBoxAndReloadedWhenChanged) {
     img.image_str = "images/golden_quibbet.png";
     img.reload_img();
     EXPECT_EQ(img.picture()->w, 40);
-    SDL_FillRect(m.screen, nullptr, 0);
+    SDL_FillRect(m.surface, nullptr, 0);
     img.draw_image();
     // The golden snack sits in the middle of its picture; the corner stays clear.
-    EXPECT_NE(test::pixel(m.screen, 25, 26), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_NE(test::pixel(m.surface, 25, 26), (std::array<int, 3>{0, 0, 0}));
     EXPECT_THROW(ImageBox(&m, "images/nope.png", SDL_Rect{0, 0, 4, 4}), GameError);
 }
 
@@ -179,7 +179,7 @@ TEST(LargePicture, AThreeThousandPixelPictureInPlaceOfOursStartsAndIsKeptAtTheSi
     EXPECT_EQ(button.image->w, button.width);
     EXPECT_EQ(button.image->h, button.height);
     m.game->apps->booster->sub_button->draw_image();
-    EXPECT_EQ(test::pixel(m.screen, button.x + button.width / 2, button.y + button.height / 2),
+    EXPECT_EQ(test::pixel(m.surface, button.x + button.width / 2, button.y + button.height / 2),
               (std::array<int, 3>{0, 0, 0}));
 }
 
@@ -517,7 +517,7 @@ TEST_F(BoxTest, EveryNumberShowsWholeOnItsScreenAtAnyValue) {
                                    Uint8(box->button_color[2]), 255};
                 EXPECT_TRUE(holds_whole_text(box->msg_image.get(), box->drawn_font(), box->shown_text(),
                                              box->transparent ? nullptr : &bg));
-                EXPECT_EQ(hidden_pixels(m.screen, *box, [&] {
+                EXPECT_EQ(hidden_pixels(m.surface, *box, [&] {
                               game.step();
                               game.draw();
                           }), 0);

@@ -102,7 +102,7 @@ protected:
         test::push_key(k);
         pass();
     }
-    Rgb at(SDL_Point p) const { return test::pixel(m->screen, p.x, p.y); }
+    Rgb at(SDL_Point p) const { return test::pixel(m->surface, p.x, p.y); }
     std::vector<std::string> ids() const {
         std::vector<std::string> out;
         for (const auto& [id, r] : ch->videos.posted) out.push_back(id);
@@ -650,7 +650,7 @@ TEST_F(ChannelTest, AtStartVideosWithoutPicturesAreLeftOutAndTheMapKept) {
         EXPECT_NE(game_error().find(word), std::string::npos) << word << " in: " << game_error();
     EXPECT_EQ(post_files(), (std::vector<std::string>{"000001.png", "000003.png"}));
     pass();
-    EXPECT_EQ(test::pixel(m->screen, kVideoSpot.x, kVideoSpot.y), (Rgb{3, 3, 3})) << "the newest is shown";
+    EXPECT_EQ(test::pixel(m->surface, kVideoSpot.x, kVideoSpot.y), (Rgb{3, 3, 3})) << "the newest is shown";
     m.reset();
     start();
     EXPECT_EQ(ids(), (std::vector<std::string>{"000001", "000003"}));
@@ -704,7 +704,7 @@ TEST_F(ChannelTest, APictureGoneDuringPlayCostsItsVideoOnly) {
         EXPECT_EQ(read_json_file("data/videos.json").size(), 2u) << c.name;
         key(SDLK_LEFT);
         EXPECT_EQ(ch->shown_video_index, 0) << c.name;
-        EXPECT_EQ(test::pixel(m->screen, kVideoSpot.x, kVideoSpot.y), (Rgb{2, 2, 2})) << c.name;
+        EXPECT_EQ(test::pixel(m->surface, kVideoSpot.x, kVideoSpot.y), (Rgb{2, 2, 2})) << c.name;
     }
 }
 
@@ -720,7 +720,7 @@ TEST_F(ChannelTest, OnlyTheShownPictureIsRead) {
     start();
     pass();
     EXPECT_EQ(ch->videos.posted.size(), 30u);
-    EXPECT_EQ(test::pixel(m->screen, kVideoSpot.x, kVideoSpot.y), (Rgb{30, 30, 30}));
+    EXPECT_EQ(test::pixel(m->surface, kVideoSpot.x, kVideoSpot.y), (Rgb{30, 30, 30}));
     EXPECT_TRUE(game_error().empty()) << game_error();
 }
 

@@ -165,12 +165,12 @@ TEST_F(ExtraAppTest, ItsFigureFollowsItWhileOpenAndStaysWhenClosed) {
     const SDL_Rect drawn = line.msg_image_rect;
     ASSERT_GT(drawn.w, 0);
     ASSERT_LE(drawn.x + drawn.w, kAppPane.x) << "the figure stands in the left pane";
-    SurfacePtr before(SDL_ConvertSurface(m->screen, m->screen->format, 0));
+    SurfacePtr before(SDL_ConvertSurface(m->surface, m->surface->format, 0));
     click(icon());
     for (int k = 0; k < 12; ++k) click(test::point_of(*m, "paper"));  // taps on the open app's paper
     EXPECT_EQ(tally().taps, 12);
     EXPECT_EQ(line.shown_text(), "12 taps");
-    EXPECT_FALSE(test::same_pixels(before.get(), m->screen, drawn)) << "the new count is not on the screen";
+    EXPECT_FALSE(test::same_pixels(before.get(), m->surface, drawn)) << "the new count is not on the screen";
     click(centre(tally().back_button->rect));
     tally().taps = 40;  // counted while closed: the pane keeps what it showed last
     m->pass();

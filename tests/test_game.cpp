@@ -87,18 +87,18 @@ TEST_F(GameTest, EveryLeftPaneLabelFitsItsPaneAtEveryValueOfPlay) {
     const Label labels[] = {{game.left.bear_fed_counter.get(), fed},
                             {game.left.bear_lvl_counter.get(), level},
                             {game.left.bear_feed_cost_count.get(), cost}};
-    SurfacePtr empty(SDL_CreateRGBSurfaceWithFormat(0, m.screen->w, m.screen->h, 32, m.screen->format->format));
-    SurfacePtr drawn(SDL_CreateRGBSurfaceWithFormat(0, m.screen->w, m.screen->h, 32, m.screen->format->format));
+    SurfacePtr empty(SDL_CreateRGBSurfaceWithFormat(0, m.surface->w, m.surface->h, 32, m.surface->format->format));
+    SurfacePtr drawn(SDL_CreateRGBSurfaceWithFormat(0, m.surface->w, m.surface->h, 32, m.surface->format->format));
     for (const Label& label : labels) {
         for (const std::string& text : label.texts) {
             // A colour the game never draws, so a label's background counts as well as its ink.
             SDL_FillRect(empty.get(), nullptr, SDL_MapRGB(empty->format, 255, 0, 255));
             SDL_FillRect(drawn.get(), nullptr, SDL_MapRGB(drawn->format, 255, 0, 255));
             label.box->prep_msg(text);
-            SDL_Surface* screen = label.box->screen;
-            label.box->screen = drawn.get();
+            SDL_Surface* screen = label.box->surface;
+            label.box->surface = drawn.get();
             label.box->draw_box();
-            label.box->screen = screen;
+            label.box->surface = screen;
             const auto [first, last] = ink_columns(drawn.get(), empty.get(), label.box->msg_image_rect);
             ASSERT_LE(first, last) << "nothing drawn for " << text;
             EXPECT_GE(first, 0) << text;
@@ -119,7 +119,7 @@ TEST_F(GameTest, FreshStartShowsZeroCountersAndLockedMenu) {
     EXPECT_EQ(game.menu.level_locks[1]->shown_text(), "lvl 2");
     EXPECT_EQ(game.menu.level_locks[2]->shown_text(), "lvl 5");
     // The left pane's colour shows between the pictures' transparent parts.
-    EXPECT_EQ(test::pixel(m.screen, 399, 3), (std::array<int, 3>{255, 248, 247}));
+    EXPECT_EQ(test::pixel(m.surface, 399, 3), (std::array<int, 3>{255, 248, 247}));
 }
 
 // The pictures drawn where the clicks are to land: the areas that take them

@@ -45,8 +45,8 @@ protected:
             SDL_WarpMouseInWindow(m.window, spot.at.x, spot.at.y);
             m.pass();
             EXPECT_EQ(shown_pointer(), spot.expected) << spot.what << " at " << spot.at.x << "," << spot.at.y;
-            if (!first) first.reset(SDL_DuplicateSurface(m.screen));
-            else EXPECT_TRUE(same_frame(first.get(), m.screen)) << spot.what;
+            if (!first) first.reset(SDL_DuplicateSurface(m.surface));
+            else EXPECT_TRUE(same_frame(first.get(), m.surface)) << spot.what;
         }
     }
 };

@@ -231,7 +231,7 @@ TEST(SoundRequests, TheAudioOpensAfterTheFirstFrameAtThePlayersVolume) {
         dir.write(kPreferencesFile, c.preferences);
         Main m;
         Watch watch;
-        watch.screen = m.screen;
+        watch.screen = m.surface;
         use_sound_output(&watch);
         EXPECT_EQ(watch.opens, 0) << "nothing opens the audio before the game runs";
         test::push_quit();

@@ -92,7 +92,7 @@ TEST_F(MarketTest, RowsAre85PixelsApart) {
     }
     // The name box is a black box with white text.
     const SDL_Rect& box = market().stock_btns[kPingles]->rect;
-    EXPECT_EQ(test::pixel(main_->screen, box.x + box.w - 2, box.y + box.h - 2), kBlack);
+    EXPECT_EQ(test::pixel(main_->surface, box.x + box.w - 2, box.y + box.h - 2), kBlack);
 }
 
 TEST_F(MarketTest, BuyIsBlackFromExactlyThePrice) {
@@ -142,7 +142,7 @@ TEST_F(MarketTest, BuyTurnsRedOnScreenWhenItsPriceIsOutOfReach) {
         int n = 0;
         for (int y = r.y; y < r.y + r.h; ++y)
             for (int x = r.x; x < r.x + r.w; ++x) {
-                const Rgb p = test::pixel(main_->screen, x, y);
+                const Rgb p = test::pixel(main_->surface, x, y);
                 if (p[0] > 150 && p[1] < 90 && p[2] < 90) ++n;
             }
         return n;

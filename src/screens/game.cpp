@@ -49,7 +49,7 @@ void Game::step_left_pane() {
 
 bool Game::draw() {
     // Idle, a frame is mostly the last one again: only what differs is drawn.
-    FrameDrawing drawing(shell->screen);
+    FrameDrawing drawing(shell->surface);
     left.draw();
     if (Screen* open = panel()) open->draw();
     else if (menu.ready) menu.draw();
@@ -58,7 +58,7 @@ bool Game::draw() {
     red_message.draw();
     // The effects of the next wait are drawn over this frame; its copy is
     // kept no longer than they run (a large window's is tens of MB).
-    if (effects_running(clock().now())) last_frame.keep(shell->screen);
+    if (effects_running(clock().now())) last_frame.keep(shell->surface);
     else last_frame.drop();
     return true;
 }
@@ -68,7 +68,7 @@ bool Game::effects_running(double now) const {
 }
 
 void Game::begin_effects() {
-    if (!last_frame.valid) last_frame.keep(shell->screen);
+    if (!last_frame.valid) last_frame.keep(shell->surface);
 }
 
 void Game::stop_effects() {
@@ -77,7 +77,7 @@ void Game::stop_effects() {
 }
 
 void Game::draw_effect_frame(double now) {
-    SDL_Surface* screen = shell->screen;
+    SDL_Surface* screen = shell->surface;
     const PaneMotion motion = left.motion_at(now);
     const SDL_Rect left_pane = kLeftPane, app_pane = kAppPane;
     // The last effect frame drew only within the panes of its effects: those

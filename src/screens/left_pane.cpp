@@ -150,13 +150,13 @@ std::string LeftPane::figure_text(size_t k, const TextBox& shown) const {
 
 void LeftPane::draw(const PaneMotion& motion) const {
     SDL_Rect pane = kLeftPane;
-    fill_rect(shell->screen, &pane, kPaneColor);
+    fill_rect(shell->surface, &pane, kPaneColor);
     draw_quibbet(motion.squash);
     draw_bear(motion.bear_lift);
     if (motion.flash > 0) {
         // The bear's art is a whole scene: the glow lights it rather than hiding behind it.
         const SDL_Rect& r = bear_button->rect;
-        draw_glow(shell->screen, {r.x + r.w / 2, r.y + r.h / 2}, r.h / 2 + kGlowReach, kGold,
+        draw_glow(shell->surface, {r.x + r.w / 2, r.y + r.h / 2}, r.h / 2 + kGlowReach, kGold,
                   kGlowStrength * motion.flash);
     }
     for (TextBox* counter : counters()) counter->draw_box();
@@ -171,7 +171,7 @@ void LeftPane::draw_quibbet(double squash) const {
     const SDL_Rect& r = quibbet_button->rect;
     const int w = static_cast<int>(std::lround(r.w * (1 + kSquashWider * squash)));
     const int h = static_cast<int>(std::lround(r.h * (1 - kSquashLower * squash)));
-    draw_faded(quibbet_button->picture(), shell->screen, {r.x + (r.w - w) / 2, r.y + r.h - h, w, h}, 255);
+    draw_faded(quibbet_button->picture(), shell->surface, {r.x + (r.w - w) / 2, r.y + r.h - h, w, h}, 255);
 }
 
 void LeftPane::draw_bear(int lift) const {
@@ -180,7 +180,7 @@ void LeftPane::draw_bear(int lift) const {
         return;
     }
     // The bear's scene jumps, its floor stays.
-    SDL_Surface* screen = shell->screen;
+    SDL_Surface* screen = shell->surface;
     const SDL_Rect& r = bear_button->rect;
     SDL_Rect clip;
     SDL_GetClipRect(screen, &clip);
@@ -270,7 +270,7 @@ void LeftPane::draw_floaters(double now) const {
         const double p = std::max(0.0, progress(now, f.start, kFloatTime));
         const int rise = static_cast<int>(std::lround(kFloatRise * (1 - (1 - p) * (1 - p))));
         const Uint8 alpha = static_cast<Uint8>(std::lround(255 * (p < 0.5 ? 1 : 2 * (1 - p))));
-        draw_faded(f.text.get(), shell->screen,
+        draw_faded(f.text.get(), shell->surface,
                    {f.at.x - f.text->w / 2, f.at.y - f.text->h - rise, f.text->w, f.text->h}, alpha);
     }
 }

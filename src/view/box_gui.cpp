@@ -226,7 +226,7 @@ bool rect_contains(const SDL_Rect& r, SDL_Point p) {
     return r.w > 0 && r.h > 0 && p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h;
 }
 
-Box::Box(Canvas* m, int w, int h, int x, int y) : screen(m->screen), width(w), height(h), rect{x, y, w, h} {}
+Box::Box(Canvas* m, int w, int h, int x, int y) : surface(m->surface), width(w), height(h), rect{x, y, w, h} {}
 
 // ---------------------------------------------------------------- TextBox
 
@@ -314,8 +314,8 @@ void TextBox::prep_msg(const std::string& text) {
 }
 
 void TextBox::draw_box() {
-    if (rect.w > 0 && rect.h > 0) fill_rect(screen, &rect, button_color);
-    if (msg_image) blit(msg_image.get(), nullptr, screen, msg_image_rect);
+    if (rect.w > 0 && rect.h > 0) fill_rect(surface, &rect, button_color);
+    if (msg_image) blit(msg_image.get(), nullptr, surface, msg_image_rect);
 }
 
 // ---------------------------------------------------------------- ImageBox
@@ -526,7 +526,7 @@ void ImageBox::reload_img() {
     // The file is checked every time; it is decoded again only when it
     // changed, and not before the picture is first drawn.
     if (image) {
-        image = shared_picture(image_str, width, height, screen ? screen->format : nullptr);
+        image = shared_picture(image_str, width, height, surface ? surface->format : nullptr);
         return;
     }
     image = held_picture(image_str, width, height);
@@ -534,12 +534,12 @@ void ImageBox::reload_img() {
 }
 
 SDL_Surface* ImageBox::picture() {
-    if (!image) image = shared_picture(image_str, width, height, screen ? screen->format : nullptr);
+    if (!image) image = shared_picture(image_str, width, height, surface ? surface->format : nullptr);
     return image.get();
 }
 
 void ImageBox::draw_image() {
-    blit(picture(), nullptr, screen, {x, y, width, height});
+    blit(picture(), nullptr, surface, {x, y, width, height});
 }
 
 }  // namespace qc

@@ -20,11 +20,11 @@ inline constexpr SDL_Rect kAppPane{kLeftPaneWidth, 0, kFrameWidth - kLeftPaneWid
 
 struct Canvas {
     SDL_Window* window = nullptr;
-    SDL_Surface* screen = nullptr;  // the frame, kFrameWidth x kFrameHeight; every widget draws on it
+    SDL_Surface* surface = nullptr;  // the frame, kFrameWidth x kFrameHeight; every widget draws on it
 
-    // Widgets draw on `screen`; only the frame loops show the finished frame,
+    // Widgets draw on `surface`; only the frame loops show the finished frame,
     // scaled to the window's size.
-    void present() { present_frame(window, screen); }
+    void present() { present_frame(window, surface); }
 };
 
 // The first column and the first row past a rectangle.
