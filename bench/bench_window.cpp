@@ -80,13 +80,13 @@ void BM_EffectFrame(benchmark::State& state) {
     prepare_round(folder);
     qc::Main m;
     open_at(m, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    m.game->click_feedback(16, {200, 150});
+    m.game->left.click_feedback(16, {200, 150});
     for (auto _ : state) {
         state.PauseTiming();
         SDL_Delay(25);
         const double now = qc::clock().now();
-        m.game->floaters.front().start = now - 0.1;
-        m.game->squash_start = m.game->bounce_start = m.game->flash_start = now - 0.05;
+        m.game->left.floaters.front().start = now - 0.1;
+        m.game->left.squash_start = m.game->left.bounce_start = m.game->left.flash_start = now - 0.05;
         state.ResumeTiming();
         m.game->draw_effect_frame(now);
         m.present();
@@ -112,7 +112,7 @@ void BM_PassWithEffects(benchmark::State& state) {
     open_at(m, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (auto _ : state) {
         state.PauseTiming();
-        m.game->click_feedback(16, {200, 150});
+        m.game->left.click_feedback(16, {200, 150});
         state.ResumeTiming();
         m.pass();
     }

@@ -99,7 +99,7 @@ void play(Main& m, FastClock& fast, const PlayPlan& plan) {
     Apps& apps = *game.apps;
     const auto close_apps = [&] {
         game.drop_panel();
-        game.menu_ready = true;
+        game.menu.ready = true;
     };
     const auto pass_with = [&](SDL_Point p) {
         push_click(m.window, p);
@@ -107,13 +107,13 @@ void play(Main& m, FastClock& fast, const PlayPlan& plan) {
     };
 
     // The menu sells what the player can pay for and has the level for.
-    for (const auto& icon : game.app_buttons) {
+    for (const auto& icon : game.menu.app_buttons) {
         pass_with(centre(icon->rect));
         close_apps();
     }
     for (int k = 0; k < 3; ++k) {
-        pass_with(centre(game.quibbet_button->rect));
-        pass_with(centre(game.bear_button->rect));
+        pass_with(centre(game.left.quibbet_button->rect));
+        pass_with(centre(game.left.bear_button->rect));
     }
     // Every app is open to the play from here on, bought or not.
     for (App* app : apps.apps) app->purchased = true;

@@ -142,7 +142,7 @@ TEST_F(BoosterTest, AHugeKeywordIsShownCutWithinThePane) {
     frame();
     const std::string shown = hack.keyword_box->shown_text();
     EXPECT_EQ(shown, "The most popular searches today are: " + std::string(kShownKeywordChars, 'k') + "..., bear");
-    EXPECT_LE(hack.keyword_box->msg_image_rect.x + hack.keyword_box->msg_image_rect.w, right_of(m.app_pane));
+    EXPECT_LE(hack.keyword_box->msg_image_rect.x + hack.keyword_box->msg_image_rect.w, right_of(kAppPane));
     EXPECT_EQ(hack.keywords.list[0].size(), 200000u) << "the keyword itself is kept whole";
 }
 
@@ -237,8 +237,8 @@ TEST_F(BoosterTest, PickThatCannotBeSavedIsKeptAndReported) {
     frame();
     EXPECT_EQ(hack.keywords.list, (std::vector<std::string>{"lol", "pee"}));
     EXPECT_FALSE(s.daily_keywords);
-    ASSERT_TRUE(m.game->error_msg);
-    EXPECT_NE(m.game->error_msg->shown_text().find("data/keywords.json"), std::string::npos);
+    ASSERT_TRUE(m.game->red_message.box);
+    EXPECT_NE(m.game->red_message.box->shown_text().find("data/keywords.json"), std::string::npos);
 }
 
 TEST_F(BoosterTest, EscapeOrTheBackArrowClose) {

@@ -79,7 +79,7 @@ TEST_F(BoxTest, EmptyAndHugeTextsNeverFail) {
     EXPECT_EQ(box.msg_image_rect.h, TTF_FontHeight(box.font));
     EXPECT_FALSE(rect_contains(box.msg_image_rect, {100, 100}));
     box.draw_box();
-    EXPECT_EQ(test::pixel(m.screen, 110, 110), (std::array<int, 3>{10, 200, 30})) << "background still filled";
+    EXPECT_EQ(test::pixel(m.surface, 110, 110), (std::array<int, 3>{10, 200, 30})) << "background still filled";
 
     const std::string huge(100000, 'W');
     box.prep_msg(huge);
@@ -106,11 +106,11 @@ TEST_F(BoxTest, ColoursTakeEffectAsOwnersExpect) {
     box.draw_box();
     // The box fill follows at once; the text's own background only after
     // prep_msg.
-    EXPECT_EQ(test::pixel(m.screen, 49, 39), (std::array<int, 3>{255, 0, 0}));
-    EXPECT_EQ(test::pixel(m.screen, box.msg_image_rect.x, box.msg_image_rect.y), (std::array<int, 3>{0, 0, 255}));
+    EXPECT_EQ(test::pixel(m.surface, 49, 39), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(test::pixel(m.surface, box.msg_image_rect.x, box.msg_image_rect.y), (std::array<int, 3>{0, 0, 255}));
     box.prep_msg("Hello");
     box.draw_box();
-    EXPECT_EQ(test::pixel(m.screen, box.msg_image_rect.x, box.msg_image_rect.y), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(test::pixel(m.surface, box.msg_image_rect.x, box.msg_image_rect.y), (std::array<int, 3>{255, 0, 0}));
 }
 
 TEST_F(BoxTest, ImagesAreScaledToTheirBoxAndReloadedWhenChanged) {
@@ -120,10 +120,10 @@ TEST_F(BoxTest, ImagesAreScaledToTheirBoxAndReloadedWhenChanged) {
     img.image_str = "images/golden_quibbet.png";
     img.reload_img();
     EXPECT_EQ(img.picture()->w, 40);
-    SDL_FillRect(m.screen, nullptr, 0);
+    SDL_FillRect(m.surface, nullptr, 0);
     img.draw_image();
     // The golden snack sits in the middle of its picture; the corner stays clear.
-    EXPECT_NE(test::pixel(m.screen, 25, 26), (std::array<int, 3>{0, 0, 0}));
+    EXPECT_NE(test::pixel(m.surface, 25, 26), (std::array<int, 3>{0, 0, 0}));
     EXPECT_THROW(ImageBox(&m, "images/nope.png", SDL_Rect{0, 0, 4, 4}), GameError);
 }
 
@@ -179,7 +179,7 @@ TEST(LargePicture, AThreeThousandPixelPictureInPlaceOfOursStartsAndIsKeptAtTheSi
     EXPECT_EQ(button.image->w, button.width);
     EXPECT_EQ(button.image->h, button.height);
     m.game->apps->booster->sub_button->draw_image();
-    EXPECT_EQ(test::pixel(m.screen, button.x + button.width / 2, button.y + button.height / 2),
+    EXPECT_EQ(test::pixel(m.surface, button.x + button.width / 2, button.y + button.height / 2),
               (std::array<int, 3>{0, 0, 0}));
 }
 
@@ -190,8 +190,8 @@ TEST(DeferredPictures, TheStartDecodesOnlyWhatItsFirstFrameShows) {
     m.game->step();
     m.game->draw();
     // On the menu: decoded.
-    EXPECT_TRUE(m.game->quibbet_button->image);
-    EXPECT_TRUE(m.game->bg_img->image);
+    EXPECT_TRUE(m.game->left.quibbet_button->image);
+    EXPECT_TRUE(m.game->menu.bg_img->image);
     // Elsewhere: only checked, until their screen draws them.
     EXPECT_FALSE(m.game->apps->booster->sub_button->image);
     EXPECT_FALSE(m.round_end->next_btn->image);
@@ -455,7 +455,7 @@ TEST_F(BoxTest, EveryNumberShowsWholeOnItsScreenAtAnyValue) {
     const auto open = [&](App* app) {
         if (app) game.show_panel(*app);
         else game.drop_panel();
-        game.menu_ready = true;
+        game.menu.ready = true;
     };
     const long long L = kSaveLimit, Q = 1LL << 53;
     const std::vector<long long> values{0, 9, -1000, 108, 1000, 18992, 999999, L, -L};
@@ -472,9 +472,9 @@ TEST_F(BoxTest, EveryNumberShowsWholeOnItsScreenAtAnyValue) {
                     &booster.ppc_counter})
         booster_lines.push_back(b->get());
     const std::vector<Case> cases{
-        {"quibbets", nullptr, [&](long long v) { s.quibbets = Num(v); }, {game.quibbet_counter.get()},
+        {"quibbets", nullptr, [&](long long v) { s.quibbets = Num(v); }, {game.left.quibbet_counter.get()},
          {Q, -Q, 1234567}},
-        {"feedings", nullptr, [&](long long v) { s.t_bear_fed = v; }, {game.bear_fed_counter.get()}, {109, 110}},
+        {"feedings", nullptr, [&](long long v) { s.t_bear_fed = v; }, {game.left.bear_fed_counter.get()}, {109, 110}},
         // Two counters share each of these lines: both at the same size of number.
         {"pps and the stock profit", &market,
          [&](long long v) {
@@ -484,13 +484,13 @@ TEST_F(BoxTest, EveryNumberShowsWholeOnItsScreenAtAnyValue) {
              market.stocks[0]->value = v / 2;
              s.stock_buy_price = -(v / 2);
          },
-         {game.pps_counter.get(), game.quibbets_stock.get()}, {}},
+         {game.left.pps_counter.get(), game.left.quibbets_stock.get()}, {}},
         {"the level and the feeding cost", nullptr,
          [&](long long v) {
              s.level = std::min(10LL, std::llabs(v));
              s.bear_feed_cost = v;
          },
-         {game.bear_lvl_counter.get(), game.bear_feed_cost_count.get()}, {}},
+         {game.left.bear_lvl_counter.get(), game.left.bear_feed_cost_count.get()}, {}},
         {"stock values", &market,
          [&](long long v) {
              for (auto& stock : market.stocks) stock->value = v;
@@ -517,7 +517,7 @@ TEST_F(BoxTest, EveryNumberShowsWholeOnItsScreenAtAnyValue) {
                                    Uint8(box->button_color[2]), 255};
                 EXPECT_TRUE(holds_whole_text(box->msg_image.get(), box->drawn_font(), box->shown_text(),
                                              box->transparent ? nullptr : &bg));
-                EXPECT_EQ(hidden_pixels(m.screen, *box, [&] {
+                EXPECT_EQ(hidden_pixels(m.surface, *box, [&] {
                               game.step();
                               game.draw();
                           }), 0);

@@ -102,13 +102,13 @@ protected:
         test::push_key(k);
         pass();
     }
-    Rgb at(SDL_Point p) const { return test::pixel(m->screen, p.x, p.y); }
+    Rgb at(SDL_Point p) const { return test::pixel(m->surface, p.x, p.y); }
     std::vector<std::string> ids() const {
         std::vector<std::string> out;
         for (const auto& [id, r] : ch->videos.posted) out.push_back(id);
         return out;
     }
-    std::string game_error() const { return m->game->error_msg ? m->game->error_msg->shown_text() : ""; }
+    std::string game_error() const { return m->game->red_message.box ? m->game->red_message.box->shown_text() : ""; }
     Stock& stock(const std::string& name) const {
         for (auto& st : m->game->apps->stocks->stocks)
             if (st->name == name) return *st;
@@ -327,13 +327,13 @@ TEST_F(ChannelTest, AHeldKeyActsOnce) {
     hold(SDLK_ESCAPE);
     pass();
     EXPECT_FALSE(ch->is_open());
-    EXPECT_FALSE(m->game->menu_ready) << "the menu waits for the next real event, the key's release";
+    EXPECT_FALSE(m->game->menu.ready) << "the menu waits for the next real event, the key's release";
     SDL_Event up{};
     up.type = SDL_KEYUP;
     up.key.keysym.sym = SDLK_ESCAPE;
     SDL_PushEvent(&up);
     pass();
-    EXPECT_TRUE(m->game->menu_ready);
+    EXPECT_TRUE(m->game->menu.ready);
 }
 
 TEST_F(ChannelTest, EscapeWhileTypingClosesButKeepsTyping) {
@@ -650,7 +650,7 @@ TEST_F(ChannelTest, AtStartVideosWithoutPicturesAreLeftOutAndTheMapKept) {
         EXPECT_NE(game_error().find(word), std::string::npos) << word << " in: " << game_error();
     EXPECT_EQ(post_files(), (std::vector<std::string>{"000001.png", "000003.png"}));
     pass();
-    EXPECT_EQ(test::pixel(m->screen, kVideoSpot.x, kVideoSpot.y), (Rgb{3, 3, 3})) << "the newest is shown";
+    EXPECT_EQ(test::pixel(m->surface, kVideoSpot.x, kVideoSpot.y), (Rgb{3, 3, 3})) << "the newest is shown";
     m.reset();
     start();
     EXPECT_EQ(ids(), (std::vector<std::string>{"000001", "000003"}));
@@ -704,7 +704,7 @@ TEST_F(ChannelTest, APictureGoneDuringPlayCostsItsVideoOnly) {
         EXPECT_EQ(read_json_file("data/videos.json").size(), 2u) << c.name;
         key(SDLK_LEFT);
         EXPECT_EQ(ch->shown_video_index, 0) << c.name;
-        EXPECT_EQ(test::pixel(m->screen, kVideoSpot.x, kVideoSpot.y), (Rgb{2, 2, 2})) << c.name;
+        EXPECT_EQ(test::pixel(m->surface, kVideoSpot.x, kVideoSpot.y), (Rgb{2, 2, 2})) << c.name;
     }
 }
 
@@ -720,7 +720,7 @@ TEST_F(ChannelTest, OnlyTheShownPictureIsRead) {
     start();
     pass();
     EXPECT_EQ(ch->videos.posted.size(), 30u);
-    EXPECT_EQ(test::pixel(m->screen, kVideoSpot.x, kVideoSpot.y), (Rgb{30, 30, 30}));
+    EXPECT_EQ(test::pixel(m->surface, kVideoSpot.x, kVideoSpot.y), (Rgb{30, 30, 30}));
     EXPECT_TRUE(game_error().empty()) << game_error();
 }
 

@@ -72,12 +72,12 @@ protected:
         push_click(m->window, p.x, p.y);
         m->pass();
     }
-    SDL_Point icon() { return centre(game().app_buttons.back()->rect); }
+    SDL_Point icon() { return centre(game().menu.app_buttons.back()->rect); }
 };
 
 TEST_F(ExtraAppTest, ItIsSoldLikeTheOthersAndOpensOnceBought) {
     ASSERT_EQ(game().apps->menu.size(), 4u);
-    EXPECT_EQ(game().level_locks.back()->shown_text(), "lvl 1");
+    EXPECT_EQ(game().menu.level_locks.back()->shown_text(), "lvl 1");
     struct Case {
         const char* name;
         double quibbets;
@@ -97,7 +97,7 @@ TEST_F(ExtraAppTest, ItIsSoldLikeTheOthersAndOpensOnceBought) {
         EXPECT_EQ(tally().purchased, c.bought) << c.name;
         EXPECT_EQ(game().panel() == &tally(), c.bought) << c.name;
         EXPECT_EQ(m->settings.quibbets, Num(c.bought ? 0.0 : c.quibbets)) << c.name;
-        EXPECT_EQ(game().error_msg ? game().error_msg->shown_text() : "", c.told) << c.name;
+        EXPECT_EQ(game().red_message.box ? game().red_message.box->shown_text() : "", c.told) << c.name;
         if (!c.bought) return;
         // Closed by its back arrow, opened again for nothing; the next start knows it is bought.
         click(centre(tally().back_button->rect));
@@ -156,26 +156,26 @@ TEST_F(ExtraAppTest, ThePeriodicSaveWritesItsStateToo) {
 }
 
 TEST_F(ExtraAppTest, ItsFigureFollowsItWhileOpenAndStaysWhenClosed) {
-    ASSERT_EQ(game().figure_lines.size(), 1u) << "the market's figure keeps the pps line";
-    TextBox& line = *game().figure_lines[0];
+    ASSERT_EQ(game().left.figure_lines.size(), 1u) << "the market's figure keeps the pps line";
+    TextBox& line = *game().left.figure_lines[0];
     m->settings.quibbets = kTallyPrice;
     m->settings.level = kTallyLevel;
     m->pass();
     EXPECT_EQ(line.shown_text(), "0 taps");
     const SDL_Rect drawn = line.msg_image_rect;
     ASSERT_GT(drawn.w, 0);
-    ASSERT_LE(drawn.x + drawn.w, game().app_pane.x) << "the figure stands in the left pane";
-    SurfacePtr before(SDL_ConvertSurface(m->screen, m->screen->format, 0));
+    ASSERT_LE(drawn.x + drawn.w, kAppPane.x) << "the figure stands in the left pane";
+    SurfacePtr before(SDL_ConvertSurface(m->surface, m->surface->format, 0));
     click(icon());
     for (int k = 0; k < 12; ++k) click(test::point_of(*m, "paper"));  // taps on the open app's paper
     EXPECT_EQ(tally().taps, 12);
     EXPECT_EQ(line.shown_text(), "12 taps");
-    EXPECT_FALSE(test::same_pixels(before.get(), m->screen, drawn)) << "the new count is not on the screen";
+    EXPECT_FALSE(test::same_pixels(before.get(), m->surface, drawn)) << "the new count is not on the screen";
     click(centre(tally().back_button->rect));
     tally().taps = 40;  // counted while closed: the pane keeps what it showed last
     m->pass();
     EXPECT_EQ(line.shown_text(), "12 taps");
-    EXPECT_EQ(game().quibbets_stock->shown_text(), "0 from stocks");
+    EXPECT_EQ(game().left.quibbets_stock->shown_text(), "0 from stocks");
 }
 
 TEST(ShippedGame, HasItsThreeAppsAndNoOtherFigure) {
@@ -183,7 +183,7 @@ TEST(ShippedGame, HasItsThreeAppsAndNoOtherFigure) {
     test::GameDir dir;
     Main m;
     EXPECT_EQ(m.game->apps->menu.size(), 3u);
-    EXPECT_TRUE(m.game->figure_lines.empty());
+    EXPECT_TRUE(m.game->left.figure_lines.empty());
     EXPECT_EQ(sold_app_names().size(), 3u);
     dir.write("data/users/purchased_apps.json", R"(["Quibbet Tally"])");
     EXPECT_TRUE(read_purchased_apps("data/users/purchased_apps.json").empty()) << "a name the game does not sell buys nothing";

@@ -43,7 +43,7 @@ struct NoticeScreen final : Screen {
         click_at(hit_areas(), event);
     }
     bool draw() override {
-        SDL_Surface* frame = shell->screen;
+        SDL_Surface* frame = shell->surface;
         SDL_FillRect(frame, nullptr, SDL_MapRGB(frame->format, kNoticePaper[0], kNoticePaper[1], kNoticePaper[2]));
         frame_written(frame);  // pixels written past the widgets
         ok.draw_box();
@@ -93,7 +93,7 @@ TEST_F(ExtraScreenTest, OpensOverTheGameTakesItsEventsAndDrawsItsFrame) {
     m.turn();
     EXPECT_EQ(m.settings.quibbets.value(), quibbets) << "a click on the notice reached the game";
     EXPECT_EQ(notice.frames, 1);
-    EXPECT_EQ(test::pixel(m.screen, 10, 10), kNoticePaper);
+    EXPECT_EQ(test::pixel(m.surface, 10, 10), kNoticePaper);
     // Its area is where the pointer shows a hand, and nowhere else.
     EXPECT_TRUE(m.screens.top()->takes_click_at(centre(kOkArea)));
     EXPECT_FALSE(m.screens.top()->takes_click_at({10, 10}));

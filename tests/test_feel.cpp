@@ -36,25 +36,25 @@ protected:
 
     FeelTest() {
         m.pass();
-        rec.screen = m.screen;
+        rec.screen = m.surface;
         use_clock(&rec.clock);
     }
     ~FeelTest() override { use_clock(&seams.clock); }
 
-    SurfacePtr copy() { return SurfacePtr(SDL_DuplicateSurface(m.screen)); }
+    SurfacePtr copy() { return SurfacePtr(SDL_DuplicateSurface(m.surface)); }
     // The frame the game draws for its state now, with no effect anywhere.
     SurfacePtr plain_frame() {
         SurfacePtr kept = copy();
-        std::vector<Game::Floater> floaters;
-        const double sq = game.squash_start, bo = game.bounce_start, fl = game.flash_start;
-        std::swap(floaters, game.floaters);
+        std::vector<LeftPane::Floater> floaters;
+        const double sq = game.left.squash_start, bo = game.left.bounce_start, fl = game.left.flash_start;
+        std::swap(floaters, game.left.floaters);
         game.stop_effects();
         game.step();
         game.draw();
         SurfacePtr plain = copy();
-        std::swap(floaters, game.floaters);
-        game.squash_start = sq, game.bounce_start = bo, game.flash_start = fl;
-        SDL_BlitSurface(kept.get(), nullptr, m.screen, nullptr);
+        std::swap(floaters, game.left.floaters);
+        game.left.squash_start = sq, game.left.bounce_start = bo, game.left.flash_start = fl;
+        SDL_BlitSurface(kept.get(), nullptr, m.surface, nullptr);
         return plain;
     }
     // Passes until no effect runs; how many it took.
@@ -109,11 +109,11 @@ TEST_F(FeelTest, AClickOnTheQuibbetAnswersInTheWaitAndKeepsThePace) {
 
 TEST_F(FeelTest, EffectsNeverReachAPaneThatKeepsItsPicture) {
     // No app open and the menu not drawn: the right pane keeps what it had.
-    game.menu_ready = false;
+    game.menu.ready = false;
     SDL_Rect pane = right;
-    SDL_FillRect(m.screen, &pane, SDL_MapRGB(m.screen->format, 255, 0, 255));
+    SDL_FillRect(m.surface, &pane, SDL_MapRGB(m.surface->format, 255, 0, 255));
     SurfacePtr marked = copy();
-    const SDL_Rect& quibbet = game.quibbet_button->rect;
+    const SDL_Rect& quibbet = game.left.quibbet_button->rect;
     for (int k = 0; k < 5; ++k) {
         // At the quibbet's right edge, near its top: "+N" would rise past the pane's edge.
         const SDL_Point at{quibbet.x + quibbet.w - 5, quibbet.y + 20 + 5 * k};
@@ -125,7 +125,7 @@ TEST_F(FeelTest, EffectsNeverReachAPaneThatKeepsItsPicture) {
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
     for (const auto& f : rec.frames) EXPECT_TRUE(test::same_pixels(f.get(), marked.get(), right));
-    EXPECT_TRUE(test::same_pixels(m.screen, marked.get(), right));
+    EXPECT_TRUE(test::same_pixels(m.surface, marked.get(), right));
 }
 
 TEST_F(FeelTest, FeedingBouncesTheBearAndALevelUpFlashesGold) {
@@ -157,9 +157,9 @@ TEST_F(FeelTest, FeedingBouncesTheBearAndALevelUpFlashesGold) {
         if (c.levels) EXPECT_GT(gold_during, gold_before + 2000) << "a golden flash";
         else EXPECT_LT(gold_during, gold_before + 500) << "no flash without a level-up";
         EXPECT_TRUE(test::same_pixels(first, clean.get(), right));
-        EXPECT_TRUE(test::same_pixels(m.screen, plain_frame().get(), {0, 0, 1200, 600}));
+        EXPECT_TRUE(test::same_pixels(m.surface, plain_frame().get(), {0, 0, 1200, 600}));
         EXPECT_LE(settle(), 5);
-        EXPECT_TRUE(test::same_pixels(m.screen, plain_frame().get(), {0, 0, 1200, 600}));
+        EXPECT_TRUE(test::same_pixels(m.surface, plain_frame().get(), {0, 0, 1200, 600}));
     }
 }
 
@@ -169,13 +169,13 @@ TEST_F(FeelTest, AClickThatBuysNothingStillEndsOnTheDescribedFrame) {
     s.quibbets = Num(0);
     test::push_click(m.window, test::point_of(m, "bear"));
     m.pass();
-    EXPECT_TRUE(game.error_showing);
-    EXPECT_LT(game.bounce_start, 0);
+    EXPECT_TRUE(game.red_message.showing);
+    EXPECT_LT(game.left.bounce_start, 0);
     test::push_click(m.window, test::point_of(m, "quibbet"));
     m.pass();
-    EXPECT_TRUE(test::same_pixels(m.screen, plain_frame().get(), {0, 0, 1200, 600}));
+    EXPECT_TRUE(test::same_pixels(m.surface, plain_frame().get(), {0, 0, 1200, 600}));
     settle();
-    EXPECT_TRUE(test::same_pixels(m.screen, plain_frame().get(), {0, 0, 1200, 600}));
+    EXPECT_TRUE(test::same_pixels(m.surface, plain_frame().get(), {0, 0, 1200, 600}));
 }
 
 TEST_F(FeelTest, TheActiveTextFieldBlinksACaretAfterItsText) {
@@ -200,7 +200,7 @@ TEST_F(FeelTest, TheActiveTextFieldBlinksACaretAfterItsText) {
     for (int k = 0; k < 10; ++k) {
         m.pass();
         // The frame the game draws has no caret: the field's red is there.
-        EXPECT_EQ(test::pixel(m.screen, caret_x, mid), (std::array<int, 3>{255, 0, 0}));
+        EXPECT_EQ(test::pixel(m.surface, caret_x, mid), (std::array<int, 3>{255, 0, 0}));
     }
     int on = 0, off = 0;
     for (const auto& f : rec.frames) {
@@ -254,7 +254,7 @@ TEST_F(FeelTest, TheCaretStandsRightAfterTheLastDrawnCharacterAtEveryLength) {
         const SDL_Rect text = input.msg_image_rect;
         ASSERT_EQ(input.shown_text(), c.text);
         EXPECT_EQ(text.x + text.w > field.x + field.w, c.length != Short);
-        EXPECT_EQ(text.x + text.w > m.screen->w, c.length == PastTheWindow);
+        EXPECT_EQ(text.x + text.w > m.surface->w, c.length == PastTheWindow);
         // The caret: what an effect frame adds to the frame the game drew, in the field's rows.
         int caret_left = -1, caret_right = -1;
         for (int k = 0; k < 10 && caret_left < 0; ++k) {
@@ -263,7 +263,7 @@ TEST_F(FeelTest, TheCaretStandsRightAfterTheLastDrawnCharacterAtEveryLength) {
             for (const auto& f : rec.frames)
                 for (int x = band.x; x < band.x + band.w; ++x)
                     for (int y = band.y; y < band.y + band.h; ++y)
-                        if (test::pixel(f.get(), x, y) != test::pixel(m.screen, x, y)) {
+                        if (test::pixel(f.get(), x, y) != test::pixel(m.surface, x, y)) {
                             if (caret_left < 0) caret_left = x;
                             caret_right = x;
                         }
@@ -271,7 +271,7 @@ TEST_F(FeelTest, TheCaretStandsRightAfterTheLastDrawnCharacterAtEveryLength) {
         ASSERT_GE(caret_left, 0) << "no caret shown";
         EXPECT_EQ(caret_right - caret_left, 1) << "one caret, two pixels wide";
         if (c.length == PastTheWindow) {
-            EXPECT_EQ(caret_right, m.screen->w - 1) << "at the window's edge, where the drawn text ends";
+            EXPECT_EQ(caret_right, m.surface->w - 1) << "at the window's edge, where the drawn text ends";
         } else {
             // The text's last inked column on the window.
             SDL_Surface* picture = input.msg_image.get();

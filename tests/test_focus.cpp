@@ -235,7 +235,7 @@ Outcome outcome_of(Played& p) {
     if (Screen* panel = p.m.game->panel()) o.screens += std::string(" + ") + typeid(*panel).name();
     o.sounds = p.seams.sounds.played;
     if (p.m.exit_status) o.screens += " (ended)";
-    if (p.m.screen) o.frame.reset(SDL_DuplicateSurface(p.m.screen));
+    if (p.m.surface) o.frame.reset(SDL_DuplicateSurface(p.m.surface));
     p.m.save_progress();
     for (const auto& entry : std::filesystem::recursive_directory_iterator(p.dir.path())) {
         if (!entry.is_regular_file()) continue;

@@ -76,7 +76,7 @@ TEST_P(FocusRing, ShownWhileKeysAreUsedAndGoneWithTheMouse) {
     m.pass();
     m.pass();
     const std::vector<Uint32> before = qc::test::pixels_of(out());
-    const SurfacePtr frame_before(SDL_DuplicateSurface(m.screen));
+    const SurfacePtr frame_before(SDL_DuplicateSurface(m.surface));
     // A mouse player never sees it.
     test::push_mouse_motion();
     test::push_click(m.window, 700 * GetParam(), 450 * GetParam());  // the paper: nothing there
@@ -87,7 +87,7 @@ TEST_P(FocusRing, ShownWhileKeysAreUsedAndGoneWithTheMouse) {
     key(SDLK_TAB);
     expect_ring_over(before);
     EXPECT_TRUE(pointer_hidden());
-    EXPECT_TRUE(test::same_pixels(m.screen, frame_before.get(), {0, 0, kW, kH})) << "the frame holds no ring";
+    EXPECT_TRUE(test::same_pixels(m.surface, frame_before.get(), {0, 0, kW, kH})) << "the frame holds no ring";
     m.pass();
     expect_ring_over(before);  // an idle frame keeps it
     key(SDLK_DOWN);  // moved: nothing is left where it was

@@ -22,7 +22,7 @@ class GameTest : public test::GameFixture {
 protected:
     // One pass as the main loop runs it.
     void pass() { m.pass(); }
-    std::string error_text() const { return game.error_msg ? game.error_msg->shown_text() : ""; }
+    std::string error_text() const { return game.red_message.box ? game.red_message.box->shown_text() : ""; }
 };
 
 TEST(QuibbetsCount, WholeOrMillionForm) {
@@ -84,49 +84,49 @@ TEST_F(GameTest, EveryLeftPaneLabelFitsItsPaneAtEveryValueOfPlay) {
     for (int n = 0; n <= 110; ++n) fed.push_back("Bear has been fed " + std::to_string(n) + " times");
     for (int n = 0; n <= 10; ++n) level.push_back("Level " + std::to_string(n) + " Bear");
     for (long long c : costs) cost.push_back("Bear needs " + std::to_string(c) + " quibbets");
-    const Label labels[] = {{game.bear_fed_counter.get(), fed},
-                            {game.bear_lvl_counter.get(), level},
-                            {game.bear_feed_cost_count.get(), cost}};
-    SurfacePtr empty(SDL_CreateRGBSurfaceWithFormat(0, m.screen->w, m.screen->h, 32, m.screen->format->format));
-    SurfacePtr drawn(SDL_CreateRGBSurfaceWithFormat(0, m.screen->w, m.screen->h, 32, m.screen->format->format));
+    const Label labels[] = {{game.left.bear_fed_counter.get(), fed},
+                            {game.left.bear_lvl_counter.get(), level},
+                            {game.left.bear_feed_cost_count.get(), cost}};
+    SurfacePtr empty(SDL_CreateRGBSurfaceWithFormat(0, m.surface->w, m.surface->h, 32, m.surface->format->format));
+    SurfacePtr drawn(SDL_CreateRGBSurfaceWithFormat(0, m.surface->w, m.surface->h, 32, m.surface->format->format));
     for (const Label& label : labels) {
         for (const std::string& text : label.texts) {
             // A colour the game never draws, so a label's background counts as well as its ink.
             SDL_FillRect(empty.get(), nullptr, SDL_MapRGB(empty->format, 255, 0, 255));
             SDL_FillRect(drawn.get(), nullptr, SDL_MapRGB(drawn->format, 255, 0, 255));
             label.box->prep_msg(text);
-            SDL_Surface* screen = label.box->screen;
-            label.box->screen = drawn.get();
+            SDL_Surface* screen = label.box->surface;
+            label.box->surface = drawn.get();
             label.box->draw_box();
-            label.box->screen = screen;
+            label.box->surface = screen;
             const auto [first, last] = ink_columns(drawn.get(), empty.get(), label.box->msg_image_rect);
             ASSERT_LE(first, last) << "nothing drawn for " << text;
             EXPECT_GE(first, 0) << text;
-            EXPECT_LT(last, m.app_pane.x) << text << " reaches past the left pane";
+            EXPECT_LT(last, kAppPane.x) << text << " reaches past the left pane";
         }
     }
 }
 
 TEST_F(GameTest, FreshStartShowsZeroCountersAndLockedMenu) {
     pass();
-    EXPECT_EQ(game.quibbet_counter->shown_text(), "0 quibbets");
-    EXPECT_EQ(game.pps_counter->shown_text(), "0 pps");
-    EXPECT_EQ(game.bear_fed_counter->shown_text(), "Bear has been fed 0 times");
-    EXPECT_EQ(game.bear_lvl_counter->shown_text(), "Level 0 Bear");
-    EXPECT_EQ(game.bear_feed_cost_count->shown_text(), "Bear needs 25 quibbets");
-    EXPECT_EQ(game.quibbets_stock->shown_text(), "0 from stocks");
-    EXPECT_EQ(game.level_locks[0]->shown_text(), "lvl 0");
-    EXPECT_EQ(game.level_locks[1]->shown_text(), "lvl 2");
-    EXPECT_EQ(game.level_locks[2]->shown_text(), "lvl 5");
+    EXPECT_EQ(game.left.quibbet_counter->shown_text(), "0 quibbets");
+    EXPECT_EQ(game.left.pps_counter->shown_text(), "0 pps");
+    EXPECT_EQ(game.left.bear_fed_counter->shown_text(), "Bear has been fed 0 times");
+    EXPECT_EQ(game.left.bear_lvl_counter->shown_text(), "Level 0 Bear");
+    EXPECT_EQ(game.left.bear_feed_cost_count->shown_text(), "Bear needs 25 quibbets");
+    EXPECT_EQ(game.left.quibbets_stock->shown_text(), "0 from stocks");
+    EXPECT_EQ(game.menu.level_locks[0]->shown_text(), "lvl 0");
+    EXPECT_EQ(game.menu.level_locks[1]->shown_text(), "lvl 2");
+    EXPECT_EQ(game.menu.level_locks[2]->shown_text(), "lvl 5");
     // The left pane's colour shows between the pictures' transparent parts.
-    EXPECT_EQ(test::pixel(m.screen, 399, 3), (std::array<int, 3>{255, 248, 247}));
+    EXPECT_EQ(test::pixel(m.surface, 399, 3), (std::array<int, 3>{255, 248, 247}));
 }
 
 // The pictures drawn where the clicks are to land: the areas that take them
 // must match what the player sees, to the pixel.
-SDL_Rect quibbet_picture(Game& game) { return game.quibbet_button->rect; }
-SDL_Rect bear_picture(Game& game) { return game.bear_button->rect; }
-SDL_Rect channel_icon(Game& game) { return game.app_buttons[0]->rect; }
+SDL_Rect quibbet_picture(Game& game) { return game.left.quibbet_button->rect; }
+SDL_Rect bear_picture(Game& game) { return game.left.bear_button->rect; }
+SDL_Rect channel_icon(Game& game) { return game.menu.app_buttons[0]->rect; }
 
 // A point on the edge of a picture: `across` and `down` pick its left,
 // middle or right column ('<', '|', '>') and its top, middle or bottom row
@@ -211,12 +211,12 @@ TEST_F(GameTest, FeedingCostsAndLevels) {
         costs.push_back(s.bear_feed_cost);
         const long long ppc_before = s.quibbets_per_click;
         const long long level_before = s.level;
-        game.bear_clicked();
+        game.left.bear_clicked();
         if (n % 10 == 0 && n <= 100) {
             EXPECT_EQ(s.level, level_before + 1) << "feeding " << n;
             EXPECT_EQ(s.quibbets_per_click, ppc_before + s.level) << "feeding " << n;
             EXPECT_EQ(s.level_up, 10 * (s.level + 1)) << "feeding " << n;
-            EXPECT_EQ(game.bear_button->image_str, "images/bear" + std::to_string(s.level) + ".png");
+            EXPECT_EQ(game.left.bear_button->image_str, "images/bear" + std::to_string(s.level) + ".png");
         } else {
             EXPECT_EQ(s.level, level_before) << "feeding " << n;
         }
@@ -243,7 +243,7 @@ TEST_F(GameTest, TheLastFeedingEndsTheRoundAfterItsFrame) {
     pass();
     EXPECT_FALSE(s.game_running);
     EXPECT_FALSE(game.apps->stocks->is_open());
-    EXPECT_EQ(game.bear_fed_counter->shown_text(), "Bear has been fed 110 times") << "the pass drew its frame";
+    EXPECT_EQ(game.left.bear_fed_counter->shown_text(), "Bear has been fed 110 times") << "the pass drew its frame";
 }
 
 TEST_F(GameTest, BuyingTellsWhatIsMissingQuibbetsFirst) {
@@ -267,8 +267,8 @@ TEST_F(GameTest, BuyingTellsWhatIsMissingQuibbetsFirst) {
         main.settings.level = c.level;
         push_click(main.window, test::point_of(main, c.icon));
         main.pass();
-        ASSERT_TRUE(main.game->error_msg) << c.name;
-        EXPECT_EQ(main.game->error_msg->shown_text(), c.message) << c.name;
+        ASSERT_TRUE(main.game->red_message.box) << c.name;
+        EXPECT_EQ(main.game->red_message.box->shown_text(), c.message) << c.name;
         EXPECT_EQ(main.settings.quibbets.value(), c.quibbets) << c.name << ": nothing taken";
     }
     s.quibbets = 1500;
@@ -278,7 +278,7 @@ TEST_F(GameTest, BuyingTellsWhatIsMissingQuibbetsFirst) {
     EXPECT_EQ(s.quibbets.value(), 0.0);
     EXPECT_EQ(s.purchased_apps, std::vector<std::string>{"Sub and Like Hack"});
     EXPECT_TRUE(game.apps->booster->is_open());
-    EXPECT_FALSE(game.menu_ready);
+    EXPECT_FALSE(game.menu.ready);
 }
 
 TEST_F(GameTest, FeedingWithTooFewQuibbetsRoundsHalfToEven) {
@@ -311,19 +311,19 @@ TEST_F(GameTest, ABoughtAppOpensFreeAndF11GoesToIt) {
     push_click(m.window, test::point_of(m, "back"));
     pass();
     EXPECT_FALSE(game.apps->channel->is_open());
-    EXPECT_FALSE(game.menu_ready);
+    EXPECT_FALSE(game.menu.ready);
     test::push_mouse_motion();
     pass();
-    EXPECT_TRUE(game.menu_ready);
+    EXPECT_TRUE(game.menu.ready);
 }
 
 // Frames in which the error message was drawn, counted over `frames` frames.
 int drawn_frames(Game& game, Main& m, int frames) {
     int drawn = 0;
     for (int k = 0; k < frames; ++k) {
-        const int before = game.error_frames;
+        const int before = game.red_message.frames;
         m.pass();
-        if (game.error_frames == before + 1) ++drawn;
+        if (game.red_message.frames == before + 1) ++drawn;
     }
     return drawn;
 }
@@ -331,7 +331,7 @@ int drawn_frames(Game& game, Main& m, int frames) {
 TEST_F(GameTest, AnErrorShowsForNineFramesSharingItsCount) {
     game.display_error("first");
     EXPECT_EQ(drawn_frames(game, m, 20), 9);
-    EXPECT_FALSE(game.error_showing);
+    EXPECT_FALSE(game.red_message.showing);
 
     game.display_error("first");
     EXPECT_EQ(drawn_frames(game, m, 3), 3);
@@ -350,7 +350,7 @@ TEST_F(GameTest, HelpOpensThePageOnlyFromTheMenu) {
     }
     std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
     const std::string old_path = std::getenv("PATH");
-    const SDL_Rect help = game.help_btn->msg_image_rect;
+    const SDL_Rect help = game.menu.help_btn->msg_image_rect;
     // With an app open the link is not there: a click on its place opens
     // nothing. Without any opener on PATH a try would say so at once, in
     // the pass itself, so nothing here waits for an opener that may be late.
@@ -361,7 +361,7 @@ TEST_F(GameTest, HelpOpensThePageOnlyFromTheMenu) {
     game.show_panel(*game.apps->booster);
     push_click(m.window, help.x + 2, help.y + 2);
     pass();
-    EXPECT_FALSE(game.error_showing) << "the page was to open from inside an app";
+    EXPECT_FALSE(game.red_message.showing) << "the page was to open from inside an app";
     setenv("PATH", (bin.string() + ":" + old_path).c_str(), 1);
     game.drop_panel();
     push_click(m.window, help.x + 2, help.y + 2);
@@ -405,11 +405,11 @@ TEST_F(GameTest, HelpSaysWhereThePageIsWhenNoBrowserOpensIt) {
             script.close();
             std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
         }
-        game.error_msg.reset();
-        game.error_showing = false;
-        game.error_frames = 0;
-        game.help_note.clear();
-        const SDL_Rect help = game.help_btn->msg_image_rect;
+        game.red_message.box.reset();
+        game.red_message.showing = false;
+        game.red_message.frames = 0;
+        game.menu.help_note.clear();
+        const SDL_Rect help = game.menu.help_btn->msg_image_rect;
         push_click(m.window, help.x + 2, help.y + 2);
         pass();
         if (c.opener) {
@@ -421,14 +421,14 @@ TEST_F(GameTest, HelpSaysWhereThePageIsWhenNoBrowserOpensIt) {
             SDL_Delay(100);
             for (int k = 0; k < 3; ++k) pass();
         }
-        EXPECT_EQ(game.help_note_text(), c.told ? told : "") << c.name;
+        EXPECT_EQ(game.menu.help_note_text(), c.told ? told : "") << c.name;
         EXPECT_EQ(error_text(), "") << c.name << ": not across the left pane's counters";
         // In the menu, on the paper, clear of the help link and the icons.
-        for (const auto& line : game.help_note) {
+        for (const auto& line : game.menu.help_note) {
             const SDL_Rect& r = line->msg_image_rect;
-            EXPECT_TRUE(r.x >= m.app_pane.x && right_of(r) <= right_of(m.app_pane)) << c.name << ": " << line->msg;
-            EXPECT_FALSE(SDL_HasIntersection(&r, &game.help_btn->msg_image_rect)) << c.name;
-            for (const auto& icon : game.app_buttons) EXPECT_FALSE(SDL_HasIntersection(&r, &icon->rect)) << c.name;
+            EXPECT_TRUE(r.x >= kAppPane.x && right_of(r) <= right_of(kAppPane)) << c.name << ": " << line->msg;
+            EXPECT_FALSE(SDL_HasIntersection(&r, &game.menu.help_btn->msg_image_rect)) << c.name;
+            for (const auto& icon : game.menu.app_buttons) EXPECT_FALSE(SDL_HasIntersection(&r, &icon->rect)) << c.name;
         }
     }
     setenv("PATH", old_path.c_str(), 1);

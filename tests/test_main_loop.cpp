@@ -41,11 +41,11 @@ TEST_F(MainLoopTest, StartsWithCaptionAndAResizableWindowOverTheFixedFrame) {
     EXPECT_GE(min_w, 600);
     EXPECT_GE(min_h, 300);
     // Widgets draw on the frame, whatever the window's size.
-    EXPECT_EQ(m.screen->w, 1200);
-    EXPECT_EQ(m.screen->h, 600);
+    EXPECT_EQ(m.surface->w, 1200);
+    EXPECT_EQ(m.surface->h, 600);
     const auto rect = [](const SDL_Rect& r) { return std::array<int, 4>{r.x, r.y, r.w, r.h}; };
-    EXPECT_EQ(rect(m.app_pane), (std::array<int, 4>{400, 0, 800, 600}));
-    EXPECT_EQ(rect(m.left_pane), (std::array<int, 4>{0, 0, 400, 600}));
+    EXPECT_EQ(rect(kAppPane), (std::array<int, 4>{400, 0, 800, 600}));
+    EXPECT_EQ(rect(kLeftPane), (std::array<int, 4>{0, 0, 400, 600}));
 }
 
 TEST_F(MainLoopTest, PassiveIncomeAddsATenthOfPpsEachPass) {
@@ -76,7 +76,7 @@ TEST_F(MainLoopTest, ADebugBuildCatchesAFrameThatChangesTheGame) {
         std::function<void(Main&, Screen&)> meddle;
         bool caught;
     } cases[] = {
-        {"draws only", [](Main& m, Screen&) { fill_rect(m.screen, nullptr, kBlack); }, false},
+        {"draws only", [](Main& m, Screen&) { fill_rect(m.surface, nullptr, kBlack); }, false},
         {"earns", [](Main& m, Screen&) { m.settings.earn(5); }, true},
         {"steps a stock", [](Main& m, Screen&) { m.game->apps->stocks->stocks[0]->simulate(); }, true},
         {"asks for a chart", [](Main& m, Screen&) { m.game->apps->stocks->stocks[1]->chart_wanted = true; }, true},

@@ -45,21 +45,21 @@ protected:
             SDL_WarpMouseInWindow(m.window, spot.at.x, spot.at.y);
             m.pass();
             EXPECT_EQ(shown_pointer(), spot.expected) << spot.what << " at " << spot.at.x << "," << spot.at.y;
-            if (!first) first.reset(SDL_DuplicateSurface(m.screen));
-            else EXPECT_TRUE(same_frame(first.get(), m.screen)) << spot.what;
+            if (!first) first.reset(SDL_DuplicateSurface(m.surface));
+            else EXPECT_TRUE(same_frame(first.get(), m.surface)) << spot.what;
         }
     }
 };
 
 TEST_F(PointerTest, MainScreen) {
-    std::vector<Spot> spots{{"quibbet", centre(game.quibbet_button->rect), Pointer::Hand},
+    std::vector<Spot> spots{{"quibbet", centre(game.left.quibbet_button->rect), Pointer::Hand},
                             {"paper", {700, 450}, Pointer::Arrow},
-                            {"bear", centre(game.bear_button->rect), Pointer::Hand},
-                            {"title", centre(game.title_img->msg_image_rect), Pointer::Arrow},
-                            {"help", centre(game.help_btn->msg_image_rect), Pointer::Hand},
+                            {"bear", centre(game.left.bear_button->rect), Pointer::Hand},
+                            {"title", centre(game.menu.title_img->msg_image_rect), Pointer::Arrow},
+                            {"help", centre(game.menu.help_btn->msg_image_rect), Pointer::Hand},
                             {"paper corner", {1190, 590}, Pointer::Arrow}};
     // Locked or not, an icon takes a click (it buys, or says what is missing).
-    for (const auto& icon : game.app_buttons) spots.push_back({"app icon", centre(icon->rect), Pointer::Hand});
+    for (const auto& icon : game.menu.app_buttons) spots.push_back({"app icon", centre(icon->rect), Pointer::Hand});
     check(spots);
 }
 

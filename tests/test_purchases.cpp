@@ -110,5 +110,31 @@ TEST(Purchases, TheBoosterSellsWhatTheQuibbetsCover) {
     }
 }
 
+TEST(Purchases, AnAppIsSoldForItsPriceFromItsLevel) {
+    struct Case {
+        const char* name;
+        Statistics before;
+        AppPurchase outcome;
+        Statistics after;
+    };
+    // The market's price and level; the bear's level is never changed by a purchase.
+    const Case cases[] = {
+        {"exactly enough, at the level", {.quibbets = kMarketPrice, .level = kMarketLevel},
+         AppPurchase::Bought, {.quibbets = 0, .level = kMarketLevel}},
+        {"one short", {.quibbets = kMarketPrice - 1, .level = kMarketLevel},
+         AppPurchase::ShortOfQuibbets, {.quibbets = kMarketPrice - 1, .level = kMarketLevel}},
+        {"enough, a level below", {.quibbets = kMarketPrice, .level = kMarketLevel - 1},
+         AppPurchase::LevelTooLow, {.quibbets = kMarketPrice, .level = kMarketLevel - 1}},
+        // Both wanting: the player is told of the quibbets first.
+        {"short and a level below", {.quibbets = 1, .level = kMarketLevel - 1},
+         AppPurchase::ShortOfQuibbets, {.quibbets = 1, .level = kMarketLevel - 1}},
+    };
+    for (const Case& c : cases) {
+        Statistics s = c.before;
+        EXPECT_EQ(buy_app(s, kMarketPrice, kMarketLevel), c.outcome) << c.name;
+        expect_same(s, c.after, c.name);
+    }
+}
+
 }  // namespace
 }  // namespace qc

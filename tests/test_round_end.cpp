@@ -62,8 +62,8 @@ TEST_F(RoundEndTest, TheArrowStepsThroughTheTextsThenAwards) {
     EXPECT_EQ(dir.read("data/users/user.json"),
               "[5000, 0, 0, 0, 0, 0, 1, 25, 0, 10, 1000, \"\", 0, false, 13, 1, 1, 5, 10]");
     m.pass();
-    EXPECT_EQ(m.game->bear_fed_counter->shown_text(), "Bear has been fed 0 times");
-    EXPECT_EQ(m.game->bear_lvl_counter->shown_text(), "Level 0 Bear");
+    EXPECT_EQ(m.game->left.bear_fed_counter->shown_text(), "Bear has been fed 0 times");
+    EXPECT_EQ(m.game->left.bear_lvl_counter->shown_text(), "Level 0 Bear");
 }
 
 TEST_F(RoundEndTest, SkipAwardsTheCountHeldAtTheStart) {
@@ -204,7 +204,7 @@ int differing(SDL_Surface* a, SDL_Surface* b, const SDL_Rect& r) {
 
 TEST_F(RoundEndTest, TheGoldenQuibbetShowsBesideTheTextsThatAwardIt) {
     finish_round();
-    FilmClock film(seams.clock, m.screen);
+    FilmClock film(seams.clock, m.surface);
     // One click on the arrow a frame: frame k shows text k.
     film.step = [&](size_t) { push_click(m.window, test::point_of(m, "next")); };
     SDL_WarpMouseInWindow(m.window, test::point_of(m, "next").x, test::point_of(m, "next").y);
@@ -241,7 +241,7 @@ int lighter(SDL_Surface* a, SDL_Surface* b, const SDL_Rect& r) {
 TEST_F(RoundEndTest, TheVictoryScreenSparklesOnceThenIsStill) {
     s.golden_quibbets = 4;
     finish_round();
-    FilmClock film(seams.clock, m.screen);
+    FilmClock film(seams.clock, m.surface);
     film.keep = false;
     const SDL_Rect whole{0, 0, 1200, 600};
     SurfacePtr still;
@@ -251,21 +251,21 @@ TEST_F(RoundEndTest, TheVictoryScreenSparklesOnceThenIsStill) {
     film.step = [&](size_t n) {
         const size_t k = n - 1;
         if (k == 0) {
-            still.reset(SDL_DuplicateSurface(m.screen));
+            still.reset(SDL_DuplicateSurface(m.surface));
             opened = film.drawn_at;
         } else {
-            const int changed = differing(m.screen, still.get(), whole);
+            const int changed = differing(m.surface, still.get(), whole);
             const double t = film.drawn_at - opened;
             still_before_burst += t < 0.999;
             if (t < 0.999 || t > 1.901) {
                 EXPECT_EQ(changed, 0) << "frame " << k;
             } else {
                 sparkling += changed > 20;
-                EXPECT_EQ(differing(m.screen, still.get(), m.victory->golden_txt->msg_image_rect), 0)
+                EXPECT_EQ(differing(m.surface, still.get(), m.victory->golden_txt->msg_image_rect), 0)
                     << "a sparkle over the text, frame " << k;
-                EXPECT_EQ(changed, differing(m.screen, still.get(), m.victory->gold_quibbet->rect))
+                EXPECT_EQ(changed, differing(m.surface, still.get(), m.victory->gold_quibbet->rect))
                     << "a sparkle off the picture, frame " << k;
-                brightest = std::max(brightest, lighter(m.screen, still.get(), whole));
+                brightest = std::max(brightest, lighter(m.surface, still.get(), whole));
             }
         }
         if (n == 120) push_click(m.window, test::point_of(m, "golden quibbet"));
@@ -280,7 +280,7 @@ TEST_F(RoundEndTest, TheVictoryScreenSparklesOnceThenIsStill) {
     EXPECT_GE(sparkling, 40);
     EXPECT_GT(brightest, 60);
     // The still frame is the screen drawn with no effect at all: the picture and the text on black.
-    SurfacePtr plain(SDL_CreateRGBSurfaceWithFormat(0, 1200, 600, 32, m.screen->format->format));
+    SurfacePtr plain(SDL_CreateRGBSurfaceWithFormat(0, 1200, 600, 32, m.surface->format->format));
     SDL_FillRect(plain.get(), nullptr, 0);
     SDL_Rect at = m.victory->gold_quibbet->rect;
     SDL_BlitSurface(m.victory->gold_quibbet->picture(), nullptr, plain.get(), &at);
@@ -292,13 +292,13 @@ TEST_F(RoundEndTest, TheVictoryScreenSparklesOnceThenIsStill) {
 TEST_F(RoundEndTest, TheVictoryTextSitsOnACalmBandOfThePicture) {
     s.golden_quibbets = 4;
     finish_round();
-    FilmClock film(seams.clock, m.screen);
+    FilmClock film(seams.clock, m.surface);
     film.step = [&](size_t) { push_click(m.window, test::point_of(m, "golden quibbet")); };
     use_clock(&film);
     m.end_round();
     use_clock(&seams.clock);
     // The picture alone on black: nothing of it under the text's box or a few rows around it.
-    SurfacePtr alone(SDL_CreateRGBSurfaceWithFormat(0, 1200, 600, 32, m.screen->format->format));
+    SurfacePtr alone(SDL_CreateRGBSurfaceWithFormat(0, 1200, 600, 32, m.surface->format->format));
     SDL_FillRect(alone.get(), nullptr, 0);
     SDL_Rect at = m.victory->gold_quibbet->rect;
     SDL_BlitSurface(m.victory->gold_quibbet->picture(), nullptr, alone.get(), &at);

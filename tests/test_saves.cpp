@@ -226,7 +226,7 @@ TEST_F(FailingStorageTest, WhileSavesFailASignNamesEachFileUntilItIsSavedAgain) 
         UseOps use(&ops);
         Main m;
         m.pass();
-        const SurfacePtr clean(SDL_DuplicateSurface(m.screen));
+        const SurfacePtr clean(SDL_DuplicateSurface(m.surface));
         testing::internal::CaptureStderr();
         c.fail(m, ops);
         // Past the red line's nine frames, the sign stays.
@@ -234,9 +234,9 @@ TEST_F(FailingStorageTest, WhileSavesFailASignNamesEachFileUntilItIsSavedAgain) 
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(sign_lines(*m.game), c.named) << c.name;
         const SDL_Rect r = m.game->save_sign.rect;
-        EXPECT_TRUE(same_outside(clean.get(), m.screen, r)) << c.name << ": the sign is all that changed";
-        EXPECT_FALSE(test::same_pixels(clean.get(), m.screen, r)) << c.name << ": the sign is not drawn";
-        EXPECT_EQ(test::pixel(m.screen, r.x + 1, r.y + 1), (std::array<int, 3>{kErrorRed[0], kErrorRed[1], kErrorRed[2]}))
+        EXPECT_TRUE(same_outside(clean.get(), m.surface, r)) << c.name << ": the sign is all that changed";
+        EXPECT_FALSE(test::same_pixels(clean.get(), m.surface, r)) << c.name << ": the sign is not drawn";
+        EXPECT_EQ(test::pixel(m.surface, r.x + 1, r.y + 1), (std::array<int, 3>{kErrorRed[0], kErrorRed[1], kErrorRed[2]}))
             << c.name;
 
         // A save that works takes its file off the sign; with none left, the frame is as before.
@@ -244,7 +244,7 @@ TEST_F(FailingStorageTest, WhileSavesFailASignNamesEachFileUntilItIsSavedAgain) 
         EXPECT_TRUE(m.save_progress()) << c.name;
         m.pass();
         EXPECT_TRUE(sign_lines(*m.game).empty()) << c.name;
-        EXPECT_TRUE(test::same_pixels(clean.get(), m.screen, {0, 0, m.screen->w, m.screen->h})) << c.name;
+        EXPECT_TRUE(test::same_pixels(clean.get(), m.surface, {0, 0, m.surface->w, m.surface->h})) << c.name;
     }
 }
 
@@ -338,9 +338,9 @@ TEST_F(FailingStorageTest, TheSignOfFailingSavesCoversNothingAScreenDraws) {
             m.pass();
         }
         m.pass();
-        const SurfacePtr without(SDL_DuplicateSurface(m.screen));
-        m.game->bg_img->draw_image();
-        const SurfacePtr paper(SDL_DuplicateSurface(m.screen));
+        const SurfacePtr without(SDL_DuplicateSurface(m.surface));
+        m.game->menu.bg_img->draw_image();
+        const SurfacePtr paper(SDL_DuplicateSurface(m.surface));
 
         // Every save file refused: the largest sign.
         ops.failing = true;
@@ -352,9 +352,9 @@ TEST_F(FailingStorageTest, TheSignOfFailingSavesCoversNothingAScreenDraws) {
         testing::internal::GetCapturedStderr();
         ASSERT_EQ(sign_lines(*m.game).size(), 9u) << name;
         const SDL_Rect r = m.game->save_sign.rect;
-        EXPECT_GE(r.x, m.app_pane.x) << name << ": in the right pane";
-        EXPECT_LE(r.x + r.w, right_of(m.app_pane)) << name;
-        EXPECT_LE(r.y + r.h, bottom_of(m.app_pane)) << name;
+        EXPECT_GE(r.x, kAppPane.x) << name << ": in the right pane";
+        EXPECT_LE(r.x + r.w, right_of(kAppPane)) << name;
+        EXPECT_LE(r.y + r.h, bottom_of(kAppPane)) << name;
         EXPECT_TRUE(test::same_pixels(without.get(), paper.get(), r)) << name << ": the sign covers what it draws";
     }
 }

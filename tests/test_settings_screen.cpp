@@ -43,11 +43,11 @@ protected:
 
 TEST_F(SettingsScreenTest, TheGearOpensItAndTheArrowOrEscapeBringTheMenuBack) {
     m.pass();
-    SurfacePtr menu(SDL_DuplicateSurface(m.screen));
-    const SDL_Point gear = centre(game.gear->rect);
+    SurfacePtr menu(SDL_DuplicateSurface(m.surface));
+    const SDL_Point gear = centre(game.menu.gear->rect);
     // On the paper, clear of everything else the menu shows.
-    for (const auto& icon : game.app_buttons) EXPECT_FALSE(SDL_HasIntersection(&game.gear->rect, &icon->rect));
-    EXPECT_FALSE(SDL_HasIntersection(&game.gear->rect, &game.help_btn->msg_image_rect));
+    for (const auto& icon : game.menu.app_buttons) EXPECT_FALSE(SDL_HasIntersection(&game.menu.gear->rect, &icon->rect));
+    EXPECT_FALSE(SDL_HasIntersection(&game.menu.gear->rect, &game.menu.help_btn->msg_image_rect));
     EXPECT_TRUE(game.takes_click_at(gear));
     struct Case {
         const char* what;
@@ -59,13 +59,13 @@ TEST_F(SettingsScreenTest, TheGearOpensItAndTheArrowOrEscapeBringTheMenuBack) {
         click(gear);
         ASSERT_EQ(game.panel(), &screen());
         EXPECT_EQ(screen().title->shown_text(), "Settings");
-        EXPECT_FALSE(same_frame(menu.get(), m.screen));
+        EXPECT_FALSE(same_frame(menu.get(), m.surface));
         c.close();
         EXPECT_EQ(game.panel(), nullptr);
         // As after any app, the menu comes back with the next event.
         test::push_mouse_motion();
         m.pass();
-        EXPECT_TRUE(same_frame(menu.get(), m.screen)) << "the menu as it was";
+        EXPECT_TRUE(same_frame(menu.get(), m.surface)) << "the menu as it was";
     }
 }
 
@@ -86,7 +86,7 @@ TEST_F(SettingsScreenTest, EachControlSetsSavesAndAppliesItsChoice) {
         {"reduced motion", [](SettingsScreen& screen) { return centre(screen.motion_switch_off->rect); }, true, 70, true},
         {"the title: nothing", [](SettingsScreen& screen) { return centre(screen.title->msg_image_rect); }, true, 70, false},
     };
-    click(centre(game.gear->rect));
+    click(centre(game.menu.gear->rect));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         m.prefs.sound_on = true;
@@ -116,14 +116,14 @@ TEST_F(SettingsScreenTest, WithoutASoundDeviceItSaysSoAndKeepsTheChoices) {
         int n = 0;
         for (int y = r.y; y < r.y + r.h; ++y)
             for (int x = r.x; x < r.x + r.w; ++x) {
-                const auto p = test::pixel(m.screen, x, y);
+                const auto p = test::pixel(m.surface, x, y);
                 if (p[0] > 200 && p[1] < 60 && p[2] < 60) ++n;
             }
         return n;
     };
     for (const bool device : {true, false}) {
         seams.sounds.device = device;
-        click(centre(game.gear->rect));
+        click(centre(game.menu.gear->rect));
         ASSERT_EQ(game.panel(), &screen());
         m.pass();
         const TextBox& note = *screen().no_device_note;
@@ -131,28 +131,28 @@ TEST_F(SettingsScreenTest, WithoutASoundDeviceItSaysSoAndKeepsTheChoices) {
         EXPECT_EQ(red_pixels(note.msg_image_rect) > 0, !device) << (device ? "a device" : "no device");
         EXPECT_EQ(screen().sound_state->shown_text(), "On") << "the player's choice, as it is";
         EXPECT_EQ(m.prefs.volume, Preferences::kDefaultVolume);
-        EXPECT_LE(right_of(note.msg_image_rect), right_of(m.app_pane));
+        EXPECT_LE(right_of(note.msg_image_rect), right_of(kAppPane));
         key(SDLK_ESCAPE);
     }
 }
 
 TEST_F(SettingsScreenTest, MMutesAnywhereButInAVideosText) {
     // The badge on the gear: red where the gear's face is orange.
-    const SDL_Point badge = centre(game.muted_badge->rect);
+    const SDL_Point badge = centre(game.menu.muted_badge->rect);
     m.pass();
-    const auto unmuted = test::pixel(m.screen, badge.x, badge.y);
+    const auto unmuted = test::pixel(m.surface, badge.x, badge.y);
     key(SDLK_m, "m");
     EXPECT_FALSE(m.prefs.sound_on);
     EXPECT_FALSE(saved().sound_on);
     EXPECT_EQ(seams.sounds.volume, 0);
-    const auto muted = test::pixel(m.screen, badge.x, badge.y);
+    const auto muted = test::pixel(m.surface, badge.x, badge.y);
     EXPECT_NE(muted, unmuted);
     EXPECT_GT(muted[0], 150);
     EXPECT_LT(muted[1], 80);
     key(SDLK_m, "M");
     EXPECT_TRUE(saved().sound_on);
     EXPECT_EQ(seams.sounds.volume, Preferences::kDefaultVolume);
-    EXPECT_EQ(test::pixel(m.screen, badge.x, badge.y), unmuted);
+    EXPECT_EQ(test::pixel(m.surface, badge.x, badge.y), unmuted);
 
     // In an app too.
     LikeSubHackApp& booster = *game.apps->booster;
@@ -243,12 +243,12 @@ TEST_F(SettingsScreenTest, ReducedMotionShowsEveryFrameAsDrawn) {
             c.setup();
             m.pass();
             Film film(seams.clock);
-            film.screen = m.screen;
+            film.screen = m.surface;
             use_clock(&film.clock);
             // Each pause of a pass shows the frame drawn before it, or that frame with effects over it.
             int shown = 0, moving = 0;
             for (int k = 0; k < 8; ++k) {
-                SurfacePtr drawn(SDL_DuplicateSurface(m.screen));
+                SurfacePtr drawn(SDL_DuplicateSurface(m.surface));
                 film.frames.clear();
                 if (k == 0) test::push_click(m.window, test::point_of(m, c.place));
                 m.pass();
@@ -284,8 +284,8 @@ TEST_F(SettingsScreenTest, ReducedMotionLeavesTheVictoryScreenStill) {
         int changed = 0;
         // 20 ms a frame: the burst would run from the 50th frame to the 95th.
         hook.each = [&](int) {
-            if (!first) first.reset(SDL_DuplicateSurface(m.screen));
-            else changed += !same_frame(first.get(), m.screen);
+            if (!first) first.reset(SDL_DuplicateSurface(m.surface));
+            else changed += !same_frame(first.get(), m.surface);
             if (hook.pauses == 120) test::push_click(m.window, test::point_of(m, "golden quibbet"));
         };
         SDL_WarpMouseInWindow(m.window, 600, 300);
@@ -298,7 +298,7 @@ TEST_F(SettingsScreenTest, ReducedMotionLeavesTheVictoryScreenStill) {
 }
 
 TEST_F(SettingsScreenTest, TheHandShowsOverEveryControl) {
-    click(centre(game.gear->rect));
+    click(centre(game.menu.gear->rect));
     SettingsScreen& sc = screen();
     struct Spot {
         const char* what;

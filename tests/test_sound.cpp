@@ -145,8 +145,8 @@ TEST(SoundRequests, EachActionAsksForItsOwnEffect) {
              market.stocks[2]->chart_wanted = false;
          },
          {Sound::OpenChart}},
-        {"the settings opened", nullptr, [](Played& p) { p.click(centre(p.game.gear->rect)); }, {}},
-        {"the volume raised: a click to hear it", [](Played& p) { p.click(centre(p.game.gear->rect)); },
+        {"the settings opened", nullptr, [](Played& p) { p.click(centre(p.game.menu.gear->rect)); }, {}},
+        {"the volume raised: a click to hear it", [](Played& p) { p.click(centre(p.game.menu.gear->rect)); },
          [](Played& p) { p.click(centre(p.game.apps->settings_screen->volume_up->rect)); }, {Sound::Click}},
         {"M", nullptr, [](Played& p) { test::push_key(SDLK_m, "m"), p.m.pass(); }, {}},
     };
@@ -231,7 +231,7 @@ TEST(SoundRequests, TheAudioOpensAfterTheFirstFrameAtThePlayersVolume) {
         dir.write(kPreferencesFile, c.preferences);
         Main m;
         Watch watch;
-        watch.screen = m.screen;
+        watch.screen = m.surface;
         use_sound_output(&watch);
         EXPECT_EQ(watch.opens, 0) << "nothing opens the audio before the game runs";
         test::push_quit();

@@ -92,7 +92,7 @@ TEST_F(MarketTest, RowsAre85PixelsApart) {
     }
     // The name box is a black box with white text.
     const SDL_Rect& box = market().stock_btns[kPingles]->rect;
-    EXPECT_EQ(test::pixel(main_->screen, box.x + box.w - 2, box.y + box.h - 2), kBlack);
+    EXPECT_EQ(test::pixel(main_->surface, box.x + box.w - 2, box.y + box.h - 2), kBlack);
 }
 
 TEST_F(MarketTest, BuyIsBlackFromExactlyThePrice) {
@@ -142,7 +142,7 @@ TEST_F(MarketTest, BuyTurnsRedOnScreenWhenItsPriceIsOutOfReach) {
         int n = 0;
         for (int y = r.y; y < r.y + r.h; ++y)
             for (int x = r.x; x < r.x + r.w; ++x) {
-                const Rgb p = test::pixel(main_->screen, x, y);
+                const Rgb p = test::pixel(main_->surface, x, y);
                 if (p[0] > 150 && p[1] < 90 && p[2] < 90) ++n;
             }
         return n;
@@ -161,7 +161,7 @@ TEST_F(MarketTest, SecondBuyReplacesTheFirstWithoutRefund) {
     main_->pass();
     EXPECT_EQ(market().buy_stock_btns[kPingles]->shown_text(), "Sell") << "held from the saved game";
     EXPECT_EQ(market().get_stock_val(), 420);
-    EXPECT_EQ(main_->game->quibbets_stock->shown_text(), "120 from stocks");
+    EXPECT_EQ(main_->game->left.quibbets_stock->shown_text(), "120 from stocks");
 
     click(centre(market().buy_stock_btns[kPoopsi]->msg_image_rect));
     EXPECT_EQ(stats().quibbets.value(), 500.0);

@@ -326,7 +326,7 @@ TEST_F(ScaledWindow, ClicksReachWhatTheFrameShowsThereAndNothingOnABar) {
     for (const Size size : {Size{1200, 600}, Size{2400, 1200}, Size{1000, 700}, Size{1301, 600}, Size{700, 350}}) {
         SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
         resize(size.w, size.h);
-        const SDL_Rect q = game.quibbet_button->rect;
+        const SDL_Rect q = game.left.quibbet_button->rect;
         // The quibbet's corner pixels: inside earns, one step outside does not.
         const double before = s.quibbets.value();
         click_frame_point(q.x, q.y);
@@ -353,8 +353,8 @@ TEST_F(ScaledWindow, AtOneToOneTheWindowShowsTheFrameAsDrawn) {
     m.pass();
     SDL_Surface* out = SDL_GetWindowSurface(m.window);
     ASSERT_EQ(out->w, kW);
-    EXPECT_TRUE(test::same_pixels(out, m.screen, {0, 0, kW, kH}));
-    EXPECT_EQ(sharp_picture_of(m.screen), nullptr);
+    EXPECT_TRUE(test::same_pixels(out, m.surface, {0, 0, kW, kH}));
+    EXPECT_EQ(sharp_picture_of(m.surface), nullptr);
 }
 
 TEST_F(ScaledWindow, BarsAreDrawnAndThePictureSitsBetweenThem) {
@@ -364,7 +364,7 @@ TEST_F(ScaledWindow, BarsAreDrawnAndThePictureSitsBetweenThem) {
     const auto bar = test::pixel(out, 1200, 20), other_bar = test::pixel(out, 1200, 1390);
     EXPECT_EQ(bar, other_bar);
     // Right under the top bar: the frame's top row (the left pane's cream, then the paper).
-    EXPECT_EQ(test::pixel(out, 10, 100), test::pixel(m.screen, 5, 0));
+    EXPECT_EQ(test::pixel(out, 10, 100), test::pixel(m.surface, 5, 0));
     EXPECT_NE(test::pixel(out, 10, 99), test::pixel(out, 10, 100));
 }
 
@@ -399,21 +399,21 @@ double doubled_share(SDL_Surface* s, const SDL_Rect& r) {
 
 TEST_F(ScaledWindow, AtTwiceTheSizeTextAndPicturesAreDrawnSharpNotScaledUp) {
     resize(2400, 1200);
-    const SharpPicture* sharp = sharp_picture_of(m.screen);
+    const SharpPicture* sharp = sharp_picture_of(m.surface);
     ASSERT_NE(sharp, nullptr);
     ASSERT_EQ(sharp->surface->w, 2400);
     // The frame at 1x, scaled up the two ways a scaler would: neither is what the window shows.
-    SurfacePtr smooth = smooth_scaled(m.screen, 2400, 1200);
-    SurfacePtr doubled(SDL_CreateRGBSurfaceWithFormat(0, 2400, 1200, 32, m.screen->format->format));
-    SDL_BlitScaled(m.screen, nullptr, doubled.get(), nullptr);
+    SurfacePtr smooth = smooth_scaled(m.surface, 2400, 1200);
+    SurfacePtr doubled(SDL_CreateRGBSurfaceWithFormat(0, 2400, 1200, 32, m.surface->format->format));
+    SDL_BlitScaled(m.surface, nullptr, doubled.get(), nullptr);
     struct Region {
         const char* what;
         SDL_Rect at;  // in the frame
     };
-    const Region regions[] = {{"the menu's title", game.title_img->msg_image_rect},
-                              {"the Help link", game.help_btn->msg_image_rect},
-                              {"the quibbet counter", game.quibbet_counter->msg_image_rect},
-                              {"an app icon", game.app_buttons.front()->rect}};
+    const Region regions[] = {{"the menu's title", game.menu.title_img->msg_image_rect},
+                              {"the Help link", game.menu.help_btn->msg_image_rect},
+                              {"the quibbet counter", game.left.quibbet_counter->msg_image_rect},
+                              {"an app icon", game.menu.app_buttons.front()->rect}};
     for (const Region& r : regions) {
         SCOPED_TRACE(r.what);
         const SDL_Rect at{2 * r.at.x, 2 * r.at.y, 2 * r.at.w, 2 * r.at.h};
@@ -445,10 +445,10 @@ TEST_F(ScaledWindow, InFullscreenOnA4KScreenTheIconIsAsSharpAsItsSourceRasterise
     // 3840 x 2160 shows the frame at 3.2x: the channel's 120-pixel icon at 384.
     game.apps->menu.front().app->purchased = true;  // no lock over it
     resize(3840, 2160);
-    const SharpPicture* sharp = sharp_picture_of(m.screen);
+    const SharpPicture* sharp = sharp_picture_of(m.surface);
     ASSERT_NE(sharp, nullptr);
     ASSERT_DOUBLE_EQ(sharp->scale, 3.2);
-    const SDL_Rect box = game.app_buttons.front()->rect;
+    const SDL_Rect box = game.menu.app_buttons.front()->rect;
     ASSERT_EQ(box.w, 120);
     const Area shown = sharp->map({box.x, box.y, box.w, box.h});
     ASSERT_EQ(shown.w, 384);
@@ -487,13 +487,13 @@ TEST_F(ScaledWindow, AFrameDrawnAgainOnlyWhereItChangedIsTheFrameDrawnWhole) {
         s.quibbets = s.quibbets.value() + 12345;  // the counter changes, nothing else
         m.pass();
         const std::vector<Uint32> changed = qc::test::pixels_of(SDL_GetWindowSurface(m.window));
-        const std::vector<Uint32> frame = qc::test::pixels_of(m.screen);
+        const std::vector<Uint32> frame = qc::test::pixels_of(m.surface);
         EXPECT_NE(changed, before);
         // The same state, every drawing done again.
-        forget_what_is_drawn(m.screen);
+        forget_what_is_drawn(m.surface);
         m.pass();
         EXPECT_EQ(qc::test::pixels_of(SDL_GetWindowSurface(m.window)), changed);
-        EXPECT_EQ(qc::test::pixels_of(m.screen), frame);
+        EXPECT_EQ(qc::test::pixels_of(m.surface), frame);
     }
 }
 
@@ -522,7 +522,7 @@ TEST_F(ScaledWindow, BetweenTwoSameFramesAnExposeOrAResizeStillShowsTheWholePict
         m.pass();
         m.pass();
         const std::vector<Uint32> resized = qc::test::pixels_of(SDL_GetWindowSurface(m.window));
-        forget_what_is_drawn(m.screen);
+        forget_what_is_drawn(m.surface);
         m.pass();
         const std::vector<Uint32> whole = qc::test::pixels_of(SDL_GetWindowSurface(m.window));
         ASSERT_EQ(whole.size(), resized.size());
@@ -541,14 +541,14 @@ TEST_F(ScaledWindow, AHiddenWindowDrawsNothingWhileIncomeGoesOn) {
     // Hidden (the dummy driver has no minimising; a minimised window takes the same way).
     SDL_HideWindow(m.window);
     // The frame the widgets draw on is not drawn either (the counter would change on it).
-    SDL_FillRect(m.screen, nullptr, SDL_MapRGB(m.screen->format, 4, 5, 6));
+    SDL_FillRect(m.surface, nullptr, SDL_MapRGB(m.surface->format, 4, 5, 6));
     const double before = s.quibbets.value();
     for (int k = 0; k < 10; ++k) m.pass();
     EXPECT_EQ(s.quibbets.value(), before + 20);
     EXPECT_EQ(test::pixel(out, 1200, 600), (std::array<int, 3>{1, 2, 3})) << "nothing presented";
     for (const SDL_Point p : {SDL_Point{0, 0}, test::point_of(m, "quibbet"), SDL_Point{kW - 1, kH - 1}})
-        EXPECT_EQ(test::pixel(m.screen, p.x, p.y), (std::array<int, 3>{4, 5, 6})) << "drawn at " << p.x << "," << p.y;
-    EXPECT_EQ(sharp_picture_of(m.screen), nullptr);
+        EXPECT_EQ(test::pixel(m.surface, p.x, p.y), (std::array<int, 3>{4, 5, 6})) << "drawn at " << p.x << "," << p.y;
+    EXPECT_EQ(sharp_picture_of(m.surface), nullptr);
     SDL_ShowWindow(m.window);
     m.pass();
     EXPECT_NE(test::pixel(SDL_GetWindowSurface(m.window), 1200, 600), (std::array<int, 3>{1, 2, 3}));
@@ -656,8 +656,8 @@ TEST_F(ScaledWindow, ANewWindowSurfaceAtTheOldOnesAddressAndShownSizeIsDrawnOn) 
     // The frame is drawn into the surface shown (not into the freed pixels): the left pane where the frame has it.
     const SDL_Point pane = output_of(m.window, 395, 5);
     EXPECT_EQ(test::pixel(out, pane.x, pane.y), kPaneColor);
-    const SDL_Point q = output_of(m.window, game.quibbet_button->rect.x + game.quibbet_button->rect.w / 2,
-                                  game.quibbet_button->rect.y + game.quibbet_button->rect.h / 2);
+    const SDL_Point q = output_of(m.window, game.left.quibbet_button->rect.x + game.left.quibbet_button->rect.w / 2,
+                                  game.left.quibbet_button->rect.y + game.left.quibbet_button->rect.h / 2);
     EXPECT_NE(test::pixel(out, q.x, q.y), (std::array<int, 3>{0, 0, 0}));
 }
 
@@ -670,19 +670,19 @@ TEST_F(ScaledWindow, NeighbouringPicturesMeetWithoutASeamAtEveryScale) {
         resize(size.x, size.y);
         SDL_Surface* out = SDL_GetWindowSurface(m.window);
         const Area shown = fit_frame(size.x, size.y, kW, kH);
-        const int border = m.left_pane.x + m.left_pane.w;
+        const int border = kLeftPane.x + kLeftPane.w;
         const Area left = frame_to_output(shown, {border - 1, 0, 1, kH}, kW, kH);
         // The bear's picture spans the pane; the texts on it are placed by their own rule.
-        const SDL_Rect bear = game.bear_button->rect;
+        const SDL_Rect bear = game.left.bear_button->rect;
         ASSERT_EQ(bear.x + bear.w, border);
         const auto on_text = [&](int fy) {
-            for (const auto* t : {game.bear_fed_counter.get(), game.bear_lvl_counter.get(), game.bear_feed_cost_count.get()})
+            for (const auto* t : {game.left.bear_fed_counter.get(), game.left.bear_lvl_counter.get(), game.left.bear_feed_cost_count.get()})
                 if (fy >= t->msg_image_rect.y - 2 && fy < t->msg_image_rect.y + t->msg_image_rect.h + 2) return true;
             return false;
         };
         int checked = 0;
         for (int fy = bear.y; fy < bear.y + bear.h; fy += 3) {
-            if (on_text(fy) || test::pixel(m.screen, border - 1, fy) == kPaneColor) continue;
+            if (on_text(fy) || test::pixel(m.surface, border - 1, fy) == kPaneColor) continue;
             const Area row = frame_to_output(shown, {0, fy, 1, 1}, kW, kH);
             if (row.h == 0) continue;
             ++checked;
@@ -792,8 +792,8 @@ TEST(WindowRemembered, TheNextStartOpensAsTheLastOneEnded) {
         EXPECT_EQ(w, 900);
         EXPECT_EQ(h, 450);
         // The frame the widgets draw on is the layout's, whatever the window.
-        EXPECT_EQ(m.screen->w, kW);
-        EXPECT_EQ(m.screen->h, kH);
+        EXPECT_EQ(m.surface->w, kW);
+        EXPECT_EQ(m.surface->h, kH);
     }
 }
 

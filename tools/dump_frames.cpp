@@ -60,19 +60,19 @@ void screens() {
     {
         Run r(stats(0, 0, 0));
         r.m->pass();
-        dump(r.m->screen, "menu");
+        dump(r.m->surface, "menu");
     }
     {
         Run r(stats(48250, 57, 5, 12, 0, 212), R"(["DoZize"])");
         r.m->pass();
-        dump(r.m->screen, "level5");
+        dump(r.m->surface, "level5");
     }
     {
         Run r(stats(98710, 50, 5, 6, 0, 212), kAllApps);
         r.click(720, 150);
         r.click(510, 400);
         r.click(500, 120);
-        dump(r.m->screen, "booster");
+        dump(r.m->surface, "booster");
     }
     {
         Run r(stats(98710, 50, 5, 6, 0, 212), kAllApps);
@@ -81,7 +81,7 @@ void screens() {
         r.seams.clock.t += 2.5;
         for (int k = 0; k < 6; ++k) r.m->pass();
         r.click(650, 205);
-        dump(r.m->screen, "market");
+        dump(r.m->surface, "market");
     }
     {
         Run r(stats(98710, 50, 5, 6, 0, 212), kAllApps);
@@ -91,9 +91,9 @@ void screens() {
         r.click(640, 312);
         for (char c : std::string("best poop bear quibbet ever")) test::push_key(static_cast<SDL_Keycode>(c), {c});
         r.m->pass();
-        dump(r.m->screen, "posting");
+        dump(r.m->surface, "posting");
         r.click(480, 372);
-        dump(r.m->screen, "video");
+        dump(r.m->surface, "video");
         for (int k = 0; k < 30; ++k) r.m->pass();  // audience ticks
         test::push_quit();
         r.m->run();
@@ -114,7 +114,7 @@ void screens() {
         hook.pauses = 0;
         hook.at = 3;
         hook.then = [&, n = std::string(name)] {
-            dump(r.m->screen, n);
+            dump(r.m->surface, n);
             if (n == "victory") test::push_quit();
             else test::push_click(r.m->window, 1125, 505);
         };

@@ -55,48 +55,51 @@ void append_string(std::string& out, const std::string& s) {
 
 }  // namespace
 
+namespace {
+
+template <typename Whole>
+void append_whole(std::string& out, Whole v) {
+    char b[24];
+    auto r = std::to_chars(b, b + sizeof b, v);
+    out.append(b, r.ptr);
+}
+
+void append_array(std::string& out, const Json& value) {
+    out += '[';
+    bool first = true;
+    for (const auto& e : value) {
+        if (!first) out += ", ";
+        first = false;
+        append_json(out, e);
+    }
+    out += ']';
+}
+
+void append_object(std::string& out, const Json& value) {
+    out += '{';
+    bool first = true;
+    for (const auto& [k, v] : value.items()) {
+        if (!first) out += ", ";
+        first = false;
+        append_string(out, k);
+        out += ": ";
+        append_json(out, v);
+    }
+    out += '}';
+}
+
+}  // namespace
+
 void append_json(std::string& out, const Json& value) {
     switch (value.type()) {
         case Json::value_t::null: out += "null"; break;
         case Json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; break;
-        case Json::value_t::number_integer: {
-            char b[24];
-            auto r = std::to_chars(b, b + sizeof b, value.get<long long>());
-            out.append(b, r.ptr);
-            break;
-        }
-        case Json::value_t::number_unsigned: {
-            char b[24];
-            auto r = std::to_chars(b, b + sizeof b, value.get<unsigned long long>());
-            out.append(b, r.ptr);
-            break;
-        }
+        case Json::value_t::number_integer: append_whole(out, value.get<long long>()); break;
+        case Json::value_t::number_unsigned: append_whole(out, value.get<unsigned long long>()); break;
         case Json::value_t::number_float: out += format_real(value.get<double>()); break;
         case Json::value_t::string: append_string(out, value.get_ref<const std::string&>()); break;
-        case Json::value_t::array: {
-            out += '[';
-            bool first = true;
-            for (const auto& e : value) {
-                if (!first) out += ", ";
-                first = false;
-                append_json(out, e);
-            }
-            out += ']';
-            break;
-        }
-        case Json::value_t::object: {
-            out += '{';
-            bool first = true;
-            for (const auto& [k, v] : value.items()) {
-                if (!first) out += ", ";
-                first = false;
-                append_string(out, k);
-                out += ": ";
-                append_json(out, v);
-            }
-            out += '}';
-            break;
-        }
+        case Json::value_t::array: append_array(out, value); break;
+        case Json::value_t::object: append_object(out, value); break;
         default: throw GameError("cannot write a JSON value of this kind");
     }
 }
@@ -239,59 +242,68 @@ size_t start_of_token(const std::string& text, size_t stop) {
     return stop;
 }
 
-// What the parser found wrong, in plain words, where it is: the player reads
-// this in a message box, so the library's own names and codes stay out.
-std::string why_not_json(const std::string& text) {
-    FirstError found;
-    Json::sax_parse(text, &found);
-    // The parser's words only: the token it quotes as "last read: '...'" is
-    // the file's own text, which may say anything ("control character" too).
-    const std::string& detail = found.detail;
+// The parser's words only: the token it quotes as "last read: '...'" is
+// the file's own text, which may say anything ("control character" too).
+std::string parser_words(const std::string& detail) {
     const size_t quoted = detail.find("; last read: '");
     std::string d = detail.substr(0, quoted);
     const size_t expected = detail.rfind("'; expected ");
     if (quoted != std::string::npos && expected != std::string::npos && expected > quoted)
         d += detail.substr(expected + 1);
+    return d;
+}
+
+// Where the bytes that are not UTF-8 begin, the parser having stopped at
+// `stop`: that byte, or when it is plain, the sequence it cut short.
+size_t start_of_bad_utf8(const std::string& text, size_t stop) {
+    size_t from = stop;
+    if (static_cast<unsigned char>(text[stop]) >= 0x80) return from;
+    for (size_t back = 1; back <= 3 && back <= stop; ++back) {
+        const unsigned char c = static_cast<unsigned char>(text[stop - back]);
+        if (c >= 0xC0) from = stop - back;
+        if (c >= 0xC0 || c < 0x80) break;
+    }
+    return from;
+}
+
+// What is wrong, in the player's words, and at which byte.
+struct JsonFault {
+    std::string what;
+    size_t at;
+};
+
+JsonFault fault_of(const std::string& text, const FirstError& found) {
+    const std::string d = parser_words(found.detail);
     const auto says = [&d](const char* words) { return d.find(words) != std::string::npos; };
     // The parser stops at the last byte it read.
     const size_t stop = found.position == 0 ? 0 : found.position - 1;
-    std::string what;
-    size_t at = stop;
-    if (found.position > text.size()) {
-        what = "it is cut off";
-        at = text.size();
-    } else if (found.number_too_large) {
-        what = "a number is too large";
-        at = start_of_token(text, stop);
-    } else if (says("ill-formed UTF-8")) {
-        // The byte that broke it; when that one is plain, the sequence it cut short.
-        size_t from = stop;
-        if (static_cast<unsigned char>(text[stop]) < 0x80) {
-            for (size_t back = 1; back <= 3 && back <= stop; ++back) {
-                const unsigned char c = static_cast<unsigned char>(text[stop - back]);
-                if (c >= 0xC0) from = stop - back;
-                if (c >= 0xC0 || c < 0x80) break;
-            }
-        }
-        what = "a text holds bytes that are not UTF-8 (" + escape_invalid_utf8(text.substr(from, stop - from + 1)) + ")";
-        at = from;
-    } else if (says("control character")) {
-        const size_t u = d.find("U+");
-        what = u == std::string::npos ? "a text holds a control character, which must be escaped"
-                                      : "a text holds the control character " + d.substr(u, 6) + ", which must be escaped";
-    } else if (says("invalid string")) {
-        what = "a text holds a malformed escape";
-    } else if (says("invalid number")) {
-        what = "a number is malformed";
-        at = start_of_token(text, stop);
-    } else if (says("BOM")) {
-        what = "unexpected character";
-        at = 0;
-    } else {
-        what = says("expected end of input") ? "more follows the end of the value" : "unexpected character";
-        at = start_of_token(text, stop);
+    if (found.position > text.size()) return {"it is cut off", text.size()};
+    if (found.number_too_large) return {"a number is too large", start_of_token(text, stop)};
+    if (says("ill-formed UTF-8")) {
+        const size_t from = start_of_bad_utf8(text, stop);
+        return {"a text holds bytes that are not UTF-8 (" + escape_invalid_utf8(text.substr(from, stop - from + 1)) + ")",
+                from};
     }
-    return "is not valid JSON: " + what + " at " + line_and_column(text, at);
+    if (says("control character")) {
+        const size_t u = d.find("U+");
+        return {u == std::string::npos ? "a text holds a control character, which must be escaped"
+                                       : "a text holds the control character " + d.substr(u, 6) + ", which must be escaped",
+                stop};
+    }
+    if (says("invalid string")) return {"a text holds a malformed escape", stop};
+    if (says("invalid number")) return {"a number is malformed", start_of_token(text, stop)};
+    if (says("BOM")) return {"unexpected character", 0};
+    return {says("expected end of input") ? "more follows the end of the value" : "unexpected character",
+            start_of_token(text, stop)};
+}
+
+// What the parser found wrong, in plain words, where it is: the player reads
+// this in a message box, so the library's own names and codes stay out.
+std::string why_not_json(const std::string& text) {
+    FirstError found;
+    Json::sax_parse(text, &found);
+    const JsonFault fault = fault_of(text, found);
+    return "is not valid JSON: " + fault.what + " at " + line_and_column(text, fault.at);
 }
 
 }  // namespace

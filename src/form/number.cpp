@@ -29,6 +29,42 @@ std::string whole_text(double x) {
     return std::string(buf, n > 0 ? static_cast<size_t>(n) : 0);
 }
 
+namespace {
+
+// The digits "d.ddd" with "e+XX" after them (beyond the plain range).
+std::string with_exponent(const std::string& digits, int exp10) {
+    std::string out(1, digits[0]);
+    if (digits.size() > 1) {
+        out += '.';
+        out.append(digits, 1);
+    }
+    char exp_buf[16];
+    std::snprintf(exp_buf, sizeof exp_buf, "e%c%02d", exp10 < 0 ? '-' : '+', std::abs(exp10));
+    return out + exp_buf;
+}
+
+// The digits as plain decimals, `decpt` of them before the point (none or
+// fewer than none: zeros after "0.").
+std::string plain_decimals(const std::string& digits, int decpt) {
+    std::string out;
+    if (decpt <= 0) {
+        out += "0.";
+        out.append(static_cast<size_t>(-decpt), '0');
+        out += digits;
+    } else if (static_cast<size_t>(decpt) >= digits.size()) {
+        out += digits;
+        out.append(decpt - digits.size(), '0');
+        out += ".0";
+    } else {
+        out.append(digits, 0, static_cast<size_t>(decpt));
+        out += '.';
+        out.append(digits, static_cast<size_t>(decpt));
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string format_real(double v) {
     if (!std::isfinite(v)) throw GameError("cannot write the non-finite number " + std::to_string(v));
     // Shortest round-trip digits, then laid out the way the saves always were:
@@ -44,31 +80,11 @@ std::string format_real(double v) {
     std::string digits;
     for (char c : mantissa)
         if (c != '.') digits += c;
-
-    std::string out = negative ? "-" : "";
     const int decpt = exp10 + 1;  // digits before the decimal point
-    if (decpt > 16 || decpt <= -4) {
-        out += digits[0];
-        if (digits.size() > 1) {
-            out += '.';
-            out.append(digits, 1);
-        }
-        char exp_buf[16];
-        std::snprintf(exp_buf, sizeof exp_buf, "e%c%02d", exp10 < 0 ? '-' : '+', std::abs(exp10));
-        out += exp_buf;
-    } else if (decpt <= 0) {
-        out += "0.";
-        out.append(static_cast<size_t>(-decpt), '0');
-        out += digits;
-    } else if (static_cast<size_t>(decpt) >= digits.size()) {
-        out += digits;
-        out.append(decpt - digits.size(), '0');
-        out += ".0";
-    } else {
-        out.append(digits, 0, static_cast<size_t>(decpt));
-        out += '.';
-        out.append(digits, static_cast<size_t>(decpt));
-    }
+    const bool exponent = decpt > 16 || decpt <= -4;
+    // Appended in place: g++ 12 warns falsely (-Wrestrict) on "-" + text at -O2.
+    std::string out = negative ? "-" : "";
+    out += exponent ? with_exponent(digits, exp10) : plain_decimals(digits, decpt);
     return out;
 }
 

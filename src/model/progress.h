@@ -36,8 +36,6 @@ struct Progress : Statistics {
     // Moves the videos' new likes and subscribers into the totals.
     void update_like_sub();
 
-    const int screen_width = 1200;
-    const int screen_height = 600;
     const long long post_cost = kPostPrice;
     bool game_running = true;
 

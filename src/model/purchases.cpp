@@ -21,6 +21,13 @@ Feeding feed_bear(Statistics& s) {
     return outcome;
 }
 
+AppPurchase buy_app(Statistics& s, long long price, long long level_needed) {
+    if (!s.can_pay(price)) return AppPurchase::ShortOfQuibbets;
+    if (s.level < level_needed) return AppPurchase::LevelTooLow;
+    s.pay(price);
+    return AppPurchase::Bought;
+}
+
 bool buy_from_booster(Statistics& s, BoosterGood good) {
     switch (good) {
     case BoosterGood::Keywords:

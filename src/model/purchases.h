@@ -1,6 +1,6 @@
 #pragma once
-// What the player's quibbets buy on the spot: a feeding of the bear, and the
-// booster's goods. Each returns its outcome; the screens show it (a message,
+// What the player's quibbets buy on the spot: a feeding of the bear, an app
+// of the menu, and the booster's goods. Each returns its outcome; the screens show it (a message,
 // a sound, the bear's picture).
 #include "model/statistics.h"
 
@@ -16,6 +16,11 @@ struct Feeding {
 // (below the top) levels the bear up and adds the new level to the
 // quibbets per click.
 Feeding feed_bear(Statistics& s);
+
+enum class AppPurchase { Bought, ShortOfQuibbets, LevelTooLow };
+// Pays an app's `price` when the quibbets cover it and the bear has reached
+// `level_needed`; the quibbets are checked first, and a refusal takes nothing.
+AppPurchase buy_app(Statistics& s, long long price, long long level_needed);
 
 enum class BoosterGood { Keywords, Subscriber, PerClick, Like };
 // Buys one of the booster's goods when the quibbets allow it; false (and

@@ -211,47 +211,85 @@ std::string keep_copy(const std::string& path, const std::string& tag, const std
     throw GameError(source + ": cannot be kept, every name for its copy is taken");
 }
 
+namespace {
+
+// The box's lines are wrapped at this many characters: a message box reads
+// best narrow, whatever the length of a path in it.
+constexpr size_t kBoxLineWidth = 90;
+
+// The last good copy of a save, and whether it would load as the save does.
+struct LastCopy {
+    std::string path;
+    bool usable = false;
+    std::string problem;  // why it would not, when it is there
+};
+
+LastCopy last_copy_of(const std::string& save,
+                      const std::function<void(const std::string&, const std::string&)>& check) {
+    LastCopy copy;
+    copy.path = backup_path(save);
+    struct stat st {};
+    // A copy is usable when it is a plain file that would load as the save does.
+    if (::lstat(copy.path.c_str(), &st) != 0) return copy;
+    try {
+        check_regular_file(copy.path);
+        if (check) check(save, copy.path);
+        copy.usable = true;
+    } catch (const GameError& e) {
+        copy.problem = e.what();
+    }
+    return copy;
+}
+
+// What the box tells the player the way back does: restore the copy, or
+// start the file afresh; `keep` is where the damaged file would go, when `there`.
+std::string recovery_advice(const LastCopy& copy, const std::optional<FreshSave>& fresh, bool there,
+                            const std::string& keep) {
+    if (copy.usable)
+        return "The game keeps a last good copy of this file (" + copy.path + "). Restoring it " +
+               (there ? "keeps the damaged file as " + keep + "; " : "puts it in place; ") +
+               "quitting leaves every file as it is.";
+    std::string advice = copy.problem.empty() ? "There is no last good copy of this file. "
+                                              : "Its last good copy cannot be used either: " + copy.problem + ". ";
+    advice += "Starting this file afresh " + (there ? "keeps the damaged file as " + keep + " and puts " : "puts ") +
+              fresh->meaning + " in its place; every other file stays as it is. Quitting leaves every file as it is.";
+    return advice;
+}
+
+// What mending a restored copy did, for the player; "" when nothing was.
+std::string mend(const std::function<std::string(const std::string&)>& mend_restored, const std::string& save) {
+    std::string notice;
+    try {
+        notice = mend_restored(save);
+    } catch (const GameError&) {
+        // Nothing mended: the start says what is still wrong.
+        notice.clear();
+    }
+    if (!notice.empty()) std::fprintf(stderr, "quibbet-clicker: %s\n", notice.c_str());
+    return notice;
+}
+
+}  // namespace
+
 bool Recovery::offer(const std::string& error) {
     const auto path = save_named_by(error);
     if (!path || restored.count(*path)) return false;
-    const std::string copy = backup_path(*path);
-    struct stat st {};
-    // A copy is usable when it is a plain file that would load as the save does.
-    bool usable = false;
-    std::string copy_problem;
-    if (::lstat(copy.c_str(), &st) == 0) {
-        try {
-            check_regular_file(copy);
-            if (check_copy) check_copy(*path, copy);
-            usable = true;
-        } catch (const GameError& e) {
-            copy_problem = e.what();
-        }
-    }
-    const std::optional<FreshSave> fresh = usable || !fresh_start ? std::nullopt : fresh_start(*path);
-    if (!usable && !fresh) return false;
+    const LastCopy copy = last_copy_of(*path, check_copy);
+    const std::optional<FreshSave> fresh = copy.usable || !fresh_start ? std::nullopt : fresh_start(*path);
+    if (!copy.usable && !fresh) return false;
 
     const std::string stamp = time_stamp();
+    struct stat st {};
     const bool there = ::lstat(path->c_str(), &st) == 0;
     const std::string keep = there ? free_damaged_name(*path, stamp) : "";
-    std::string advice;
-    if (usable) {
-        advice = "The game keeps a last good copy of this file (" + copy + "). Restoring it " +
-                 (there ? "keeps the damaged file as " + keep + "; " : "puts it in place; ") +
-                 "quitting leaves every file as it is.";
-    } else {
-        advice = copy_problem.empty() ? "There is no last good copy of this file. "
-                                      : "Its last good copy cannot be used either: " + copy_problem + ". ";
-        advice += "Starting this file afresh " + (there ? "keeps the damaged file as " + keep + " and puts " : "puts ") +
-                  fresh->meaning + " in its place; every other file stays as it is. Quitting leaves every file as it is.";
-    }
-    const std::string message = wrap_text(error, 90) + "\n\n" + wrap_text(advice, 90);
-    const int pressed = choose(message, {usable ? kRestoreButton : kStartAfreshButton, kQuitButton});
+    const std::string message = wrap_text(error, kBoxLineWidth) + "\n\n" +
+                                wrap_text(recovery_advice(copy, fresh, there, keep), kBoxLineWidth);
+    const int pressed = choose(message, {copy.usable ? kRestoreButton : kStartAfreshButton, kQuitButton});
     quit = pressed >= 0 && pressed != 0;
     if (pressed != 0) return false;
     try {
         // Read first: a copy that cannot be read changes nothing.
-        const std::string content = usable ? read_file(copy) : fresh->content;
+        const std::string content = copy.usable ? read_file(copy.path) : fresh->content;
         kept_as = replace_damaged_at(*path, content, stamp);
     } catch (const GameError& e) {
         std::fprintf(stderr, "quibbet-clicker: %s\n", e.what());
@@ -260,16 +298,8 @@ bool Recovery::offer(const std::string& error) {
     restored.insert(*path);
     const std::string kept_note = kept_as.empty() ? "" : "; the damaged file is kept as " + kept_as;
     std::fprintf(stderr, "quibbet-clicker: %s: %s%s\n", path->c_str(),
-                 usable ? "restored its last good copy" : "started afresh", kept_note.c_str());
-    if (usable && mend_restored) {
-        try {
-            notice = mend_restored(*path);
-        } catch (const GameError&) {
-            // Nothing mended: the start says what is still wrong.
-            notice.clear();
-        }
-        if (!notice.empty()) std::fprintf(stderr, "quibbet-clicker: %s\n", notice.c_str());
-    }
+                 copy.usable ? "restored its last good copy" : "started afresh", kept_note.c_str());
+    if (copy.usable && mend_restored) notice = mend(mend_restored, *path);
     return true;
 }
 

@@ -220,18 +220,55 @@ void Mixer::open() {
     set_volume(volume_);
 }
 
+namespace {
+
+// The sound file's bytes; false, said once, when it cannot be read (a
+// missing one was named with the others already).
+bool read_sound_file(const std::string& path, std::string& bytes) {
+    try {
+        bytes = read_file(path, kSoundFileLimit);
+        return true;
+    } catch (const GameError& e) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 || errno != ENOENT) say(std::string(e.what()) + "; that sound stays silent");
+        return false;
+    }
+}
+
+// SDL's resampler keeps back the last few milliseconds of what it is given,
+// flush or not: followed by silence, what it keeps back is silence, not the
+// effect's fading tail (cut short, that ends each repeat on a tick).
+std::vector<Uint8> padded_with_silence(const Uint8* raw, Uint32 raw_size, const SDL_AudioSpec& spec) {
+    std::vector<Uint8> padded(raw, raw + raw_size);
+    const size_t frame = static_cast<size_t>(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
+    padded.resize(raw_size + frame * static_cast<size_t>(spec.freq / 20), spec.silence);
+    return padded;
+}
+
+// The samples read at `source_rate` and converted to the device's format;
+// none when SDL cannot convert them.
+std::vector<Uint8> converted(const std::vector<Uint8>& samples, const SDL_AudioSpec& spec, int source_rate,
+                             int frequency, unsigned short format, int channels) {
+    std::vector<Uint8> out;
+    SDL_AudioStream* stream = SDL_NewAudioStream(spec.format, spec.channels, source_rate, format,
+                                                 static_cast<Uint8>(channels), frequency);
+    if (stream && SDL_AudioStreamPut(stream, samples.data(), static_cast<int>(samples.size())) == 0 &&
+        SDL_AudioStreamFlush(stream) == 0) {
+        out.resize(static_cast<size_t>(SDL_AudioStreamAvailable(stream)));
+        const int got = SDL_AudioStreamGet(stream, out.data(), static_cast<int>(out.size()));
+        out.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    }
+    if (stream) SDL_FreeAudioStream(stream);
+    return out;
+}
+
+}  // namespace
+
 void Mixer::load(Sound s, int frequency, unsigned short format, int channels) {
     const Playing& how = playing_of(s);
     const std::string path = sound_path(how.name);
     std::string bytes;
-    try {
-        bytes = read_file(path, kSoundFileLimit);
-    } catch (const GameError& e) {
-        struct stat st {};
-        // A missing one was named with the others already.
-        if (::stat(path.c_str(), &st) == 0 || errno != ENOENT) say(std::string(e.what()) + "; that sound stays silent");
-        return;
-    }
+    if (!read_sound_file(path, bytes)) return;
     SDL_AudioSpec spec{};
     Uint8* raw = nullptr;
     Uint32 raw_size = 0;
@@ -239,26 +276,13 @@ void Mixer::load(Sound s, int frequency, unsigned short format, int channels) {
         say(path + ": cannot be read as a sound (" + SDL_GetError() + "); that sound stays silent");
         return;
     }
-    // SDL's resampler keeps back the last few milliseconds of what it is given,
-    // flush or not: followed by silence, what it keeps back is silence, not the
-    // effect's fading tail (cut short, that ends each repeat on a tick).
-    std::vector<Uint8> padded(raw, raw + raw_size);
-    const size_t frame = static_cast<size_t>(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
-    padded.resize(raw_size + frame * static_cast<size_t>(spec.freq / 20), spec.silence);
+    const std::vector<Uint8> padded = padded_with_silence(raw, raw_size, spec);
     for (int k = 0; k < how.pitches; ++k) {
         // Read at another rate than it was made at, the effect sounds higher or lower.
         const double pitch = how.pitches == 1 ? 1.0 : 1.0 - how.spread / 2 + how.spread * k / (how.pitches - 1);
-        const int source_rate = static_cast<int>(std::lround(spec.freq * pitch));
-        SDL_AudioStream* stream = SDL_NewAudioStream(spec.format, spec.channels, source_rate, format,
-                                                     static_cast<Uint8>(channels), frequency);
         auto variant = std::make_unique<Variant>();
-        if (stream && SDL_AudioStreamPut(stream, padded.data(), static_cast<int>(padded.size())) == 0 &&
-            SDL_AudioStreamFlush(stream) == 0) {
-            variant->samples.resize(static_cast<size_t>(SDL_AudioStreamAvailable(stream)));
-            const int got = SDL_AudioStreamGet(stream, variant->samples.data(), static_cast<int>(variant->samples.size()));
-            variant->samples.resize(got > 0 ? static_cast<size_t>(got) : 0);
-        }
-        if (stream) SDL_FreeAudioStream(stream);
+        variant->samples =
+            converted(padded, spec, static_cast<int>(std::lround(spec.freq * pitch)), frequency, format, channels);
         if (!variant->samples.empty())
             variant->chunk = mix.QuickLoad_RAW(variant->samples.data(), static_cast<Uint32>(variant->samples.size()));
         if (!variant->chunk) {

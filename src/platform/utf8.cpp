@@ -39,6 +39,39 @@ char32_t next_code_point(std::string_view s, size_t& i) {
     return cp;
 }
 
+namespace {
+
+// Where the word at `i` ends (a space, a line's end or the text's), and its
+// length in characters.
+size_t word_end(std::string_view text, size_t i, size_t& length) {
+    length = 0;
+    while (i < text.size() && text[i] != ' ' && text[i] != '\n') {
+        next_code_point(text, i);
+        ++length;
+    }
+    return i;
+}
+
+// A word wider than a line goes in line-sized pieces; `col` is then the
+// last piece's length.
+void put_in_pieces(std::string& out, std::string_view word, size_t width, size_t& col) {
+    size_t k = 0;
+    for (;;) {
+        const size_t start = k;
+        size_t taken = 0;
+        while (k < word.size() && taken < width) {
+            next_code_point(word, k);
+            ++taken;
+        }
+        out += word.substr(start, k - start);
+        col = taken;
+        if (k >= word.size()) return;
+        out += '\n';
+    }
+}
+
+}  // namespace
+
 std::string wrap_text(std::string_view text, size_t width) {
     if (width == 0) return std::string(text);
     std::string out;
@@ -47,23 +80,19 @@ std::string wrap_text(std::string_view text, size_t width) {
     bool wrapped = false;   // the current line began at a break made here
     size_t i = 0;
     while (i < text.size()) {
-        if (text[i] == '\n') {
-            out += '\n';
-            col = spaces = 0;
-            wrapped = false;
+        if (text[i] == '\n' || text[i] == ' ') {
+            if (text[i] == ' ') {
+                ++spaces;
+            } else {
+                out += '\n';
+                col = spaces = 0;
+                wrapped = false;
+            }
             ++i;
             continue;
         }
-        if (text[i] == ' ') {
-            ++spaces;
-            ++i;
-            continue;
-        }
-        size_t end = i, length = 0;
-        while (end < text.size() && text[end] != ' ' && text[end] != '\n') {
-            next_code_point(text, end);
-            ++length;
-        }
+        size_t length = 0;
+        const size_t end = word_end(text, i, length);
         const std::string_view word = text.substr(i, end - i);
         i = end;
         const size_t lead = (col == 0 && wrapped) ? 0 : spaces;
@@ -74,25 +103,9 @@ std::string wrap_text(std::string_view text, size_t width) {
             col += lead + length;
             continue;
         }
-        if (col > 0) {
-            out += '\n';
-            col = 0;
-        }
+        if (col > 0) out += '\n';
         wrapped = true;
-        // A word wider than a line goes in line-sized pieces.
-        size_t k = 0;
-        for (;;) {
-            const size_t start = k;
-            size_t taken = 0;
-            while (k < word.size() && taken < width) {
-                next_code_point(word, k);
-                ++taken;
-            }
-            out += word.substr(start, k - start);
-            col = taken;
-            if (k >= word.size()) break;
-            out += '\n';
-        }
+        put_in_pieces(out, word, width, col);
     }
     return out;
 }

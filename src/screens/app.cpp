@@ -11,8 +11,7 @@ App::App(Shell* main, std::string name, long long price, long long level)
       settings(&main->settings),
       app_name(std::move(name)),
       cost(price),
-      level_needed(level),
-      app_pane(main->app_pane) {
+      level_needed(level) {
     const auto& bought_apps = settings->purchased_apps;
     if (std::find(bought_apps.begin(), bought_apps.end(), app_name) != bought_apps.end()) purchased = true;
     bg_img = std::make_unique<ImageBox>(shell, picture_path("paper_texture"), app_pane);

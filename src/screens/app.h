@@ -45,7 +45,7 @@ struct App : Screen {
     long long cost;
     long long level_needed;
     bool purchased = false;
-    SDL_Rect app_pane;
+    SDL_Rect app_pane = kAppPane;  // where an app draws
     std::unique_ptr<ImageBox> bg_img;
     std::unique_ptr<TextBox> title;
     std::unique_ptr<ImageBox> back_button;

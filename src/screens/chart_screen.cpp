@@ -7,7 +7,7 @@ namespace qc {
 ChartScreen::ChartScreen(Shell* owner, Stock& charted, std::optional<long long> paid)
     : shell(owner), stock(charted), graph(charted, owner->window, paid) {
     // The game is held while the chart is open, but its window shows its last frame wherever uncovered.
-    graph.on_game_exposed([owner] { show_frame_again(owner->window, owner->screen); });
+    graph.on_game_exposed([owner] { show_frame_again(owner->window, owner->surface); });
 }
 
 ChartScreen::~ChartScreen() { stock.chart_wanted = false; }

@@ -11,7 +11,7 @@ namespace qc {
 
 // A stock's live chart as a screen over the game: while it is open the game's
 // pass that opened it waits (no frame of the game window, nothing earned).
-// Clears the stock's `active` when it closes.
+// Clears the stock's `chart_wanted` when it closes.
 struct ChartScreen final : Screen {
     // Throws GameError when the chart's window cannot open.
     ChartScreen(Shell* shell, Stock& stock, std::optional<long long> paid);

@@ -8,13 +8,14 @@
 #include "platform/sound.h"
 #include "platform/window.h"
 #include "screens/settings_screen.h"
+#include "view/canvas.h"
 #include "view/effects.h"
 #include "view/frame_output.h"
 
 namespace qc {
 
 RoundEnd::RoundEnd(Shell* owner) : shell(owner) {
-    const int w = shell->settings.screen_width, h = shell->settings.screen_height;
+    const int w = kFrameWidth, h = kFrameHeight;
     next_btn = std::make_unique<ImageBox>(shell, picture_path("next_arrow"), SDL_Rect{w / 2 - 43, h - 100, 86, 80});
     // Under the centred text (a line of size 30 about h / 2), clear of it and of the arrow.
     award_pic =
@@ -56,7 +57,7 @@ void RoundEnd::compose_golden_texts() {
 
 bool RoundEnd::begin() {
     // The new round begins on a black window; the next frame shows it.
-    fill_rect(shell->screen, nullptr, kBlack);
+    fill_rect(shell->surface, nullptr, kBlack);
     shell->settings.reset_stats(true);
     if (wins_the_game(shell->settings.golden_quibbets + 1)) return true;
     compose_golden_texts();
@@ -68,7 +69,7 @@ bool RoundEnd::begin() {
 void RoundEnd::step() {
     if (page >= 10) {
         // The play that comes back begins on a black window, as the sequence did.
-        fill_rect(shell->screen, nullptr, kBlack);
+        fill_rect(shell->surface, nullptr, kBlack);
         finish_sequence();
         shell->close(*this);
         return;
@@ -79,8 +80,8 @@ void RoundEnd::step() {
 
 bool RoundEnd::draw() {
     // A still screen: its frames are the same, and nothing is drawn again.
-    FrameDrawing drawing(shell->screen);
-    fill_rect(shell->screen, nullptr, kBlack);
+    FrameDrawing drawing(shell->surface);
+    fill_rect(shell->surface, nullptr, kBlack);
     txt_boxes[static_cast<size_t>(page)]->draw_box();
     if (shows_award()) award_pic->draw_image();
     next_btn->draw_image();

@@ -43,7 +43,7 @@ void SaveSign::update(SDL_Point corner) {
 
 void SaveSign::draw() const {
     if (paths.empty()) return;
-    fill_rect(canvas->screen, &rect, kErrorRed);
+    fill_rect(canvas->surface, &rect, kErrorRed);
     for (const auto& line : lines) line->draw_box();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/paths.h"
 #include "platform/sound.h"
 #include "screens/settings_screen.h"
+#include "view/canvas.h"
 #include "view/effects.h"
 #include "view/frame_output.h"
 
@@ -33,7 +34,7 @@ constexpr double kSparkleShare = 0.26;  // each sparkle's life, as a share of th
 }  // namespace
 
 VictoryScreen::VictoryScreen(Shell* owner) : shell(owner) {
-    const int w = shell->settings.screen_width, h = shell->settings.screen_height;
+    const int w = kFrameWidth, h = kFrameHeight;
     golden_txt = std::make_unique<TextBox>(shell, "YOU WON!! (click quibbet to restart)",
                                            TextStyle{.x = w / 2,
                                                      .y = h / 2 - 200,
@@ -63,7 +64,7 @@ void VictoryScreen::handle(const Event& event) {
 }
 
 bool VictoryScreen::draw() {
-    FrameDrawing drawing(shell->screen);
+    FrameDrawing drawing(shell->surface);
     draw_victory_frame(clock().now());
     return true;
 }
@@ -91,7 +92,7 @@ bool VictoryScreen::sparkles_running(double now) const {
 void VictoryScreen::draw_victory_frame(double now) {
     // Each frame from black: the picture's translucent glow is blended once,
     // and nothing a sparkle left stays under it.
-    fill_rect(shell->screen, nullptr, kBlack);
+    fill_rect(shell->surface, nullptr, kBlack);
     gold_quibbet->draw_image();
     golden_txt->draw_box();
     // Reduced motion: the screen as described, without the burst.
@@ -103,7 +104,7 @@ void VictoryScreen::draw_victory_frame(double now) {
         const double q = (p - s.at) / kSparkleShare;
         if (q < 0 || q >= 1) continue;
         const double strength = std::sin(std::numbers::pi * q);
-        draw_sparkle(shell->screen, {mid.x + s.dx, mid.y + s.dy}, static_cast<int>(std::lround(s.size * (0.6 + 0.4 * strength))),
+        draw_sparkle(shell->surface, {mid.x + s.dx, mid.y + s.dy}, static_cast<int>(std::lround(s.size * (0.6 + 0.4 * strength))),
                      kSparkleGold, strength);
     }
 }

@@ -28,9 +28,6 @@ Main::Main() {
     // Failures are told and shown per game: a new one starts with none known.
     forget_save_failures();
     open_window();
-    const int w = settings.screen_width, h = settings.screen_height;
-    left_pane = {0, 0, w / 3, h};
-    app_pane = {right_of(left_pane), 0, w - right_of(left_pane), h};
     game = std::make_unique<Game>(this);
     SDL_SetWindowTitle(window, "Quibbet Clicker");
     SurfacePtr icon = load_picture(picture_path("icon"));
@@ -53,14 +50,14 @@ Main::~Main() {
 }
 
 void Main::open_window() {
-    // Resizable; the frame of screen_width x screen_height is drawn on `screen`
+    // Resizable; the frame of kFrameWidth x kFrameHeight is drawn on `surface`
     // and shown scaled to the window.
-    window_owner.reset(open_game_window(prefs.window, settings.screen_width, settings.screen_height));
+    window_owner.reset(open_game_window(prefs.window, kFrameWidth, kFrameHeight));
     window = window_owner.get();
     if (!window) throw GameError(std::string("cannot open the window: ") + SDL_GetError());
-    screen = open_frame(window, settings.screen_width, settings.screen_height);
-    window_owner.get_deleter().frame = screen;
-    if (!screen) throw GameError(std::string("cannot draw in the window: ") + SDL_GetError());
+    surface = open_frame(window, kFrameWidth, kFrameHeight);
+    window_owner.get_deleter().frame = surface;
+    if (!surface) throw GameError(std::string("cannot draw in the window: ") + SDL_GetError());
 }
 
 int Main::run() {
@@ -133,7 +130,7 @@ void Main::wait_before_frame() {
         clock().sleep_ms(wait_ms);
     } else {
         KeptFrame& drawn = effects_drawn_;
-        drawn.keep(screen);
+        drawn.keep(surface);
         top.begin_effects();  // an effect that began without a click (the caret)
         if (!top.moving_effects(start)) {
             // A caret only blinks: one frame of it per wait, and the one pause.
@@ -155,7 +152,7 @@ void Main::wait_before_frame() {
             }
         }
         // The frame the screen drew goes back for the next one to be drawn on.
-        drawn.put_back(screen);
+        drawn.put_back(surface);
     }
     top.waited();
 }
@@ -174,7 +171,7 @@ void Main::turn() {
         if (!ending_ && !screens.changing() && !top.step_held()) shown = draw_frame(top);
     }
     if (shown) {
-        set_bar_color(screen, top.bar_color());
+        set_bar_color(surface, top.bar_color());
         show_focus(top);
         present();
         show_pointer(top.takes_click_at(mouse_position()) ? Pointer::Hand : Pointer::Arrow);
@@ -233,7 +230,7 @@ std::string Main::model_state() const {
 
 void Main::show_focus(Screen& top) {
     const std::optional<HitArea> focused = focus.focused(top);
-    set_focus_ring(screen, focused ? std::optional<SDL_Rect>(focused->rect) : std::nullopt);
+    set_focus_ring(surface, focused ? std::optional<SDL_Rect>(focused->rect) : std::nullopt);
     hide_pointer(focus.shown());
 }
 
@@ -300,7 +297,7 @@ void Main::finish_exit() {
     round_end->end_screen_running = false;
     window_owner.reset();
     window = nullptr;
-    screen = nullptr;
+    surface = nullptr;
     // A save that did not reach the disk is not a clean end, and the player,
     // whose window is gone, must hear of it.
     if (!saved) {
@@ -320,7 +317,7 @@ void Main::remember_window(const WindowPlacement& now) {
 void Main::report(const std::string& message) {
     std::fprintf(stderr, "quibbet-clicker: %s\n", message.c_str());
     if (exiting) exit_errors.push_back(message);
-    else if (game && screen) game->display_error(message);
+    else if (game && surface) game->display_error(message);
 }
 
 void Main::display_error(const std::string& message) {

@@ -5,50 +5,57 @@
 #include <cstdio>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "model/save_rules.h"
 #include "platform/saves.h"
 #include "shell/main.h"
 
-int main(int argc, char** argv) {
-    // Pictures are decoded at their raster's size (tens of MB at 4x) and freed
-    // once scaled; glibc would raise its mmap threshold past such a block and
-    // keep later ones on the heap, where freed memory stays resident. A fixed
-    // threshold gives every large block back when freed (20 MB less at 2x).
-    mallopt(M_MMAP_THRESHOLD, 1 << 20);
-    // The launcher's own failures (a game folder it cannot make or write), in
-    // a window for a player who started the game from a menu and has no
-    // terminal. The launcher printed the text already; it is one argument,
-    // shown as it is, and nothing in the working directory is touched.
-    if (argc == 3 && std::string_view(argv[1]) == "--show-error") {
-        qc::show_fatal_error(argv[2], false);
-        return 0;
-    }
-    // A display first, before any file is touched: without one the game
-    // would run unseen, holding the folder's lock. The session of the game
-    // below takes this start of SDL's video over.
+namespace {
+
+// The launcher's own failures (a game folder it cannot make or write), in
+// a window for a player who started the game from a menu and has no
+// terminal. The launcher printed the text already; it is one argument,
+// shown as it is, and nothing in the working directory is touched.
+bool launcher_error(int argc, char** argv) {
+    if (argc != 3 || std::string_view(argv[1]) != "--show-error") return false;
+    qc::show_fatal_error(argv[2], false);
+    return true;
+}
+
+// A display first, before any file is touched: without one the game
+// would run unseen, holding the folder's lock. The session of the game
+// takes this start of SDL's video over.
+bool display_opened() {
     try {
         qc::start_video();
+        return true;
     } catch (const qc::GameError& e) {
         std::fprintf(stderr, "quibbet-clicker: %s\n", e.what());
-        return 1;
+        return false;
     }
-    // Before anything is read or swept: a second game in the same folder
-    // would overwrite the first one's saves, or have its own overwritten.
-    const qc::FolderLock lock;
+}
+
+// Before anything is read or swept: a second game in the same folder
+// would overwrite the first one's saves, or have its own overwritten.
+bool folder_ours(const qc::FolderLock& lock) {
     if (lock.state() == qc::FolderLock::State::Busy) {
         qc::show_fatal_error(qc::kAlreadyRunning);
-        return 1;
+        return false;
     }
     if (lock.state() == qc::FolderLock::State::Unusable) {
         qc::show_fatal_error(lock.problem());
-        return 1;
+        return false;
     }
-    qc::Recovery recovery = qc::save_recovery();
+    return true;
+}
+
+// The game built from its saves; a damaged save offers its way back, and
+// the game is built again after it. None when the player cannot or will not go on.
+std::unique_ptr<qc::Main> start_game(qc::Recovery& recovery) {
     for (;;) {
-        std::unique_ptr<qc::Main> game;
         try {
-            game = std::make_unique<qc::Main>();
+            return std::make_unique<qc::Main>();
         } catch (const qc::GameError& e) {
             // A damaged save: the player may take its last good copy, or
             // start that file afresh when there is none.
@@ -56,20 +63,41 @@ int main(int argc, char** argv) {
             // The player has just read the error in the box: it goes to stderr alone.
             if (recovery.quit) std::fprintf(stderr, "quibbet-clicker: %s\n", e.what());
             else qc::show_fatal_error(e.what());
-            return 1;
-        }
-        // What a restored copy lost (a video whose picture is gone) is shown in the game too.
-        if (!recovery.notice.empty()) game->display_error(recovery.notice);
-        try {
-#ifdef QC_SAVE_EVERY_MS
-            // A build for the tests only: the saves between exits come sooner.
-            game->save_every_ms = QC_SAVE_EVERY_MS;
-#endif
-            return game->run();
-        } catch (const qc::GameError& e) {
-            game.reset();
-            qc::show_fatal_error(e.what());
-            return 1;
+            return nullptr;
         }
     }
+}
+
+int play(std::unique_ptr<qc::Main> game, const qc::Recovery& recovery) {
+    // What a restored copy lost (a video whose picture is gone) is shown in the game too.
+    if (!recovery.notice.empty()) game->display_error(recovery.notice);
+    try {
+#ifdef QC_SAVE_EVERY_MS
+        // A build for the tests only: the saves between exits come sooner.
+        game->save_every_ms = QC_SAVE_EVERY_MS;
+#endif
+        return game->run();
+    } catch (const qc::GameError& e) {
+        game.reset();
+        qc::show_fatal_error(e.what());
+        return 1;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Pictures are decoded at their raster's size (tens of MB at 4x) and freed
+    // once scaled; glibc would raise its mmap threshold past such a block and
+    // keep later ones on the heap, where freed memory stays resident. A fixed
+    // threshold gives every large block back when freed (20 MB less at 2x).
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    if (launcher_error(argc, argv)) return 0;
+    if (!display_opened()) return 1;
+    const qc::FolderLock lock;
+    if (!folder_ours(lock)) return 1;
+    qc::Recovery recovery = qc::save_recovery();
+    std::unique_ptr<qc::Main> game = start_game(recovery);
+    if (!game) return 1;
+    return play(std::move(game), recovery);
 }

@@ -114,27 +114,56 @@ bool tabular_form(const std::string& text, bool tabular) {
     return tabular && std::any_of(text.begin(), text.end(), is_digit) && text.size() < 400;
 }
 
-SurfacePtr render_tabular(TTF_Font* font, const std::string& text, SDL_Color fg, const SDL_Color* bg) {
-    const Layout layout = tabular_layout(font, text);
-    struct Drawn {
-        SurfacePtr s;
-        int x;
-    };
-    std::vector<Drawn> runs;
-    int left = layout.left, right = layout.right;
+// A run's picture and where it stands.
+struct DrawnRun {
+    SurfacePtr s;
+    int x;
+};
+
+// The pictures of a layout's runs, widening [left, right) to hold every run
+// as drawn, even one wider than measured; false when a run with ink in it
+// could not be drawn.
+bool draw_runs(TTF_Font* font, const Layout& layout, SDL_Color fg, const SDL_Color* bg, std::vector<DrawnRun>& runs,
+               int& left, int& right) {
     for (const Run& run : layout.runs) {
         if (!run.digit && run.text == " ") continue;  // SDL_ttf gives no picture of a lone space
         SurfacePtr s = render_run(font, run.text, fg, bg);
         if (!s) {
-            if (run.text.find_first_not_of(' ') != std::string::npos) return nullptr;
+            if (run.text.find_first_not_of(' ') != std::string::npos) return false;
             continue;
         }
-        // The picture holds every run as drawn, even one wider than measured.
         left = std::min(left, run.x);
         right = std::max(right, run.x + s->w);
         runs.push_back({std::move(s), run.x});
     }
-    if (runs.empty()) return nullptr;
+    return true;
+}
+
+// Lays a run's picture into `out` (whose first column is `left`), keeping
+// the stronger ink where runs overlap.
+void lay_run(SDL_Surface* out, const DrawnRun& r, int left, bool indexed) {
+    for (int row = 0; row < std::min(r.s->h, out->h); ++row) {
+        const Uint8* src = static_cast<const Uint8*>(r.s->pixels) + row * r.s->pitch;
+        Uint8* dst = static_cast<Uint8*>(out->pixels) + row * out->pitch;
+        for (int col = 0; col < r.s->w; ++col) {
+            const int ox = r.x - left + col;
+            if (indexed) {
+                dst[ox] = std::max(dst[ox], src[col]);
+            } else {
+                Uint32 sp, dp;
+                std::memcpy(&sp, src + 4 * col, 4);
+                std::memcpy(&dp, dst + 4 * ox, 4);
+                if ((sp >> 24) > (dp >> 24)) std::memcpy(dst + 4 * ox, &sp, 4);
+            }
+        }
+    }
+}
+
+SurfacePtr render_tabular(TTF_Font* font, const std::string& text, SDL_Color fg, const SDL_Color* bg) {
+    const Layout layout = tabular_layout(font, text);
+    std::vector<DrawnRun> runs;
+    int left = layout.left, right = layout.right;
+    if (!draw_runs(font, layout, fg, bg, runs, left, right) || runs.empty()) return nullptr;
     SDL_Surface* first = runs.front().s.get();
     SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, right - left, first->h, first->format->BitsPerPixel,
                                                   first->format->format));
@@ -143,23 +172,7 @@ SurfacePtr render_tabular(TTF_Font* font, const std::string& text, SDL_Color fg,
     const bool indexed = first->format->BytesPerPixel == 1;
     // Empty: the background index (shaded) or the text colour at no coverage (blended).
     SDL_FillRect(out.get(), nullptr, indexed ? 0 : (Uint32(fg.r) << 16 | Uint32(fg.g) << 8 | fg.b));
-    for (const Drawn& r : runs) {
-        for (int row = 0; row < std::min(r.s->h, out->h); ++row) {
-            const Uint8* src = static_cast<const Uint8*>(r.s->pixels) + row * r.s->pitch;
-            Uint8* dst = static_cast<Uint8*>(out->pixels) + row * out->pitch;
-            for (int col = 0; col < r.s->w; ++col) {
-                const int ox = r.x - left + col;
-                if (indexed) {
-                    dst[ox] = std::max(dst[ox], src[col]);
-                } else {
-                    Uint32 sp, dp;
-                    std::memcpy(&sp, src + 4 * col, 4);
-                    std::memcpy(&dp, dst + 4 * ox, 4);
-                    if ((sp >> 24) > (dp >> 24)) std::memcpy(dst + 4 * ox, &sp, 4);
-                }
-            }
-        }
-    }
+    for (const DrawnRun& r : runs) lay_run(out.get(), r, left, indexed);
     return out;
 }
 
@@ -213,7 +226,7 @@ bool rect_contains(const SDL_Rect& r, SDL_Point p) {
     return r.w > 0 && r.h > 0 && p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h;
 }
 
-Box::Box(Canvas* m, int w, int h, int x, int y) : screen(m->screen), width(w), height(h), rect{x, y, w, h} {}
+Box::Box(Canvas* m, int w, int h, int x, int y) : surface(m->surface), width(w), height(h), rect{x, y, w, h} {}
 
 // ---------------------------------------------------------------- TextBox
 
@@ -301,8 +314,8 @@ void TextBox::prep_msg(const std::string& text) {
 }
 
 void TextBox::draw_box() {
-    if (rect.w > 0 && rect.h > 0) fill_rect(screen, &rect, button_color);
-    if (msg_image) blit(msg_image.get(), nullptr, screen, msg_image_rect);
+    if (rect.w > 0 && rect.h > 0) fill_rect(surface, &rect, button_color);
+    if (msg_image) blit(msg_image.get(), nullptr, surface, msg_image_rect);
 }
 
 // ---------------------------------------------------------------- ImageBox
@@ -363,37 +376,39 @@ SurfacePtr load_picture(const std::string& path) {
     return decode_picture(bytes, path);
 }
 
+namespace {
+
+SurfacePtr as_argb(SDL_Surface* picture, const std::string& path) {
+    SurfacePtr argb(SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_ARGB8888, 0));
+    if (!argb) throw GameError(path + ": cannot be converted (" + SDL_GetError() + ")");
+    return argb;
+}
+
+// The decoded picture at w x h, nearest neighbour. A large picture is scaled
+// from its decoded pixels as they are: a converted copy first would double
+// what it takes in memory.
+SurfacePtr sized_to(SurfacePtr raw, int w, int h, const std::string& path) {
+    if (raw->w == w && raw->h == h) return raw;
+    if (raw->format->palette || SDL_HasColorKey(raw.get())) raw = as_argb(raw.get(), path);
+    SurfacePtr sized(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!sized) throw GameError(path + ": cannot be scaled (" + SDL_GetError() + ")");
+    SDL_SetSurfaceBlendMode(raw.get(), SDL_BLENDMODE_NONE);
+    if (w > 0 && h > 0) {
+        SDL_Rect dst{0, 0, w, h};
+        SDL_BlitScaled(raw.get(), nullptr, sized.get(), &dst);
+    }
+    return sized;
+}
+
+}  // namespace
+
 SurfacePtr load_scaled_picture(const std::string& path, int w, int h, const SDL_PixelFormat* screen_format) {
     SurfacePtr raw = load_picture(path);
     // Large fresh buffers are costly to fault in: a picture drawn for its box
     // (the usual case) goes straight to its final format in one conversion.
     const bool has_alpha = raw->format->Amask != 0 || raw->format->palette != nullptr;
-    SurfacePtr sized;
-    if (raw->w == w && raw->h == h) {
-        sized = std::move(raw);
-    } else {
-        // A large picture is scaled from its decoded pixels as they are: a
-        // converted copy first would double what it takes in memory.
-        SurfacePtr argb;
-        if (raw->format->palette || SDL_HasColorKey(raw.get())) {
-            argb.reset(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-            if (!argb) throw GameError(path + ": cannot be converted (" + SDL_GetError() + ")");
-            raw = std::move(argb);
-        }
-        sized.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
-        if (!sized) throw GameError(path + ": cannot be scaled (" + SDL_GetError() + ")");
-        SDL_SetSurfaceBlendMode(raw.get(), SDL_BLENDMODE_NONE);
-        if (w > 0 && h > 0) {
-            SDL_Rect dst{0, 0, w, h};
-            SDL_BlitScaled(raw.get(), nullptr, sized.get(), &dst);  // nearest neighbour
-        }
-        raw.reset();
-    }
-    SurfacePtr argb;
-    if (has_alpha) {
-        argb.reset(SDL_ConvertSurfaceFormat(sized.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-        if (!argb) throw GameError(path + ": cannot be converted (" + SDL_GetError() + ")");
-    }
+    const SurfacePtr sized = sized_to(std::move(raw), w, h, path);
+    SurfacePtr argb = has_alpha ? as_argb(sized.get(), path) : nullptr;
     // A picture without any transparency is copied, not blended: much cheaper to draw.
     if ((!argb || fully_opaque(argb.get())) && screen_format) {
         SurfacePtr fast(SDL_ConvertSurface(sized.get(), screen_format, 0));
@@ -401,10 +416,7 @@ SurfacePtr load_scaled_picture(const std::string& path, int w, int h, const SDL_
         SDL_SetSurfaceBlendMode(fast.get(), SDL_BLENDMODE_NONE);
         return fast;
     }
-    if (!argb) {
-        argb.reset(SDL_ConvertSurfaceFormat(sized.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-        if (!argb) throw GameError(path + ": cannot be converted (" + SDL_GetError() + ")");
-    }
+    if (!argb) argb = as_argb(sized.get(), path);
     SDL_SetSurfaceBlendMode(argb.get(), SDL_BLENDMODE_BLEND);
     return argb;
 }
@@ -514,7 +526,7 @@ void ImageBox::reload_img() {
     // The file is checked every time; it is decoded again only when it
     // changed, and not before the picture is first drawn.
     if (image) {
-        image = shared_picture(image_str, width, height, screen ? screen->format : nullptr);
+        image = shared_picture(image_str, width, height, surface ? surface->format : nullptr);
         return;
     }
     image = held_picture(image_str, width, height);
@@ -522,12 +534,12 @@ void ImageBox::reload_img() {
 }
 
 SDL_Surface* ImageBox::picture() {
-    if (!image) image = shared_picture(image_str, width, height, screen ? screen->format : nullptr);
+    if (!image) image = shared_picture(image_str, width, height, surface ? surface->format : nullptr);
     return image.get();
 }
 
 void ImageBox::draw_image() {
-    blit(picture(), nullptr, screen, {x, y, width, height});
+    blit(picture(), nullptr, surface, {x, y, width, height});
 }
 
 }  // namespace qc

@@ -35,7 +35,7 @@ bool rect_contains(const SDL_Rect& r, SDL_Point p);
 
 struct Box {
     Box(Canvas* m, int width, int height, int x, int y);
-    SDL_Surface* screen;
+    SDL_Surface* surface;
     int width, height;
     SDL_Rect rect;
 };

@@ -81,20 +81,13 @@ Uint32 glow_weight(long long s, double r2, double strength) {
     return static_cast<Uint32>(std::min(1.0, strength * (1 - d2)) * 256);
 }
 
-void glow_at(SDL_Surface* dst, SDL_Point c, int radius, Color color, double strength) {
-    if (dst->format->BytesPerPixel != 4 || radius <= 0) return;
-    const SDL_PixelFormat* f = dst->format;
-    SDL_Rect clip;
-    SDL_GetClipRect(dst, &clip);
-    const int y0 = std::max(c.y - radius, clip.y), y1 = std::min(c.y + radius, clip.y + clip.h - 1);
-    const int x0 = std::max(c.x - radius, clip.x), x1 = std::min(c.x + radius, clip.x + clip.w - 1);
-    if (y0 > y1 || x0 > x1) return;
-    const long long inside = static_cast<long long>(radius) * radius;  // squared distances below it are lit
-    const double r2 = static_cast<double>(inside);
-    // The weight depends on the squared distance alone and never grows with
-    // it: instead of a division per pixel, where it drops below each value
-    // (found by halving), and each row walked outwards from its middle.
-    std::vector<long long> drops(257, inside);  // drops[v]: the first squared distance weighing less than v
+namespace {
+
+// The weight depends on the squared distance alone and never grows with
+// it: instead of a division per pixel, where it drops below each value
+// (found by halving). drops[v]: the first squared distance weighing less than v.
+std::vector<long long> weight_drops(long long inside, double r2, double strength) {
+    std::vector<long long> drops(257, inside);
     for (Uint32 v = 1; v <= 256; ++v) {
         long long lo = 0, hi = v > 1 ? drops[v - 1] : inside;
         while (lo < hi) {
@@ -104,57 +97,108 @@ void glow_at(SDL_Surface* dst, SDL_Point c, int radius, Color color, double stre
         }
         drops[v] = lo;
     }
-    // Straight on the channels (the window's 32-bit format): a glow covers
-    // a hundred thousand pixels, too many for SDL_GetRGB/SDL_MapRGB each.
-    const Uint32 cr = Uint32(color[0]), cg = Uint32(color[1]), cb = Uint32(color[2]);
-    // In locals: the pixel stores could otherwise be the format's fields, read again each time.
-    const Uint32 rmask = f->Rmask, gmask = f->Gmask, bmask = f->Bmask, rest = ~(rmask | gmask | bmask);
-    const Uint32 rshift = f->Rshift, gshift = f->Gshift, bshift = f->Bshift;
+    return drops;
+}
+
+// The glow's colour straight on the channels of the window's 32-bit format:
+// a glow covers a hundred thousand pixels, too many for SDL_GetRGB/SDL_MapRGB
+// each.
+struct GlowInk {
+    Uint32 cr, cg, cb;
+    Uint32 rmask, gmask, bmask, rest;
+    Uint32 rshift, gshift, bshift;
     // The usual formats hold their channels a byte apart: the outer two are
     // then mixed at once, 16 bits apart (a mix never passes 16 bits).
-    const bool bytes = rmask == 0xFFu << rshift && gmask == 0xFFu << gshift && bmask == 0xFFu << bshift &&
-                       (1u << rshift | 1u << gshift | 1u << bshift) == (1u | 1u << 8 | 1u << 16);
-    const Uint32 over = cr << rshift | cg << gshift | cb << bshift;
-    const Uint32 outer = 0xFF00FFu, middle = 0x00FF00u;
+    bool bytes;
+    Uint32 over;
+};
+
+GlowInk glow_ink(const SDL_PixelFormat* f, Color color) {
+    GlowInk ink{};
+    ink.cr = Uint32(color[0]), ink.cg = Uint32(color[1]), ink.cb = Uint32(color[2]);
+    ink.rmask = f->Rmask, ink.gmask = f->Gmask, ink.bmask = f->Bmask;
+    ink.rest = ~(ink.rmask | ink.gmask | ink.bmask);
+    ink.rshift = f->Rshift, ink.gshift = f->Gshift, ink.bshift = f->Bshift;
+    ink.bytes = ink.rmask == 0xFFu << ink.rshift && ink.gmask == 0xFFu << ink.gshift &&
+                ink.bmask == 0xFFu << ink.bshift &&
+                (1u << ink.rshift | 1u << ink.gshift | 1u << ink.bshift) == (1u | 1u << 8 | 1u << 16);
+    ink.over = ink.cr << ink.rshift | ink.cg << ink.gshift | ink.cb << ink.bshift;
+    return ink;
+}
+
+// Mixes the ink into `n` pixels of a row, each by its weight in `along`
+// (of 256); a weight of 0 leaves the pixel as it is.
+void blend_row(Uint32* row, const Uint32* along, int n, const GlowInk& ink) {
+    // In locals: the pixel stores could otherwise be the ink's fields, read again each time.
+    const Uint32 over = ink.over, rest = ink.rest;
+    if (ink.bytes) {
+        const Uint32 outer = 0xFF00FFu, middle = 0x00FF00u;
+        for (int k = 0; k < n; ++k) {
+            const Uint32 a = along[k], px = row[k];
+            const Uint32 o = (((px & outer) * (256 - a) + (over & outer) * a) >> 8) & outer;
+            const Uint32 m = (((px & middle) * (256 - a) + (over & middle) * a) >> 8) & middle;
+            row[k] = (px & rest) | o | m;
+        }
+        return;
+    }
+    const Uint32 rmask = ink.rmask, gmask = ink.gmask, bmask = ink.bmask;
+    const Uint32 rshift = ink.rshift, gshift = ink.gshift, bshift = ink.bshift;
+    const Uint32 cr = ink.cr, cg = ink.cg, cb = ink.cb;
+    for (int k = 0; k < n; ++k) {
+        const Uint32 a = along[k];
+        if (a == 0) continue;  // the pixel as it is
+        const Uint32 px = row[k];
+        auto mix = [&](Uint32 mask, Uint32 shift, Uint32 colour) {
+            const Uint32 under = (px & mask) >> shift;
+            return ((under * (256 - a) + colour * a) >> 8) << shift;
+        };
+        row[k] = (px & rest) | mix(rmask, rshift, cr) | mix(gmask, gshift, cg) | mix(bmask, bshift, cb);
+    }
+}
+
+// The weights of a row `dy2` (squared) from the middle, walked outwards up to
+// `reach` pixels; returns how many are lit (the weights past them are 0).
+int row_weights(long long dy2, long long inside, double r2, double strength, const std::vector<long long>& drops,
+                std::vector<Uint32>& weights) {
+    const int reach = static_cast<int>(weights.size()) - 1;
+    Uint32 v = glow_weight(dy2, r2, strength);
+    int lit = 0;
+    for (; lit <= reach; ++lit) {
+        const long long s = dy2 + static_cast<long long>(lit) * lit;
+        if (s >= inside) break;
+        while (v > 0 && s >= drops[v]) --v;
+        weights[static_cast<size_t>(lit)] = v;
+    }
+    return lit;
+}
+
+}  // namespace
+
+void glow_at(SDL_Surface* dst, SDL_Point c, int radius, Color color, double strength) {
+    if (dst->format->BytesPerPixel != 4 || radius <= 0) return;
+    SDL_Rect clip;
+    SDL_GetClipRect(dst, &clip);
+    const int y0 = std::max(c.y - radius, clip.y), y1 = std::min(c.y + radius, clip.y + clip.h - 1);
+    const int x0 = std::max(c.x - radius, clip.x), x1 = std::min(c.x + radius, clip.x + clip.w - 1);
+    if (y0 > y1 || x0 > x1) return;
+    const long long inside = static_cast<long long>(radius) * radius;  // squared distances below it are lit
+    const double r2 = static_cast<double>(inside);
+    const std::vector<long long> drops = weight_drops(inside, r2, strength);
+    const GlowInk ink = glow_ink(dst->format, color);
     const int reach = std::max(c.x - x0, x1 - c.x);
     std::vector<Uint32> weights(static_cast<size_t>(reach) + 1), along(static_cast<size_t>(x1 - x0) + 1);
     SDL_LockSurface(dst);
+    // Each row walked outwards from its middle.
     for (int y = y0; y <= y1; ++y) {
         const long long dy2 = static_cast<long long>(y - c.y) * (y - c.y);
         if (dy2 >= inside) continue;
-        Uint32 v = glow_weight(dy2, r2, strength);
-        int lit = 0;  // the weights past it are 0
-        for (; lit <= reach; ++lit) {
-            const long long s = dy2 + static_cast<long long>(lit) * lit;
-            if (s >= inside) break;
-            while (v > 0 && s >= drops[v]) --v;
-            weights[static_cast<size_t>(lit)] = v;
-        }
+        const int lit = row_weights(dy2, inside, r2, strength, drops, weights);
         const int from = std::max(x0, c.x - lit + 1), to = std::min(x1, c.x + lit - 1);
         if (from > to) continue;
-        for (int x = from; x <= to; ++x) along[static_cast<size_t>(x - from)] = weights[static_cast<size_t>(std::abs(x - c.x))];
+        for (int x = from; x <= to; ++x)
+            along[static_cast<size_t>(x - from)] = weights[static_cast<size_t>(std::abs(x - c.x))];
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + y * dst->pitch) + from;
-        const int n = to - from + 1;
-        if (bytes) {
-            // A weight of 0 leaves the pixel as it is.
-            for (int k = 0; k < n; ++k) {
-                const Uint32 a = along[static_cast<size_t>(k)], px = row[k];
-                const Uint32 o = (((px & outer) * (256 - a) + (over & outer) * a) >> 8) & outer;
-                const Uint32 m = (((px & middle) * (256 - a) + (over & middle) * a) >> 8) & middle;
-                row[k] = (px & rest) | o | m;
-            }
-            continue;
-        }
-        for (int k = 0; k < n; ++k) {
-            const Uint32 a = along[static_cast<size_t>(k)];
-            if (a == 0) continue;  // the pixel as it is
-            const Uint32 px = row[k];
-            auto mix = [&](Uint32 mask, Uint32 shift, Uint32 colour) {
-                const Uint32 under = (px & mask) >> shift;
-                return ((under * (256 - a) + colour * a) >> 8) << shift;
-            };
-            row[k] = (px & rest) | mix(rmask, rshift, cr) | mix(gmask, gshift, cg) | mix(bmask, bshift, cb);
-        }
+        blend_row(row, along.data(), to - from + 1, ink);
     }
     SDL_UnlockSurface(dst);
 }

@@ -489,6 +489,138 @@ bool frame_hidden(SDL_Surface* surface) {
     return r && !window_shown(r->window);
 }
 
+namespace {
+
+// What a frame shown brings of its drawings at output size, and what the
+// sharp picture held before.
+struct ShownDrawings {
+    std::vector<SharpOp> drawn;
+    bool direct = false;  // drawn on the sharp picture directly too
+    bool known = false;   // `before` tells all that was on it
+    std::vector<SharpOp::Key> before;
+};
+
+ShownDrawings take_drawings(FrameRecord& r) {
+    // Shown while it is drawn: as far as it is drawn.
+    if (r.drawing_depth > 0) do_kept(r, false);
+    ShownDrawings out;
+    out.drawn = std::exchange(r.pending, {});
+    out.direct = std::exchange(r.direct, false);
+    out.known = std::exchange(r.last_known, false);
+    out.before = std::exchange(r.last_keys, {});
+    // Only the showing of a frame drawn anew ages the sharp versions: the
+    // effect frames shown within one wait draw a pane or two, and counted,
+    // they made the rest of the screen idle (the paper alone is 8 MB at 2x),
+    // to be decoded and scaled again at the next frame, every pass of a click.
+    if (std::exchange(r.drawn_by_drawing, false) || !r.uses_drawing) ++present_count;
+    if (made_bytes > kIdleSharpBytes) trim_idle_versions();
+    return out;
+}
+
+// How the sharp picture took a frame.
+struct SharpChange {
+    bool made = true;              // false: no view into the window surface could be made
+    bool changed = false;          // some of it was drawn again
+    std::optional<SDL_Rect> part;  // where, when not all over
+};
+
+SharpChange sharp_change(bool made, bool changed) {
+    SharpChange change;
+    change.made = made;
+    change.changed = changed;
+    return change;
+}
+
+// A new view into the window surface `out` (a resize), showing the frame
+// scaled until the next is drawn at its scale.
+bool make_sharp_view(FrameRecord& r, SDL_Surface* out, const Area& shown) {
+    auto* at = static_cast<Uint8*>(out->pixels) + shown.y * out->pitch + shown.x * out->format->BytesPerPixel;
+    r.sharp_surface.reset(SDL_CreateRGBSurfaceWithFormatFrom(at, shown.w, shown.h, 32, out->pitch, out->format->format));
+    if (!r.sharp_surface) return false;
+    r.sharp = {r.sharp_surface.get(), r.frame->w, r.frame->h, double(shown.w) / r.frame->w};
+    fill_from_frame(r);
+    return true;
+}
+
+// Where this frame's drawings differ from the last frame's, when that is known.
+std::optional<SDL_Rect> differing_part(const ShownDrawings& t) {
+    if (!t.known || t.direct || t.before.size() != t.drawn.size()) return std::nullopt;
+    SDL_Rect dirty{0, 0, 0, 0};
+    for (size_t k = 0; k < t.drawn.size(); ++k)
+        if (!(t.drawn[k].key == t.before[k])) {
+            add_rect(dirty, t.drawn[k].key.bounds);
+            add_rect(dirty, t.before[k].bounds);
+        }
+    return dirty;
+}
+
+// The drawings again on the sharp picture as it stands, only where they
+// differ from the last frame's when that is known.
+SharpChange redraw_sharp(FrameRecord& r, const ShownDrawings& t) {
+    SharpChange change = sharp_change(true, t.direct);
+    std::optional<SDL_Rect> limit;  // none: everything drawn again
+    // Missed frames: the frame scaled below whatever this one leaves undrawn.
+    if (r.stale) fill_from_frame(r);
+    else limit = change.part = differing_part(t);
+    if (!limit || limit->w > 0) {
+        for (const SharpOp& op : t.drawn) op.draw(r.sharp_surface.get(), limit ? &*limit : nullptr);
+        change.changed = true;
+    }
+    r.last_keys.reserve(t.drawn.size());
+    for (const SharpOp& op : t.drawn) r.last_keys.push_back(op.key);
+    r.last_known = !t.direct;
+    return change;
+}
+
+// The sharp picture of a frame shown at other than 1x: none at 1x, a new
+// one for a new size or surface, else the old one drawn again.
+SharpChange update_sharp(FrameRecord& r, SDL_Surface* out, const Area& shown, bool new_surface,
+                         const ShownDrawings& t) {
+    if (shown.w == r.frame->w && shown.h == r.frame->h) {
+        r.sharp_surface.reset();
+        return sharp_change(true, t.direct);
+    }
+    if (!r.sharp_surface || new_surface || r.sharp_surface->w != shown.w || r.sharp_surface->h != shown.h)
+        return sharp_change(make_sharp_view(r, out, shown), true);
+    return redraw_sharp(r, t);
+}
+
+// What of the window to send: all of it (none), a part, or nothing at all
+// (an empty part) when the window shows this frame already.
+std::optional<SDL_Rect> part_to_send(FrameRecord& r, SDL_Surface* out, const Area& shown, bool new_surface,
+                                     Uint64 now, const SharpChange& sharp) {
+    if (r.send_whole || r.stale || r.exposed || new_surface || out->w != r.shown_w || out->h != r.shown_h ||
+        now - r.shown_at >= kResendMs)
+        return std::nullopt;
+    const SDL_Rect changed =
+        r.sharp_surface ? (sharp.changed ? sharp.part.value_or(SDL_Rect{0, 0, shown.w, shown.h}) : SDL_Rect{0, 0, 0, 0})
+                        : r.changed;
+    return SDL_Rect{shown.x + changed.x, shown.y + changed.y, changed.w, changed.h};
+}
+
+// The bars: only what the picture leaves.
+void fill_bars(SDL_Surface* out, const Area& shown, Color color) {
+    const Uint32 bar = SDL_MapRGB(out->format, static_cast<Uint8>(color[0]), static_cast<Uint8>(color[1]),
+                                  static_cast<Uint8>(color[2]));
+    const SDL_Rect bars[] = {{0, 0, out->w, shown.y},
+                             {0, shown.y + shown.h, out->w, out->h - shown.y - shown.h},
+                             {0, shown.y, shown.x, shown.h},
+                             {shown.x + shown.w, shown.y, out->w - shown.x - shown.w, shown.h}};
+    for (const SDL_Rect& b : bars)
+        if (b.w > 0 && b.h > 0) SDL_FillRect(out, &b, bar);
+}
+
+// At 1x the frame itself is copied to the window, all of it or `part`.
+void copy_frame(SDL_Surface* frame, SDL_Surface* out, const Area& shown, const std::optional<SDL_Rect>& part) {
+    SDL_Rect from =
+        part ? SDL_Rect{part->x - shown.x, part->y - shown.y, part->w, part->h} : SDL_Rect{0, 0, shown.w, shown.h};
+    SDL_Rect at{shown.x + from.x, shown.y + from.y, from.w, from.h};
+    SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(frame, &from, out, &at);
+}
+
+}  // namespace
+
 void present_frame(SDL_Window* window, SDL_Surface* frame) {
     RingOverShowing focus_ring(window, frame);
     FrameRecord* r = record_of(frame);
@@ -496,19 +628,7 @@ void present_frame(SDL_Window* window, SDL_Surface* frame) {
         SDL_UpdateWindowSurface(window);
         return;
     }
-    // Shown while it is drawn: as far as it is drawn.
-    if (r->drawing_depth > 0) do_kept(*r, false);
-    // This frame's drawings at output size, and what they were before.
-    std::vector<SharpOp> drawn = std::exchange(r->pending, {});
-    const bool direct = std::exchange(r->direct, false);
-    const bool known = std::exchange(r->last_known, false);
-    std::vector<SharpOp::Key> before = std::exchange(r->last_keys, {});
-    // Only the showing of a frame drawn anew ages the sharp versions: the
-    // effect frames shown within one wait draw a pane or two, and counted,
-    // they made the rest of the screen idle (the paper alone is 8 MB at 2x),
-    // to be decoded and scaled again at the next frame, every pass of a click.
-    if (std::exchange(r->drawn_by_drawing, false) || !r->uses_drawing) ++present_count;
-    if (made_bytes > kIdleSharpBytes) trim_idle_versions();
+    const ShownDrawings drawings = take_drawings(*r);
     if (!window_shown(window)) {
         if (r->sharp_surface) r->stale = true;
         r->send_whole = true;
@@ -519,78 +639,16 @@ void present_frame(SDL_Window* window, SDL_Surface* frame) {
     const Uint64 now = SDL_GetTicks64();
     const Area shown = fit_frame(out->w, out->h, frame->w, frame->h);
     const bool new_surface = mark_surface(out, r->surface_mark);
-    bool sharp_changed = direct;
-    std::optional<SDL_Rect> sharp_part;  // where the sharp picture changed, when not all over
-    if (shown.w == frame->w && shown.h == frame->h) {
-        r->sharp_surface.reset();
-    } else if (!r->sharp_surface || new_surface || r->sharp_surface->w != shown.w ||
-               r->sharp_surface->h != shown.h) {
-        // A new window surface (a resize): the view into it is made again,
-        // and shows the frame scaled until the next is drawn at its scale.
-        auto* at = static_cast<Uint8*>(out->pixels) + shown.y * out->pitch + shown.x * out->format->BytesPerPixel;
-        r->sharp_surface.reset(
-            SDL_CreateRGBSurfaceWithFormatFrom(at, shown.w, shown.h, 32, out->pitch, out->format->format));
-        if (!r->sharp_surface) return;
-        r->sharp = {r->sharp_surface.get(), frame->w, frame->h, double(shown.w) / frame->w};
-        fill_from_frame(*r);
-        sharp_changed = true;
-    } else {
-        std::optional<SDL_Rect> limit;  // none: everything drawn again
-        if (r->stale) {
-            // Missed frames: the frame scaled below whatever this one leaves undrawn.
-            fill_from_frame(*r);
-        } else if (known && !direct && before.size() == drawn.size()) {
-            // Only where the drawings differ from the last frame's.
-            SDL_Rect dirty{0, 0, 0, 0};
-            for (size_t k = 0; k < drawn.size(); ++k)
-                if (!(drawn[k].key == before[k])) {
-                    add_rect(dirty, drawn[k].key.bounds);
-                    add_rect(dirty, before[k].bounds);
-                }
-            limit = dirty;
-            sharp_part = dirty;
-        }
-        if (!limit || limit->w > 0) {
-            for (const SharpOp& op : drawn) op.draw(r->sharp_surface.get(), limit ? &*limit : nullptr);
-            sharp_changed = true;
-        }
-        r->last_keys.reserve(drawn.size());
-        for (const SharpOp& op : drawn) r->last_keys.push_back(op.key);
-        r->last_known = !direct;
-    }
-    // The window pixels to send, unless all of them go.
-    std::optional<SDL_Rect> part;
-    if (!r->send_whole && !r->stale && !r->exposed && !new_surface && out->w == r->shown_w && out->h == r->shown_h &&
-        now - r->shown_at < kResendMs) {
-        const SDL_Rect changed = r->sharp_surface ? (sharp_changed ? sharp_part.value_or(SDL_Rect{0, 0, shown.w, shown.h})
-                                                                   : SDL_Rect{0, 0, 0, 0})
-                                                  : r->changed;
-        r->changed = {0, 0, 0, 0};
-        if (empty(changed)) return;
-        part = SDL_Rect{shown.x + changed.x, shown.y + changed.y, changed.w, changed.h};
-    }
+    const SharpChange sharp = update_sharp(*r, out, shown, new_surface, drawings);
+    if (!sharp.made) return;
+    const std::optional<SDL_Rect> part = part_to_send(*r, out, shown, new_surface, now, sharp);
+    r->changed = {0, 0, 0, 0};
+    if (part && empty(*part)) return;
     r->stale = false;
     r->exposed = false;
     r->send_whole = false;
-    r->changed = {0, 0, 0, 0};
-    if (!part) {
-        // The bars: only what the picture leaves.
-        const Uint32 bar = SDL_MapRGB(out->format, static_cast<Uint8>(r->bars[0]), static_cast<Uint8>(r->bars[1]),
-                                      static_cast<Uint8>(r->bars[2]));
-        const SDL_Rect bars[] = {{0, 0, out->w, shown.y},
-                                 {0, shown.y + shown.h, out->w, out->h - shown.y - shown.h},
-                                 {0, shown.y, shown.x, shown.h},
-                                 {shown.x + shown.w, shown.y, out->w - shown.x - shown.w, shown.h}};
-        for (const SDL_Rect& b : bars)
-            if (b.w > 0 && b.h > 0) SDL_FillRect(out, &b, bar);
-    }
-    if (!r->sharp_surface) {
-        SDL_Rect from = part ? SDL_Rect{part->x - shown.x, part->y - shown.y, part->w, part->h}
-                             : SDL_Rect{0, 0, shown.w, shown.h};
-        SDL_Rect at{shown.x + from.x, shown.y + from.y, from.w, from.h};
-        SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
-        SDL_BlitSurface(frame, &from, out, &at);
-    }
+    if (!part) fill_bars(out, shown, r->bars);
+    if (!r->sharp_surface) copy_frame(frame, out, shown, part);
     if (part) {
         SDL_UpdateWindowSurfaceRects(window, &*part, 1);
         return;
@@ -816,28 +874,41 @@ bool nearest_rects(SDL_Surface* src, const SDL_Rect* part, SDL_Surface* dst, con
 
 }  // namespace
 
-int blit_nearest(SDL_Surface* src, const SDL_Rect* part, SDL_Surface* dst, SDL_Rect* at) {
+namespace {
+
+// Whether the blit below does what SDL_BlitScaled would: a plain blend of an
+// ARGB picture, unmodulated and unlocked, onto the window's RGB format, at
+// another size.
+bool nearest_blit_applies(SDL_Surface* src, const SDL_Rect* part, SDL_Surface* dst, const SDL_Rect* at) {
     SDL_BlendMode mode = SDL_BLENDMODE_NONE;
     Uint8 alpha = 255, r = 255, g = 255, b = 255;
-    if (!src || !dst || SDL_GetSurfaceBlendMode(src, &mode) != 0) return SDL_BlitScaled(src, part, dst, at);
+    if (SDL_GetSurfaceBlendMode(src, &mode) != 0) return false;
     SDL_GetSurfaceAlphaMod(src, &alpha);
     SDL_GetSurfaceColorMod(src, &r, &g, &b);
     const int src_w = part ? part->w : src->w, src_h = part ? part->h : src->h;
     const int dst_w = at ? at->w : dst->w, dst_h = at ? at->h : dst->h;
-    if (mode != SDL_BLENDMODE_BLEND || alpha != 255 || r != 255 || g != 255 || b != 255 || SDL_HasColorKey(src) ||
-        src->format->format != SDL_PIXELFORMAT_ARGB8888 || dst->format->format != SDL_PIXELFORMAT_RGB888 ||
-        (src->flags & SDL_RLEACCEL) || SDL_MUSTLOCK(dst) || src->locked || dst->locked ||
-        (dst_w == src_w && dst_h == src_h) || src_w <= 0 || src_h <= 0)
-        return SDL_BlitScaled(src, part, dst, at);
-    SDL_Rect from, to;
-    if (!nearest_rects(src, part, dst, at, from, to)) {
-        if (at) *at = to;
-        return 0;
-    }
-    if (from.w > SDL_MAX_SINT16 || from.h > SDL_MAX_SINT16 || to.w > SDL_MAX_UINT16 || to.h > SDL_MAX_UINT16)
-        return SDL_BlitScaled(src, part, dst, at);
-    if (at) *at = to;
-    // SDL's stepping: 16.16 fixed point, starting half a step in.
+    return !(mode != SDL_BLENDMODE_BLEND || alpha != 255 || r != 255 || g != 255 || b != 255 || SDL_HasColorKey(src) ||
+             src->format->format != SDL_PIXELFORMAT_ARGB8888 || dst->format->format != SDL_PIXELFORMAT_RGB888 ||
+             (src->flags & SDL_RLEACCEL) || SDL_MUSTLOCK(dst) || src->locked || dst->locked ||
+             (dst_w == src_w && dst_h == src_h) || src_w <= 0 || src_h <= 0);
+}
+
+// One source pixel blended over one destination pixel, as SDL does it.
+Uint32 blend_over(Uint32 s, Uint32 d) {
+    const Uint32 a = s >> 24;
+    // SDL writes every pixel back without its unused top byte.
+    if (a == 255) return s & 0xFFFFFFu;
+    if (a == 0) return d & 0xFFFFFFu;
+    const auto mix = [&](int shift) {
+        const Uint32 sc = (((s >> shift) & 0xFFu) * a) / 255, dc = (d >> shift) & 0xFFu;
+        return (sc + ((255 - a) * dc) / 255) << shift;
+    };
+    return mix(16) | mix(8) | mix(0);
+}
+
+// Scales `from` of `src` onto `to` of `dst`, nearest neighbour, with SDL's
+// stepping: 16.16 fixed point, starting half a step in.
+void scale_nearest(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, const SDL_Rect& to) {
     const Uint32 incy = (static_cast<Uint32>(from.h) << 16) / static_cast<Uint32>(to.h);
     const Uint32 incx = (static_cast<Uint32>(from.w) << 16) / static_cast<Uint32>(to.w);
     std::vector<int> columns(static_cast<size_t>(to.w));
@@ -848,25 +919,23 @@ int blit_nearest(SDL_Surface* src, const SDL_Rect* part, SDL_Surface* dst, SDL_R
     for (int y = 0; y < to.h; ++y, posy += incy) {
         const auto* in = reinterpret_cast<const Uint32*>(src_base + static_cast<int>(posy >> 16) * src->pitch);
         auto* out = reinterpret_cast<Uint32*>(dst_base + y * dst->pitch);
-        for (int x = 0; x < to.w; ++x) {
-            const Uint32 s = in[columns[static_cast<size_t>(x)]], a = s >> 24;
-            // SDL writes every pixel back without its unused top byte.
-            if (a == 255) {
-                out[x] = s & 0xFFFFFFu;
-                continue;
-            }
-            const Uint32 d = out[x];
-            if (a == 0) {
-                out[x] = d & 0xFFFFFFu;
-                continue;
-            }
-            const auto mix = [&](int shift) {
-                const Uint32 sc = (((s >> shift) & 0xFFu) * a) / 255, dc = (d >> shift) & 0xFFu;
-                return (sc + ((255 - a) * dc) / 255) << shift;
-            };
-            out[x] = mix(16) | mix(8) | mix(0);
-        }
+        for (int x = 0; x < to.w; ++x) out[x] = blend_over(in[columns[static_cast<size_t>(x)]], out[x]);
     }
+}
+
+}  // namespace
+
+int blit_nearest(SDL_Surface* src, const SDL_Rect* part, SDL_Surface* dst, SDL_Rect* at) {
+    if (!src || !dst || !nearest_blit_applies(src, part, dst, at)) return SDL_BlitScaled(src, part, dst, at);
+    SDL_Rect from, to;
+    if (!nearest_rects(src, part, dst, at, from, to)) {
+        if (at) *at = to;
+        return 0;
+    }
+    if (from.w > SDL_MAX_SINT16 || from.h > SDL_MAX_SINT16 || to.w > SDL_MAX_UINT16 || to.h > SDL_MAX_UINT16)
+        return SDL_BlitScaled(src, part, dst, at);
+    if (at) *at = to;
+    scale_nearest(src, from, dst, to);
     return 0;
 }
 

@@ -238,61 +238,97 @@ void StockChart::draw_text(SDL_Surface* text, int x, int y) {
 }
 
 void StockChart::redraw() {
-    const size_t n = std::min(xs_.size(), ys_.size());
-    if (n > 0) {
-        const auto [xmin, xmax] = std::minmax_element(xs_.begin(), xs_.begin() + static_cast<long>(n));
-        const auto [ymin, ymax] = std::minmax_element(ys_.begin(), ys_.begin() + static_cast<long>(n));
-        x_axis_ = nice_axis(static_cast<double>(*xmin), static_cast<double>(*xmax), 7);
-        // The price paid stays in sight however far the stock has moved.
-        const long long lo = paid_ ? std::min(*ymin, *paid_) : *ymin, hi = paid_ ? std::max(*ymax, *paid_) : *ymax;
-        y_axis_ = nice_axis(static_cast<double>(lo), static_cast<double>(hi), 6);
-    }
-    const SDL_Rect& p = plot_area_;
+    fit_axes();
     SDL_Surface* s = surface_;
     // The software renderer leaves the line's clip on the surface itself: lift
     // it, or the labels outside the plot would keep the last frame's numbers.
     SDL_SetClipRect(s, nullptr);
     fill(s, 0, 0, s->w, s->h, 255, 255, 255);
+    draw_grid();
+    draw_plot_frame();
+    draw_titles();
+    if (paid_) draw_paid_line(*paid_);
+    draw_line();
+    SDL_RenderFlush(renderer_);
+    SDL_UpdateWindowSurface(window_);
+}
 
-    const double sx = (p.w - 1) / (x_axis_.hi - x_axis_.lo);
+void StockChart::fit_axes() {
+    const size_t n = std::min(xs_.size(), ys_.size());
+    if (n == 0) return;
+    const auto [xmin, xmax] = std::minmax_element(xs_.begin(), xs_.begin() + static_cast<long>(n));
+    const auto [ymin, ymax] = std::minmax_element(ys_.begin(), ys_.begin() + static_cast<long>(n));
+    x_axis_ = nice_axis(static_cast<double>(*xmin), static_cast<double>(*xmax), 7);
+    // The price paid stays in sight however far the stock has moved.
+    const long long lo = paid_ ? std::min(*ymin, *paid_) : *ymin, hi = paid_ ? std::max(*ymax, *paid_) : *ymax;
+    y_axis_ = nice_axis(static_cast<double>(lo), static_cast<double>(hi), 6);
+}
+
+int StockChart::row_of(double y) const {
+    const SDL_Rect& p = plot_area_;
     const double sy = (p.h - 1) / (y_axis_.hi - y_axis_.lo);
-    const int bottom = p.y + p.h - 1;
+    return p.y + p.h - 1 - static_cast<int>(std::lround((y - y_axis_.lo) * sy));
+}
+
+int StockChart::column_of(double x) const {
+    const SDL_Rect& p = plot_area_;
+    const double sx = (p.w - 1) / (x_axis_.hi - x_axis_.lo);
+    return p.x + static_cast<int>(std::lround((x - x_axis_.lo) * sx));
+}
+
+void StockChart::draw_grid() {
+    const SDL_Rect& p = plot_area_;
+    SDL_Surface* s = surface_;
+    // A light line across the plot and a dark tick outside it, with its number.
     for (double t : y_axis_.ticks()) {
-        const int row = bottom - static_cast<int>(std::lround((t - y_axis_.lo) * sy));
+        const int row = row_of(t);
         fill(s, p.x, row, p.w, 1, 232, 232, 232);
         fill(s, p.x - px(6), row, px(6), 1, 60, 60, 60);
         SDL_Surface* label = tick_label(std::llround(t));
         if (label) draw_text(label, p.x - px(9) - label->w, row - label->h / 2);
     }
     for (double t : x_axis_.ticks()) {
-        const int col = p.x + static_cast<int>(std::lround((t - x_axis_.lo) * sx));
+        const int col = column_of(t);
         fill(s, col, p.y, 1, p.h, 232, 232, 232);
         fill(s, col, p.y + p.h, 1, px(6), 60, 60, 60);
         SDL_Surface* label = tick_label(std::llround(t));
         if (label) draw_text(label, col - label->w / 2, p.y + p.h + px(9));
     }
-    // The frame: axes in dark ink on the left and bottom, light on the others.
+}
+
+void StockChart::draw_plot_frame() {
+    // Axes in dark ink on the left and bottom, light on the others.
+    const SDL_Rect& p = plot_area_;
+    SDL_Surface* s = surface_;
     fill(s, p.x, p.y - 1, p.w, 1, 200, 200, 200);
     fill(s, p.x + p.w, p.y - 1, 1, p.h + 1, 200, 200, 200);
     fill(s, p.x - 1, p.y - 1, 1, p.h + 2, 60, 60, 60);
     fill(s, p.x - 1, p.y + p.h, p.w + 2, 1, 60, 60, 60);
+}
 
+void StockChart::draw_titles() {
+    const SDL_Rect& p = plot_area_;
     if (title_img_) draw_text(title_img_.get(), p.x + (p.w - title_img_->w) / 2, (p.y - title_img_->h) / 2);
     if (y_label_img_) draw_text(y_label_img_.get(), px(14), p.y + (p.h - y_label_img_->h) / 2);
-    if (x_label_img_) draw_text(x_label_img_.get(), p.x + (p.w - x_label_img_->w) / 2, s->h - x_label_img_->h - 1);
-    if (paid_) {
-        const int row = bottom - static_cast<int>(std::lround((static_cast<double>(*paid_) - y_axis_.lo) * sy));
-        for (int x = p.x; x < p.x + p.w; x += px(10))
-            fill(s, x, row, std::min(px(6), p.x + p.w - x), px(2), kPaid[0], kPaid[1], kPaid[2]);
-        if (paid_img_) {
-            // Above the line, or below it at the plot's top.
-            const int y = row - paid_img_->h - 1 >= p.y ? row - paid_img_->h - 1 : row + 3;
-            draw_text(paid_img_.get(), p.x + p.w - paid_img_->w - px(4), y);
-        }
-    }
+    if (x_label_img_)
+        draw_text(x_label_img_.get(), p.x + (p.w - x_label_img_->w) / 2, surface_->h - x_label_img_->h - 1);
+}
 
-    const auto spans = decimate(xs_, ys_, x_axis_, y_axis_, p);
-    SDL_RenderSetClipRect(renderer_, &p);
+void StockChart::draw_paid_line(long long paid) {
+    // Dashed across the plot, with its label at the right.
+    const SDL_Rect& p = plot_area_;
+    const int row = row_of(static_cast<double>(paid));
+    for (int x = p.x; x < p.x + p.w; x += px(10))
+        fill(surface_, x, row, std::min(px(6), p.x + p.w - x), px(2), kPaid[0], kPaid[1], kPaid[2]);
+    if (!paid_img_) return;
+    // Above the line, or below it at the plot's top.
+    const int y = row - paid_img_->h - 1 >= p.y ? row - paid_img_->h - 1 : row + 3;
+    draw_text(paid_img_.get(), p.x + p.w - paid_img_->w - px(4), y);
+}
+
+void StockChart::draw_line() {
+    const auto spans = decimate(xs_, ys_, x_axis_, y_axis_, plot_area_);
+    SDL_RenderSetClipRect(renderer_, &plot_area_);
     for (size_t k = 0; k < spans.size(); ++k) {
         const ColumnSpan& c = spans[k];
         if (k > 0) {
@@ -304,8 +340,6 @@ void StockChart::redraw() {
         if (c.hi > c.lo) vlineRGBA(renderer_, px16(c.x), px16(c.lo), px16(c.hi), kLine[0], kLine[1], kLine[2], 255);
         else if (spans.size() == 1) pixelRGBA(renderer_, px16(c.x), px16(c.lo), kLine[0], kLine[1], kLine[2], 255);
     }
-    SDL_RenderFlush(renderer_);
-    SDL_UpdateWindowSurface(window_);
 }
 
 // ---------------------------------------------------------------- loop

@@ -87,6 +87,16 @@ private:
     int px(int design) const;
     SDL_Surface* tick_label(long long v);
     void draw_text(SDL_Surface* text, int x, int y);
+    // The parts of a redraw, in its order.
+    void fit_axes();  // the axes to the line's range (and the price paid)
+    void draw_grid();
+    void draw_plot_frame();
+    void draw_titles();
+    void draw_paid_line(long long paid);
+    void draw_line();
+    // Where a value stands on the plot: its pixel row, or column.
+    int row_of(double y) const;
+    int column_of(double x) const;
 
     SDL_Window* game_window_;
     Uint32 game_id_;

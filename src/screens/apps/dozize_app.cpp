@@ -115,7 +115,7 @@ void DoZizeApp::draw_effect_frame(double now) {
     if (now - std::floor(now) >= 0.5) return;
     const SDL_Rect& field = video_text_input->rect;
     const SDL_Rect& text = video_text_input->msg_image_rect;
-    SDL_Surface* screen = video_text_input->screen;
+    SDL_Surface* screen = video_text_input->surface;
     // Right after the text, which runs on past the field's end; kept on the
     // window when the text runs past its edge.
     const int x = std::min(screen->w - 2, text.w > 0 ? text.x + text.w + 1 : field.x + 2);
