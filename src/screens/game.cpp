@@ -388,7 +388,7 @@ HitAreas Game::hit_areas(bool menu, SDL_Point at) {
             // Named by the app, as the player reads it under the icon's lock.
             areas.push_back({apps->menu[k].app->app_name, app_buttons[k]->rect,
                              [this, app = apps->menu[k].app] { menu_click(*app); }});
-        areas.push_back({"gear", gear->rect, [this] { open_panel(*apps->settings_screen); }});
+        areas.push_back({kSettingsArea, gear->rect, [this] { open_panel(*apps->settings_screen); }});
     }
     areas.push_back({"quibbet", quibbet_button->rect, [this, at] {
                          reward_quibbets(settings->quibbets_per_click);
