@@ -16,11 +16,11 @@ struct KeyLine {
     const char* meaning;
 };
 constexpr KeyLine kKeyLines[] = {
-    {"Left click", "earn on the quibbet, feed the bear; icons, buttons, arrows"},
+    {"Left click", "the quibbet, the bear, icons, buttons, arrows"},
     {"Tab / Shift+Tab", "the ring to the next or the last place to click"},
     {"Arrows", "the ring to the nearest place that way"},
     {"Enter / Space", "a click where the ring is"},
-    {"Escape", "back: out of an app, the settings, this page, a chart"},
+    {"Escape", "back, on all but the market; closes a chart"},
     {"M", "sound off or on, anywhere but in a video's text"},
     {"F11", "save and quit, from the menu"},
     {"Alt+Enter", "fullscreen on or off"},
