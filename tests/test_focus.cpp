@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -203,10 +204,22 @@ void push_key(SDL_Keycode k, Uint16 mod = KMOD_NONE) {
     SDL_PushEvent(&e);
 }
 
-// A new game, brought to one screen.
+// The end of a press: a mouse button or a key let go.
+void push_release(Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEBUTTONUP) e.button.button = SDL_BUTTON_LEFT;
+    SDL_PushEvent(&e);
+}
+
+// A new game, brought to one screen; with a pad plugged in, when asked.
 struct Played {
-    explicit Played(const std::function<void(Main&)>& bring) {
+    explicit Played(const std::function<void(Main&)>& bring, bool with_pad = false) {
         m.game->start_t = 1e18;  // no audience tick between the two games compared
+        if (with_pad) {
+            test::start_test_pads();
+            pad.emplace();
+        }
         bring(m);
         m.pass();
         closer = std::make_unique<qc::test::ChartCloser>(m.window);
@@ -217,6 +230,7 @@ struct Played {
     test::GameDir dir;
     Main m;
     std::unique_ptr<qc::test::ChartCloser> closer;
+    std::optional<test::VirtualPad> pad;  // gone before the game's SDL
 };
 
 // All the player could tell apart after one action: the screen shown and
@@ -326,6 +340,11 @@ const std::vector<Shown>& every_screen() {
              open_app(m, *m.game->apps->stocks);
          }},
         {"Settings", [](Main& m) { m.game->open_panel(*m.game->apps->settings_screen); }},
+        {"Controls",
+         [](Main& m) {
+             m.game->open_panel(*m.game->apps->settings_screen);
+             m.game->show_panel(*m.game->apps->settings_screen->controls.view);
+         }},
         {"RoundEnd",
          [](Main& m) {
              end_round(m, 0);
@@ -360,7 +379,7 @@ protected:
     static inline std::string old_path;
 };
 
-TEST_P(EveryScreen, TabVisitsEachAreaOnceAndEnterClicksIt) {
+TEST_P(EveryScreen, TabVisitsEachAreaOnceAndEnterAndAPadsAClickIt) {
     const Shown& shown = GetParam();
     std::vector<Place> listed;
     {
@@ -394,21 +413,33 @@ TEST_P(EveryScreen, TabVisitsEachAreaOnceAndEnterClicksIt) {
     }());
     for (size_t k = 0; k < order.size(); ++k) {
         const Place& place = listed[order[k]];
-        Outcome by_mouse, by_keys;
+        Outcome by_mouse, by_keys, by_pad;
+        // Each game with a pad plugged in, as the Controls view names it; each
+        // press let go again, as a player's is (an event after it).
         {
-            Played clicked(shown.bring);
+            Played clicked(shown.bring, true);
             test::push_click(clicked.m.window, {place.rect.x + place.rect.w / 2, place.rect.y + place.rect.h / 2});
+            push_release(SDL_MOUSEBUTTONUP);
             clicked.m.pass();
             by_mouse = outcome_of(clicked);
         }
         {
-            Played entered(shown.bring);
+            Played entered(shown.bring, true);
             for (size_t tab = 0; tab <= k; ++tab) push_key(SDLK_TAB);
             push_key(SDLK_RETURN);
+            push_release(SDL_KEYUP);
             entered.m.pass();
             by_keys = outcome_of(entered);
         }
+        {
+            Played pressed(shown.bring, true);
+            for (size_t tab = 0; tab <= k; ++tab) push_key(SDLK_TAB);
+            pressed.pad->press(SDL_CONTROLLER_BUTTON_A);
+            pressed.m.pass();
+            by_pad = outcome_of(pressed);
+        }
         expect_same(by_mouse, by_keys, std::string(shown.name) + ": " + place.name);
+        expect_same(by_mouse, by_pad, std::string(shown.name) + ": " + place.name + ", by the pad's A");
     }
 }
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/gamepad.h"
 #include "shell/main.h"
 
 namespace fs = std::filesystem;
@@ -76,6 +77,54 @@ void push_mouse_motion() {
     SDL_Event e{};
     e.type = SDL_MOUSEMOTION;
     SDL_PushEvent(&e);
+}
+
+void start_test_pads() {
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    if (!start_gamepads()) ADD_FAILURE() << "no pads: " << SDL_GetError();
+}
+
+VirtualPad::VirtualPad(Uint16 vendor, Uint16 product) {
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.vendor_id = vendor;
+    desc.product_id = product;
+    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    if (index < 0) {
+        ADD_FAILURE() << "no virtual pad: " << SDL_GetError();
+        return;
+    }
+    joystick = SDL_JoystickOpen(index);
+    id = SDL_JoystickInstanceID(joystick);
+}
+
+VirtualPad::~VirtualPad() { pull_out(); }
+
+void VirtualPad::hold(SDL_GameControllerButton button) { SDL_JoystickSetVirtualButton(joystick, button, 1); }
+
+void VirtualPad::release(SDL_GameControllerButton button) { SDL_JoystickSetVirtualButton(joystick, button, 0); }
+
+void VirtualPad::press(SDL_GameControllerButton button) {
+    hold(button);
+    SDL_PumpEvents();
+    release(button);
+    SDL_PumpEvents();
+}
+
+void VirtualPad::stick(SDL_GameControllerAxis axis, Sint16 value) {
+    SDL_JoystickSetVirtualAxis(joystick, axis, value);
+    SDL_PumpEvents();
+}
+
+void VirtualPad::pull_out() {
+    if (!joystick) return;
+    for (int k = 0; k < SDL_NumJoysticks(); ++k)
+        if (SDL_JoystickGetDeviceInstanceID(k) == id) SDL_JoystickDetachVirtual(k);
+    SDL_JoystickClose(joystick);
+    joystick = nullptr;
 }
 
 bool same_pixels(SDL_Surface* a, SDL_Surface* b, const SDL_Rect& r) {

@@ -100,6 +100,31 @@ struct ChartCloser {
     int opened = 0;
 };
 
+// The pads started as the game starts them once its first frame is shown,
+// read even while no window has the keyboard (none has under the dummy
+// driver, and SDL would drop every press).
+void start_test_pads();
+
+// A pad of SDL's virtual driver, plugged in for its lifetime or until
+// `pull_out` (after start_test_pads, and gone before the game's SDL ends).
+// A vendor and product make SDL take it for a pad of that kind; none: a
+// pad of no known kind. SDL sees each change at its next pump (the game's
+// next read of events).
+struct VirtualPad {
+    explicit VirtualPad(Uint16 vendor = 0, Uint16 product = 0);
+    ~VirtualPad();
+    VirtualPad(const VirtualPad&) = delete;
+    VirtualPad& operator=(const VirtualPad&) = delete;
+    void hold(SDL_GameControllerButton button);
+    void release(SDL_GameControllerButton button);
+    // Down and up again, both seen by SDL: one press.
+    void press(SDL_GameControllerButton button);
+    void stick(SDL_GameControllerAxis axis, Sint16 value);
+    void pull_out();
+    SDL_JoystickID id = -1;
+    SDL_Joystick* joystick = nullptr;
+};
+
 // A 32-bit surface's pixels, row by row, without the rows' padding.
 std::vector<Uint32> pixels_of(SDL_Surface* s);
 

@@ -28,6 +28,8 @@ def shot(name, files, actions=()):
 shot("menu.png", {})
 shot("settings.png", {"data/preferences.json": '{"sound": true, "volume": 60, "reduced_motion": true}'},
      [lambda g: g.click(1162, 562)])
+# The Controls view, from the settings' "Controls" button.
+shot("controls.png", {}, [lambda g: g.click(1162, 562), lambda g: g.click(1075, 446)])
 shot("menu_muted.png", {"data/preferences.json": '{"sound": false, "volume": 60, "reduced_motion": false}'})
 shot("level5.png", {"data/users/user.json": stats(quibbets=48250, fed=57, level=5, quibbets_per_click=16,
                                                   bear_feed_cost=212, subscribers=12),

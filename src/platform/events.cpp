@@ -58,7 +58,8 @@ bool poll_event(Event& out) {
                 out.pointer_moved = true;
                 return true;
             default:
-                out.kind = EventKind::Other;
+                out.pad = read_pad(e);
+                out.kind = out.pad == PadAction::None ? EventKind::Other : EventKind::Pad;
                 return true;
         }
     }

@@ -4,10 +4,12 @@
 
 #include <string>
 
+#include "platform/gamepad.h"
+
 namespace qc {
 
 // ---- input ----
-enum class EventKind { Quit, KeyDown, MouseDown, Other };
+enum class EventKind { Quit, KeyDown, MouseDown, Pad, Other };
 struct Event {
     EventKind kind = EventKind::Other;
     SDL_Keycode key = SDLK_UNKNOWN;  // key presses
@@ -16,12 +18,14 @@ struct Event {
     SDL_Point at{0, 0};              // mouse presses: the point of the frame, {-1, -1} on a bar
     Uint16 mod = KMOD_NONE;          // key presses: the modifier keys held (Shift, Ctrl...)
     bool pointer_moved = false;      // the mouse moved (an event of no other kind)
+    PadAction pad = PadAction::None;  // pad presses: what the press means
 
     bool left_click() const { return kind == EventKind::MouseDown && button == 1; }
 };
 // Takes the next pending event. A key press is joined with the text-input
 // event SDL sends right after it; a held key's repeats are skipped. A mouse
-// press carries the point of the frame it was made at.
+// press carries the point of the frame it was made at. A pad's press is
+// what it means (see read_pad); a held button is one press.
 bool poll_event(Event& out);
 // Starts a turn's reading of events. A turn that stopped reading early (its
 // screen closed) may have left SDL's end-of-poll marker queued: the next

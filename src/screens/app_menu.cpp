@@ -86,7 +86,7 @@ HitAreas AppMenu::hit_areas() {
         // Named by the app, as the player reads it under the icon's lock.
         areas.push_back({apps.menu[k].app->app_name, app_buttons[k]->rect,
                          [this, app = apps.menu[k].app] { buy_or_open(*app); }});
-    areas.push_back({"gear", gear->rect, [this] { open(*apps.settings_screen); }});
+    areas.push_back({kSettingsArea, gear->rect, [this] { open(*apps.settings_screen); }});
     return areas;
 }
 

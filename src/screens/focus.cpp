@@ -60,23 +60,58 @@ bool Focus::take(Screen& screen, const Event& event) {
         shown_ = false;
         return false;
     }
+    if (event.kind == EventKind::Pad) return take_pad(screen, event.pad);
     if (event.kind != EventKind::KeyDown) return false;
     const std::optional<FocusMove> how = move_of(event);
     if (!how && !is_act_key(event.key)) return false;
     if (screen.uses_key(event.key)) return false;
+    use(screen, how);
+    return true;
+}
+
+bool Focus::take_pad(Screen& screen, PadAction action) {
+    switch (action) {
+        case PadAction::Up: use(screen, FocusMove::Up); break;
+        case PadAction::Down: use(screen, FocusMove::Down); break;
+        case PadAction::Left: use(screen, FocusMove::Left); break;
+        case PadAction::Right: use(screen, FocusMove::Right); break;
+        case PadAction::Act: use(screen, std::nullopt); break;
+        case PadAction::Back: {
+            // Back is what Escape is on each screen.
+            Event escape;
+            escape.kind = EventKind::KeyDown;
+            escape.key = SDLK_ESCAPE;
+            screen.handle(escape);
+            break;
+        }
+        case PadAction::Start: {
+            // The settings, where the screen shows their gear.
+            const HitAreas areas = screen.hit_areas();
+            for (const HitArea& area : areas)
+                if (area.name == kSettingsArea) {
+                    click_middle(screen, area);
+                    break;
+                }
+            break;
+        }
+        case PadAction::None: return false;
+    }
+    return true;
+}
+
+void Focus::use(Screen& screen, std::optional<FocusMove> how) {
     if (!shown_) {
         // Shown where it was, or on the first area: the player sees it before it acts.
         const HitAreas areas = screen.hit_areas();
         const std::vector<size_t> order = reading_order(areas);
-        if (order.empty()) return true;
+        if (order.empty()) return;
         const std::optional<size_t> at = locate(areas, order);
         focus_on(areas[order[at.value_or(0)]]);
         shown_ = true;
-        return true;
+        return;
     }
     if (how) move(screen, *how);
     else act(screen);
-    return true;
 }
 
 void Focus::move(Screen& screen, FocusMove how) {
@@ -116,12 +151,16 @@ void Focus::move(Screen& screen, FocusMove how) {
 bool Focus::act(Screen& screen) {
     const std::optional<HitArea> area = focused(screen);
     if (!area) return false;
+    click_middle(screen, *area);
+    return true;
+}
+
+void Focus::click_middle(Screen& screen, const HitArea& area) {
     Event click;
     click.kind = EventKind::MouseDown;
     click.button = SDL_BUTTON_LEFT;
-    click.at = middle(area->rect);
+    click.at = middle(area.rect);
     screen.handle(click);
-    return true;
 }
 
 std::optional<HitArea> Focus::focused(Screen& screen) const {

@@ -2,7 +2,9 @@
 // Play without a mouse: a focus over the click areas of the screen on top.
 // Tab and Shift+Tab go through them in reading order, the arrows by
 // direction, and Enter or Space hands the screen a left click at the focused
-// area's middle, the same click the mouse makes there.
+// area's middle, the same click the mouse makes there. A gamepad uses the
+// same focus: its D-pad and stick as the arrows, A as Enter, B as Escape,
+// and Start as a click on the settings' gear where the screen shows it.
 #include <SDL.h>
 
 #include <cstddef>
@@ -24,9 +26,10 @@ enum class FocusMove { Next, Previous, Left, Right, Up, Down };
 class Focus {
 public:
     // Takes `event` when it moves or uses the focus on `screen` and the
-    // screen gives the key no other meaning; returns whether it did. The
-    // first such key while the focus is hidden only shows it. The mouse
-    // moving or clicking hides it (and goes on to the screen).
+    // screen gives the key no other meaning, or it is a pad's press; returns
+    // whether it did. The first such key or pad move while the focus is
+    // hidden only shows it. The mouse moving or clicking hides it (and goes
+    // on to the screen).
     bool take(Screen& screen, const Event& event);
     // Moves the focus on `screen`'s areas now, and shows it.
     void move(Screen& screen, FocusMove how);
@@ -39,6 +42,10 @@ public:
     void hide() { shown_ = false; }
 
 private:
+    bool take_pad(Screen& screen, PadAction action);
+    // Shows the focus when hidden; else moves it `how`, or acts without one.
+    void use(Screen& screen, std::optional<FocusMove> how);
+    void click_middle(Screen& screen, const HitArea& area);
     // Where the focused area is in `order` over `areas`, if it is still there.
     std::optional<size_t> locate(const HitAreas& areas, const std::vector<size_t>& order) const;
     // The first place in `order` at or after where the focused area was.

@@ -27,6 +27,9 @@ struct HitArea {
     std::function<void()> click;
 };
 using HitAreas = std::vector<HitArea>;
+// The name of the area that opens the settings (the main screen's gear): a
+// pad's Start clicks it.
+inline constexpr const char* kSettingsArea = "gear";
 
 // The first area that holds `p`, or none.
 const HitArea* area_at(const HitAreas& areas, SDL_Point p);

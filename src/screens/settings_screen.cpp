@@ -25,7 +25,7 @@ void toggle_sound(Shell& shell) {
     apply_sound(shell.prefs);
 }
 
-SettingsScreen::SettingsScreen(Shell* main) : App(main, "Settings", 0, 0) {
+SettingsScreen::SettingsScreen(Shell* main) : App(main, "Settings", 0, 0), controls(main, *this) {
     purchased = true;  // never sold: the gear opens it
     const int x0 = app_pane.x;
     const auto picture = [&](const char* name, int w, int h, int x, int row) {
@@ -99,6 +99,7 @@ HitAreas SettingsScreen::hit_areas() {
                          p.reduced_motion = !p.reduced_motion;
                          p.save();
                      }});
+    areas.push_back(controls.area());
     for (int k = 0; k < kPips; ++k)
         areas.push_back({"volume " + std::to_string((k + 1) * Preferences::kVolumeStep),
                          pips_on[static_cast<size_t>(k)]->rect,
@@ -132,6 +133,7 @@ bool SettingsScreen::draw() {
     motion_note->draw_box();
 
     for (const auto& line : keys) line->draw_box();
+    controls.draw();
     title->draw_box();
     back_button->draw_image();
     return true;

@@ -8,6 +8,7 @@
 
 #include "platform/sound.h"
 #include "screens/app.h"
+#include "screens/controls_link.h"
 
 namespace qc {
 
@@ -39,6 +40,7 @@ struct SettingsScreen final : App {
     std::unique_ptr<ImageBox> motion_switch_on, motion_switch_off;
 
     std::vector<std::unique_ptr<TextBox>> keys;  // the keys this screen and M answer
+    ControlsLink controls;  // the button to the Controls view, and the view
 
 private:
     // Saves and applies a change of the sound; with the sound on, plays a

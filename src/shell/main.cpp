@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/gamepad.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/saves.h"
@@ -72,6 +73,9 @@ int Main::run() {
         // take a while, and nothing the player sees waits for it.
         apply_sound(prefs);
         sound_output().open();
+        // The pads too: looking for them takes a while, and a pad plugged in
+        // arrives as an event whenever it comes.
+        start_gamepads();
         loop_until([] { return false; });
         return *exit_status;
     } catch (const GameError&) {

@@ -84,7 +84,7 @@ struct Main final : Shell, ErrorSink {
     std::unique_ptr<RoundEnd> round_end;
     std::unique_ptr<VictoryScreen> victory;
     ScreenStack screens;
-    // The keyboard's way over the top screen's click areas.
+    // The keyboard's and the pad's way over the top screen's click areas.
     Focus focus;
 
     bool exiting = false;
@@ -103,7 +103,7 @@ private:
     void begin_round_end();
     // The turn's pushes and pops, then the end when it was asked for.
     void settle_turn();
-    // The focus ring on the frame's showing, and the pointer hidden, while keys are in use.
+    // The focus ring on the frame's showing, and the pointer hidden, while keys or a pad are in use.
     void show_focus(Screen& top);
     void finish_exit();
     std::optional<Ending> ending_;

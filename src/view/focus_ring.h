@@ -2,7 +2,7 @@
 // The ring around the area the keyboard's focus is on. It is drawn over the
 // frame's showing, at output pixels, and never on the frame itself: the
 // frame stays what the screen drew, and the window shows the ring only while
-// the player uses keys.
+// the player uses keys or a pad.
 #include <SDL.h>
 
 #include <optional>

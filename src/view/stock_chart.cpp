@@ -1,5 +1,6 @@
 #include "view/stock_chart.h"
 
+#include "platform/gamepad.h"
 #include "platform/window.h"
 #include "view/box_gui.h"
 
@@ -346,6 +347,10 @@ void StockChart::draw_line() {
 
 StockChart::Outcome StockChart::handle(const SDL_Event& e) {
     if (e.type == SDL_QUIT) return Outcome::QuitGame;  // the whole program is asked to end
+    // Back (a pad's B, or Escape) closes the chart as its window's close does;
+    // the game waits under it, so either window's key will do.
+    if (read_pad(e) == PadAction::Back) return Outcome::Closed;
+    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) return Outcome::Closed;
     if (e.type != SDL_WINDOWEVENT) return Outcome::Open;
     const Uint32 id = e.window.windowID;
     if (id == id_) {

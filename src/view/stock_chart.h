@@ -65,8 +65,8 @@ public:
     void redraw();
 
     // One turn: the frame if one is due, then the events that came, which
-    // are handled. Events meant for the game window are dropped, except its
-    // close request.
+    // are handled. Escape or a pad's B closes the chart. Events meant for the
+    // game window are dropped, except its close request.
     Outcome turn();
     // How long to wait before the next turn: none after events came, else
     // a short slice, up to the next frame.

@@ -1,6 +1,6 @@
 """The stock market through the real window: prices move only while the market
 is open; a name box opens a second window whose stock alone steps, about once
-a second, drawn as a line; closing it (or the game window) behaves."""
+a second, drawn as a line; closing it (or the game window, or Escape) behaves."""
 import os
 import sys
 import time
@@ -139,6 +139,21 @@ def test_keyboard_works_after_a_chart_without_clicking_the_window(xvfb):
         game.press("F11")
         assert game.wait_exit() == 0, game.stderr
         assert folder.json("data/users/user.json")[8] == 5
+
+
+def test_escape_on_the_chart_closes_it_and_the_keys_go_on(xvfb):
+    # Escape typed on the keyboard reaches the chart, which has the X input
+    # focus; the game window then has it back.
+    with market_game(xvfb) as (game, folder):
+        open_market(game, folder)
+        open_chart(game, "abibos")
+        game.press("Escape")
+        until(lambda: not game.window_shown("abibos"), 20, "Escape closing the chart")
+        assert game.proc.poll() is None, "Escape on the chart ended the game"
+        game.press("Escape")  # the market takes no Escape: still open, and the game on
+        game.click(*BACK_ARROW)
+        game.press("F11")
+        assert game.wait_exit() == 0, game.stderr
 
 
 if __name__ == "__main__":

@@ -1,0 +1,33 @@
+#include "screens/controls_link.h"
+
+namespace qc {
+
+namespace {
+
+// Right of the settings' keys, in the pane's empty corner.
+constexpr int kButtonX = 600, kButtonY = 428, kButtonW = 150, kButtonH = 36;
+
+}  // namespace
+
+ControlsLink::ControlsLink(Shell* shell, Screen& on)
+    : settings(on),
+      button(std::make_unique<TextBox>(shell, "Controls",
+                                       TextStyle{.x = kAppPane.x + kButtonX,
+                                                 .y = kButtonY,
+                                                 .w = kButtonW,
+                                                 .h = kButtonH,
+                                                 .font_size = 24,
+                                                 .color = kWhite,
+                                                 .background = kBlack,
+                                                 .align = Align::Center})),
+      view(std::make_unique<ControlsScreen>(shell, on)) {}
+
+HitArea ControlsLink::area() {
+    return {"controls", button->rect, [this] {
+                if (Screen* shown_in = settings.holder()) shown_in->show_panel(*view);
+            }};
+}
+
+void ControlsLink::draw() { button->draw_box(); }
+
+}  // namespace qc

@@ -1,0 +1,26 @@
+#pragma once
+// The settings screen's way to the Controls view: a "Controls" button, and
+// the view it shows in the settings' place.
+#include <memory>
+
+#include "screens/controls_screen.h"
+#include "screens/screen.h"
+#include "screens/shell.h"
+#include "view/box_gui.h"
+
+namespace qc {
+
+struct ControlsLink {
+    // `settings`: the screen the button stands on, and the view goes back to.
+    ControlsLink(Shell* shell, Screen& settings);
+
+    // The button's click area, "controls".
+    HitArea area();
+    void draw();
+
+    Screen& settings;
+    std::unique_ptr<TextBox> button;
+    std::unique_ptr<ControlsScreen> view;
+};
+
+}  // namespace qc
