@@ -16,6 +16,9 @@ struct Event {
     SDL_Point at{0, 0};              // mouse presses: the point of the frame, {-1, -1} on a bar
     Uint16 mod = KMOD_NONE;          // key presses: the modifier keys held (Shift, Ctrl...)
     bool pointer_moved = false;      // the mouse moved (an event of no other kind)
+    // A left click the focus made (a key or a pad's button acting on the
+    // focused area), not the mouse: a screen may answer it otherwise.
+    bool from_focus = false;
 
     bool left_click() const { return kind == EventKind::MouseDown && button == 1; }
 };

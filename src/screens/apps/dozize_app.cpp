@@ -56,13 +56,22 @@ DoZizeApp::DoZizeApp(Shell* main, StockApp* market, DailyKeywords& keywords)
     error_msg =
         std::make_unique<TextBox>(shell, "", TextStyle{.x = left + 30, .y = 390, .font_size = 20, .color = kTitleRed});
     for (TextBox* line : {stat_counter.get(), error_msg.get()}) line->room = right - line->rect.x;
+    // A key presses the field as the real key would: check_typing takes it by the same rules.
+    keyboard = std::make_unique<OnscreenKeyboard>(
+        shell, SDL_Point{video_text_input->rect.x - kKeyboardPadding, bottom_of(video_text_input->rect) + 8},
+        [this](const Event& press) { check_typing(press); }, [this] { close_keyboard(); });
     check_stocks();
 }
 
 void DoZizeApp::handle(const Event& event) {
     if (event.kind == EventKind::KeyDown) {
         check_typing(event);
-        if (event.key == SDLK_ESCAPE) close();
+        if (event.key == SDLK_ESCAPE) {
+            // Escape (a pad's B) first puts the on-screen keyboard away.
+            if (keyboard_shown()) close_keyboard();
+            else close();
+            return;
+        }
         const long long last = static_cast<long long>(videos.posted.size()) - 1;
         if (event.key == SDLK_LEFT) {
             shown_video_index = shown_video_index == last ? 0 : shown_video_index + 1;
@@ -75,13 +84,29 @@ void DoZizeApp::handle(const Event& event) {
     const HitAreas areas = hit_areas();
     const HitArea* hit = area_at(areas, event.at);
     // A click on the open form leaves the text field (the field itself takes
-    // it back); the back arrow leaves the field as it is.
-    if (posting && !(hit && hit->name == "back")) typing = false;
+    // it back); the back arrow and the on-screen keyboard leave it as it is.
+    if (posting && !(hit && hit->name == "back") && !keyboard_shown_at(event.at)) typing = false;
     if (hit) hit->click();
+    if (!typing) keyboard->hide();
+    // The focus acting on the field brings the keyboard of a player with no keyboard.
+    if (hit && hit->name == "text" && event.from_focus) open_keyboard();
+}
+
+bool DoZizeApp::keyboard_shown_at(SDL_Point p) const { return keyboard_shown() && keyboard->holds(p); }
+
+void DoZizeApp::open_keyboard() {
+    if (!keyboard_shown()) keyboard->show();
+    focus_request = keyboard->first_key();
+}
+
+void DoZizeApp::close_keyboard() {
+    keyboard->hide();
+    focus_request = "text";
 }
 
 void DoZizeApp::close() {
     posting = false;
+    keyboard->hide();
     App::close();
 }
 
@@ -91,12 +116,18 @@ HitAreas DoZizeApp::hit_areas() {
         areas.push_back({"post", post_button->rect, [this] {
                              posting = true;
                              typing = false;
+                             keyboard->hide();
                          }});
         return areas;
     }
     for (const auto& label : brands_textbox)
         areas.push_back({label->msg, label->msg_image_rect, [this, chosen = label.get()] { chosen_brand = chosen; }});
     areas.push_back({"text", video_text_input->rect, [this] { typing = true; }});
+    if (keyboard_shown()) {
+        // Over the post button, which waits for "Done".
+        for (HitArea& key : keyboard->hit_areas()) areas.push_back(std::move(key));
+        return areas;
+    }
     areas.push_back({"submit", submit_button->rect, [this] { post_video(); }});
     return areas;
 }
@@ -133,6 +164,7 @@ void DoZizeApp::step() {
     expire_video_and_reweigh_stocks();
     if (posting && videos.posted.size() >= 10) {
         posting = false;
+        keyboard->hide();
         shell->display_error("You can't have more than 10 videos at once!");
         play_sound(Sound::Refused);
     }
@@ -165,6 +197,7 @@ bool DoZizeApp::draw() {
             error_msg->prep_msg("You need " + whole_text(short_by.value()) + " more quibbets!");
             error_msg->draw_box();
         }
+        if (keyboard_shown()) keyboard->draw();
     }
     title->draw_box();
     back_button->draw_image();
