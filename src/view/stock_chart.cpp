@@ -312,6 +312,10 @@ void StockChart::redraw() {
 
 StockChart::Outcome StockChart::handle(const SDL_Event& e) {
     if (e.type == SDL_QUIT) return Outcome::QuitGame;  // the whole program is asked to end
+    // Escape closes it, from either window: the way back without a mouse.
+    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat &&
+        (e.key.windowID == id_ || e.key.windowID == game_id_))
+        return Outcome::Closed;
     if (e.type != SDL_WINDOWEVENT) return Outcome::Open;
     const Uint32 id = e.window.windowID;
     if (id == id_) {
