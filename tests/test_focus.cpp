@@ -504,8 +504,15 @@ TEST_P(EveryScreen, TabVisitsEachAreaOnceAndEnterClicksIt) {
             EXPECT_FALSE(by_mouse.keyboard) << what << ": a click never brings the keyboard";
             EXPECT_TRUE(by_keys.keyboard) << what << ": Enter on the field brings it";
             by_keys.keyboard = false;
+            // And its red line, when there is one, stands under the keyboard.
             Played sized(shown.bring);
-            expect_same(by_mouse, by_keys, what, sized.m.game->apps->channel->keyboard->rect());
+            const DoZizeApp& channel = *sized.m.game->apps->channel;
+            const SDL_Rect& under = channel.error_under_keyboard->rect;
+            const SDL_Rect below{under.x, under.y, right_of(sized.m.app_pane) - under.x, sized.m.app_pane.h - under.y};
+            SDL_Rect apart{};
+            SDL_UnionRect(&channel.keyboard->rect(), &channel.error_msg->msg_image_rect, &apart);
+            SDL_UnionRect(&apart, &below, &apart);
+            expect_same(by_mouse, by_keys, what, apart);
             continue;
         }
         expect_same(by_mouse, by_keys, what);

@@ -107,7 +107,7 @@ TEST_F(KeyboardTest, EveryKeyIsInTheFocusCycleAndTheArrowsStayOnIt) {
         visited.insert(focused());
     }
     for (const OnscreenKey& k : ch.keyboard->keys()) EXPECT_TRUE(visited.contains(k.name)) << k.name;
-    EXPECT_FALSE(visited.contains("submit")) << "the post button waits under the keyboard";
+    EXPECT_TRUE(visited.contains("submit")) << "the post button beside the keyboard";
 
     struct Case {
         std::string from;
@@ -246,6 +246,29 @@ TEST_F(KeyboardTest, ThePostThenWorks) {
     EXPECT_EQ(ch.typed_text, "");
     EXPECT_FALSE(ch.posting);
     EXPECT_EQ(seams.sounds.played, std::vector<Sound>{Sound::PostVideo});
+}
+
+TEST_F(KeyboardTest, ThePostButtonBesideItPostsAndTheMissingQuibbetsShowUnderIt) {
+    m.settings.quibbets = 4;
+    open_by_focus();
+    type_on_screen("lol");
+    act_on("submit");
+    m.pass();
+    EXPECT_TRUE(ch.videos.posted.empty());
+    EXPECT_EQ(seams.sounds.played, std::vector<Sound>{Sound::Refused});
+    EXPECT_EQ(ch.error_under_keyboard->shown_text(), "You need 6 more quibbets!");
+    const SDL_Rect& line = ch.error_under_keyboard->msg_image_rect;
+    const SDL_Rect& board = ch.keyboard->rect();
+    EXPECT_FALSE(SDL_HasIntersection(&line, &board)) << "the line is read, not covered";
+    EXPECT_LE(line.y + line.h, m.app_pane.h);
+    m.settings.quibbets = 10;
+    act_on("submit");
+    m.pass();
+    ASSERT_EQ(ch.videos.posted.size(), 1u);
+    EXPECT_FALSE(ch.keyboard_shown());
+    test::push_click(m.window, test::point_of(m, "post"));
+    m.pass();
+    EXPECT_FALSE(ch.keyboard->shown()) << "a new form starts without it";
 }
 
 }  // namespace

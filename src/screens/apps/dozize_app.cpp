@@ -55,11 +55,14 @@ DoZizeApp::DoZizeApp(Shell* main, StockApp* market, DailyKeywords& keywords)
     stat_counter->set_tabular(true);
     error_msg =
         std::make_unique<TextBox>(shell, "", TextStyle{.x = left + 30, .y = 390, .font_size = 20, .color = kTitleRed});
-    for (TextBox* line : {stat_counter.get(), error_msg.get()}) line->room = right - line->rect.x;
     // A key presses the field as the real key would: check_typing takes it by the same rules.
     keyboard = std::make_unique<OnscreenKeyboard>(
         shell, SDL_Point{video_text_input->rect.x - kKeyboardPadding, bottom_of(video_text_input->rect) + 8},
         [this](const Event& press) { check_typing(press); }, [this] { close_keyboard(); });
+    error_under_keyboard = std::make_unique<TextBox>(
+        shell, "", TextStyle{.x = left + 30, .y = bottom_of(keyboard->rect()) + 4, .font_size = 20, .color = kTitleRed});
+    for (TextBox* line : {stat_counter.get(), error_msg.get(), error_under_keyboard.get()})
+        line->room = right - line->rect.x;
     check_stocks();
 }
 
@@ -123,12 +126,9 @@ HitAreas DoZizeApp::hit_areas() {
     for (const auto& label : brands_textbox)
         areas.push_back({label->msg, label->msg_image_rect, [this, chosen = label.get()] { chosen_brand = chosen; }});
     areas.push_back({"text", video_text_input->rect, [this] { typing = true; }});
-    if (keyboard_shown()) {
-        // Over the post button, which waits for "Done".
-        for (HitArea& key : keyboard->hit_areas()) areas.push_back(std::move(key));
-        return areas;
-    }
     areas.push_back({"submit", submit_button->rect, [this] { post_video(); }});
+    if (keyboard_shown())
+        for (HitArea& key : keyboard->hit_areas()) areas.push_back(std::move(key));
     return areas;
 }
 
@@ -192,12 +192,15 @@ bool DoZizeApp::draw() {
         video_text_input->prep_msg(typed_text);
         video_text_input->draw_box();
         submit_button->draw_image();
+        const bool keyboard_drawn = keyboard_shown();
+        if (keyboard_drawn) keyboard->draw();
         const Num short_by = Num(s.post_cost) - s.quibbets;
         if (short_by > Num(0)) {
-            error_msg->prep_msg("You need " + whole_text(short_by.value()) + " more quibbets!");
-            error_msg->draw_box();
+            // Under the keyboard while it covers the line's place.
+            TextBox& line = keyboard_drawn ? *error_under_keyboard : *error_msg;
+            line.prep_msg("You need " + whole_text(short_by.value()) + " more quibbets!");
+            line.draw_box();
         }
-        if (keyboard_shown()) keyboard->draw();
     }
     title->draw_box();
     back_button->draw_image();
@@ -292,6 +295,7 @@ void DoZizeApp::post_video() {
     typed_text.clear();
     calc_video_influence(record);
     posting = false;
+    keyboard->hide();
     play_sound(Sound::PostVideo);
 }
 

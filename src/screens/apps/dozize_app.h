@@ -84,7 +84,8 @@ struct DoZizeApp : App {
     StockApp* stock_app = nullptr;
     std::unique_ptr<ImageBox> post_button, submit_button;
     std::unique_ptr<TextBox> brand_choice, video_text_choice, video_text_input, stat_counter, error_msg;
-    std::unique_ptr<OnscreenKeyboard> keyboard;  // under the text field, over the post button
+    std::unique_ptr<OnscreenKeyboard> keyboard;  // under the text field, beside the post button
+    std::unique_ptr<TextBox> error_under_keyboard;  // error_msg's line while the keyboard covers its place
     std::optional<std::string> focus_request;    // for take_focus_request
 };
 
