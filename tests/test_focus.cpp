@@ -38,20 +38,29 @@ namespace {
 struct Board final : Screen {
     explicit Board(std::vector<std::pair<std::string, SDL_Rect>> layout) : places(std::move(layout)) {}
     void handle(const Event& event) override {
-        if (event.left_click()) clicks.push_back(event.at);
+        if (event.left_click()) {
+            clicks.push_back(event.at);
+            from_focus = event.from_focus;
+        }
         click_at(hit_areas(), event);
     }
     bool draw() override { return true; }
     HitAreas hit_areas() override {
         HitAreas areas;
-        for (const auto& [name, rect] : places) areas.push_back({name, rect, [this, n = name] { clicked.push_back(n); }});
+        for (const auto& [name, rect] : places)
+            areas.push_back({name, rect, [this, n = name] { clicked.push_back(n); }, groups[name]});
         return areas;
     }
     bool uses_key(SDL_Keycode key) const override { return key == taken_key; }
+    std::optional<std::string> take_focus_request() override { return std::exchange(request, std::nullopt); }
+
+    std::map<std::string, std::string> groups;  // by the area's name
+    std::optional<std::string> request;
 
     std::vector<std::pair<std::string, SDL_Rect>> places;
     std::vector<std::string> clicked;
     std::vector<SDL_Point> clicks;
+    bool from_focus = false;  // of the last click
     SDL_Keycode taken_key = SDLK_UNKNOWN;
 };
 
@@ -126,6 +135,59 @@ TEST(FocusKeys, ArrowsGoToTheNearestAreaThatWay) {
     }
 }
 
+TEST(FocusKeys, ArrowsKeepToTheLaneAndToTheGroup) {
+    // A keyboard's last row under its first, and a button beside it all.
+    Board board({{"k1", {0, 0, 40, 40}},
+                 {"k2", {50, 0, 40, 40}},
+                 {"k3", {100, 0, 40, 40}},
+                 {"wide", {0, 50, 140, 40}},
+                 {"end", {150, 50, 40, 40}},
+                 {"button", {300, 0, 40, 40}},
+                 {"field", {0, -50, 40, 40}}});
+    for (const char* key : {"k1", "k2", "k3", "wide", "end"}) board.groups[key] = "keys";
+    struct Case {
+        std::string from;
+        SDL_Keycode arrow;
+        std::string to;
+    };
+    const std::vector<Case> cases{
+        {"wide", SDLK_RIGHT, "end"},  // along its row, though k3 a row up is nearer
+        {"k3", SDLK_RIGHT, "end"},    // a key, not the button straight ahead: the keys keep the focus
+        {"end", SDLK_RIGHT, "end"},
+        {"k1", SDLK_UP, "k1"},        {"k2", SDLK_DOWN, "wide"},
+        {"field", SDLK_DOWN, "k1"},   // from no group, anywhere
+        {"button", SDLK_LEFT, "k3"},
+    };
+    for (const Case& c : cases) {
+        Focus focus;
+        focus.take(board, key(SDLK_TAB));
+        while (focused_name(focus, board) != c.from) focus.take(board, key(SDLK_TAB));
+        focus.take(board, key(c.arrow));
+        EXPECT_EQ(focused_name(focus, board), c.to) << "from " << c.from << " by " << SDL_GetKeyName(c.arrow);
+    }
+}
+
+TEST(FocusKeys, TheScreenMayAskForTheFocusAfterAnEvent) {
+    Board board = grid();
+    Focus focus;
+    focus.follow(board);
+    EXPECT_FALSE(focus.shown()) << "nothing asked, nothing shown";
+    board.request = "b2";
+    focus.follow(board);
+    EXPECT_FALSE(focus.shown()) << "a mouse player's focus moves unseen";
+    focus.take(board, key(SDLK_TAB));
+    EXPECT_EQ(focused_name(focus, board), "b2") << "shown where the screen asked";
+    board.request = "gone";
+    focus.follow(board);
+    EXPECT_EQ(focused_name(focus, board), "b2") << "an area not there leaves the focus";
+    // Asked by the click the focus made, which is marked as the focus's.
+    board.request = "a1";
+    focus.take(board, key(SDLK_RETURN));
+    EXPECT_EQ(board.clicked, std::vector<std::string>{"b2"});
+    EXPECT_EQ(focused_name(focus, board), "a1");
+    EXPECT_EQ(board.request, std::nullopt) << "asked once";
+}
+
 TEST(FocusKeys, EnterAndSpaceClickTheMiddleOncePerPress) {
     for (SDL_Keycode act : {SDLK_RETURN, SDLK_KP_ENTER, SDLK_SPACE}) {
         Board board = grid();
@@ -137,6 +199,7 @@ TEST(FocusKeys, EnterAndSpaceClickTheMiddleOncePerPress) {
         ASSERT_EQ(board.clicks.size(), 1u);
         EXPECT_EQ(board.clicks[0].x, 120);
         EXPECT_EQ(board.clicks[0].y, 20);
+        EXPECT_TRUE(board.from_focus) << "the screen can tell the focus's click from the mouse's";
     }
 }
 
@@ -240,6 +303,7 @@ struct Outcome {
     std::vector<Sound> sounds;
     std::map<std::string, std::string> files;
     SurfacePtr frame;
+    bool keyboard = false;  // the channel's on-screen keyboard shown
 };
 
 Outcome outcome_of(Played& p) {
@@ -250,6 +314,7 @@ Outcome outcome_of(Played& p) {
     o.sounds = p.seams.sounds.played;
     if (p.m.exit_status) o.screens += " (ended)";
     if (p.m.surface) o.frame.reset(SDL_DuplicateSurface(p.m.surface));
+    o.keyboard = p.m.game->apps->channel->keyboard_shown();
     p.m.save_progress();
     for (const auto& entry : std::filesystem::recursive_directory_iterator(p.dir.path())) {
         if (!entry.is_regular_file()) continue;
@@ -261,13 +326,26 @@ Outcome outcome_of(Played& p) {
     return o;
 }
 
-void expect_same(const Outcome& clicked, const Outcome& entered, const std::string& what) {
+// `apart`: where the frames may differ (none: nowhere).
+void expect_same(const Outcome& clicked, const Outcome& entered, const std::string& what,
+                 const SDL_Rect& apart = {0, 0, 0, 0}) {
     EXPECT_EQ(clicked.screens, entered.screens) << what;
     EXPECT_EQ(clicked.sounds, entered.sounds) << what;
     ASSERT_TRUE(clicked.frame && entered.frame) << what << ": no frame";
-    EXPECT_TRUE(test::same_pixels(clicked.frame.get(), entered.frame.get(),
-                                  {0, 0, clicked.frame->w, clicked.frame->h}))
-        << what << ": the frames differ";
+    const int w = clicked.frame->w, h = clicked.frame->h;
+    // The frame in the bands above, below, left and right of `apart`.
+    const SDL_Rect bands[] = {{0, 0, w, apart.y},
+                              {0, apart.y + apart.h, w, h - apart.y - apart.h},
+                              {0, apart.y, apart.x, apart.h},
+                              {apart.x + apart.w, apart.y, w - apart.x - apart.w, apart.h}};
+    if (apart.w == 0)
+        EXPECT_TRUE(test::same_pixels(clicked.frame.get(), entered.frame.get(), {0, 0, w, h}))
+            << what << ": the frames differ";
+    else
+        for (const SDL_Rect& band : bands)
+            EXPECT_TRUE(band.w <= 0 || band.h <= 0 || test::same_pixels(clicked.frame.get(), entered.frame.get(), band))
+                << what << ": the frames differ beside the keyboard";
+    EXPECT_EQ(clicked.keyboard, entered.keyboard) << what;
     for (const auto& [path, content] : clicked.files) {
         const auto other = entered.files.find(path);
         if (other == entered.files.end()) ADD_FAILURE() << what << ": no " << path << " after Enter";
@@ -310,6 +388,8 @@ void end_round(Main& m, long long golden) {
 struct Shown {
     const char* name;
     std::function<void(Main&)> bring;
+    // The place where Enter, unlike a click, also brings the on-screen keyboard.
+    const char* brings_keyboard = nullptr;
 };
 
 void PrintTo(const Shown& shown, std::ostream* os) { *os << shown.name; }
@@ -328,6 +408,16 @@ const std::vector<Shown>& every_screen() {
              open_app(m, *m.game->apps->channel);
              m.game->apps->channel->posting = true;
              m.game->apps->channel->typed_text = "cats";
+         },
+         "text"},
+        {"ChannelKeyboard",
+         [](Main& m) {
+             DoZizeApp& channel = *m.game->apps->channel;
+             open_app(m, channel);
+             channel.posting = true;
+             channel.typing = true;
+             channel.typed_text = "cats";
+             channel.keyboard->show();
          }},
         {"Booster",
          [](Main& m) {
@@ -438,8 +528,28 @@ TEST_P(EveryScreen, TabVisitsEachAreaOnceAndEnterAndAPadsAClickIt) {
             pressed.m.pass();
             by_pad = outcome_of(pressed);
         }
-        expect_same(by_mouse, by_keys, std::string(shown.name) + ": " + place.name);
-        expect_same(by_mouse, by_pad, std::string(shown.name) + ": " + place.name + ", by the pad's A");
+        const std::string what = std::string(shown.name) + ": " + place.name;
+        const std::string by_a = what + ", by the pad's A";
+        if (shown.brings_keyboard && place.name == shown.brings_keyboard) {
+            // The mouse's frame shows the form where the keys' and the pad's show the keyboard.
+            EXPECT_FALSE(by_mouse.keyboard) << what << ": a click never brings the keyboard";
+            EXPECT_TRUE(by_keys.keyboard) << what << ": Enter on the field brings it";
+            EXPECT_TRUE(by_pad.keyboard) << by_a << ": A on the field brings it";
+            by_keys.keyboard = by_pad.keyboard = false;
+            // And its red line, when there is one, stands under the keyboard.
+            Played sized(shown.bring);
+            const DoZizeApp& channel = *sized.m.game->apps->channel;
+            const SDL_Rect& under = channel.error_under_keyboard->rect;
+            const SDL_Rect below{under.x, under.y, right_of(kAppPane) - under.x, kAppPane.h - under.y};
+            SDL_Rect apart{};
+            SDL_UnionRect(&channel.keyboard->rect(), &channel.error_msg->msg_image_rect, &apart);
+            SDL_UnionRect(&apart, &below, &apart);
+            expect_same(by_mouse, by_keys, what, apart);
+            expect_same(by_mouse, by_pad, by_a, apart);
+            continue;
+        }
+        expect_same(by_mouse, by_keys, what);
+        expect_same(by_mouse, by_pad, by_a);
     }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "screens/apps/stock_app.h"
 #include "screens/game.h"
 #include "form/json_form.h"
@@ -19,12 +21,18 @@ enum Row { kPingles, kPoopsi, kAbibos, kCrapple };
 // closing it (or by closing the game window instead), and notes its caption.
 class ChartAnswer {
 public:
-    enum class Mode { CloseChart, CloseChartTwice, CloseGame };
+    enum class Mode { CloseChart, CloseChartTwice, CloseGame, EscapeOnChart, EscapeOnGame };
     ChartAnswer(SDL_Window* game, Mode mode) : game_id_(SDL_GetWindowID(game)), mode_(mode) {
         SDL_AddEventWatch(watch, this);
     }
-    ~ChartAnswer() { SDL_DelEventWatch(watch, this); }
+    ~ChartAnswer() {
+        SDL_DelEventWatch(watch, this);
+        if (fallback_) SDL_RemoveTimer(fallback_);
+    }
     std::vector<std::string> opened;
+    // A chart that Escape left open is closed after a while, so that the
+    // fault fails its test instead of hanging the suite.
+    std::atomic<bool> closed_by_fallback = false;
 
 private:
     static int watch(void* self, SDL_Event* e) {
@@ -33,7 +41,17 @@ private:
             return 0;
         const Uint32 chart = e->window.windowID;
         a.opened.push_back(SDL_GetWindowTitle(SDL_GetWindowFromID(chart)));
-        const Uint32 target = a.mode_ == Mode::CloseGame ? a.game_id_ : chart;
+        const Uint32 target = a.mode_ == Mode::CloseGame || a.mode_ == Mode::EscapeOnGame ? a.game_id_ : chart;
+        if (a.mode_ == Mode::EscapeOnChart || a.mode_ == Mode::EscapeOnGame) {
+            SDL_Event escape{};
+            escape.type = SDL_KEYDOWN;
+            escape.key.keysym.sym = SDLK_ESCAPE;
+            escape.key.windowID = target;
+            SDL_PushEvent(&escape);
+            a.chart_ = chart;
+            if (!a.fallback_) a.fallback_ = SDL_AddTimer(10000, close_late, &a);
+            return 0;
+        }
         for (int k = 0; k < (a.mode_ == Mode::CloseChartTwice ? 2 : 1); ++k) {
             SDL_Event close{};
             close.type = SDL_WINDOWEVENT;
@@ -43,8 +61,20 @@ private:
         }
         return 0;
     }
+    static Uint32 close_late(Uint32, void* self) {
+        auto& a = *static_cast<ChartAnswer*>(self);
+        a.closed_by_fallback = true;
+        SDL_Event close{};
+        close.type = SDL_WINDOWEVENT;
+        close.window.event = SDL_WINDOWEVENT_CLOSE;
+        close.window.windowID = a.chart_;
+        SDL_PushEvent(&close);
+        return 0;
+    }
     Uint32 game_id_;
     Mode mode_;
+    Uint32 chart_ = 0;
+    SDL_TimerID fallback_ = 0;
 };
 
 class MarketTest : public ::testing::Test {
@@ -280,6 +310,20 @@ TEST_F(MarketTest, AClickRightAfterAChartCountsInTheNextPass) {
     ASSERT_EQ(answer.opened, std::vector<std::string>{"poopsi"});
     click(centre(market().back_button->rect));
     EXPECT_FALSE(market().is_open()) << "the click waited a frame behind the chart's last poll";
+}
+
+TEST_F(MarketTest, EscapeClosesTheChartFromEitherWindow) {
+    for (const auto mode : {ChartAnswer::Mode::EscapeOnChart, ChartAnswer::Mode::EscapeOnGame}) {
+        start();
+        ChartAnswer answer(main_->window, mode);
+        click(centre(market().stock_btns[kPoopsi]->rect));
+        ASSERT_EQ(answer.opened, std::vector<std::string>{"poopsi"});
+        EXPECT_FALSE(answer.closed_by_fallback) << "Escape left the chart open";
+        EXPECT_FALSE(stock(kPoopsi).chart_wanted);
+        EXPECT_EQ(main_->exit_status, std::nullopt);
+        EXPECT_TRUE(market().is_open()) << "the key closed the chart alone, not the market";
+        main_.reset();
+    }
 }
 
 TEST_F(MarketTest, SecondCloseClickOnAChartDoesNotEndTheGame) {

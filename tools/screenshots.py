@@ -7,6 +7,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "blackbox"))
 from harness import Game, GameFolder, Xvfb, stats  # noqa: E402
+from test_keys import focus_to  # noqa: E402
 
 out = os.path.abspath(sys.argv[3])
 xvfb = Xvfb()
@@ -72,6 +73,22 @@ os.remove(os.path.join(out, "chart_game.png"))
 shot("posting.png", {"data/users/user.json": rich, "data/users/purchased_apps.json": all_apps},
      [lambda g: g.click(550, 150), lambda g: g.click(1130, 42), lambda g: g.click(640, 150),
       lambda g: g.click(640, 312), lambda g: g.type("best poop bear quibbet ever")])
+
+
+def onscreen_keyboard(game):
+    """The form's text field acted on with the ring: the on-screen keyboard, with the ring two keys in."""
+    game.click(550, 150)
+    game.click(1130, 42)
+    game.click(640, 150)
+    focus_to(game, (640, 312), "the text field")
+    game.key("Return")
+    game.type("poop")
+    # From its first key down to Space, and up to "b": "poop b".
+    for key in ["Down"] * 5 + ["Right", "Return", "Up", "Up", "Right", "Return"]:
+        game.key(key, settle=0.2)
+
+
+shot("keyboard.png", {"data/users/user.json": rich, "data/users/purchased_apps.json": all_apps}, [onscreen_keyboard])
 shot("video.png", {"data/users/user.json": rich, "data/users/purchased_apps.json": all_apps},
      [lambda g: g.click(550, 150), lambda g: g.click(1130, 42), lambda g: g.click(640, 150),
       lambda g: g.click(640, 312), lambda g: g.type("best poop bear quibbet ever"),

@@ -19,6 +19,9 @@ struct Event {
     Uint16 mod = KMOD_NONE;          // key presses: the modifier keys held (Shift, Ctrl...)
     bool pointer_moved = false;      // the mouse moved (an event of no other kind)
     PadAction pad = PadAction::None;  // pad presses: what the press means
+    // A left click the focus made (a key or a pad's button acting on the
+    // focused area), not the mouse: a screen may answer it otherwise.
+    bool from_focus = false;
 
     bool left_click() const { return kind == EventKind::MouseDown && button == 1; }
 };

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 #include <numeric>
+#include <utility>
 
 namespace qc {
 
@@ -30,6 +31,13 @@ std::optional<long long> distance_going(FocusMove how, SDL_Point from, SDL_Point
     }
     if (ahead <= 0) return std::nullopt;
     return ahead + 2 * std::llabs(across);
+}
+
+// Whether `to` overlaps `from` across the way `how` goes (rows for Left and
+// Right, columns for Up and Down).
+bool in_lane(FocusMove how, const SDL_Rect& from, const SDL_Rect& to) {
+    if (how == FocusMove::Left || how == FocusMove::Right) return to.y < from.y + from.h && from.y < to.y + to.h;
+    return to.x < from.x + from.w && from.x < to.x + to.w;
 }
 
 std::optional<FocusMove> move_of(const Event& event) {
@@ -133,14 +141,21 @@ void Focus::move(Screen& screen, FocusMove how) {
         focus_on(areas[order[any_ ? after_last(areas, order) % n : 0]]);
         return;
     }
-    const SDL_Point from = middle(areas[order[*at]].rect);
-    long long best = std::numeric_limits<long long>::max();
+    const HitArea& current = areas[order[*at]];
+    const SDL_Point from = middle(current.rect);
+    // An area in the focused one's lane (overlapping it across the way) wins
+    // over any off to the side: Right from a key goes along its row, even to
+    // a wide key further on than one a row up.
+    std::pair<bool, long long> best{true, std::numeric_limits<long long>::max()};
     const HitArea* chosen = nullptr;
     for (size_t k : order) {
         if (k == order[*at]) continue;
+        if (!current.group.empty() && areas[k].group != current.group) continue;
         const std::optional<long long> d = distance_going(how, from, middle(areas[k].rect));
-        if (d && *d < best) {
-            best = *d;
+        if (!d) continue;
+        const std::pair<bool, long long> rank{!in_lane(how, current.rect, areas[k].rect), *d};
+        if (rank < best) {
+            best = rank;
             chosen = &areas[k];
         }
     }
@@ -160,7 +175,19 @@ void Focus::click_middle(Screen& screen, const HitArea& area) {
     click.kind = EventKind::MouseDown;
     click.button = SDL_BUTTON_LEFT;
     click.at = middle(area.rect);
+    click.from_focus = true;
     screen.handle(click);
+    follow(screen);
+}
+
+void Focus::follow(Screen& screen) {
+    const std::optional<std::string> wanted = screen.take_focus_request();
+    if (!wanted) return;
+    for (const HitArea& area : screen.hit_areas())
+        if (area.name == *wanted) {
+            focus_on(area);
+            return;
+        }
 }
 
 std::optional<HitArea> Focus::focused(Screen& screen) const {

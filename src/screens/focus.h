@@ -33,8 +33,11 @@ public:
     bool take(Screen& screen, const Event& event);
     // Moves the focus on `screen`'s areas now, and shows it.
     void move(Screen& screen, FocusMove how);
-    // Clicks the focused area at its middle; false when none is focused.
+    // Clicks the focused area at its middle (a click marked as the focus's);
+    // false when none is focused.
     bool act(Screen& screen);
+    // Goes to the area the screen asks for after an event (shown or not, as it was).
+    void follow(Screen& screen);
     // The focused area on `screen` now, while the focus is shown; null when
     // hidden or when that area is gone.
     std::optional<HitArea> focused(Screen& screen) const;

@@ -52,6 +52,9 @@ struct Game final : Screen {
     // All of them now: the left pane's, and the menu's or the open panel's.
     HitAreas hit_areas() override;
     bool uses_key(SDL_Keycode key) const override { return panel() && panel()->uses_key(key); }
+    std::optional<std::string> take_focus_request() override {
+        return panel() ? panel()->take_focus_request() : std::nullopt;
+    }
 
     // ---- game feel: effects shown only in the extra frames of the wait ----
     // Whether any effect still moves at `now`.

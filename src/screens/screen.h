@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,9 @@ struct HitArea {
     std::string name;
     SDL_Rect rect;
     std::function<void()> click;
+    // Areas of one group (an on-screen keyboard's keys) keep the focus's
+    // arrows among them; none: the arrows go to any area.
+    std::string group{};
 };
 using HitAreas = std::vector<HitArea>;
 // The name of the area that opens the settings (the main screen's gear): a
@@ -97,6 +101,10 @@ struct Screen {
     // Whether a key that moves or uses the focus (Tab, an arrow, Enter, Space)
     // means something else here now: then the screen gets it. Space types.
     virtual bool uses_key(SDL_Keycode key) const { return key == SDLK_SPACE && takes_typing(); }
+    // The area, by name, that the last event asks the focus to go to (an
+    // on-screen keyboard's first key as it opens, its field as it closes);
+    // asked once. None: the focus stays where it is.
+    virtual std::optional<std::string> take_focus_request() { return std::nullopt; }
 
     // ---- panels ----
     // The panel shown inside this screen, or none; the screen holding this one, or none.

@@ -118,7 +118,10 @@ void Main::take_events() {
     Event event;
     begin_events();
     while (!ending_ && !screens.changing() && poll_event(event))
-        if (!focus.take(top, event)) top.handle(event);
+        if (!focus.take(top, event)) {
+            top.handle(event);
+            focus.follow(top);
+        }
 }
 
 void Main::wait_before_frame() {

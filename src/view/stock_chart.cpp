@@ -347,8 +347,8 @@ void StockChart::draw_line() {
 
 StockChart::Outcome StockChart::handle(const SDL_Event& e) {
     if (e.type == SDL_QUIT) return Outcome::QuitGame;  // the whole program is asked to end
-    // Back (a pad's B, or Escape) closes the chart as its window's close does;
-    // the game waits under it, so either window's key will do.
+    // Back (a pad's B, or Escape) closes the chart as its window's close does,
+    // from either window: the game waits under it.
     if (read_pad(e) == PadAction::Back) return Outcome::Closed;
     if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) return Outcome::Closed;
     if (e.type != SDL_WINDOWEVENT) return Outcome::Open;

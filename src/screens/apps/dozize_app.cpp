@@ -55,14 +55,26 @@ DoZizeApp::DoZizeApp(Shell* main, StockApp* market, DailyKeywords& keywords)
     stat_counter->set_tabular(true);
     error_msg =
         std::make_unique<TextBox>(shell, "", TextStyle{.x = left + 30, .y = 390, .font_size = 20, .color = kTitleRed});
-    for (TextBox* line : {stat_counter.get(), error_msg.get()}) line->room = right - line->rect.x;
+    // A key presses the field as the real key would: check_typing takes it by the same rules.
+    keyboard = std::make_unique<OnscreenKeyboard>(
+        shell, SDL_Point{video_text_input->rect.x - kKeyboardPadding, bottom_of(video_text_input->rect) + 8},
+        [this](const Event& press) { check_typing(press); }, [this] { close_keyboard(); });
+    error_under_keyboard = std::make_unique<TextBox>(
+        shell, "", TextStyle{.x = left + 30, .y = bottom_of(keyboard->rect()) + 4, .font_size = 20, .color = kTitleRed});
+    for (TextBox* line : {stat_counter.get(), error_msg.get(), error_under_keyboard.get()})
+        line->room = right - line->rect.x;
     check_stocks();
 }
 
 void DoZizeApp::handle(const Event& event) {
     if (event.kind == EventKind::KeyDown) {
         check_typing(event);
-        if (event.key == SDLK_ESCAPE) close();
+        if (event.key == SDLK_ESCAPE) {
+            // Escape (a pad's B) first puts the on-screen keyboard away.
+            if (keyboard_shown()) close_keyboard();
+            else close();
+            return;
+        }
         const long long last = static_cast<long long>(videos.posted.size()) - 1;
         if (event.key == SDLK_LEFT) {
             shown_video_index = shown_video_index == last ? 0 : shown_video_index + 1;
@@ -75,13 +87,29 @@ void DoZizeApp::handle(const Event& event) {
     const HitAreas areas = hit_areas();
     const HitArea* hit = area_at(areas, event.at);
     // A click on the open form leaves the text field (the field itself takes
-    // it back); the back arrow leaves the field as it is.
-    if (posting && !(hit && hit->name == "back")) typing = false;
+    // it back); the back arrow and the on-screen keyboard leave it as it is.
+    if (posting && !(hit && hit->name == "back") && !keyboard_shown_at(event.at)) typing = false;
     if (hit) hit->click();
+    if (!typing) keyboard->hide();
+    // The focus acting on the field brings the keyboard of a player with no keyboard.
+    if (hit && hit->name == "text" && event.from_focus) open_keyboard();
+}
+
+bool DoZizeApp::keyboard_shown_at(SDL_Point p) const { return keyboard_shown() && keyboard->holds(p); }
+
+void DoZizeApp::open_keyboard() {
+    if (!keyboard_shown()) keyboard->show();
+    focus_request = keyboard->first_key();
+}
+
+void DoZizeApp::close_keyboard() {
+    keyboard->hide();
+    focus_request = "text";
 }
 
 void DoZizeApp::close() {
     posting = false;
+    keyboard->hide();
     App::close();
 }
 
@@ -91,6 +119,7 @@ HitAreas DoZizeApp::hit_areas() {
         areas.push_back({"post", post_button->rect, [this] {
                              posting = true;
                              typing = false;
+                             keyboard->hide();
                          }});
         return areas;
     }
@@ -98,6 +127,8 @@ HitAreas DoZizeApp::hit_areas() {
         areas.push_back({label->msg, label->msg_image_rect, [this, chosen = label.get()] { chosen_brand = chosen; }});
     areas.push_back({"text", video_text_input->rect, [this] { typing = true; }});
     areas.push_back({"submit", submit_button->rect, [this] { post_video(); }});
+    if (keyboard_shown())
+        for (HitArea& key : keyboard->hit_areas()) areas.push_back(std::move(key));
     return areas;
 }
 
@@ -133,6 +164,7 @@ void DoZizeApp::step() {
     expire_video_and_reweigh_stocks();
     if (posting && videos.posted.size() >= 10) {
         posting = false;
+        keyboard->hide();
         shell->display_error("You can't have more than 10 videos at once!");
         play_sound(Sound::Refused);
     }
@@ -160,10 +192,14 @@ bool DoZizeApp::draw() {
         video_text_input->prep_msg(typed_text);
         video_text_input->draw_box();
         submit_button->draw_image();
+        const bool keyboard_drawn = keyboard_shown();
+        if (keyboard_drawn) keyboard->draw();
         const Num short_by = Num(s.post_cost) - s.quibbets;
         if (short_by > Num(0)) {
-            error_msg->prep_msg("You need " + whole_text(short_by.value()) + " more quibbets!");
-            error_msg->draw_box();
+            // Under the keyboard while it covers the line's place.
+            TextBox& line = keyboard_drawn ? *error_under_keyboard : *error_msg;
+            line.prep_msg("You need " + whole_text(short_by.value()) + " more quibbets!");
+            line.draw_box();
         }
     }
     title->draw_box();
@@ -259,6 +295,7 @@ void DoZizeApp::post_video() {
     typed_text.clear();
     calc_video_influence(record);
     posting = false;
+    keyboard->hide();
     play_sound(Sound::PostVideo);
 }
 

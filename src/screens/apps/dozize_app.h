@@ -1,12 +1,15 @@
 #pragma once
 // "DoZize": the video channel. Posts promo videos, lists them, expires them.
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/channel_videos.h"
 #include "model/keywords.h"
 #include "screens/app.h"
+#include "screens/apps/onscreen_keyboard.h"
 #include "screens/apps/stock_app.h"
 
 namespace qc {
@@ -42,10 +45,21 @@ struct DoZizeApp : App {
     // Whenever check_typing types, in the form or (closed with the field
     // still taking keys) in the list: then M is a letter, not the mute.
     bool takes_typing() const override { return is_open() && typing; }
-    // Left and Right browse the videos.
+    // Left and Right browse the videos; while the on-screen keyboard is
+    // shown, the arrows walk its keys and Enter and Space press them.
     bool uses_key(SDL_Keycode key) const override {
+        if (keyboard_shown()) return false;
         return key == SDLK_LEFT || key == SDLK_RIGHT || App::uses_key(key);
     }
+    std::optional<std::string> take_focus_request() override { return std::exchange(focus_request, std::nullopt); }
+    // The on-screen keyboard: opened by the focus acting on the text field
+    // (never by the mouse), shown while the form's field takes keys.
+    bool keyboard_shown() const { return keyboard->shown() && posting && typing; }
+    void open_keyboard();
+    // Whether `p` is on the shown keyboard, whose clicks keep the field taking keys.
+    bool keyboard_shown_at(SDL_Point p) const;
+    // Closes it, the focus going back to the field.
+    void close_keyboard();
     void draw_effect_frame(double now) override;
     void calc_video_influence(const VideoRecord& record);
 
@@ -70,6 +84,9 @@ struct DoZizeApp : App {
     StockApp* stock_app = nullptr;
     std::unique_ptr<ImageBox> post_button, submit_button;
     std::unique_ptr<TextBox> brand_choice, video_text_choice, video_text_input, stat_counter, error_msg;
+    std::unique_ptr<OnscreenKeyboard> keyboard;  // under the text field, beside the post button
+    std::unique_ptr<TextBox> error_under_keyboard;  // error_msg's line while the keyboard covers its place
+    std::optional<std::string> focus_request;    // for take_focus_request
 };
 
 }  // namespace qc
