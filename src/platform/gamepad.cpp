@@ -1,6 +1,5 @@
 #include "platform/gamepad.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
