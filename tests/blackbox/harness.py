@@ -19,6 +19,7 @@ import tempfile
 import time
 
 from Xlib import X, display, error, protocol
+from Xlib.ext import xtest
 
 PROGRAM = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else None
 ASSETS = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else None
@@ -156,6 +157,18 @@ class Xvfb:
         with contextlib.suppress(Exception):
             self.x.close()
         stop_process(self.proc)
+
+    def release_held_keys(self):
+        """Lets go of every key the server still holds down. A key typed as a
+        game quits can lose its release, and the server's autorepeat would
+        then type it into the next game on this display (an F11 held over
+        quits it at its first focus)."""
+        keymap = self.x.query_keymap()
+        for index, byte in enumerate(keymap):
+            for bit in range(8):
+                if byte & (1 << bit):
+                    xtest.fake_input(self.x, X.KeyRelease, index * 8 + bit)
+        self.x.sync()
 
     def windows(self, title=None, pid=None):
         """Viewable top-level windows as (id, title, pid), read from
@@ -301,8 +314,11 @@ class Game:
         time.sleep(settle)
 
     def press(self, name, settle=0.3):
-        """A key typed on the keyboard: it reaches whatever window has the X input focus."""
-        self.xdotool("key", name)
+        """A key typed on the keyboard: it reaches whatever window has the X input focus.
+        Down and up are two commands: a key that ends the game takes the focused
+        window with it, and the release must still reach the server."""
+        self.xdotool("keydown", name)
+        tool("xdotool", "keyup", name, env=self.xvfb.env, check=False)
         time.sleep(settle)
 
     def type(self, text, settle=0.3):
@@ -454,6 +470,7 @@ class Suite:
                     continue
                 limit = min(getattr(t, "deadline", DEFAULT_DEADLINE), left)
                 started = time.monotonic()
+                xvfb.release_held_keys()
                 signal.alarm(limit)
                 try:
                     t(xvfb)
