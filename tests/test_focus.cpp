@@ -259,13 +259,7 @@ TEST(FocusKeys, AnAreaThatWentLeavesTheFocusWhereItWas) {
 
 // ---------------------------------------------------------------- every screen of the game
 
-void push_key(SDL_Keycode k, Uint16 mod = KMOD_NONE) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = k;
-    e.key.keysym.mod = mod;
-    SDL_PushEvent(&e);
-}
+void push_key(SDL_Keycode k, Uint16 mod = KMOD_NONE) { test::push_key_with(k, mod); }
 
 // The end of a press: a mouse button or a key let go.
 void push_release(Uint32 type) {

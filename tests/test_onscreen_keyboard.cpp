@@ -39,11 +39,7 @@ protected:
         return area ? area->name : "(none)";
     }
     void key(SDL_Keycode k, Uint16 mod = KMOD_NONE) {
-        SDL_Event e{};
-        e.type = SDL_KEYDOWN;
-        e.key.keysym.sym = k;
-        e.key.keysym.mod = mod;
-        SDL_PushEvent(&e);
+        test::push_key_with(k, mod);
         m.take_events();
     }
     // Tab until `name` has the focus (the first Tab shows it), then Enter.

@@ -45,6 +45,14 @@ void push_click(SDL_Window* window, int x, int y, int button) {
     SDL_PushEvent(&e);
 }
 
+void push_key_with(SDL_Keycode key, Uint16 mod) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+}
+
 void push_key(SDL_Keycode key, const std::string& text, bool repeat) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;

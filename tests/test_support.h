@@ -84,6 +84,8 @@ void push_click(SDL_Window* window, int x, int y, int button = 1);
 inline void push_click(SDL_Window* window, SDL_Point p, int button = 1) { push_click(window, p.x, p.y, button); }
 // `repeat` marks the key-downs (and their text) that SDL sends while a key is held.
 void push_key(SDL_Keycode key, const std::string& text = "", bool repeat = false);
+// A key pressed with modifier keys held (Shift+Tab, say).
+void push_key_with(SDL_Keycode key, Uint16 mod);
 void push_quit();
 // The window system lost `window`'s picture and asks for it again.
 void push_expose(SDL_Window* window);
