@@ -38,7 +38,7 @@ protected:
     // The names the view shows for the pad's buttons now.
     std::vector<std::string> shown_words() {
         return {view().pad_confirm.name->shown_text(), view().pad_back.name->shown_text(),
-                view().pad_start.name->shown_text()};
+                view().pad_start.name->shown_text(), view().pad_quit.name->shown_text()};
     }
 
     test::Seams seams;
@@ -78,20 +78,21 @@ TEST_F(ControlsTest, ThePadsButtonsAreNamedByThePadsKind) {
     struct Case {
         const char* kind;
         Uint16 vendor, product;
-        std::vector<std::string> words;  // confirm, back, start
+        std::vector<std::string> words;  // confirm, back, start, quit
     };
+    const std::vector<std::string> neutral{"Confirm button", "Back button", "Start", "Select"};
     const std::vector<Case> cases{
-        {"a pad of no known kind", 0, 0, {"Confirm button", "Back button", "Start"}},
-        {"Xbox 360", 0x045e, 0x028e, {"A", "B", "Start"}},
-        {"Xbox One", 0x045e, 0x02ea, {"A", "B", "Menu"}},
-        {"PlayStation 3", 0x054c, 0x0268, {"Cross", "Circle", "Start"}},
-        {"PlayStation 4", 0x054c, 0x05c4, {"Cross", "Circle", "Options"}},
-        {"PlayStation 5", 0x054c, 0x0ce6, {"Cross", "Circle", "Options"}},
+        {"a pad of no known kind", 0, 0, neutral},
+        {"Xbox 360", 0x045e, 0x028e, {"A", "B", "Start", "Back"}},
+        {"Xbox One", 0x045e, 0x02ea, {"A", "B", "Menu", "View"}},
+        {"PlayStation 3", 0x054c, 0x0268, {"Cross", "Circle", "Start", "Select"}},
+        {"PlayStation 4", 0x054c, 0x05c4, {"Cross", "Circle", "Options", "Share / Create"}},
+        {"PlayStation 5", 0x054c, 0x0ce6, {"Cross", "Circle", "Options", "Share / Create"}},
         // The lower button, which confirms, is labelled B on these.
-        {"Nintendo Switch Pro", 0x057e, 0x2009, {"B", "A", "+"}},
+        {"Nintendo Switch Pro", 0x057e, 0x2009, {"B", "A", "+", "-"}},
     };
     click("controls");
-    EXPECT_EQ(shown_words(), (std::vector<std::string>{"Confirm button", "Back button", "Start"})) << "no pad";
+    EXPECT_EQ(shown_words(), neutral) << "no pad";
     EXPECT_EQ(view().pad_note->shown_text(), "(no pad plugged in)");
     test::start_test_pads();
     for (const Case& c : cases) {
@@ -103,7 +104,7 @@ TEST_F(ControlsTest, ThePadsButtonsAreNamedByThePadsKind) {
     }
     pads.clear();
     m.pass();
-    EXPECT_EQ(shown_words(), (std::vector<std::string>{"Confirm button", "Back button", "Start"})) << "pulled out";
+    EXPECT_EQ(shown_words(), neutral) << "pulled out";
 }
 
 TEST_F(ControlsTest, TwoPadsTheOnePressedLastNamesTheButtons) {
@@ -131,7 +132,7 @@ TEST_F(ControlsTest, EveryNameOfAButtonIsInTheGamesFont) {
     for (PadKind kind : {PadKind::None, PadKind::Unknown, PadKind::Xbox360, PadKind::XboxOne, PadKind::PlayStation3,
                          PadKind::PlayStation, PadKind::Nintendo}) {
         const PadWords words = pad_words(kind);
-        for (const std::string& word : {words.confirm, words.back, words.start, words.pad}) {
+        for (const std::string& word : {words.confirm, words.back, words.start, words.quit, words.pad}) {
             EXPECT_FALSE(word.empty());
             for (size_t at = 0; at < word.size();) {
                 const char32_t c = next_code_point(word, at);

@@ -36,6 +36,7 @@ const char* name_of(PadAction a) {
         case PadAction::Act: return "Act";
         case PadAction::Back: return "Back";
         case PadAction::Start: return "Start";
+        case PadAction::Quit: return "Quit";
     }
     return "?";
 }
@@ -82,7 +83,8 @@ TEST_F(PadReading, ButtonsMeanTheirActionOncePerPress) {
         {SDL_CONTROLLER_BUTTON_START, {PadAction::Start}},
         {SDL_CONTROLLER_BUTTON_X, {}},
         {SDL_CONTROLLER_BUTTON_Y, {}},
-        {SDL_CONTROLLER_BUTTON_BACK, {}},
+        {SDL_CONTROLLER_BUTTON_BACK, {PadAction::Quit}},
+        {SDL_CONTROLLER_BUTTON_GUIDE, {}},
         {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, {}},
     };
     for (const auto& [button, meant] : cases) {
@@ -294,6 +296,24 @@ TEST_F(PadPlay, StartOpensTheSettingsFromTheMenuOnly) {
     pad->press(SDL_CONTROLLER_BUTTON_START);
     m.pass();
     EXPECT_EQ(panel(), &channel) << "an open app has no gear either";
+}
+
+TEST_F(PadPlay, SelectSavesAndQuitsFromTheMenuOnly) {
+    DoZizeApp& channel = *m.game->apps->channel;
+    channel.purchased = true;
+    m.game->open_panel(channel);
+    m.settings.quibbets = 42;
+    pad->press(SDL_CONTROLLER_BUTTON_BACK);
+    m.pass();
+    EXPECT_FALSE(m.exit_status) << "an open app: as F11 there, nothing";
+    m.game->drop_panel();
+    m.pass();
+    pad->press(SDL_CONTROLLER_BUTTON_BACK);
+    m.pass();
+    ASSERT_TRUE(m.exit_status) << "the menu: saved and ended, as F11 does";
+    EXPECT_EQ(*m.exit_status, 0);
+    // 42 and the passes' income since.
+    EXPECT_EQ(dir.read("data/users/user.json").substr(0, 3), "[42") << dir.read("data/users/user.json");
 }
 
 TEST_F(PadPlay, BGoesBackAsEscapeDoes) {

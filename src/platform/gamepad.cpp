@@ -62,6 +62,7 @@ PadAction action_of_button(Uint8 button) {
         case SDL_CONTROLLER_BUTTON_A: return PadAction::Act;
         case SDL_CONTROLLER_BUTTON_B: return PadAction::Back;
         case SDL_CONTROLLER_BUTTON_START: return PadAction::Start;
+        case SDL_CONTROLLER_BUTTON_BACK: return PadAction::Quit;
         default: return PadAction::None;
     }
 }

@@ -9,8 +9,9 @@ namespace qc {
 
 // What a pad's press means. The buttons are read by their place on the pad
 // (A is the lower of the four, whatever its label), the D-pad and the left
-// stick by direction.
-enum class PadAction { None, Up, Down, Left, Right, Act, Back, Start };
+// stick by direction. Quit is the small button left of the pad's centre
+// (Back, View, Select, Share, Create or Minus, as the pad labels it).
+enum class PadAction { None, Up, Down, Left, Right, Act, Back, Start, Quit };
 
 // The kind of pad the player uses, for the names of its buttons.
 enum class PadKind { None, Unknown, Xbox360, XboxOne, PlayStation3, PlayStation, Nintendo };

@@ -34,16 +34,17 @@ constexpr int kFirstPadRow = kPadHeadingRow + 40;
 
 PadWords pad_words(PadKind kind) {
     switch (kind) {
-        case PadKind::Xbox360: return {"A", "B", "Start", "Xbox 360 pad"};
-        case PadKind::XboxOne: return {"A", "B", "Menu", "Xbox pad"};
-        case PadKind::PlayStation3: return {"Cross", "Circle", "Start", "PlayStation 3 pad"};
-        case PadKind::PlayStation: return {"Cross", "Circle", "Options", "PlayStation pad"};
+        case PadKind::Xbox360: return {"A", "B", "Start", "Back", "Xbox 360 pad"};
+        case PadKind::XboxOne: return {"A", "B", "Menu", "View", "Xbox pad"};
+        case PadKind::PlayStation3: return {"Cross", "Circle", "Start", "Select", "PlayStation 3 pad"};
+        // Share on a PlayStation 4, Create on a 5: one kind to SDL, the same place.
+        case PadKind::PlayStation: return {"Cross", "Circle", "Options", "Share / Create", "PlayStation pad"};
         // Its A and B sit the other way round: the lower button, which confirms, is B.
-        case PadKind::Nintendo: return {"B", "A", "+", "Nintendo pad"};
-        case PadKind::Unknown: return {"Confirm button", "Back button", "Start", "a pad is in"};
+        case PadKind::Nintendo: return {"B", "A", "+", "-", "Nintendo pad"};
+        case PadKind::Unknown: return {"Confirm button", "Back button", "Start", "Select", "a pad is in"};
         case PadKind::None: break;
     }
-    return {"Confirm button", "Back button", "Start", "no pad plugged in"};
+    return {"Confirm button", "Back button", "Start", "Select", "no pad plugged in"};
 }
 
 ControlsScreen::ControlsScreen(Shell* main, Screen& back_to) : App(main, "Controls", 0, 0), settings_(back_to) {
@@ -62,6 +63,7 @@ ControlsScreen::ControlsScreen(Shell* main, Screen& back_to) : App(main, "Contro
     pad_confirm = row("", "a click where the ring is", kFirstPadRow + kRowStep);
     pad_back = row("", "back, as Escape", kFirstPadRow + 2 * kRowStep);
     pad_start = row("", "the settings, from the menu", kFirstPadRow + 3 * kRowStep);
+    pad_quit = row("", "save and quit, from the menu", kFirstPadRow + 4 * kRowStep);
 }
 
 ControlsScreen::Row ControlsScreen::row(const std::string& name, const std::string& meaning, int y) {
@@ -88,6 +90,7 @@ bool ControlsScreen::draw() {
     pad_confirm.name->prep_msg(words.confirm);
     pad_back.name->prep_msg(words.back);
     pad_start.name->prep_msg(words.start);
+    pad_quit.name->prep_msg(words.quit);
 
     bg_img->draw_image();
     keys_heading->draw_box();
@@ -97,7 +100,7 @@ bool ControlsScreen::draw() {
     }
     pad_heading->draw_box();
     pad_note->draw_box();
-    for (const Row* r : {&pad_move, &pad_confirm, &pad_back, &pad_start}) {
+    for (const Row* r : {&pad_move, &pad_confirm, &pad_back, &pad_start, &pad_quit}) {
         r->name->draw_box();
         r->meaning->draw_box();
     }

@@ -15,7 +15,7 @@ namespace qc {
 // The names of a pad's buttons as its kind prints them; neutral words for
 // no pad or one of a kind the game does not know.
 struct PadWords {
-    std::string confirm, back, start;
+    std::string confirm, back, start, quit;
     std::string pad;  // the pad in use, under the heading
 };
 PadWords pad_words(PadKind kind);
@@ -35,7 +35,7 @@ struct ControlsScreen final : App {
         std::unique_ptr<TextBox> name, meaning;
     };
     std::vector<Row> key_rows;
-    Row pad_move, pad_confirm, pad_back, pad_start;
+    Row pad_move, pad_confirm, pad_back, pad_start, pad_quit;
 
 private:
     Row row(const std::string& name, const std::string& meaning, int y);

@@ -84,14 +84,10 @@ bool Focus::take_pad(Screen& screen, PadAction action) {
         case PadAction::Left: use(screen, FocusMove::Left); break;
         case PadAction::Right: use(screen, FocusMove::Right); break;
         case PadAction::Act: use(screen, std::nullopt); break;
-        case PadAction::Back: {
-            // Back is what Escape is on each screen.
-            Event escape;
-            escape.kind = EventKind::KeyDown;
-            escape.key = SDLK_ESCAPE;
-            screen.handle(escape);
-            break;
-        }
+        // Back is what Escape is on each screen, and Quit what F11 is: a player
+        // with a pad alone can save and quit from the menu too.
+        case PadAction::Back: hand_key(screen, SDLK_ESCAPE); break;
+        case PadAction::Quit: hand_key(screen, SDLK_F11); break;
         case PadAction::Start: {
             // The settings, where the screen shows their gear.
             const HitAreas areas = screen.hit_areas();
@@ -105,6 +101,13 @@ bool Focus::take_pad(Screen& screen, PadAction action) {
         case PadAction::None: return false;
     }
     return true;
+}
+
+void Focus::hand_key(Screen& screen, SDL_Keycode key) {
+    Event press;
+    press.kind = EventKind::KeyDown;
+    press.key = key;
+    screen.handle(press);
 }
 
 void Focus::use(Screen& screen, std::optional<FocusMove> how) {

@@ -49,6 +49,8 @@ private:
     // Shows the focus when hidden; else moves it `how`, or acts without one.
     void use(Screen& screen, std::optional<FocusMove> how);
     void click_middle(Screen& screen, const HitArea& area);
+    // Hands `screen` a press of `key`, as a pad's button that means that key.
+    void hand_key(Screen& screen, SDL_Keycode key);
     // Where the focused area is in `order` over `areas`, if it is still there.
     std::optional<size_t> locate(const HitAreas& areas, const std::vector<size_t>& order) const;
     // The first place in `order` at or after where the focused area was.
