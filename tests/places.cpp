@@ -23,8 +23,7 @@ SDL_Point point_of(Game& game, std::string_view name) {
 SDL_Point point_of(Main& main, std::string_view name) {
     HitAreas areas = main.round_end->hit_areas();
     append(areas, main.victory->hit_areas());
-    for (const HitArea& area : areas)
-        if (area.name == name) return area_centre(areas, name);
+    if (area_named(areas, name)) return area_centre(areas, name);
     return point_of(*main.game, name);
 }
 

@@ -316,6 +316,26 @@ TEST_F(PadPlay, SelectSavesAndQuitsFromTheMenuOnly) {
     EXPECT_EQ(dir.read("data/users/user.json").substr(0, 3), "[42") << dir.read("data/users/user.json");
 }
 
+TEST_F(PadPlay, AOnTheFieldBringsTheOnscreenKeyboardAndBPutsItAwayBackToTheField) {
+    DoZizeApp& channel = *m.game->apps->channel;
+    channel.purchased = true;
+    m.game->open_panel(channel);
+    m.pass();
+    test::push_click(m.window, test::point_of(m, "post"));
+    m.pass();
+    ASSERT_TRUE(channel.posting);
+    focus_on("text");
+    pad->press(SDL_CONTROLLER_BUTTON_A);
+    m.pass();
+    ASSERT_TRUE(channel.keyboard_shown());
+    EXPECT_EQ(focused(), channel.keyboard->first_key()) << "the focus starts on the keyboard";
+    pad->press(SDL_CONTROLLER_BUTTON_B);
+    m.pass();
+    EXPECT_FALSE(channel.keyboard_shown());
+    EXPECT_EQ(focused(), "text") << "as with Escape";
+    EXPECT_TRUE(channel.is_open());
+}
+
 TEST_F(PadPlay, BGoesBackAsEscapeDoes) {
     Apps& apps = *m.game->apps;
     SettingsScreen& settings = *apps.settings_screen;

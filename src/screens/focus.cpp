@@ -91,11 +91,7 @@ bool Focus::take_pad(Screen& screen, PadAction action) {
         case PadAction::Start: {
             // The settings, where the screen shows their gear.
             const HitAreas areas = screen.hit_areas();
-            for (const HitArea& area : areas)
-                if (area.name == kSettingsArea) {
-                    click_middle(screen, area);
-                    break;
-                }
+            if (const HitArea* gear = area_named(areas, kSettingsArea)) click_middle(screen, *gear);
             break;
         }
         case PadAction::None: return false;
@@ -107,7 +103,13 @@ void Focus::hand_key(Screen& screen, SDL_Keycode key) {
     Event press;
     press.kind = EventKind::KeyDown;
     press.key = key;
-    screen.handle(press);
+    hand(screen, press);
+}
+
+void Focus::hand(Screen& screen, const Event& event) {
+    screen.handle(event);
+    // Where the screen wants the focus after it (a keyboard opened or put away).
+    follow(screen);
 }
 
 void Focus::use(Screen& screen, std::optional<FocusMove> how) {
@@ -179,18 +181,14 @@ void Focus::click_middle(Screen& screen, const HitArea& area) {
     click.button = SDL_BUTTON_LEFT;
     click.at = middle(area.rect);
     click.from_focus = true;
-    screen.handle(click);
-    follow(screen);
+    hand(screen, click);
 }
 
 void Focus::follow(Screen& screen) {
     const std::optional<std::string> wanted = screen.take_focus_request();
     if (!wanted) return;
-    for (const HitArea& area : screen.hit_areas())
-        if (area.name == *wanted) {
-            focus_on(area);
-            return;
-        }
+    const HitAreas areas = screen.hit_areas();
+    if (const HitArea* area = area_named(areas, *wanted)) focus_on(*area);
 }
 
 std::optional<HitArea> Focus::focused(Screen& screen) const {

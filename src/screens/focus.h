@@ -51,6 +51,8 @@ private:
     void click_middle(Screen& screen, const HitArea& area);
     // Hands `screen` a press of `key`, as a pad's button that means that key.
     void hand_key(Screen& screen, SDL_Keycode key);
+    // Hands `screen` an event the focus made, then goes where the screen asks.
+    void hand(Screen& screen, const Event& event);
     // Where the focused area is in `order` over `areas`, if it is still there.
     std::optional<size_t> locate(const HitAreas& areas, const std::vector<size_t>& order) const;
     // The first place in `order` at or after where the focused area was.

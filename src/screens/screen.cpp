@@ -17,10 +17,16 @@ bool click_at(const HitAreas& areas, const Event& event) {
     return true;
 }
 
-SDL_Point area_centre(const HitAreas& areas, std::string_view name) {
+const HitArea* area_named(const HitAreas& areas, std::string_view name) {
     for (const HitArea& area : areas)
-        if (area.name == name) return {area.rect.x + area.rect.w / 2, area.rect.y + area.rect.h / 2};
-    throw GameError("no area named " + std::string(name) + " on the screen shown");
+        if (area.name == name) return &area;
+    return nullptr;
+}
+
+SDL_Point area_centre(const HitAreas& areas, std::string_view name) {
+    const HitArea* area = area_named(areas, name);
+    if (!area) throw GameError("no area named " + std::string(name) + " on the screen shown");
+    return {area->rect.x + area->rect.w / 2, area->rect.y + area->rect.h / 2};
 }
 
 Screen::~Screen() {

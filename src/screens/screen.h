@@ -40,6 +40,8 @@ const HitArea* area_at(const HitAreas& areas, SDL_Point p);
 // A left click runs the click of every area that holds the event's point,
 // in the list's order. Returns whether `event` is a left click.
 bool click_at(const HitAreas& areas, const Event& event);
+// The first area named `name`, or none.
+const HitArea* area_named(const HitAreas& areas, std::string_view name);
 // The middle of the area named `name`; GameError when none is.
 SDL_Point area_centre(const HitAreas& areas, std::string_view name);
 

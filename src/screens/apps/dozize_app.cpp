@@ -109,7 +109,6 @@ void DoZizeApp::close_keyboard() {
 
 void DoZizeApp::close() {
     posting = false;
-    keyboard->hide();
     App::close();
 }
 
@@ -117,6 +116,8 @@ HitAreas DoZizeApp::hit_areas() {
     HitAreas areas = App::hit_areas();
     if (!posting) {
         areas.push_back({"post", post_button->rect, [this] {
+                             // The one way into the form: it opens with the keyboard away,
+                             // so leaving the form needs no word to the keyboard.
                              posting = true;
                              typing = false;
                              keyboard->hide();
@@ -164,7 +165,6 @@ void DoZizeApp::step() {
     expire_video_and_reweigh_stocks();
     if (posting && videos.posted.size() >= 10) {
         posting = false;
-        keyboard->hide();
         shell->display_error("You can't have more than 10 videos at once!");
         play_sound(Sound::Refused);
     }
@@ -295,7 +295,6 @@ void DoZizeApp::post_video() {
     typed_text.clear();
     calc_video_influence(record);
     posting = false;
-    keyboard->hide();
     play_sound(Sound::PostVideo);
 }
 
