@@ -128,6 +128,21 @@ void screens() {
         use_clock(&r.seams.clock);
     }
     {
+        // The settings as a new player finds them, then every choice turned from its default, and the Controls
+        // view behind its button.
+        Run r(stats(0, 0, 0));
+        r.click(1162, 562);  // the gear
+        dump(r.m->surface, "settings");
+        r.click(828, 140);   // sound off
+        r.click(1124, 230);  // volume up
+        r.click(828, 320);   // reduced motion on
+        dump(r.m->surface, "settings-changed");
+        fs::copy_file(r.dir.path() / "data/preferences.json", out_dir / "save-preferences.json",
+                      fs::copy_options::overwrite_existing);
+        r.click(1075, 446);  // Controls
+        dump(r.m->surface, "controls");
+    }
+    {
         Run r(stats(0, 0, 0));
         StockChart chart(r.m->window, "poopsi", "Value (quibbets)");
         chart.plot({0, 1, 2, 3, 4, 5}, {0, 150, -50, 100, 400, 250});
