@@ -29,7 +29,7 @@ protected:
     void TearDown() override { pads.clear(); }
 
     SettingsScreen& settings() { return *m.game->apps->settings_screen; }
-    ControlsScreen& view() { return *settings().controls.view; }
+    ControlsScreen& view() { return *settings().controls->view; }
     Screen* panel() { return m.game->panel(); }
     void click(const std::string& name) {
         test::push_click(m.window, test::point_of(m, name));

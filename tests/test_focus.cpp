@@ -427,7 +427,7 @@ const std::vector<Shown>& every_screen() {
         {"Controls",
          [](Main& m) {
              m.game->open_panel(*m.game->apps->settings_screen);
-             m.game->show_panel(*m.game->apps->settings_screen->controls.view);
+             m.game->show_panel(*m.game->apps->settings_screen->controls->view);
          }},
         {"RoundEnd",
          [](Main& m) {

@@ -357,7 +357,7 @@ TEST_F(PadPlay, BGoesBackAsEscapeDoes) {
         {"the Controls view",
          [&] {
              m.game->open_panel(settings);
-             m.game->show_panel(*settings.controls.view);
+             m.game->show_panel(*settings.controls->view);
          },
          &settings},
         // The market answers no Escape: its back arrow leaves it.

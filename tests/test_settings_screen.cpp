@@ -78,12 +78,12 @@ TEST_F(SettingsScreenTest, EachControlSetsSavesAndAppliesItsChoice) {
         bool reduced_motion;
     };
     const std::vector<Case> cases{
-        {"volume down", [](SettingsScreen& screen) { return centre(screen.volume_down->rect); }, true, 60, false},
-        {"volume up", [](SettingsScreen& screen) { return centre(screen.volume_up->rect); }, true, 80, false},
-        {"the third step", [](SettingsScreen& screen) { return centre(screen.pips_on[2]->rect); }, true, 30, false},
-        {"the last step", [](SettingsScreen& screen) { return centre(screen.pips_off[9]->rect); }, true, 100, false},
-        {"sound off", [](SettingsScreen& screen) { return centre(screen.sound_switch_on->rect); }, false, 70, false},
-        {"reduced motion", [](SettingsScreen& screen) { return centre(screen.motion_switch_off->rect); }, true, 70, true},
+        {"volume down", [](SettingsScreen& screen) { return centre(screen.volume->down->rect); }, true, 60, false},
+        {"volume up", [](SettingsScreen& screen) { return centre(screen.volume->up->rect); }, true, 80, false},
+        {"the third step", [](SettingsScreen& screen) { return centre(screen.volume->pips_on[2]->rect); }, true, 30, false},
+        {"the last step", [](SettingsScreen& screen) { return centre(screen.volume->pips_off[9]->rect); }, true, 100, false},
+        {"sound off", [](SettingsScreen& screen) { return centre(screen.sound->switch_on->rect); }, false, 70, false},
+        {"reduced motion", [](SettingsScreen& screen) { return centre(screen.motion->switch_off->rect); }, true, 70, true},
         {"the title: nothing", [](SettingsScreen& screen) { return centre(screen.title->msg_image_rect); }, true, 70, false},
     };
     click(centre(game.menu.gear->rect));
@@ -105,9 +105,9 @@ TEST_F(SettingsScreenTest, EachControlSetsSavesAndAppliesItsChoice) {
         EXPECT_EQ(game.panel(), &screen());
     }
     // The volume stops at its ends.
-    for (int k = 0; k < 12; ++k) click(centre(screen().volume_up->rect));
+    for (int k = 0; k < 12; ++k) click(centre(screen().volume->up->rect));
     EXPECT_EQ(m.prefs.volume, 100);
-    for (int k = 0; k < 12; ++k) click(centre(screen().volume_down->rect));
+    for (int k = 0; k < 12; ++k) click(centre(screen().volume->down->rect));
     EXPECT_EQ(m.prefs.volume, 0);
 }
 
@@ -126,10 +126,10 @@ TEST_F(SettingsScreenTest, WithoutASoundDeviceItSaysSoAndKeepsTheChoices) {
         click(centre(game.menu.gear->rect));
         ASSERT_EQ(game.panel(), &screen());
         m.pass();
-        const TextBox& note = *screen().no_device_note;
+        const TextBox& note = *screen().sound->no_device_note;
         EXPECT_EQ(note.msg, kNoSoundDevice);
         EXPECT_EQ(red_pixels(note.msg_image_rect) > 0, !device) << (device ? "a device" : "no device");
-        EXPECT_EQ(screen().sound_state->shown_text(), "On") << "the player's choice, as it is";
+        EXPECT_EQ(screen().sound->state->shown_text(), "On") << "the player's choice, as it is";
         EXPECT_EQ(m.prefs.volume, Preferences::kDefaultVolume);
         EXPECT_LE(right_of(note.msg_image_rect), right_of(kAppPane));
         key(SDLK_ESCAPE);
@@ -307,12 +307,12 @@ TEST_F(SettingsScreenTest, TheHandShowsOverEveryControl) {
     };
     const std::vector<Spot> spots{
         {"back arrow", centre(sc.back_button->rect), Pointer::Hand},
-        {"sound switch", centre(sc.sound_switch_on->rect), Pointer::Hand},
-        {"volume down", centre(sc.volume_down->rect), Pointer::Hand},
-        {"a volume step", centre(sc.pips_on[4]->rect), Pointer::Hand},
-        {"volume up", centre(sc.volume_up->rect), Pointer::Hand},
-        {"motion switch", centre(sc.motion_switch_on->rect), Pointer::Hand},
-        {"a label", centre(sc.motion_label->msg_image_rect), Pointer::Arrow},
+        {"sound switch", centre(sc.sound->switch_on->rect), Pointer::Hand},
+        {"volume down", centre(sc.volume->down->rect), Pointer::Hand},
+        {"a volume step", centre(sc.volume->pips_on[4]->rect), Pointer::Hand},
+        {"volume up", centre(sc.volume->up->rect), Pointer::Hand},
+        {"motion switch", centre(sc.motion->switch_on->rect), Pointer::Hand},
+        {"a label", centre(sc.motion->label->msg_image_rect), Pointer::Arrow},
         {"the keys", centre(sc.keys[1]->msg_image_rect), Pointer::Arrow},
         {"paper", {1150, 580}, Pointer::Arrow},
         {"the quibbet beside it", test::point_of(m, "quibbet"), Pointer::Hand},

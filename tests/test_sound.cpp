@@ -147,7 +147,7 @@ TEST(SoundRequests, EachActionAsksForItsOwnEffect) {
          {Sound::OpenChart}},
         {"the settings opened", nullptr, [](Played& p) { p.click(centre(p.game.menu.gear->rect)); }, {}},
         {"the volume raised: a click to hear it", [](Played& p) { p.click(centre(p.game.menu.gear->rect)); },
-         [](Played& p) { p.click(centre(p.game.apps->settings_screen->volume_up->rect)); }, {Sound::Click}},
+         [](Played& p) { p.click(centre(p.game.apps->settings_screen->volume->up->rect)); }, {Sound::Click}},
         {"M", nullptr, [](Played& p) { test::push_key(SDLK_m, "m"), p.m.pass(); }, {}},
     };
     for (const Action& a : actions) {

@@ -25,7 +25,36 @@ Json read_object(const std::string& path) {
     return j;
 }
 
+// The game's own members, in the order a new game's file lists them. A
+// switch is added by its field and its row here; the screen shows it by its
+// row in the settings screen's table.
+const std::vector<ChoiceMember>& own_choice_members() {
+    static const std::vector<ChoiceMember> members{
+        {.name = "sound", .flag = &Choices::sound_on},
+        {.name = "volume", .number = &Choices::volume, .lowest = 0, .highest = Choices::kLoudest},
+        {.name = "reduced_motion", .flag = &Choices::reduced_motion},
+    };
+    return members;
+}
+
+std::vector<ChoiceMember>& all_choice_members() {
+    static std::vector<ChoiceMember> members = own_choice_members();
+    return members;
+}
+
 }  // namespace
+
+bool ChoiceMember::switch_of(const Choices& c) const {
+    if (flag) return c.*flag;
+    const auto at = c.added_switches.find(name);
+    return at != c.added_switches.end() && at->second;
+}
+
+const std::vector<ChoiceMember>& choice_members() { return all_choice_members(); }
+
+void add_switch_choice(const std::string& name) { all_choice_members().push_back({.name = name}); }
+
+void clear_added_switch_choices() { all_choice_members() = own_choice_members(); }
 
 std::string Preferences::take_window(const Json& w) {
     const std::string where = path + ": \"window\"";
@@ -51,38 +80,43 @@ std::string Preferences::take_window(const Json& w) {
     return "";
 }
 
+std::string Preferences::take_member(const ChoiceMember& member, const Json& value) {
+    const Choices defaults;
+    const std::string where = path + ": \"" + member.name + "\"";
+    if (member.is_switch()) {
+        if (value.is_boolean()) {
+            member.switch_in(*this) = value.get<bool>();
+            return "";
+        }
+        member.switch_in(*this) = member.switch_of(defaults);
+        return where + " is neither true nor false";
+    }
+    try {
+        this->*member.number = static_cast<int>(whole_entry(value, where, member.lowest, member.highest));
+        return "";
+    } catch (const GameError& e) {
+        this->*member.number = defaults.*member.number;
+        return e.what();
+    }
+}
+
 std::vector<std::string> Preferences::take(const Json& j) {
     file = j;
     std::vector<std::string> problems;
     // A bad member is named, left at its default and dropped: the next save writes a good one.
-    const auto bad = [&](const char* name, std::string problem) {
+    const auto bad = [&](const std::string& name, std::string problem) {
         problems.push_back(std::move(problem));
         file.erase(name);
     };
-    const Choices defaults;
-    const auto flag = [&](const char* name, bool Choices::*choice) {
-        if (!j.contains(name)) return;
-        if (j[name].is_boolean()) {
-            this->*choice = j[name].get<bool>();
-        } else {
-            this->*choice = defaults.*choice;
-            bad(name, path + ": \"" + name + "\" is neither true nor false");
-        }
-    };
-    flag("sound", &Choices::sound_on);
-    flag("reduced_motion", &Choices::reduced_motion);
-    if (j.contains("volume")) {
-        try {
-            volume = static_cast<int>(whole_entry(j["volume"], path + ": \"volume\"", 0, 100));
-        } catch (const GameError& e) {
-            volume = defaults.volume;
-            bad("volume", e.what());
-        }
+    for (const ChoiceMember& member : choice_members()) {
+        if (!j.contains(member.name)) continue;
+        std::string wrong = take_member(member, j[member.name]);
+        if (!wrong.empty()) bad(member.name, std::move(wrong));
     }
     if (j.contains("window")) {
         std::string wrong = take_window(j["window"]);
         if (!wrong.empty()) {
-            window = window_read = defaults.window;
+            window = window_read = Choices{}.window;
             bad("window", std::move(wrong));
         }
     }
@@ -150,9 +184,7 @@ bool Preferences::save() {
         }
         damaged = false;
     }
-    file["sound"] = sound_on;
-    file["volume"] = volume;
-    file["reduced_motion"] = reduced_motion;
+    put_choices();
     window = loadable(window);
     // The window member changes only with the window: as read, it is written back as it was.
     if (window.width > 0 && window != window_read) {
@@ -174,6 +206,18 @@ bool Preferences::save() {
     // Read back as a start would: a file the game would not take whole never becomes the last good copy.
     unsaved = !save_file(path, to_json(file), check_file);
     return !unsaved;
+}
+
+void Preferences::put_choices() {
+    for (const ChoiceMember& member : choice_members())
+        file[member.name] = member.is_switch() ? Json(member.switch_of(*this)) : Json(this->*member.number);
+}
+
+std::string Preferences::fresh_text() {
+    Preferences fresh("", Unread{});
+    for (const ChoiceMember& member : own_choice_members())
+        fresh.file[member.name] = member.is_switch() ? Json(member.switch_of(fresh)) : Json(fresh.*member.number);
+    return to_json(fresh.file);
 }
 
 void Preferences::check_file(const std::string& file_path) {

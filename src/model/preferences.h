@@ -3,6 +3,7 @@
 // reduced motion, and where the window was and how large. Kept in one JSON object of named members, so that more
 // choices can join it; members the game does not know are written back as
 // they were read.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,14 +15,41 @@ namespace qc {
 // The choices as a new player finds them: each default is stated here once.
 struct Choices {
     static constexpr int kDefaultVolume = 70;
+    static constexpr int kLoudest = 100;
 
     bool sound_on = true;
-    int volume = kDefaultVolume;  // 0..100
+    int volume = kDefaultVolume;  // 0..kLoudest
     bool reduced_motion = false;
     // The window as it was left; a file without one (older games) leaves the
     // first start's size to the game.
     WindowPlacement window;
+    // Switches added while the game runs (a test's own, by add_switch_choice),
+    // by their member in the file; each starts off.
+    std::map<std::string, bool> added_switches;
 };
+
+// One member of the file that holds a choice: a switch (on or off) or a whole
+// number in a range. The file lists them in this table's order.
+struct ChoiceMember {
+    std::string name;  // in the file
+    bool Choices::*flag = nullptr;
+    int Choices::*number = nullptr;
+    int lowest = 0, highest = 0;  // a number's range
+
+    bool is_switch() const { return number == nullptr; }
+    // A switch's place among the choices: its field, or for an added one its
+    // entry in `added_switches`.
+    bool& switch_in(Choices& c) const { return flag ? c.*flag : c.added_switches[name]; }
+    bool switch_of(const Choices& c) const;
+};
+
+// The members the game reads and writes, the window apart: its own, then the
+// switches added with add_switch_choice.
+const std::vector<ChoiceMember>& choice_members();
+// A switch the game knows from now on: read, written and dropped when bad as
+// its own are. For a test of the settings, before the game is made.
+void add_switch_choice(const std::string& name);
+void clear_added_switch_choices();  // back to the game's own
 
 struct Preferences : Choices {
     static constexpr int kVolumeStep = 10;
@@ -50,6 +78,8 @@ struct Preferences : Choices {
 
     // The volume the sound output plays at: 0 while the sound is off.
     int output_volume() const { return sound_on ? volume : 0; }
+    // A new game's file: every choice at its default.
+    static std::string fresh_text();
 
     std::string path;
     Json file = Json::object();  // the members as read, the game's own updated at each save
@@ -65,7 +95,11 @@ private:
     // Takes the members of the object `j`; returns what was wrong, a line
     // for each bad member (none when nothing).
     std::vector<std::string> take(const Json& j);
+    // Takes one member the file holds; returns what was wrong, or "".
+    std::string take_member(const ChoiceMember& member, const Json& value);
     std::string take_window(const Json& w);
+    // The choices into `file`, in the table's order.
+    void put_choices();
 };
 
 }  // namespace qc

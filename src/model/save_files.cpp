@@ -76,7 +76,7 @@ std::vector<SaveFile> make_table() {
         // start never stops for them.
         {.name = "preferences",
          .paths = {kPreferencesFile},
-         .fresh = "{\"sound\": true, \"volume\": 70, \"reduced_motion\": false}",
+         .fresh = Preferences::fresh_text(),
          .fresh_meaning = "",
          .load = [](const std::string& path) { (void)to_json(Preferences(path).file); },
          .check = Preferences::check_file,

@@ -5,15 +5,15 @@ namespace qc {
 namespace {
 
 // Right of the settings' keys, in the pane's empty corner.
-constexpr int kButtonX = 600, kButtonY = 428, kButtonW = 150, kButtonH = 36;
+constexpr int kButtonX = 600, kButtonW = 150, kButtonH = 36;
 
 }  // namespace
 
-ControlsLink::ControlsLink(Shell* shell, Screen& on)
+ControlsLink::ControlsLink(Shell* shell, Screen& on, int top)
     : settings(on),
       button(std::make_unique<TextBox>(shell, "Controls",
                                        TextStyle{.x = kAppPane.x + kButtonX,
-                                                 .y = kButtonY,
+                                                 .y = top,
                                                  .w = kButtonW,
                                                  .h = kButtonH,
                                                  .font_size = 24,

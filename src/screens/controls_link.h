@@ -11,8 +11,9 @@
 namespace qc {
 
 struct ControlsLink {
-    // `settings`: the screen the button stands on, and the view goes back to.
-    ControlsLink(Shell* shell, Screen& settings);
+    // `settings`: the screen the button stands on, and the view goes back to;
+    // `top`: the button's top edge.
+    ControlsLink(Shell* shell, Screen& settings, int top);
 
     // The button's click area, "controls".
     HitArea area();

@@ -1,7 +1,7 @@
 #include "screens/game.h"
 
 #include "platform/system.h"
-#include "screens/settings_screen.h"
+#include "screens/sound_choice.h"
 #include "model/rules.h"
 #include "view/canvas.h"
 #include "view/frame_output.h"

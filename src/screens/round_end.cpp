@@ -7,7 +7,7 @@
 #include "platform/paths.h"
 #include "platform/sound.h"
 #include "platform/window.h"
-#include "screens/settings_screen.h"
+#include "screens/sound_choice.h"
 #include "view/canvas.h"
 #include "view/effects.h"
 #include "view/frame_output.h"

@@ -1,23 +1,25 @@
 #pragma once
-// The settings screen, opened from the gear on the menu: sound on or off,
-// its volume, and reduced motion. It stands in the right pane like an app
+// The settings screen, opened from the gear on the menu: a row for each
+// choice (sound on or off, its volume, reduced motion), the keys it answers,
+// and the way to the Controls view. It stands in the right pane like an app
 // (paper, title, back arrow; Escape closes it), and every change is saved at
 // once in the preferences file.
 #include <memory>
 #include <vector>
 
-#include "platform/sound.h"
 #include "screens/app.h"
 #include "screens/controls_link.h"
+#include "screens/setting_row.h"
+#include "screens/sound_choice.h"
+#include "screens/switch_row.h"
+#include "screens/volume_row.h"
 
 namespace qc {
 
-// The sound output set to the player's choice.
-void apply_sound(const Preferences& prefs);
-// M: the sound off or on again, saved and applied.
-void toggle_sound(Shell& shell);
-
-inline constexpr const char* kNoSoundDevice = "No sound device: the game plays silently";
+// A switch a test adds under the game's own rows before the game is made; its
+// member joins the preferences file. clear_extra_switches: the game's own again.
+void add_extra_switch(SwitchLook look);
+void clear_extra_switches();
 
 struct SettingsScreen final : App {
     explicit SettingsScreen(Shell* shell);
@@ -26,26 +28,16 @@ struct SettingsScreen final : App {
     bool draw() override;
     HitAreas hit_areas() override;
 
-    std::unique_ptr<ImageBox> sound_icon_on, sound_icon_off;
-    std::unique_ptr<TextBox> sound_label, sound_state;
-    std::unique_ptr<TextBox> no_device_note;  // under the switch while no device plays
-    std::unique_ptr<ImageBox> sound_switch_on, sound_switch_off;
+    // The row whose switch sets `member`; GameError when none does.
+    SwitchRow& switch_row(const std::string& member);
 
-    std::unique_ptr<TextBox> volume_label;  // with the volume in per cent
-    std::unique_ptr<ImageBox> volume_down, volume_up;
-    std::vector<std::unique_ptr<ImageBox>> pips_on, pips_off;  // one a step, lit up to the volume
+    std::vector<std::unique_ptr<SettingRow>> rows;  // top to bottom
+    SwitchRow* sound = nullptr;                      // among the rows
+    VolumeRow* volume = nullptr;
+    SwitchRow* motion = nullptr;
 
-    std::unique_ptr<ImageBox> motion_icon;
-    std::unique_ptr<TextBox> motion_label, motion_state, motion_note;
-    std::unique_ptr<ImageBox> motion_switch_on, motion_switch_off;
-
-    std::vector<std::unique_ptr<TextBox>> keys;  // the keys this screen and M answer
-    ControlsLink controls;  // the button to the Controls view, and the view
-
-private:
-    // Saves and applies a change of the sound; with the sound on, plays a
-    // click at the new volume so that the player hears it.
-    void sound_changed();
+    std::vector<std::unique_ptr<TextBox>> keys;  // the keys this screen and M answer, under the rows
+    std::unique_ptr<ControlsLink> controls;      // the button to the Controls view, and the view
 };
 
 }  // namespace qc

@@ -18,7 +18,7 @@
 #include "screens/apps/dozize_app.h"
 #include "screens/apps/like_sub_hack_app.h"
 #include "screens/apps/stock_app.h"
-#include "screens/settings_screen.h"
+#include "screens/sound_choice.h"
 #include "view/box_gui.h"
 #include "view/effects.h"
 #include "view/focus_ring.h"
