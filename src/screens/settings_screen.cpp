@@ -13,19 +13,23 @@ constexpr int kKeysTop = 450, kKeyTextX = 200;
 constexpr int kKeyLineFirst = 45, kKeyLineStep = 35;
 constexpr int kControlsAboveKeys = 22;
 
-// The game's own switches; the volume's row stands between them.
+// The sound's switch heads the rows, the volume under it.
 const SwitchLook kSoundSwitch{.member = "sound",
                               .area = "sound",
                               .label = "Sound",
                               .icon_on = "speaker_on",
                               .icon_off = "speaker_off",
+                              .note = "",
                               .is_sound = true};
-const SwitchLook kMotionSwitch{.member = "reduced_motion",
-                               .area = "reduced motion",
-                               .label = "Reduced motion",
-                               .icon_on = "motion",
-                               .icon_off = "motion",
-                               .note = "No floating numbers, squash, bounce, glow or sparkles"};
+// The game's other switches, under the volume, top to bottom.
+const SwitchLook kSwitchesBelowVolume[] = {
+    {.member = "reduced_motion",
+     .area = "reduced motion",
+     .label = "Reduced motion",
+     .icon_on = "motion",
+     .icon_off = "motion",
+     .note = "No floating numbers, squash, bounce, glow or sparkles"},
+};
 
 std::vector<SwitchLook>& extra_switches() {
     static std::vector<SwitchLook> looks;
@@ -48,17 +52,17 @@ void clear_extra_switches() {
 
 SettingsScreen::SettingsScreen(Shell* main) : App(main, "Settings", 0, 0) {
     purchased = true;  // never sold: the gear opens it
-    auto sound_row = std::make_unique<SwitchRow>(shell, kSoundSwitch, row_at(0));
-    auto volume_row = std::make_unique<VolumeRow>(shell, row_at(1));
-    auto motion_row = std::make_unique<SwitchRow>(shell, kMotionSwitch, row_at(2));
-    sound = sound_row.get();
-    volume = volume_row.get();
-    motion = motion_row.get();
-    rows.push_back(std::move(sound_row));
-    rows.push_back(std::move(volume_row));
-    rows.push_back(std::move(motion_row));
-    for (const SwitchLook& look : extra_switches())
+    const auto add_switch = [this](const SwitchLook& look) {
         rows.push_back(std::make_unique<SwitchRow>(shell, look, row_at(rows.size())));
+    };
+    add_switch(kSoundSwitch);
+    auto volume_row = std::make_unique<VolumeRow>(shell, row_at(rows.size()));
+    volume = volume_row.get();
+    rows.push_back(std::move(volume_row));
+    for (const SwitchLook& look : kSwitchesBelowVolume) add_switch(look);
+    for (const SwitchLook& look : extra_switches()) add_switch(look);
+    sound = &switch_row("sound");
+    motion = &switch_row("reduced_motion");
 
     // Clear of the last row's note.
     const int top = std::max(kKeysTop, row_at(rows.size()));
