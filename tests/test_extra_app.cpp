@@ -2,7 +2,8 @@
 // gets from the registry and the App hooks alone, with no code of the main
 // screen or the program changed for it. It is sold and opened from the menu
 // like the others, its figure shows in the left pane, and its state is saved
-// with the player's progress (every minute and at exit).
+// with the player's progress (every minute and at exit) in a file of its own,
+// which a row added to the table of save files makes one of the game's saves.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,9 @@
 #include <string>
 
 #include "form/json_form.h"
+#include "model/save_files.h"
+#include "model/progress.h"
+#include "model/save_rules.h"
 #include "platform/saves.h"
 #include "screens/apps.h"
 #include "screens/game.h"
@@ -26,9 +30,18 @@ constexpr const char* kTallyName = "Quibbet Tally";
 constexpr const char* kTallyFile = "data/tally.json";
 constexpr long long kTallyPrice = 300, kTallyLevel = 1;
 
-// Counts the clicks on its paper and keeps the count in a file of its own.
+constexpr long long kMostTaps = 1'000'000'000;
+
+// The tally's file as the start reads it: a whole number of taps. A new game has none yet.
+long long read_tally(const std::string& path) {
+    if (!std::filesystem::exists(path)) return 0;
+    return whole_entry(read_json_file(path), path, 0, kMostTaps);
+}
+
+// Counts the clicks on its paper and keeps the count in a file of its own, a
+// row of the table of save files.
 struct TallyApp final : App {
-    explicit TallyApp(Shell* main) : App(main, kTallyName, kTallyPrice, kTallyLevel) {}
+    explicit TallyApp(Shell* main) : App(main, kTallyName, kTallyPrice, kTallyLevel), taps(read_tally(kTallyFile)) {}
     void handle(const Event& event) override { click(event); }
     HitAreas hit_areas() override {
         HitAreas areas = App::hit_areas();
@@ -42,19 +55,30 @@ struct TallyApp final : App {
         back_button->draw_image();
         return true;
     }
-    bool save_state() override {
-        return save_file(kTallyFile, std::to_string(taps), [](const std::string& path) { (void)read_json_file(path); });
-    }
+    bool save_state() override { return write_save(kTallyFile, std::to_string(taps)); }
     std::optional<std::string> pane_figure() const override { return std::to_string(taps) + " taps"; }
     long long taps = 0;
 };
 
-// Registered before the game is made, gone when the test ends.
+// Registered before the game is made, gone when the test ends: the app, and its file's row.
 struct TallyRegistered {
     TallyRegistered() {
         add_extra_app({[](Shell* shell) { return std::make_unique<TallyApp>(shell); }, kTallyName, "quibbet", 6, 1});
+        const auto check = [](const std::string& path) { (void)read_tally(path); };
+        add_extra_save_file({.name = "tally",
+                             .paths = {kTallyFile},
+                             .fresh = "0",
+                             .fresh_meaning = "a tally of no taps",
+                             .load = check,
+                             .check = check,
+                             .reset = true,
+                             .kill_kind = "",
+                             .fuzzed = false});
     }
-    ~TallyRegistered() { clear_extra_apps(); }
+    ~TallyRegistered() {
+        clear_extra_save_files();
+        clear_extra_apps();
+    }
 };
 
 SDL_Point centre(const SDL_Rect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
@@ -129,11 +153,11 @@ TEST_F(ExtraAppTest, ItsStateIsSavedAtExitAndAFailureIsNoCleanEnd) {
     for (const Case& c : {Case{"written", false, 0}, Case{"refused", true, 1}}) {
         m.reset();
         test::GameDir fresh;
+        m.emplace();
         if (c.refused) {
             std::filesystem::create_directories(fresh.path() / kTallyFile);
             fresh.write(std::string(kTallyFile) + "/in_the_way", "");
         }
-        m.emplace();
         tally().taps = 7;
         testing::internal::CaptureStderr();
         m->request_exit();
@@ -176,6 +200,75 @@ TEST_F(ExtraAppTest, ItsFigureFollowsItWhileOpenAndStaysWhenClosed) {
     m->pass();
     EXPECT_EQ(line.shown_text(), "12 taps");
     EXPECT_EQ(game().left.quibbets_stock->shown_text(), "0 from stocks");
+}
+
+// Its file is a row of the table of save files: the start's sweep, the check
+// of every write, the round reset and the way back from a damaged file all
+// treat it as one of the game's own, with no code of theirs changed for it.
+TEST_F(ExtraAppTest, ItsFileIsReadAtTheStartAndEveryWriteIsChecked) {
+    tally().taps = 5;
+    ASSERT_TRUE(m->save_progress());
+    m.reset();
+    m.emplace();
+    EXPECT_EQ(tally().taps, 5) << "read back at the next start";
+    // A count its reader would refuse is a failed save, named, and never becomes its last good copy.
+    tally().taps = -1;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(m->save_progress());
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find(kTallyFile), std::string::npos) << told;
+    EXPECT_EQ(dir.read(backup_path(kTallyFile)), "5");
+}
+
+TEST_F(ExtraAppTest, TheStartSweepsTheTemporariesOfItsFileAndTheRoundResetsIt) {
+    tally().taps = 8;
+    ASSERT_TRUE(m->save_progress());
+    m.reset();
+    const std::vector<std::string> left{"data/.tally.json.k1LL3d", "data/.tally.json.bak.k1LL3d"};
+    for (const std::string& t : left) dir.write(t, "half");
+    dir.write("data/.tally.json.bak.k1LL3d.not-ours", "kept");
+    m.emplace();
+    for (const std::string& t : left) EXPECT_FALSE(dir.exists(t)) << t;
+    EXPECT_TRUE(dir.exists("data/.tally.json.bak.k1LL3d.not-ours"));
+    Progress round;
+    ASSERT_TRUE(round.reset_stats());
+    EXPECT_EQ(dir.read(kTallyFile), "0") << "a new round's tally";
+}
+
+TEST_F(ExtraAppTest, ADamagedFileIsOfferedItsLastGoodCopyOrAFreshStart) {
+    struct Case {
+        const char* what;
+        const char* copy;  // its last good copy; none: nothing to restore
+        const char* button;
+        const char* after;  // the file the game starts from
+    };
+    const Case cases[] = {
+        {"with a last good copy", "9", kRestoreButton, "9"},
+        {"without one", nullptr, kStartAfreshButton, "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m.reset();
+        test::GameDir fresh;
+        fresh.write(kTallyFile, "lots");
+        if (c.copy) fresh.write(backup_path(kTallyFile), c.copy);
+        test::ChooserSeam chooser(0);
+        Recovery recovery = save_recovery();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(test::start_with_recovery(recovery), "started");
+        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(chooser.asked.size(), 1u);
+        EXPECT_NE(chooser.asked[0].find(kTallyFile), std::string::npos) << chooser.asked[0];
+        EXPECT_EQ(chooser.buttons.at(0), c.button);
+        if (!c.copy) {
+            EXPECT_NE(chooser.asked[0].find("a tally of no taps"), std::string::npos) << chooser.asked[0];
+        }
+        EXPECT_EQ(fresh.read(kTallyFile), c.after);
+        EXPECT_EQ(fresh.read(recovery.kept_as), "lots") << "the damaged file is kept";
+        m.emplace();
+        EXPECT_EQ(tally().taps, std::stoll(c.after));
+        m.reset();
+    }
 }
 
 TEST(ShippedGame, HasItsThreeAppsAndNoOtherFigure) {

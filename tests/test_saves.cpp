@@ -498,18 +498,6 @@ std::string folder_state(const fs::path& root) {
     return out;
 }
 
-struct ChooserSeam {
-    explicit ChooserSeam(int answer) {
-        use_chooser([this, answer](const std::string& message, const std::vector<std::string>& offered) {
-            asked.push_back(message);
-            buttons = offered;
-            return answer;
-        });
-    }
-    ~ChooserSeam() { use_chooser(nullptr); }
-    std::vector<std::string> asked;
-    std::vector<std::string> buttons;
-};
 
 enum class Damage { Torn, Folder, Fifo, Missing };
 
@@ -525,17 +513,6 @@ void damage(const fs::path& p, Damage d) {
 
 // The start as the program runs it: build the game, and on an error take the
 // player's answer and start again.
-std::string start_with_recovery(Recovery& recovery) {
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        try {
-            Main m;
-            return "started";
-        } catch (const GameError& e) {
-            if (!recovery.offer(e.what())) return e.what();
-        }
-    }
-    return "looped";
-}
 
 TEST(RecoveryTest, RestoringKeepsTheDamagedFileAndStartsFromTheLastGoodCopy) {
     const std::pair<Damage, const char*> damages[] = {
@@ -554,10 +531,10 @@ TEST(RecoveryTest, RestoringKeepsTheDamagedFileAndStartsFromTheLastGoodCopy) {
                 good = dir.read(rel);
             }
             damage(dir.path() / rel, kind);
-            ChooserSeam chooser(0);
+            test::ChooserSeam chooser(0);
             Recovery recovery = save_recovery();  // the copies the game wrote pass its checks
             testing::internal::CaptureStderr();
-            EXPECT_EQ(start_with_recovery(recovery), "started") << name;
+            EXPECT_EQ(test::start_with_recovery(recovery), "started") << name;
             testing::internal::GetCapturedStderr();
             ASSERT_EQ(chooser.asked.size(), 1u) << name;
             EXPECT_EQ(chooser.buttons, (std::vector<std::string>{kRestoreButton, kQuitButton})) << name;
@@ -597,10 +574,10 @@ TEST(RecoveryTest, QuittingOrNoDisplayOrNoCopyTouchesNothing) {
         if (c.with_copy) dir.write("data/users/user.json.bak", "[]");
         damage(dir.path() / "data/users/user.json", Damage::Torn);
         const std::string before = folder_state(dir.path());
-        ChooserSeam chooser(c.answer);
+        test::ChooserSeam chooser(c.answer);
         Recovery recovery;  // any copy is taken for usable; a new game's files are offered
         recovery.fresh_start = fresh_save;
-        const std::string ended = start_with_recovery(recovery);
+        const std::string ended = test::start_with_recovery(recovery);
         EXPECT_TRUE(ended.starts_with("data/users/user.json: ")) << c.name << ": " << ended;
         EXPECT_EQ(chooser.asked.size(), c.asked) << c.name;
         EXPECT_EQ(folder_state(dir.path()), before) << c.name;
@@ -622,11 +599,11 @@ TEST(RecoveryTest, ACopyThatIsDamagedTooIsOfferedOnceAndNoNameIsEverReused) {
         return std::string(buf);
     }();
     dir.write(taken, "older damage");
-    ChooserSeam chooser(0);
+    test::ChooserSeam chooser(0);
     Recovery recovery;
     recovery.fresh_start = fresh_save;
     testing::internal::CaptureStderr();
-    const std::string ended = start_with_recovery(recovery);
+    const std::string ended = test::start_with_recovery(recovery);
     testing::internal::GetCapturedStderr();
     EXPECT_NE(ended.find("data/users/user.json: not a JSON list"), std::string::npos) << ended;
     EXPECT_EQ(chooser.asked.size(), 1u);
@@ -789,10 +766,10 @@ TEST(RecoveryTest, WithoutAUsableCopyTheDamagedFileIsSetAsideAndTheFileStartsAfr
         damage(dir.path() / c.path, c.damage);
         if (!c.copy.empty()) dir.write(c.path + ".bak", c.copy);
         const std::string before = folder_state(dir.path());
-        ChooserSeam chooser(0);
+        test::ChooserSeam chooser(0);
         Recovery recovery = save_recovery();
         testing::internal::CaptureStderr();
-        EXPECT_EQ(start_with_recovery(recovery), "started") << name;
+        EXPECT_EQ(test::start_with_recovery(recovery), "started") << name;
         const std::string told = testing::internal::GetCapturedStderr();
         ASSERT_EQ(chooser.asked.size(), 1u) << name;
         EXPECT_EQ(chooser.buttons, (std::vector<std::string>{kStartAfreshButton, kQuitButton})) << name;
@@ -920,10 +897,10 @@ TEST(RecoveryTest, AFreshFileTheDiskRefusesLeavesTheDamagedOneInPlace) {
     FailingOps ops;
     ops.failing = true;
     UseOps use(&ops);
-    ChooserSeam chooser(0);
+    test::ChooserSeam chooser(0);
     Recovery recovery = save_recovery();
     testing::internal::CaptureStderr();
-    const std::string ended = start_with_recovery(recovery);
+    const std::string ended = test::start_with_recovery(recovery);
     const std::string told = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(ended.starts_with("data/users/user.json: is not valid JSON")) << ended;
     EXPECT_NE(told.find("data/users/user.json: "), std::string::npos) << told;
@@ -988,10 +965,10 @@ TEST(LastGoodCopyTest, APictureStaysWhileTheLastGoodCopyStillListsItsVideo) {
     }
     // The map is damaged now: its last good copy comes back whole, picture and all.
     damage(dir.path() / kVideosFile, Damage::Torn);
-    ChooserSeam chooser(0);
+    test::ChooserSeam chooser(0);
     Recovery recovery = save_recovery();
     testing::internal::CaptureStderr();
-    EXPECT_EQ(start_with_recovery(recovery), "started");
+    EXPECT_EQ(test::start_with_recovery(recovery), "started");
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(chooser.buttons.at(0), kRestoreButton);
     EXPECT_NE(dir.read(kVideosFile).find("000001"), std::string::npos);
@@ -1049,10 +1026,10 @@ TEST(RecoveryTest, ARestoredMapLeavesOutTheVideosWhosePictureIsGone) {
     fs::remove(dir.path() / "images/posts/000001.png");
     fs::remove(dir.path() / "images/posts/000003.png");
     damage(dir.path() / kVideosFile, Damage::Torn);
-    ChooserSeam chooser(0);
+    test::ChooserSeam chooser(0);
     Recovery recovery = save_recovery();
     testing::internal::CaptureStderr();
-    EXPECT_EQ(start_with_recovery(recovery), "started");
+    EXPECT_EQ(test::start_with_recovery(recovery), "started");
     const std::string told = testing::internal::GetCapturedStderr();
     EXPECT_EQ(chooser.buttons.at(0), kRestoreButton);
     const Json map = read_json_file(kVideosFile);

@@ -255,4 +255,27 @@ std::vector<Uint32> pixels_of(SDL_Surface* s) {
     return all;
 }
 
+ChooserSeam::ChooserSeam(int answer) {
+    use_chooser([this, answer](const std::string& message, const std::vector<std::string>& offered) {
+        asked.push_back(message);
+        buttons = offered;
+        return answer;
+    });
+}
+
+ChooserSeam::~ChooserSeam() { use_chooser(nullptr); }
+
+std::string start_with_recovery(Recovery& recovery) {
+    // A file is offered once: a few rounds are all a start can take.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        try {
+            Main m;
+            return "started";
+        } catch (const GameError& e) {
+            if (!recovery.offer(e.what())) return e.what();
+        }
+    }
+    return "looped";
+}
+
 }  // namespace qc::test

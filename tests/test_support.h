@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game_folder.h"
+#include "platform/saves.h"
 #include "platform/system.h"
 #include "platform/sound.h"
 
@@ -148,5 +149,20 @@ StartOutcome start_in_child(unsigned seconds = 20);
 // A black 8-bit grey PNG of w x h pixels, as an encoder writes it: a few KB
 // hold millions of pixels. Without `pixels`, the header alone (and the end).
 std::string grey_png(unsigned long w, unsigned long h, bool pixels = true);
+
+// The message box of a damaged save answered with the button `answer`, and
+// what it was asked, while it lives.
+struct ChooserSeam {
+    explicit ChooserSeam(int answer);
+    ~ChooserSeam();
+    ChooserSeam(const ChooserSeam&) = delete;
+    ChooserSeam& operator=(const ChooserSeam&) = delete;
+    std::vector<std::string> asked;
+    std::vector<std::string> buttons;
+};
+
+// Starts the game as the program does, taking the way back `recovery` offers
+// from a damaged save: "started", or the error the start ended with.
+std::string start_with_recovery(Recovery& recovery);
 
 }  // namespace qc::test

@@ -90,10 +90,20 @@ std::string name_in_folder(const std::string& path) { return path.substr(path.rf
 
 }  // namespace
 
-const std::vector<SaveFile>& save_files() {
-    static const std::vector<SaveFile> table = make_table();
-    return table;
+namespace {
+
+std::vector<SaveFile>& table() {
+    static std::vector<SaveFile> rows = make_table();
+    return rows;
 }
+
+}  // namespace
+
+const std::vector<SaveFile>& save_files() { return table(); }
+
+void add_extra_save_file(SaveFile row) { table().push_back(std::move(row)); }
+
+void clear_extra_save_files() { table() = make_table(); }
 
 const SaveFile* save_file_of(std::string_view path) {
     for (const SaveFile& row : save_files())
