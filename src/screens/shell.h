@@ -33,7 +33,7 @@ struct Shell : Canvas {
     // A problem the player caused, shown in red on the main screen for nine frames.
     virtual void display_error(const std::string& message) = 0;
 
-    Progress settings;  // the player's progress: statistics, bought apps, videos
+    Progress progress;  // the player's progress: statistics, bought apps, videos
     Preferences prefs{kPreferencesFile};  // sound, volume, motion: outside the round reset
 };
 
