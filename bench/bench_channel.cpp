@@ -53,7 +53,7 @@ void BM_ChannelFrame(benchmark::State& state) {
     folder.write("data/users/purchased_apps.json", "[\"DoZize\"]");
     qc::Main m;
     qc::DoZizeApp& channel = *m.game->apps->channel;
-    m.settings.quibbets = 1000;
+    m.progress.quibbets = 1000;
     for (int k = 0; k < 10; ++k) {
         channel.posting = true;
         channel.typed_text = "poop bear video " + std::to_string(k);

@@ -42,7 +42,7 @@ void window_frames(benchmark::State& state, bool counting) {
     for (auto _ : state) {
         state.PauseTiming();
         SDL_Delay(100);
-        if (counting) m.settings.quibbets = m.settings.quibbets.value() + 7;
+        if (counting) m.progress.quibbets = m.progress.quibbets.value() + 7;
         state.ResumeTiming();
         m.game->step();
         m.game->draw();

@@ -16,7 +16,7 @@ protected:
     GameDir dir;
     Main m;
     Game& game = *m.game;
-    Progress& s = m.settings;
+    Progress& s = m.progress;
 };
 
 }  // namespace qc::test

@@ -191,16 +191,16 @@ PlayOutcome play_save_and_load(unsigned long long seed, const PlayPlan& plan) {
         // A setting changed, as M does: the preferences as the game writes them, its own members and the kept ones.
         m.prefs.sound_on = !m.prefs.sound_on;
         m.prefs.save();
-        m.settings.save_stats();
+        m.progress.save_stats();
         m.game->apps->stocks->write_pending_histories();
         out.problems += reload_all("after play and a save");
 
         // The round end as the main loop runs it, skipped at once; the
         // victory instead with four golden quibbets. Should the click miss,
         // the clock's quit ends the screen (saving) after a while.
-        const bool victory = m.settings.golden_quibbets + 1 >= 5;
+        const bool victory = m.progress.golden_quibbets + 1 >= 5;
         push_click(m.window, test::point_of(m, victory ? "golden quibbet" : "skip"));
-        m.settings.game_running = false;
+        m.progress.game_running = false;
         m.game->stop_effects();
         fast.quit_after = 200;
         m.end_round();

@@ -112,7 +112,7 @@ TEST_F(AudienceStep, LikeIntervalFirstThenSubscriberInterval) {
         s.like_give = 5;
         seams.rng.wholes = {c.u};
 
-        Algorithm(&m.settings).add_view(videos[0].second);
+        Algorithm(&m.progress).add_view(videos[0].second);
 
         const std::string what = "p=" + std::to_string(c.p) + " u=" + std::to_string(c.u);
         const double reward[] = {15, 105, 5};
@@ -134,7 +134,7 @@ TEST_F(AudienceStep, ViewPayFollowsLikeGive) {
     s.quibbets = 0;
     s.like_give = 7;
     seams.rng.wholes = {5};  // range (0, 0, 0, 0): only watches
-    Algorithm(&m.settings).add_view(videos[0].second);
+    Algorithm(&m.progress).add_view(videos[0].second);
     EXPECT_EQ(s.quibbets.value(), 7);
 }
 

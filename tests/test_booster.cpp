@@ -173,8 +173,8 @@ TEST_F(BoosterTest, NewDayPicksAtTheEndOfTheFrame) {
     Main again;  // a fresh start reads the three entries
     LikeSubHackApp& booster = *again.game->apps->booster;
     again.game->show_panel(booster);
-    again.settings.daily_keywords = true;
-    again.settings.last_date = 13;
+    again.progress.daily_keywords = true;
+    again.progress.last_date = 13;
 
     booster.step();
     booster.draw();
@@ -187,14 +187,14 @@ TEST_F(BoosterTest, NewDayPicksAtTheEndOfTheFrame) {
     booster.draw();
     EXPECT_EQ(booster.keyword_box->shown_text(), "The most popular searches today are: poop, bear")
         << "the frame that notices the day still shows the old state";
-    EXPECT_EQ(again.settings.last_date, 14);
-    EXPECT_FALSE(again.settings.daily_keywords);
+    EXPECT_EQ(again.progress.last_date, 14);
+    EXPECT_FALSE(again.progress.daily_keywords);
     EXPECT_EQ(booster.keywords.list, (std::vector<std::string>{"bear", "bear"}));
     EXPECT_EQ(dir.read("data/keywords.json"), "[\"bear\", \"bear\"]");
     EXPECT_EQ(again.game->apps->channel->keywords_read_at_start, (std::vector<std::string>{"poop", "bear", "lol"}))
         << "the channel's own list stays as read at start";
 
-    again.settings.daily_keywords = true;
+    again.progress.daily_keywords = true;
     booster.step();
     booster.draw();
     EXPECT_EQ(booster.keyword_box->shown_text(), "The most popular searches today are: bear, bear");

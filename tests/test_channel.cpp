@@ -60,7 +60,7 @@ protected:
     void start() {
         m = std::make_unique<Main>();
         ch = m->game->apps->channel.get();
-        s = &m->settings;
+        s = &m->progress;
         ch->purchased = true;
         m->game->open_panel(*ch);
     }

@@ -115,21 +115,21 @@ TEST_F(ExtraAppTest, ItIsSoldLikeTheOthersAndOpensOnceBought) {
         {"the price exactly", kTallyPrice, kTallyLevel, true, ""},
     };
     const auto play = [&](const Case& c) {
-        m->settings.quibbets = c.quibbets;
-        m->settings.level = c.level;
+        m->progress.quibbets = c.quibbets;
+        m->progress.level = c.level;
         click(icon());
         EXPECT_EQ(tally().purchased, c.bought) << c.name;
         EXPECT_EQ(game().panel() == &tally(), c.bought) << c.name;
-        EXPECT_EQ(m->settings.quibbets, Num(c.bought ? 0.0 : c.quibbets)) << c.name;
+        EXPECT_EQ(m->progress.quibbets, Num(c.bought ? 0.0 : c.quibbets)) << c.name;
         EXPECT_EQ(game().red_message.box ? game().red_message.box->shown_text() : "", c.told) << c.name;
         if (!c.bought) return;
         // Closed by its back arrow, opened again for nothing; the next start knows it is bought.
         click(centre(tally().back_button->rect));
         EXPECT_EQ(game().panel(), nullptr) << c.name;
-        const Num before = m->settings.quibbets;  // level 1 earns a little every second
+        const Num before = m->progress.quibbets;  // level 1 earns a little every second
         click(icon());
         EXPECT_EQ(game().panel(), &tally()) << c.name;
-        EXPECT_GE(m->settings.quibbets, before) << c.name << ": paid twice";
+        EXPECT_GE(m->progress.quibbets, before) << c.name << ": paid twice";
         ASSERT_TRUE(m->save_progress());
         m.reset();
         m.emplace();
@@ -182,8 +182,8 @@ TEST_F(ExtraAppTest, ThePeriodicSaveWritesItsStateToo) {
 TEST_F(ExtraAppTest, ItsFigureFollowsItWhileOpenAndStaysWhenClosed) {
     ASSERT_EQ(game().left.figure_lines.size(), 1u) << "the market's figure keeps the pps line";
     TextBox& line = *game().left.figure_lines[0];
-    m->settings.quibbets = kTallyPrice;
-    m->settings.level = kTallyLevel;
+    m->progress.quibbets = kTallyPrice;
+    m->progress.level = kTallyLevel;
     m->pass();
     EXPECT_EQ(line.shown_text(), "0 taps");
     const SDL_Rect drawn = line.msg_image_rect;

@@ -72,7 +72,7 @@ protected:
     test::Seams seams;
     test::GameDir dir;
     Main m;
-    ExtraScreenTest() { m.settings.quibbets_per_click = 5; }
+    ExtraScreenTest() { m.progress.quibbets_per_click = 5; }
 
     // Opens a notice; the stack owns it, `notice` watches it until it closes.
     NoticeScreen& open_notice() {
@@ -88,10 +88,10 @@ TEST_F(ExtraScreenTest, OpensOverTheGameTakesItsEventsAndDrawsItsFrame) {
     m.pass();
     NoticeScreen& notice = open_notice();
     ASSERT_EQ(m.screens.top(), &notice);
-    const double quibbets = m.settings.quibbets.value();
+    const double quibbets = m.progress.quibbets.value();
     test::push_click(m.window, test::point_of(*m.game, "quibbet"));  // under the notice's paper
     m.turn();
-    EXPECT_EQ(m.settings.quibbets.value(), quibbets) << "a click on the notice reached the game";
+    EXPECT_EQ(m.progress.quibbets.value(), quibbets) << "a click on the notice reached the game";
     EXPECT_EQ(notice.frames, 1);
     EXPECT_EQ(test::pixel(m.surface, 10, 10), kNoticePaper);
     // Its area is where the pointer shows a hand, and nowhere else.
@@ -111,21 +111,21 @@ TEST_F(ExtraScreenTest, ClosedByItsAreaOrEscapeAndThePlayGoesOn) {
         m.turn();
         EXPECT_EQ(m.screens.top(), m.game.get()) << c.name;
         // The main screen's passes run again, and a click reaches the quibbet in the first.
-        const double quibbets = m.settings.quibbets.value();
+        const double quibbets = m.progress.quibbets.value();
         test::push_click(m.window, test::point_of(m, "quibbet"));
         m.pass();
-        EXPECT_EQ(m.settings.quibbets.value(), quibbets + 5) << c.name;
+        EXPECT_EQ(m.progress.quibbets.value(), quibbets + 5) << c.name;
     }
 }
 
 TEST_F(ExtraScreenTest, TheGameEndedFromItSavesThePlayersProgress) {
-    m.settings.quibbets = 1234;
+    m.progress.quibbets = 1234;
     open_notice();
     test::push_quit();
     m.turn();
     ASSERT_EQ(m.exit_status, std::optional<int>(0));
     Main again;
-    EXPECT_EQ(again.settings.quibbets.value(), 1234.0);
+    EXPECT_EQ(again.progress.quibbets.value(), 1234.0);
 }
 
 }  // namespace

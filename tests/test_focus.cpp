@@ -371,10 +371,10 @@ void open_app(Main& m, App& app) {
 
 // Ends the round by a last feeding; `golden` golden quibbets before it.
 void end_round(Main& m, long long golden) {
-    m.settings.golden_quibbets = golden;
-    m.settings.t_bear_fed = 109;
-    m.settings.bear_feed_cost = 18992;
-    m.settings.quibbets = 20000;
+    m.progress.golden_quibbets = golden;
+    m.progress.t_bear_fed = 109;
+    m.progress.bear_feed_cost = 18992;
+    m.progress.quibbets = 20000;
     test::push_click(m.window, test::point_of(m, "bear"));
     m.pass();
 }
@@ -393,8 +393,8 @@ const std::vector<Shown>& every_screen() {
         {"Menu", [](Main&) {}},
         {"MenuWithQuibbetsToSpend",
          [](Main& m) {
-             m.settings.quibbets = 1000000;
-             m.settings.level = 10;
+             m.progress.quibbets = 1000000;
+             m.progress.level = 10;
          }},
         {"Channel", [](Main& m) { open_app(m, *m.game->apps->channel); }},
         {"ChannelForm",
@@ -415,12 +415,12 @@ const std::vector<Shown>& every_screen() {
          }},
         {"Booster",
          [](Main& m) {
-             m.settings.quibbets = 1000000;
+             m.progress.quibbets = 1000000;
              open_app(m, *m.game->apps->booster);
          }},
         {"Market",
          [](Main& m) {
-             m.settings.quibbets = 5000;
+             m.progress.quibbets = 5000;
              open_app(m, *m.game->apps->stocks);
          }},
         {"Settings", [](Main& m) { m.game->open_panel(*m.game->apps->settings_screen); }},

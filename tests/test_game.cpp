@@ -170,12 +170,12 @@ TEST_F(GameTest, ClicksHitTheirAreasUpToTheEdges) {
     for (const auto& c : cases) {
         test::GameDir fresh;
         Main main;
-        main.settings.quibbets = 100;
+        main.progress.quibbets = 100;
         push_click(main.window, edge_of(*main.game, c.at), c.button);
         main.pass();
-        const double gain = main.settings.quibbets.value() - 100;
+        const double gain = main.progress.quibbets.value() - 100;
         EXPECT_EQ(gain, c.quibbets_gain) << c.name;
-        EXPECT_EQ(main.settings.t_bear_fed, c.fed) << c.name;
+        EXPECT_EQ(main.progress.t_bear_fed, c.fed) << c.name;
         EXPECT_EQ(main.game->apps->channel->purchased, c.channel_bought) << c.name;
     }
 }
@@ -263,13 +263,13 @@ TEST_F(GameTest, BuyingTellsWhatIsMissingQuibbetsFirst) {
     for (const auto& c : cases) {
         test::GameDir fresh;
         Main main;
-        main.settings.quibbets = c.quibbets;
-        main.settings.level = c.level;
+        main.progress.quibbets = c.quibbets;
+        main.progress.level = c.level;
         push_click(main.window, test::point_of(main, c.icon));
         main.pass();
         ASSERT_TRUE(main.game->red_message.box) << c.name;
         EXPECT_EQ(main.game->red_message.box->shown_text(), c.message) << c.name;
-        EXPECT_EQ(main.settings.quibbets.value(), c.quibbets) << c.name << ": nothing taken";
+        EXPECT_EQ(main.progress.quibbets.value(), c.quibbets) << c.name << ": nothing taken";
     }
     s.quibbets = 1500;
     s.level = 2;

@@ -268,17 +268,17 @@ TEST_F(PadPlay, DPadAndStickMoveTheFocusAsTheArrowsDo) {
 }
 
 TEST_F(PadPlay, AHeldDownActsOnceAndOnlyOnAShownFocus) {
-    const Num per_click(m.settings.quibbets_per_click);
+    const Num per_click(m.progress.quibbets_per_click);
     pad->press(SDL_CONTROLLER_BUTTON_A);
     m.pass();
     EXPECT_TRUE(m.focus.shown()) << "the first press shows the ring";
-    EXPECT_EQ(m.settings.quibbets, Num(0)) << "and acts on nothing";
+    EXPECT_EQ(m.progress.quibbets, Num(0)) << "and acts on nothing";
     focus_on("quibbet");
     pad->hold(SDL_CONTROLLER_BUTTON_A);
     for (int k = 0; k < 4; ++k) m.pass();
     pad->release(SDL_CONTROLLER_BUTTON_A);
     m.pass();
-    EXPECT_EQ(m.settings.quibbets, per_click) << "one click for the press held over four passes";
+    EXPECT_EQ(m.progress.quibbets, per_click) << "one click for the press held over four passes";
     EXPECT_EQ(seams.sounds.played, std::vector<Sound>{Sound::Click});
 }
 
@@ -302,7 +302,7 @@ TEST_F(PadPlay, SelectSavesAndQuitsFromTheMenuOnly) {
     DoZizeApp& channel = *m.game->apps->channel;
     channel.purchased = true;
     m.game->open_panel(channel);
-    m.settings.quibbets = 42;
+    m.progress.quibbets = 42;
     pad->press(SDL_CONTROLLER_BUTTON_BACK);
     m.pass();
     EXPECT_FALSE(m.exit_status) << "an open app: as F11 there, nothing";
@@ -380,7 +380,7 @@ TEST_F(PadPlay, BGoesBackAsEscapeDoes) {
 }
 
 TEST_F(PadPlay, BAndEscapeCloseAStocksChart) {
-    m.settings.quibbets = 5000;
+    m.progress.quibbets = 5000;
     StockApp& market = *m.game->apps->stocks;
     market.purchased = true;
     m.game->open_panel(market);
@@ -418,7 +418,7 @@ TEST_F(PadPlay, APadPulledOutWhilePlayingIsLetGoAndTheKeysGoOn) {
     focus_on("quibbet");
     test::push_key(SDLK_RETURN);
     m.pass();
-    EXPECT_EQ(m.settings.quibbets, Num(m.settings.quibbets_per_click));
+    EXPECT_EQ(m.progress.quibbets, Num(m.progress.quibbets_per_click));
     // Plugged in again: taken again.
     pad.emplace();
     m.pass();

@@ -53,7 +53,7 @@ TEST_F(MainLoopTest, PassiveIncomeAddsATenthOfPpsEachPass) {
     Main m;
     const double t0 = seams.clock.t;
     for (int k = 0; k < 4; ++k) m.pass();
-    EXPECT_EQ(m.settings.quibbets.value(), 10.0);
+    EXPECT_EQ(m.progress.quibbets.value(), 10.0);
     EXPECT_NEAR(seams.clock.t - t0, 0.4, 1e-5) << "each pass waits 100 ms";
 }
 
@@ -77,10 +77,10 @@ TEST_F(MainLoopTest, ADebugBuildCatchesAFrameThatChangesTheGame) {
         bool caught;
     } cases[] = {
         {"draws only", [](Main& m, Screen&) { fill_rect(m.surface, nullptr, kBlack); }, false},
-        {"earns", [](Main& m, Screen&) { m.settings.earn(5); }, true},
+        {"earns", [](Main& m, Screen&) { m.progress.earn(5); }, true},
         {"steps a stock", [](Main& m, Screen&) { m.game->apps->stocks->stocks[0]->simulate(); }, true},
         {"asks for a chart", [](Main& m, Screen&) { m.game->apps->stocks->stocks[1]->chart_wanted = true; }, true},
-        {"buys an app", [](Main& m, Screen&) { m.settings.purchased_apps.push_back(kMarketName); }, true},
+        {"buys an app", [](Main& m, Screen&) { m.progress.purchased_apps.push_back(kMarketName); }, true},
         {"closes itself", [](Main& m, Screen& self) { m.close(self); }, true},
     };
     for (const auto& c : cases) {
@@ -98,10 +98,10 @@ TEST_F(MainLoopTest, ADebugBuildCatchesAFrameThatChangesTheGame) {
 
 TEST_F(MainLoopTest, ZeroIncomeStillMakesTheCountReal) {
     Main m;
-    EXPECT_FALSE(m.settings.quibbets.real);
+    EXPECT_FALSE(m.progress.quibbets.real);
     m.pass();
-    EXPECT_TRUE(m.settings.quibbets.real);
-    EXPECT_EQ(m.settings.quibbets.value(), 0.0);
+    EXPECT_TRUE(m.progress.quibbets.real);
+    EXPECT_EQ(m.progress.quibbets.value(), 0.0);
 }
 
 struct ExitCase {
@@ -117,8 +117,8 @@ TEST_F(MainLoopTest, CloseAndF11SaveAndEndWithSuccess) {
     for (const auto& c : cases) {
         test::GameDir fresh;
         Main m;
-        m.settings.quibbets = 42;
-        m.settings.t_bear_fed = 3;
+        m.progress.quibbets = 42;
+        m.progress.t_bear_fed = 3;
         c.push();
         EXPECT_EQ(m.run(), 0) << c.name;
         EXPECT_EQ(fresh.read("data/users/user.json"),
@@ -140,8 +140,8 @@ TEST_F(MainLoopTest, AFailedSaveOnExitIsNotASuccess) {
 
 TEST_F(MainLoopTest, AFailureDuringPlayStillSavesTheStatistics) {
     Main m;
-    m.settings.quibbets = 42;
-    m.settings.t_bear_fed = 7;
+    m.progress.quibbets = 42;
+    m.progress.t_bear_fed = 7;
     // The bear's picture is read every frame: gone, the frame cannot be drawn.
     std::filesystem::remove(dir.path() / "images/bear0.png");
     EXPECT_THROW(m.run(), GameError);
@@ -214,7 +214,7 @@ TEST_F(MainLoopTest, AKillLosesOnlyThePlaySinceTheLastMinute) {
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << c.passes << ": status " << status;
         Main again;
-        EXPECT_EQ(again.settings.quibbets.value(), c.quibbets) << c.passes << " passes";
+        EXPECT_EQ(again.progress.quibbets.value(), c.quibbets) << c.passes << " passes";
         if (c.quibbets > 0) {
             EXPECT_EQ(fresh.read("data/users/user.json.bak"), fresh.read("data/users/user.json")) << c.passes;
         }

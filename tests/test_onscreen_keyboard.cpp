@@ -229,7 +229,7 @@ TEST_F(KeyboardTest, MouseClicksOnItsKeysTypeAndElsewhereOnTheFormPutItAway) {
 }
 
 TEST_F(KeyboardTest, ThePostThenWorks) {
-    m.settings.quibbets = 10;
+    m.progress.quibbets = 10;
     open_by_focus();
     type_on_screen("Poop lol");
     act_on("done");
@@ -245,7 +245,7 @@ TEST_F(KeyboardTest, ThePostThenWorks) {
 }
 
 TEST_F(KeyboardTest, ThePostButtonBesideItPostsAndTheMissingQuibbetsShowUnderIt) {
-    m.settings.quibbets = 4;
+    m.progress.quibbets = 4;
     open_by_focus();
     type_on_screen("lol");
     act_on("submit");
@@ -257,7 +257,7 @@ TEST_F(KeyboardTest, ThePostButtonBesideItPostsAndTheMissingQuibbetsShowUnderIt)
     const SDL_Rect& board = ch.keyboard->rect();
     EXPECT_FALSE(SDL_HasIntersection(&line, &board)) << "the line is read, not covered";
     EXPECT_LE(line.y + line.h, kAppPane.h);
-    m.settings.quibbets = 10;
+    m.progress.quibbets = 10;
     act_on("submit");
     m.pass();
     ASSERT_EQ(ch.videos.posted.size(), 1u);

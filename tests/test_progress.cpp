@@ -34,13 +34,13 @@ std::string with_entries(int n) {
     return j.dump();
 }
 
-class SettingsTest : public ::testing::Test {
+class ProgressTest : public ::testing::Test {
 protected:
     Seams seams;
     GameDir dir;
 };
 
-TEST_F(SettingsTest, ShortListsStartFromTheDefaults) {
+TEST_F(ProgressTest, ShortListsStartFromTheDefaults) {
     // Whatever a short list holds, none of it is taken.
     for (const std::string& list : {with_entries(0), with_entries(18), std::string("[5000, [3]]"), std::string("[{}]")}) {
         dir.write("data/users/user.json", list);
@@ -56,7 +56,7 @@ TEST_F(SettingsTest, ShortListsStartFromTheDefaults) {
     }
 }
 
-TEST_F(SettingsTest, ALongerListLoadsItsFirstNineteenAndTheNextSaveWritesNineteen) {
+TEST_F(ProgressTest, ALongerListLoadsItsFirstNineteenAndTheNextSaveWritesNineteen) {
     Json junk = Json::parse(k19);
     junk.push_back(Json::parse(R"({"what": ["a later version's", 1e300]})"));
     junk.push_back("x");
@@ -78,7 +78,7 @@ TEST_F(SettingsTest, ALongerListLoadsItsFirstNineteenAndTheNextSaveWritesNinetee
     }
 }
 
-TEST_F(SettingsTest, LoadsTheNineteenEntries) {
+TEST_F(ProgressTest, LoadsTheNineteenEntries) {
     dir.write("data/users/user.json", with_entries(19));
     Progress s;
     EXPECT_TRUE(s.quibbets.real);
@@ -112,7 +112,7 @@ std::vector<std::string> kept_games(const GameDir& dir) {
     return out;
 }
 
-TEST_F(SettingsTest, AShortListStartsANewGameAndTheFirstSaveKeepsThePreviousCopyAside) {
+TEST_F(ProgressTest, AShortListStartsANewGameAndTheFirstSaveKeepsThePreviousCopyAside) {
     // A short list starts a new game, copy or not; a copy that loads is the
     // previous game's progress, which the first save would replace.
     const std::string progress = R"([989326, 47, 0, 4, 5, 6, 2, 28, 5, 60, 700, "poopsi", 150, true, 9, 1, 3, 6, 15])";
@@ -172,7 +172,7 @@ TEST_F(SettingsTest, AShortListStartsANewGameAndTheFirstSaveKeepsThePreviousCopy
     EXPECT_EQ(back.level, 5);
 }
 
-TEST_F(SettingsTest, WhileThePreviousGameCannotBeKeptItsCopyStaysInPlace) {
+TEST_F(ProgressTest, WhileThePreviousGameCannotBeKeptItsCopyStaysInPlace) {
     // A folder in the kept copy's place, and in every further name's: no free name, no copy replaced.
     const std::string progress = R"([989326, 47, 0, 4, 5, 6, 2, 28, 5, 60, 700, "poopsi", 150, true, 9, 1, 3, 6, 15])";
     dir.write("data/users/user.json", "[]");
@@ -199,7 +199,7 @@ TEST_F(SettingsTest, WhileThePreviousGameCannotBeKeptItsCopyStaysInPlace) {
     EXPECT_EQ(Json::parse(dir.read("data/users/user.json.bak"))[0], 9);
 }
 
-TEST_F(SettingsTest, SaveWritesTheDayOfSavingButKeepsLastDate) {
+TEST_F(ProgressTest, SaveWritesTheDayOfSavingButKeepsLastDate) {
     dir.write("data/users/user.json", k19);
     dir.write("data/users/purchased_apps.json", R"(["DoZize", "Sub and Like Hack"])");
     Progress s;
@@ -215,7 +215,7 @@ TEST_F(SettingsTest, SaveWritesTheDayOfSavingButKeepsLastDate) {
     EXPECT_EQ(dir.read("data/videos.json"), "{}");
 }
 
-TEST_F(SettingsTest, ResetWritesAFreshRoundKeepingTheGoldenCount) {
+TEST_F(ProgressTest, ResetWritesAFreshRoundKeepingTheGoldenCount) {
     dir.write("data/users/user.json", k19);
     dir.write("data/users/purchased_apps.json", R"(["DoZize"])");
     dir.write("data/stocks/poopsi.json", "[[0, 150], [0, 1]]");
@@ -232,7 +232,7 @@ TEST_F(SettingsTest, ResetWritesAFreshRoundKeepingTheGoldenCount) {
     EXPECT_TRUE(s.purchased_apps.empty());
 }
 
-TEST_F(SettingsTest, TheRoundEndsResetWritesItsOutcomeAtOnce) {
+TEST_F(ProgressTest, TheRoundEndsResetWritesItsOutcomeAtOnce) {
     // The award is on disk from the first moment of the round-end screen;
     // memory takes the plain reset list until that screen gives it.
     struct Case { long long golden; const char* saved; };
@@ -252,7 +252,7 @@ TEST_F(SettingsTest, TheRoundEndsResetWritesItsOutcomeAtOnce) {
     }
 }
 
-TEST_F(SettingsTest, AResetTheDiskRefusesStillStartsTheNewRound) {
+TEST_F(ProgressTest, AResetTheDiskRefusesStillStartsTheNewRound) {
     dir.write("data/users/user.json", k19);
     Progress s;
     std::filesystem::remove(dir.path() / "data/users/user.json");
@@ -268,7 +268,7 @@ TEST_F(SettingsTest, AResetTheDiskRefusesStillStartsTheNewRound) {
     EXPECT_EQ(dir.read("data/stocks/poopsi.json"), "[[0], [0]]");
 }
 
-TEST_F(SettingsTest, AReplacedSaveKeepsItsModeAndANewOneFollowsTheUmask) {
+TEST_F(ProgressTest, AReplacedSaveKeepsItsModeAndANewOneFollowsTheUmask) {
     const auto mode = [&](const char* rel) {
         struct stat st {};
         ::stat((dir.path() / rel).c_str(), &st);
@@ -283,7 +283,7 @@ TEST_F(SettingsTest, AReplacedSaveKeepsItsModeAndANewOneFollowsTheUmask) {
     EXPECT_EQ(mode("data/new.json"), 0640u);
 }
 
-TEST_F(SettingsTest, TheStartRemovesStaleTemporariesOfSavesAndNothingElse) {
+TEST_F(ProgressTest, TheStartRemovesStaleTemporariesOfSavesAndNothingElse) {
     const char* ours[] = {"data/users/.user.json.a1B2c3", "data/users/.purchased_apps.json.XXXXXX",
                           "data/.videos.json.Zz9Zz9", "data/.keywords.json.000000", "data/stocks/.poopsi.json.abcdef",
                           "images/posts/.123456.png.Qw3rTy"};
@@ -299,7 +299,7 @@ TEST_F(SettingsTest, TheStartRemovesStaleTemporariesOfSavesAndNothingElse) {
     EXPECT_TRUE(dir.exists("data/.videos.json.qqqqqq"));
 }
 
-TEST_F(SettingsTest, PpsAndRewards) {
+TEST_F(ProgressTest, PpsAndRewards) {
     Progress s;
     struct PpsCase { long long subs, level, pps; };
     for (auto c : {PpsCase{49, 0, 245}, PpsCase{50, 0, 500}, PpsCase{49, 10, 295}, PpsCase{50, 10, 550},
@@ -319,7 +319,7 @@ TEST_F(SettingsTest, PpsAndRewards) {
     }
 }
 
-TEST_F(SettingsTest, NumbersAtTheBoundsLoadStepAndReadBack) {
+TEST_F(ProgressTest, NumbersAtTheBoundsLoadStepAndReadBack) {
     // The largest of each kind the file may hold; pps is what update_pps_value
     // makes of them, so the game's own save reads back.
     const char* edge = R"([-9007199254740992, 1000000000000000, 10000000000000050, 1000000000000000, )"
@@ -351,7 +351,7 @@ struct BadFile {
     const char* problem;
 };
 
-TEST_F(SettingsTest, BadSaveFilesEndTheStartAndStayUntouched) {
+TEST_F(ProgressTest, BadSaveFilesEndTheStartAndStayUntouched) {
     const BadFile cases[] = {
         {"missing", "data/users/user.json", nullptr, "cannot be read"},
         {"not JSON", "data/users/user.json", "[0, 1,", "not valid JSON"},
@@ -424,7 +424,7 @@ TEST_F(SettingsTest, BadSaveFilesEndTheStartAndStayUntouched) {
     }
 }
 
-TEST_F(SettingsTest, WhatTheGameNeverWritesIsRefusedWithAShortMessage) {
+TEST_F(ProgressTest, WhatTheGameNeverWritesIsRefusedWithAShortMessage) {
     std::string nested;
     for (int k = 0; k < 100000; ++k) nested += '[';
     for (int k = 0; k < 100000; ++k) nested += ']';
@@ -455,7 +455,7 @@ TEST_F(SettingsTest, WhatTheGameNeverWritesIsRefusedWithAShortMessage) {
     }
 }
 
-TEST_F(SettingsTest, AnAppTheGameDoesNotSellBuysNothingAndANameListedTwiceCountsOnce) {
+TEST_F(ProgressTest, AnAppTheGameDoesNotSellBuysNothingAndANameListedTwiceCountsOnce) {
     std::string many_apps = "[";
     for (int k = 0; k < 10000; ++k) many_apps += std::string(k ? ", " : "") + "\"DoZize\"";
     many_apps += "]";
@@ -495,7 +495,7 @@ TEST_F(SettingsTest, AnAppTheGameDoesNotSellBuysNothingAndANameListedTwiceCounts
     }
 }
 
-TEST_F(SettingsTest, ASaveTheGameWouldRefuseNeverBecomesTheLastGoodCopy) {
+TEST_F(ProgressTest, ASaveTheGameWouldRefuseNeverBecomesTheLastGoodCopy) {
     // Play keeps every number in its bound; should anything slip past, the
     // copy of the last save that loaded is what stays.
     struct Case {
@@ -546,7 +546,7 @@ TEST_F(SettingsTest, ASaveTheGameWouldRefuseNeverBecomesTheLastGoodCopy) {
     }
 }
 
-TEST_F(SettingsTest, AFailedWriteLeavesTheOldFile) {
+TEST_F(ProgressTest, AFailedWriteLeavesTheOldFile) {
     dir.write("data/users/user.json", k19);
     Progress s;
     s.quibbets = 99;

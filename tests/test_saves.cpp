@@ -101,17 +101,17 @@ TEST_F(FailingStorageTest, EveryStepOfTheReplaceFailingKeepsTheOldFileAndTheGame
             ops.error = error;
             UseOps use(&ops);
             Main m;
-            m.settings.quibbets = 42;
-            ASSERT_TRUE(m.settings.save_stats()) << name;
+            m.progress.quibbets = 42;
+            ASSERT_TRUE(m.progress.save_stats()) << name;
             const std::string old_user = dir.read("data/users/user.json");
             const std::string old_keywords = dir.read("data/keywords.json");
             Stock& poopsi = *m.game->apps->stocks->stocks[1];
 
             ops.failing = true;
-            m.settings.quibbets = 43;
+            m.progress.quibbets = 43;
             testing::internal::CaptureStderr();
-            const bool saved1 = m.settings.save_stats();
-            const bool saved2 = m.settings.save_stats();
+            const bool saved1 = m.progress.save_stats();
+            const bool saved2 = m.progress.save_stats();
             m.game->apps->booster->pick_keywords();
             m.game->apps->booster->pick_keywords();
             poopsi.value_history = {{0, 150}, {0, 1}};
@@ -140,8 +140,8 @@ TEST_F(FailingStorageTest, EveryStepOfTheReplaceFailingKeepsTheOldFileAndTheGame
             // The disk recovers: the next save writes everything, and a new
             // failing stretch is told again.
             ops.failing = false;
-            m.settings.quibbets = 44;
-            EXPECT_TRUE(m.settings.save_stats()) << name;
+            m.progress.quibbets = 44;
+            EXPECT_TRUE(m.progress.save_stats()) << name;
             EXPECT_EQ(dir.read("data/users/user.json").substr(0, 4), "[44,") << name;
             EXPECT_EQ(dir.read("data/users/user.json.bak"), dir.read("data/users/user.json")) << name;
             EXPECT_TRUE(poopsi.write_history()) << name;
@@ -163,14 +163,14 @@ TEST_F(FailingStorageTest, AFailedSaveLeavesTheLastGoodCopyAlone) {
     FailingOps ops;
     UseOps use(&ops);
     Main m;
-    m.settings.quibbets = 42;
-    ASSERT_TRUE(m.settings.save_stats());
+    m.progress.quibbets = 42;
+    ASSERT_TRUE(m.progress.save_stats());
     const std::string good = dir.read("data/users/user.json.bak");
     EXPECT_EQ(good.substr(0, 4), "[42,");
     ops.failing = true;
-    m.settings.quibbets = 43;
+    m.progress.quibbets = 43;
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(m.settings.save_stats());
+    EXPECT_FALSE(m.progress.save_stats());
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(dir.read("data/users/user.json.bak"), good);
 }
@@ -386,8 +386,8 @@ TEST_F(FailingStorageTest, AGenuinelyFullDiskKeepsTheOldFileAndTheNextSaveWrites
         {
             test::GameDir dir;
             Main m;
-            m.settings.quibbets = 42;
-            if (!m.settings.save_stats()) say("the first save failed", 3);
+            m.progress.quibbets = 42;
+            if (!m.progress.save_stats()) say("the first save failed", 3);
             const std::string old_user = dir.read("data/users/user.json");
             // Fill the disk to the last block.
             {
@@ -401,16 +401,16 @@ TEST_F(FailingStorageTest, AGenuinelyFullDiskKeepsTheOldFileAndTheNextSaveWrites
                 while (filler.put('x')) {
                 }
             }
-            m.settings.quibbets = 43;
+            m.progress.quibbets = 43;
             testing::internal::CaptureStderr();
-            const bool saved = m.settings.save_stats();
+            const bool saved = m.progress.save_stats();
             const std::string told = testing::internal::GetCapturedStderr();
             if (saved) report += "a save on a full disk reported success; ";
             if (dir.read("data/users/user.json") != old_user) report += "user.json changed; ";
             if (told.find("No space left on device") == std::string::npos) report += "not told: " + told + "; ";
             fs::remove(dir.path() / "filler");
             fs::remove(dir.path() / "filler2");
-            if (!m.settings.save_stats()) report += "the save after freeing space failed; ";
+            if (!m.progress.save_stats()) report += "the save after freeing space failed; ";
             if (dir.read("data/users/user.json").substr(0, 4) != "[43,") report += "the next save lost progress; ";
             if (temporaries_in(dir.path() / "data/users") != 0) report += "temporaries left; ";
             status = report.empty() ? 0 : 1;
@@ -437,7 +437,7 @@ TEST(LastGoodCopyTest, EverySaveFileKeepsOneAfterASuccessfulWrite) {
     test::Seams seams;
     test::GameDir dir;
     Main m;
-    m.settings.save_stats();
+    m.progress.save_stats();
     m.game->apps->booster->pick_keywords();
     seams.clock.t += 3;
     m.game->apps->stocks->stocks[0]->simulate();
@@ -525,8 +525,8 @@ TEST(RecoveryTest, RestoringKeepsTheDamagedFileAndStartsFromTheLastGoodCopy) {
             std::string good;
             {
                 Main m;
-                m.settings.quibbets = 77;
-                m.settings.save_stats();
+                m.progress.quibbets = 77;
+                m.progress.save_stats();
                 m.game->apps->stocks->stocks[3]->write_history();
                 good = dir.read(rel);
             }
@@ -948,11 +948,11 @@ TEST(LastGoodCopyTest, APictureStaysWhileTheLastGoodCopyStillListsItsVideo) {
     {
         Main m;
         ops.failing = false;
-        ASSERT_TRUE(m.settings.save_stats());
+        ASSERT_TRUE(m.progress.save_stats());
         ops.failing = true;
         m.game->apps->channel->expire_video_and_reweigh_stocks();
         ASSERT_EQ(m.game->apps->channel->videos.posted.size(), 1u);
-        EXPECT_TRUE(m.settings.save_stats()) << "the map itself is saved";
+        EXPECT_TRUE(m.progress.save_stats()) << "the map itself is saved";
         EXPECT_EQ(ops.failures, 1);
         EXPECT_EQ(dir.read(kVideosFile).find("000001"), std::string::npos);
         EXPECT_NE(dir.read("data/videos.json.bak").find("000001"), std::string::npos);
@@ -985,10 +985,10 @@ TEST(LastGoodCopyTest, APictureGoesOnceTheLastGoodCopyNoLongerListsItsVideo) {
         Main m;
         DoZizeApp& channel = *m.game->apps->channel;
         channel.expire_video_and_reweigh_stocks();
-        ASSERT_TRUE(m.settings.save_stats());  // the copy is refused: 000001 stays
+        ASSERT_TRUE(m.progress.save_stats());  // the copy is refused: 000001 stays
         ops.failing = false;
         channel.expire_video_and_reweigh_stocks();
-        ASSERT_TRUE(m.settings.save_stats());  // the copy is refreshed: both go
+        ASSERT_TRUE(m.progress.save_stats());  // the copy is refreshed: both go
         EXPECT_FALSE(dir.exists("images/posts/000001.png")) << "kept after the copy dropped it";
         EXPECT_FALSE(dir.exists("images/posts/000002.png"));
         EXPECT_TRUE(dir.exists("images/posts/000003.png"));

@@ -36,7 +36,7 @@ struct Played {
     test::GameDir dir;
     Main m;
     Game& game = *m.game;
-    Progress& s = m.settings;
+    Progress& s = m.progress;
     void click(SDL_Point p) {
         test::push_click(m.window, p.x, p.y);
         m.pass();

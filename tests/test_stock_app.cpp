@@ -93,7 +93,7 @@ protected:
         main_->game->show_panel(market());
     }
     StockApp& market() { return *main_->game->apps->stocks; }
-    Progress& stats() { return main_->settings; }
+    Progress& stats() { return main_->progress; }
     Stock& stock(Row r) { return *market().stocks[r]; }
     void history(Row r, const std::string& content) {
         dir.write(std::string("data/stocks/") + kStockNames[r] + ".json", content);

@@ -44,7 +44,7 @@ Video::Video(const std::string& brand_label, const std::string& typed_text)
 
 // ---------------------------------------------------------------- Algorithm
 
-Algorithm::Algorithm(Progress* s) : settings(s) {}
+Algorithm::Algorithm(Progress* s) : progress(s) {}
 
 void Algorithm::analyze_vid(const Video& v, const std::vector<std::string>& keywords) {
     video = v;
@@ -52,7 +52,7 @@ void Algorithm::analyze_vid(const Video& v, const std::vector<std::string>& keyw
     video_points = 0;
     for (const std::string& word : video.text)
         if (std::find(keyword_list.begin(), keyword_list.end(), word) != keyword_list.end()) ++video_points;
-    video_points += settings->level * 2;
+    video_points += progress->level * 2;
     if (video_points > 25) video_points = 12;
     const long long p = video_points;
     sub_like_range = {0, p, p, 2 * p};
@@ -63,15 +63,15 @@ void Algorithm::add_view(VideoRecord& record) {
     const long long u = random().uniform(0, 25);
     if (lo1 <= u && u <= hi1) {
         record.new_likes = add_saved(record.new_likes, 1);
-        settings->reward_like();
+        progress->reward_like();
     } else if (lo2 <= u && u <= hi2) {
-        settings->reward_subscriber();
+        progress->reward_subscriber();
         record.new_subscribers = add_saved(record.new_subscribers, 1);
     }
     record.views = add_saved(record.views, 1);
-    settings->views = add_saved(settings->views, 1);
-    settings->reward_view();
-    settings->update_like_sub();
+    progress->views = add_saved(progress->views, 1);
+    progress->reward_view();
+    progress->update_like_sub();
 }
 
 }  // namespace qc

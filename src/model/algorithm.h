@@ -33,7 +33,7 @@ struct Algorithm {
     // One simulated viewer on one video.
     void add_view(VideoRecord& record);
 
-    Progress* settings;
+    Progress* progress;
     Video video{"* ", ""};
     std::vector<std::string> keyword_list;
     long long video_points = 0;

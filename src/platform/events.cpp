@@ -9,59 +9,96 @@ namespace qc {
 
 void begin_events() { SDL_FlushEvent(SDL_POLLSENTINEL); }
 
+namespace {
+
+// Each reader fills `out` from one SDL event and says whether the game sees
+// it; false skips it (`out` is cleared before the next event is read).
+
+bool read_window(const SDL_WindowEvent& window, Event& out) {
+    note_window_event(window);
+    out.kind = window.event == SDL_WINDOWEVENT_CLOSE ? EventKind::Quit : EventKind::Other;
+    return true;
+}
+
+// SDL delivers the typed characters as a separate event right after the key.
+void take_typed_text(Event& out) {
+    SDL_Event next;
+    SDL_PumpEvents();
+    if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 && next.type == SDL_TEXTINPUT) {
+        SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+        out.text = next.text.text;
+    }
+}
+
+bool read_key_press(const SDL_KeyboardEvent& key, Event& out) {
+    // Alt+Enter belongs to the window, in every screen.
+    if (is_fullscreen_key(key)) {
+        if (!key.repeat) toggle_fullscreen(SDL_GetWindowFromID(key.windowID));
+        return false;
+    }
+    out.kind = EventKind::KeyDown;
+    out.key = key.keysym.sym;
+    out.mod = key.keysym.mod;
+    take_typed_text(out);
+    // A held key is one press: its repeats (and what they type) are not
+    // events of the game at all.
+    return !key.repeat;
+}
+
+// Text with no key press before it (an input method): still typed text.
+bool read_text(const SDL_TextInputEvent& text, Event& out) {
+    out.kind = EventKind::KeyDown;
+    out.text = text.text;
+    return true;
+}
+
+bool read_mouse_press(const SDL_MouseButtonEvent& button, Event& out) {
+    out.kind = EventKind::MouseDown;
+    out.button = button.button;
+    out.at = to_frame({button.x, button.y});
+    return true;
+}
+
+bool read_pointer_move(Event& out) {
+    out.kind = EventKind::Other;
+    out.pointer_moved = true;
+    return true;
+}
+
+// Everything else goes by the pads' reader, which also keeps their devices.
+bool read_pad_or_other(const SDL_Event& e, Event& out) {
+    out.pad = read_pad(e);
+    out.kind = out.pad == PadAction::None ? EventKind::Other : EventKind::Pad;
+    return true;
+}
+
+bool read_event(const SDL_Event& e, Event& out) {
+    switch (e.type) {
+        case SDL_QUIT:
+            out.kind = EventKind::Quit;
+            return true;
+        case SDL_WINDOWEVENT:
+            return read_window(e.window, out);
+        case SDL_KEYDOWN:
+            return read_key_press(e.key, out);
+        case SDL_TEXTINPUT:
+            return read_text(e.text, out);
+        case SDL_MOUSEBUTTONDOWN:
+            return read_mouse_press(e.button, out);
+        case SDL_MOUSEMOTION:
+            return read_pointer_move(out);
+        default:
+            return read_pad_or_other(e, out);
+    }
+}
+
+}  // namespace
+
 bool poll_event(Event& out) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         out = Event{};
-        switch (e.type) {
-            case SDL_QUIT:
-                out.kind = EventKind::Quit;
-                return true;
-            case SDL_WINDOWEVENT:
-                note_window_event(e.window);
-                out.kind = e.window.event == SDL_WINDOWEVENT_CLOSE ? EventKind::Quit : EventKind::Other;
-                return true;
-            case SDL_KEYDOWN: {
-                // Alt+Enter belongs to the window, in every screen.
-                if (is_fullscreen_key(e.key)) {
-                    if (!e.key.repeat) toggle_fullscreen(SDL_GetWindowFromID(e.key.windowID));
-                    continue;
-                }
-                out.kind = EventKind::KeyDown;
-                out.key = e.key.keysym.sym;
-                out.mod = e.key.keysym.mod;
-                // SDL delivers the typed characters as a separate event right after the key.
-                SDL_Event next;
-                SDL_PumpEvents();
-                if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
-                    next.type == SDL_TEXTINPUT) {
-                    SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
-                    out.text = next.text.text;
-                }
-                // A held key is one press: its repeats (and what they type) are
-                // not events of the game at all.
-                if (e.key.repeat) continue;
-                return true;
-            }
-            case SDL_TEXTINPUT:
-                // Text with no key press before it (an input method): still typed text.
-                out.kind = EventKind::KeyDown;
-                out.text = e.text.text;
-                return true;
-            case SDL_MOUSEBUTTONDOWN:
-                out.kind = EventKind::MouseDown;
-                out.button = e.button.button;
-                out.at = to_frame({e.button.x, e.button.y});
-                return true;
-            case SDL_MOUSEMOTION:
-                out.kind = EventKind::Other;
-                out.pointer_moved = true;
-                return true;
-            default:
-                out.pad = read_pad(e);
-                out.kind = out.pad == PadAction::None ? EventKind::Other : EventKind::Pad;
-                return true;
-        }
+        if (read_event(e, out)) return true;
     }
     return false;
 }

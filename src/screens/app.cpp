@@ -8,11 +8,11 @@ namespace qc {
 
 App::App(Shell* main, std::string name, long long price, long long level)
     : shell(main),
-      settings(&main->settings),
+      progress(&main->progress),
       app_name(std::move(name)),
       cost(price),
       level_needed(level) {
-    const auto& bought_apps = settings->purchased_apps;
+    const auto& bought_apps = progress->purchased_apps;
     if (std::find(bought_apps.begin(), bought_apps.end(), app_name) != bought_apps.end()) purchased = true;
     bg_img = std::make_unique<ImageBox>(shell, picture_path("paper_texture"), app_pane);
     title = std::make_unique<TextBox>(

@@ -40,7 +40,7 @@ struct App : Screen {
     bool is_open() const { return holder() != nullptr; }
 
     Shell* shell;
-    Progress* settings;
+    Progress* progress;
     std::string app_name;
     long long cost;
     long long level_needed;

@@ -100,7 +100,7 @@ void AppMenu::buy_or_open(App& app) {
         open(app);
         return;
     }
-    Progress& s = shell->settings;
+    Progress& s = shell->progress;
     const Num missing = Num(app.cost) - s.quibbets;
     switch (buy_app(s, app.cost, app.level_needed)) {
     case AppPurchase::ShortOfQuibbets:

@@ -47,7 +47,7 @@ PadWords pad_words(PadKind kind) {
     return {"Confirm button", "Back button", "Start", "Select", "no pad plugged in"};
 }
 
-ControlsScreen::ControlsScreen(Shell* main, Screen& back_to) : App(main, "Controls", 0, 0), settings_(back_to) {
+ControlsScreen::ControlsScreen(Shell* main, Screen& back_to) : App(main, "Controls", 0, 0), settings_screen(back_to) {
     purchased = true;  // never sold: the settings open it
     const auto heading = [&](const std::string& text, int y) {
         return std::make_unique<TextBox>(
@@ -80,7 +80,7 @@ void ControlsScreen::handle(const Event& event) {
 }
 
 void ControlsScreen::close() {
-    if (Screen* shown_in = holder()) shown_in->show_panel(settings_);
+    if (Screen* shown_in = holder()) shown_in->show_panel(settings_screen);
 }
 
 bool ControlsScreen::draw() {

@@ -39,7 +39,7 @@ struct ControlsScreen final : App {
 
 private:
     Row row(const std::string& name, const std::string& meaning, int y);
-    Screen& settings_;
+    Screen& settings_screen;
 };
 
 }  // namespace qc

@@ -11,9 +11,9 @@ namespace qc {
 Game::Game(Shell* main)
     : shell(main),
       apps(std::make_unique<Apps>(main)),
-      settings(&main->settings),
+      progress(&main->progress),
       start_t(clock().now()),
-      algo(std::make_unique<Algorithm>(settings)),
+      algo(std::make_unique<Algorithm>(progress)),
       red_message(main),
       left(main, *this, red_message, apps->apps),
       menu(main, *this, *apps, red_message),
@@ -41,7 +41,7 @@ void Game::step_left_pane() {
         audience_step();
         start_t = clock().now();
     }
-    settings->update_pps_value();
+    progress->update_pps_value();
     // The pane's figures as they stand before the open app's step: its
     // figure follows the app's changes a frame later.
     left.update_counters();
@@ -101,13 +101,13 @@ void Game::draw_effect_frame(double now) {
 void Game::audience_step() {
     // One outcome of the draw, whichever, brings the view.
     if (random().uniform(0, kViewChanceOneIn - 1) != 1) return;
-    VideoMap& videos = settings->videos.posted;
+    VideoMap& videos = progress->videos.posted;
     if (videos.empty()) return;
     const auto k = random().uniform(0, static_cast<long long>(videos.size()) - 1);
     algo->add_view(videos[static_cast<size_t>(k)].second);
 }
 
-void Game::waited() { settings->earn(static_cast<double>(settings->pps) / 10.0); }
+void Game::waited() { progress->earn(static_cast<double>(progress->pps) / 10.0); }
 
 // ---------------------------------------------------------------- input
 

@@ -72,7 +72,7 @@ struct Game final : Screen {
 
     Shell* shell;
     std::unique_ptr<Apps> apps;
-    Progress* settings;
+    Progress* progress;
     double start_t = 0;  // when the audience last stepped
     std::unique_ptr<Algorithm> algo;
 

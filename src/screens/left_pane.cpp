@@ -70,10 +70,10 @@ void share_line(TextBox& first, const std::string& first_text, TextBox& second, 
 }
 
 LeftPane::LeftPane(Shell* main, Screen& on, RedMessage& red, const std::vector<App*>& apps)
-    : shell(main), holder(on), message(red), settings(&main->settings) {
+    : shell(main), holder(on), message(red), progress(&main->progress) {
     quibbet_button =
         std::make_unique<ImageBox>(shell, picture_path("quibbet"), SDL_Rect{0, 0, kLeftPaneWidth, kHalf});
-    bear_button = std::make_unique<ImageBox>(shell, bear_picture(settings->level),
+    bear_button = std::make_unique<ImageBox>(shell, bear_picture(progress->level),
                                              SDL_Rect{0, kHalf, kLeftPaneWidth, kHalf});
     make_counters();
     make_figures(apps);
@@ -126,12 +126,12 @@ std::vector<TextBox*> LeftPane::counters() const {
 }
 
 void LeftPane::show_bear_level() {
-    bear_button->image_str = bear_picture(settings->level);
+    bear_button->image_str = bear_picture(progress->level);
     bear_button->reload_img();
 }
 
 void LeftPane::update_counters() {
-    const Progress& s = *settings;
+    const Progress& s = *progress;
     quibbet_counter->prep_msg(quibbets_count_text(s.quibbets));
     bear_fed_counter->prep_msg("Bear has been fed " + std::to_string(s.t_bear_fed) + " times");
     const int right = kAppPane.x;
@@ -197,9 +197,9 @@ void LeftPane::draw_bear(int lift) const {
 HitAreas LeftPane::hit_areas(SDL_Point at) {
     HitAreas areas;
     areas.push_back({"quibbet", quibbet_button->rect, [this, at] {
-                         settings->earn(settings->quibbets_per_click);
+                         progress->earn(progress->quibbets_per_click);
                          play_sound(Sound::Click);
-                         click_feedback(settings->quibbets_per_click, at);
+                         click_feedback(progress->quibbets_per_click, at);
                      }});
     areas.push_back({"bear", bear_button->rect, [this] { bear_clicked(); }});
     return areas;
@@ -217,7 +217,7 @@ void LeftPane::click_feedback(long long amount, SDL_Point at) {
 }
 
 void LeftPane::bear_clicked() {
-    Progress& s = *settings;
+    Progress& s = *progress;
     const Feeding outcome = feed_bear(s);
     if (outcome.ends_round) {
         holder.drop_panel();  // the round end follows this pass, over the menu
@@ -244,16 +244,16 @@ void LeftPane::bear_clicked() {
 }
 
 bool LeftPane::moving_effects(double now) const {
-    return !floaters.empty() || progress(now, squash_start, kSquashTime) < 1 ||
-           progress(now, bounce_start, kBounceTime) < 1 || progress(now, flash_start, kFlashTime) < 1;
+    return !floaters.empty() || elapsed_fraction(now, squash_start, kSquashTime) < 1 ||
+           elapsed_fraction(now, bounce_start, kBounceTime) < 1 || elapsed_fraction(now, flash_start, kFlashTime) < 1;
 }
 
 PaneMotion LeftPane::motion_at(double now) {
-    std::erase_if(floaters, [&](const Floater& f) { return progress(now, f.start, kFloatTime) >= 1; });
+    std::erase_if(floaters, [&](const Floater& f) { return elapsed_fraction(now, f.start, kFloatTime) >= 1; });
     const auto under_way = [](double p) { return p >= 0 && p < 1; };
-    const double ps = progress(now, squash_start, kSquashTime);
-    const double pb = progress(now, bounce_start, kBounceTime);
-    const double pf = progress(now, flash_start, kFlashTime);
+    const double ps = elapsed_fraction(now, squash_start, kSquashTime);
+    const double pb = elapsed_fraction(now, bounce_start, kBounceTime);
+    const double pf = elapsed_fraction(now, flash_start, kFlashTime);
     PaneMotion motion;
     // Each answers at once: the squash snaps in and eases out, the bounce
     // leaves the ground on the first frame.
@@ -267,7 +267,7 @@ PaneMotion LeftPane::motion_at(double now) {
 
 void LeftPane::draw_floaters(double now) const {
     for (const Floater& f : floaters) {
-        const double p = std::max(0.0, progress(now, f.start, kFloatTime));
+        const double p = std::max(0.0, elapsed_fraction(now, f.start, kFloatTime));
         const int rise = static_cast<int>(std::lround(kFloatRise * (1 - (1 - p) * (1 - p))));
         const Uint8 alpha = static_cast<Uint8>(std::lround(255 * (p < 0.5 ? 1 : 2 * (1 - p))));
         draw_faded(f.text.get(), shell->surface,

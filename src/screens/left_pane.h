@@ -74,7 +74,7 @@ struct LeftPane {
     Shell* shell;
     Screen& holder;
     RedMessage& message;
-    Progress* settings;
+    Progress* progress;
 
     std::unique_ptr<ImageBox> quibbet_button;
     std::unique_ptr<ImageBox> bear_button;

@@ -47,7 +47,7 @@ RoundEnd::RoundEnd(Shell* owner) : shell(owner) {
 RoundEnd::~RoundEnd() = default;
 
 void RoundEnd::compose_golden_texts() {
-    const long long next = shell->settings.golden_quibbets + 1;
+    const long long next = shell->progress.golden_quibbets + 1;
     line_texts[7] = "Get to " + std::to_string(kGoldenQuibbetsToWin) + " golden quibbets to REALLY win the game! (you have " +
               std::to_string(next) + ")";
     line_texts[8] = "For all your efforts, we'll award you " + std::to_string(golden_bonus(next)) + " quibbets.";
@@ -58,8 +58,8 @@ void RoundEnd::compose_golden_texts() {
 bool RoundEnd::begin() {
     // The new round begins on a black window; the next frame shows it.
     fill_rect(shell->surface, nullptr, kBlack);
-    shell->settings.reset_stats(true);
-    if (wins_the_game(shell->settings.golden_quibbets + 1)) return true;
+    shell->progress.reset_stats(true);
+    if (wins_the_game(shell->progress.golden_quibbets + 1)) return true;
     compose_golden_texts();
     end_screen_running = true;
     sounded = -1;
@@ -93,10 +93,10 @@ int RoundEnd::pause_after_frame_ms() const { return kStillScreenPauseMs; }
 
 void RoundEnd::finish_sequence() {
     end_screen_running = false;
-    shell->settings.game_running = true;
-    shell->settings.earn(golden_bonus(shell->settings.golden_quibbets + 1));
-    shell->settings.golden_quibbets += 1;
-    shell->settings.save_stats();
+    shell->progress.game_running = true;
+    shell->progress.earn(golden_bonus(shell->progress.golden_quibbets + 1));
+    shell->progress.golden_quibbets += 1;
+    shell->progress.save_stats();
     page = 0;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // What the screens may ask of the program around them: the window and its
-// panes, the statistics, the player's preferences, the main screen's red
+// panes, the player's progress and preferences, the main screen's red
 // message, a screen over the others, and the way out.
 #include <memory>
 #include <string>
@@ -33,7 +33,7 @@ struct Shell : Canvas {
     // A problem the player caused, shown in red on the main screen for nine frames.
     virtual void display_error(const std::string& message) = 0;
 
-    Progress settings;  // the player's progress: statistics, bought apps, videos
+    Progress progress;  // statistics, bought apps, the channel's videos
     Preferences prefs{kPreferencesFile};  // sound, volume, motion: outside the round reset
 };
 

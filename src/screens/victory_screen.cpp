@@ -47,8 +47,8 @@ VictoryScreen::VictoryScreen(Shell* owner) : shell(owner) {
 }
 
 void VictoryScreen::begin() {
-    shell->settings.golden_quibbets = 0;
-    shell->settings.save_stats();
+    shell->progress.golden_quibbets = 0;
+    shell->progress.save_stats();
     golden_opened = clock().now();
     closing = false;
     play_sound(Sound::Victory);
@@ -72,7 +72,7 @@ bool VictoryScreen::draw() {
 HitAreas VictoryScreen::hit_areas() {
     if (closing || !gold_quibbet) return {};
     return {{"golden quibbet", gold_quibbet->rect, [this] {
-                 shell->settings.game_running = true;
+                 shell->progress.game_running = true;
                  // Events that came with the winning click are dropped with it.
                  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
                  closing = true;
@@ -85,7 +85,7 @@ int VictoryScreen::pause_after_frame_ms() const {
 }
 
 bool VictoryScreen::sparkles_running(double now) const {
-    const double p = progress(now, golden_opened + kBurstDelay, kBurstLength);
+    const double p = elapsed_fraction(now, golden_opened + kBurstDelay, kBurstLength);
     return p >= 0 && p < 1;
 }
 
@@ -97,7 +97,7 @@ void VictoryScreen::draw_victory_frame(double now) {
     golden_txt->draw_box();
     // Reduced motion: the screen as described, without the burst.
     if (!sparkles_running(now) || shell->prefs.reduced_motion) return;
-    const double p = progress(now, golden_opened + kBurstDelay, kBurstLength);
+    const double p = elapsed_fraction(now, golden_opened + kBurstDelay, kBurstLength);
     const SDL_Rect& pic = gold_quibbet->rect;
     const SDL_Point mid{pic.x + pic.w / 2, pic.y + pic.h / 2};
     for (const Sparkle& s : kSparkles) {

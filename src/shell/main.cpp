@@ -80,13 +80,13 @@ int Main::run() {
         return *exit_status;
     } catch (const GameError&) {
         // Whatever broke, the player's progress in memory is still sound: keep it.
-        settings.save_stats();
+        progress.save_stats();
         throw;
     }
 }
 
 void Main::end_round() {
-    loop_until([&] { return screens.top() == game.get() && settings.game_running; });
+    loop_until([&] { return screens.top() == game.get() && progress.game_running; });
 }
 
 void Main::loop_until(const std::function<bool()>& done) {
@@ -166,7 +166,7 @@ void Main::wait_before_frame() {
 
 void Main::turn() {
     // The pass that ended a round is over: the round end comes next.
-    if (screens.top() == game.get() && !settings.game_running && !game->step_held()) begin_round_end();
+    if (screens.top() == game.get() && !progress.game_running && !game->step_held()) begin_round_end();
     Screen& top = *screens.top();
     // A step a chart held goes on where it stopped: its events and wait were had.
     const bool held = top.step_held();
@@ -203,15 +203,15 @@ bool Main::draw_frame(Screen& top) {
 
 #ifndef NDEBUG
 std::string Main::model_state() const {
-    std::string out = settings.current_list().dump();
+    std::string out = progress.current_list().dump();
     // Each word is appended in place: `" " + text` makes g++ 12 warn falsely (-Wrestrict) at -O2.
     const auto word = [&out](std::string_view text) {
         out += ' ';
         out += text;
     };
     const auto add = [&word](long long n) { word(std::to_string(n)); };
-    word(settings.game_running ? "running" : "over");
-    for (const std::string& app : settings.purchased_apps) word(app);
+    word(progress.game_running ? "running" : "over");
+    for (const std::string& app : progress.purchased_apps) word(app);
     add(reinterpret_cast<std::intptr_t>(screens.top()));
     add(screens.changing());
     if (!game) return out;
@@ -274,13 +274,13 @@ void Main::count_play_and_save() {
     play_ms += std::llround(pass_ms);
     last_pass_end = now;
     // The pass that ends a round hands over to the round end, which saves.
-    if (!settings.game_running || play_ms < save_every_ms) return;
+    if (!progress.game_running || play_ms < save_every_ms) return;
     save_progress();
     play_ms = 0;
 }
 
 bool Main::save_progress() {
-    bool saved = settings.save_stats();
+    bool saved = progress.save_stats();
     // Each app's own files: a stock history or a keyword pick the disk refused is still only in memory.
     if (game)
         for (App* app : game->apps->apps) saved = app->save_state() && saved;
@@ -300,7 +300,7 @@ void Main::finish_exit() {
     forget_save_failures();  // the message box lists every save that fails now
     // The victory screen saved the progress on entry; the preferences may still wait.
     const bool saved = ending_ == Ending::Save ? save_progress() : prefs.save_if_unsaved();
-    settings.game_running = false;
+    progress.game_running = false;
     round_end->end_screen_running = false;
     window_owner.reset();
     window = nullptr;

@@ -50,7 +50,7 @@ void KeptFrame::drop() {
     valid = false;
 }
 
-double progress(double now, double start, double length) { return (now - start) / length; }
+double elapsed_fraction(double now, double start, double length) { return (now - start) / length; }
 
 void draw_faded(SDL_Surface* picture, SDL_Surface* dst, SDL_Rect to, Uint8 alpha) {
     Uint8 old = 255;

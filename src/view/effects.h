@@ -22,7 +22,7 @@ struct KeptFrame {
 };
 
 // 0 at `start`, 1 once `length` seconds have passed; below 0 before it starts.
-double progress(double now, double start, double length);
+double elapsed_fraction(double now, double start, double length);
 
 // `picture` drawn into `to` (scaled, nearest neighbour), with its own
 // transparency and `alpha` on top of it.

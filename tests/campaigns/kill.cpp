@@ -192,9 +192,9 @@ StockHistory long_history(std::mt19937_64& rng) {
         if (::write(ready_fd, "r", 1) != 1) ::_exit(4);
         for (long long k = 0;; ++k) {
             if (kind == "stats") {
-                m.settings.quibbets += Num(static_cast<long long>(local() % 1000));
-                m.settings.t_bear_fed = k % 110;
-                m.settings.save_stats();
+                m.progress.quibbets += Num(static_cast<long long>(local() % 1000));
+                m.progress.t_bear_fed = k % 110;
+                m.progress.save_stats();
             } else if (kind == "stock") {
                 stock.value_history = base;
                 stock.step = base.steps.back();
@@ -215,18 +215,18 @@ StockHistory long_history(std::mt19937_64& rng) {
                     before = channel.videos.posted.size();
                     channel.expire_video_and_reweigh_stocks();
                 } while (channel.videos.posted.size() < before);
-                m.settings.quibbets = Num(1000000);
+                m.progress.quibbets = Num(1000000);
                 channel.typed_text = "bear poop " + std::to_string(k);
                 channel.post_video();
-                m.settings.save_stats();
+                m.progress.save_stats();
             } else if (kind == "reset") {
-                m.settings.golden_quibbets = k % 4;
+                m.progress.golden_quibbets = k % 4;
                 fake_clock.day = 1 + static_cast<int>(k % 28);
-                m.settings.reset_stats(true);
+                m.progress.reset_stats(true);
             } else {
                 // A save file without a loop of its own: the save that
                 // writes every file, as the periodic save and the exit do.
-                m.settings.quibbets += Num(static_cast<long long>(local() % 1000));
+                m.progress.quibbets += Num(static_cast<long long>(local() % 1000));
                 m.save_progress();
             }
             sh.iterations++;

@@ -57,7 +57,7 @@ int soak_campaign(int rounds, unsigned long long seed) {
     std::vector<long long> rss, heap;
     {
         Main m;
-        Progress& s = m.settings;
+        Progress& s = m.progress;
         auto& apps = *m.game->apps;
         DoZizeApp& channel = *apps.channel;
         StockApp& market = *apps.stocks;

@@ -22,7 +22,7 @@ constexpr double kVideoInfluence = 2.5;
 }  // namespace
 
 DoZizeApp::DoZizeApp(Shell* main, StockApp* market, DailyKeywords& keywords)
-    : App(main, kChannelName, kChannelPrice, kChannelLevel), videos(settings->videos) {
+    : App(main, kChannelName, kChannelPrice, kChannelLevel), videos(progress->videos) {
     const int left = app_pane.x, right = right_of(app_pane);
     post_button = std::make_unique<ImageBox>(shell, picture_path("create_btn"), SDL_Rect{right - 120, 20, 100, 45});
     shown_video_index = 0;
@@ -156,7 +156,7 @@ void DoZizeApp::draw_effect_frame(double now) {
 }
 
 void DoZizeApp::step() {
-    settings->update_like_sub();
+    progress->update_like_sub();
     // What the frame shows is set before the expiry and the refusal below,
     // which the next frame shows: the form, or the list with its newest picture.
     form_shown = posting;
@@ -171,7 +171,7 @@ void DoZizeApp::step() {
 }
 
 bool DoZizeApp::draw() {
-    const Progress& s = *settings;
+    const Progress& s = *progress;
     bg_img->draw_image();
     video_text_input->button_color = typing ? kAlertRed : kTitleRed;
     if (!form_shown) {
@@ -265,7 +265,7 @@ ImageBox* DoZizeApp::shown_picture() {
 }
 
 void DoZizeApp::post_video() {
-    Progress& s = *settings;
+    Progress& s = *progress;
     const Num before = s.quibbets;
     if (!s.pay(Num(s.post_cost))) {
         play_sound(Sound::Refused);

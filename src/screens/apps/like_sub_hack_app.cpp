@@ -29,7 +29,7 @@ LikeSubHackApp::LikeSubHackApp(Shell* main, DailyKeywords& today)
     auto label = [&](const std::string& text, int x, int y, int size) {
         return std::make_unique<TextBox>(shell, text, TextStyle{.x = x, .y = y, .font_size = size});
     };
-    const Progress& s = *settings;
+    const Progress& s = *progress;
     sub_btn_cost = label("cost: " + std::to_string(s.sub_cost), x0 + 310, 80, 30);
     like_btn_cost = label("cost: " + std::to_string(s.like_cost), x0 + 310, 180, 30);
     like_btn_value = label("quibbets per like: " + std::to_string(s.like_give), x0 + 310, 220, 30);
@@ -47,7 +47,7 @@ LikeSubHackApp::LikeSubHackApp(Shell* main, DailyKeywords& today)
 
 void LikeSubHackApp::pick_keywords() {
     keywords.pick(possible_keywords);
-    settings->daily_keywords = false;
+    progress->daily_keywords = false;
 }
 
 void LikeSubHackApp::handle(const Event& event) {
@@ -56,7 +56,7 @@ void LikeSubHackApp::handle(const Event& event) {
 }
 
 HitAreas LikeSubHackApp::hit_areas() {
-    Progress& s = *settings;
+    Progress& s = *progress;
     // Each purchase has its sound; one the player cannot pay for sounds refused.
     const auto buy = [&s](BoosterGood good, Sound sound) {
         return [&s, good, sound] { play_sound(buy_from_booster(s, good) ? sound : Sound::Refused); };
@@ -73,7 +73,7 @@ HitAreas LikeSubHackApp::hit_areas() {
 
 void LikeSubHackApp::step() {
     if (before_step) before_step();
-    Progress& s = *settings;
+    Progress& s = *progress;
     if (clock().now() - start_t >= kPickSpan) {
         pick_keywords();
         start_t = clock().now();
@@ -89,7 +89,7 @@ void LikeSubHackApp::step() {
 }
 
 void LikeSubHackApp::prepare_keyword_line() {
-    const Progress& s = *settings;
+    const Progress& s = *progress;
     keywords_shown = s.daily_keywords;
     if (keywords_shown) {
         keyword_box->prep_msg("The most popular searches today are: " + cut_text(keywords.list[0], kShownKeywordChars) +
@@ -108,7 +108,7 @@ void LikeSubHackApp::prepare_keyword_line() {
 }
 
 bool LikeSubHackApp::draw() {
-    const Progress& s = *settings;
+    const Progress& s = *progress;
     bg_img->draw_image();
     sub_button->draw_image();
     like_btn_cost->prep_msg("cost: " + std::to_string(s.like_cost));

@@ -26,7 +26,7 @@ StockApp::StockApp(Shell* main) : App(main, kMarketName, kMarketPrice, kMarketLe
     const int x0 = app_pane.x, x1 = right_of(app_pane);
     reset_btn = std::make_unique<TextBox>(shell, "Reset (" + std::to_string(kStockResetPrice) + " quibbets)",
                                           TextStyle{.x = x1 - 220, .y = 25, .font_size = 20});
-    selected_stock = settings->stock;
+    selected_stock = progress->stock;
     int y = kFirstRow;
     for (const auto& stock : stocks) {
         Stock* s = stock.get();
@@ -56,12 +56,12 @@ long long StockApp::get_stock_val() const {
 }
 
 std::optional<std::string> StockApp::pane_figure() const {
-    return std::to_string(get_stock_val() - settings->stock_buy_price) + " from stocks";
+    return std::to_string(get_stock_val() - progress->stock_buy_price) + " from stocks";
 }
 
 void StockApp::handle(const Event& event) { click(event); }
 
-bool StockApp::reset_offered() const { return settings->quibbets >= Num(kStockResetPrice); }
+bool StockApp::reset_offered() const { return progress->quibbets >= Num(kStockResetPrice); }
 
 HitAreas StockApp::hit_areas() {
     HitAreas areas = App::hit_areas();
@@ -81,7 +81,7 @@ HitAreas StockApp::hit_areas() {
     }
     if (reset_offered())
         areas.push_back({"reset", reset_btn->msg_image_rect, [this] {
-                             if (!settings->pay(kStockResetPrice)) return;
+                             if (!progress->pay(kStockResetPrice)) return;
                              for (auto& stock : stocks) stock->reset();
                              play_sound(Sound::ResetMarket);
                          }});
@@ -89,7 +89,7 @@ HitAreas StockApp::hit_areas() {
 }
 
 void StockApp::buy_stock(Stock& stock) {
-    Progress& s = *settings;
+    Progress& s = *progress;
     // A stock held before is dropped without being paid back.
     if (!s.pay(stock.value)) {
         play_sound(Sound::Refused);
@@ -102,7 +102,7 @@ void StockApp::buy_stock(Stock& stock) {
 }
 
 void StockApp::sell_stock(Stock& stock) {
-    Progress& s = *settings;
+    Progress& s = *progress;
     play_sound(Sound::SellStock);
     s.earn(stock.value);
     s.stock_buy_price = 0;
@@ -130,7 +130,7 @@ void StockApp::step() {
         try {
             shell->open(std::make_unique<ChartScreen>(
                 shell, stock,
-                stock.name == selected_stock ? std::optional(settings->stock_buy_price) : std::nullopt));
+                stock.name == selected_stock ? std::optional(progress->stock_buy_price) : std::nullopt));
             resume_row_ = static_cast<int>(k + 1);
             return;
         } catch (const GameError& e) {
@@ -142,7 +142,7 @@ void StockApp::step() {
 }
 
 bool StockApp::draw() {
-    const Progress& s = *settings;
+    const Progress& s = *progress;
     bg_img->draw_image();
     if (reset_offered()) reset_btn->draw_box();
     for (size_t k = 0; k < stocks.size(); ++k) {
