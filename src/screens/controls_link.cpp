@@ -10,7 +10,7 @@ constexpr int kButtonX = 600, kButtonW = 150, kButtonH = 36;
 }  // namespace
 
 ControlsLink::ControlsLink(Shell* shell, Screen& on, int top)
-    : settings(on),
+    : settings_screen(on),
       button(std::make_unique<TextBox>(shell, "Controls",
                                        TextStyle{.x = kAppPane.x + kButtonX,
                                                  .y = top,
@@ -24,7 +24,7 @@ ControlsLink::ControlsLink(Shell* shell, Screen& on, int top)
 
 HitArea ControlsLink::area() {
     return {"controls", button->rect, [this] {
-                if (Screen* shown_in = settings.holder()) shown_in->show_panel(*view);
+                if (Screen* shown_in = settings_screen.holder()) shown_in->show_panel(*view);
             }};
 }
 

@@ -11,15 +11,15 @@
 namespace qc {
 
 struct ControlsLink {
-    // `settings`: the screen the button stands on, and the view goes back to;
+    // `settings_screen`: the screen the button stands on, and the view goes back to;
     // `top`: the button's top edge.
-    ControlsLink(Shell* shell, Screen& settings, int top);
+    ControlsLink(Shell* shell, Screen& settings_screen, int top);
 
     // The button's click area, "controls".
     HitArea area();
     void draw();
 
-    Screen& settings;
+    Screen& settings_screen;
     std::unique_ptr<TextBox> button;
     std::unique_ptr<ControlsScreen> view;
 };
