@@ -29,7 +29,7 @@ void BM_SaveStats(benchmark::State& state) {
     GameFolder folder;
     prepare_round(folder);
     qc::Main m;
-    for (auto _ : state) benchmark::DoNotOptimize(m.progress.save_stats());
+    for (auto _ : state) benchmark::DoNotOptimize(m.progress.save());
 }
 BENCHMARK(BM_SaveStats)->Unit(benchmark::kMillisecond)->Repetitions(5)->ComputeStatistics("p99", p99);
 

@@ -191,7 +191,7 @@ PlayOutcome play_save_and_load(unsigned long long seed, const PlayPlan& plan) {
         // A setting changed, as M does: the preferences as the game writes them, its own members and the kept ones.
         m.prefs.sound_on = !m.prefs.sound_on;
         m.prefs.save();
-        m.progress.save_stats();
+        m.progress.save();
         m.game->apps->stocks->write_pending_histories();
         out.problems += reload_all("after play and a save");
 

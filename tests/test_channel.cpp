@@ -440,7 +440,7 @@ TEST_F(ChannelTest, OldVideosExpireOnePerFrameOldestFirst) {
     EXPECT_EQ(ids(), std::vector<std::string>{"000003"});
     // The pictures go with the save that stops listing their videos.
     EXPECT_EQ(post_files(), (std::vector<std::string>{"000001.png", "000002.png", "000003.png"}));
-    ASSERT_TRUE(s->save_stats());
+    ASSERT_TRUE(s->save());
     EXPECT_EQ(post_files(), std::vector<std::string>{"000003.png"});
 }
 
@@ -466,10 +466,10 @@ TEST_F(ChannelTest, AnExpiredPictureStaysWhileTheSaveOfTheMapFails) {
     // A folder where the map should go: its replace fails.
     fs::remove(dir->path() / "data/videos.json");
     fs::create_directory(dir->path() / "data/videos.json");
-    EXPECT_FALSE(s->save_stats());
+    EXPECT_FALSE(s->save());
     EXPECT_EQ(post_files(), (std::vector<std::string>{"000001.png", "000002.png"}));
     fs::remove(dir->path() / "data/videos.json");
-    ASSERT_TRUE(s->save_stats());
+    ASSERT_TRUE(s->save());
     EXPECT_EQ(post_files(), std::vector<std::string>{"000002.png"});
 }
 
@@ -484,7 +484,7 @@ TEST_F(ChannelTest, AnIdDrawnAgainKeepsItsNewPicture) {
     r.posted = seams.clock.t;
     r.brand = "poopsi";
     ch->videos.posted.emplace_back("000001", r);
-    ASSERT_TRUE(s->save_stats());
+    ASSERT_TRUE(s->save());
     EXPECT_EQ(post_files(), std::vector<std::string>{"000001.png"});
 }
 
@@ -529,7 +529,7 @@ TEST_F(ChannelTest, ExpiryDeletesOnlyThePictureNamedByThePostId) {
     pass();
     pass();
     EXPECT_TRUE(ch->videos.posted.empty());
-    ASSERT_TRUE(s->save_stats());
+    ASSERT_TRUE(s->save());
     EXPECT_TRUE(post_files().empty());
     EXPECT_TRUE(fs::exists(outside));
     EXPECT_TRUE(dir->exists("data/keywords.json"));
@@ -555,7 +555,7 @@ TEST_F(ChannelTest, AFolderSwappedForALinkDuringPlayIsNeitherWrittenNorDeletedTh
         };
         pass();
         ASSERT_TRUE(ch->videos.posted.empty()) << linked;
-        s->save_stats();
+        s->save();
         s->quibbets = 10;
         click(kCreate);
         click(kSubmit);

@@ -231,7 +231,7 @@ TEST_F(ExtraAppTest, TheStartSweepsTheTemporariesOfItsFileAndTheRoundResetsIt) {
     for (const std::string& t : left) EXPECT_FALSE(dir.exists(t)) << t;
     EXPECT_TRUE(dir.exists("data/.tally.json.bak.k1LL3d.not-ours"));
     Progress round;
-    ASSERT_TRUE(round.reset_stats());
+    ASSERT_TRUE(round.reset_round());
     EXPECT_EQ(dir.read(kTallyFile), "0") << "a new round's tally";
 }
 

@@ -73,7 +73,7 @@ TEST_F(ProgressTest, ALongerListLoadsItsFirstNineteenAndTheNextSaveWritesNinetee
         EXPECT_EQ(s.stock, "poopsi");
         EXPECT_EQ(s.like_cost, 15);
         EXPECT_EQ(s.stats.size(), 19u);
-        ASSERT_TRUE(s.save_stats());
+        ASSERT_TRUE(s.save());
         EXPECT_EQ(Json::parse(dir.read("data/users/user.json")).size(), 19u);
     }
 }
@@ -88,7 +88,7 @@ TEST_F(ProgressTest, LoadsTheNineteenEntries) {
     EXPECT_TRUE(s.daily_keywords);
     EXPECT_EQ(s.last_date, 9);
     EXPECT_EQ(s.like_cost, 15);
-    s.save_stats();
+    s.save();
     EXPECT_EQ(Json::parse(dir.read("data/users/user.json")).size(), 19u);
 }
 
@@ -142,8 +142,8 @@ TEST_F(ProgressTest, AShortListStartsANewGameAndTheFirstSaveKeepsThePreviousCopy
             EXPECT_EQ(fresh.read("data/users/user.json"), short_list) << "the start writes nothing";
             EXPECT_TRUE(kept_games(fresh).empty()) << "the start writes nothing";
             s.quibbets = 7;
-            ASSERT_TRUE(s.save_stats());
-            ASSERT_TRUE(s.save_stats());
+            ASSERT_TRUE(s.save());
+            ASSERT_TRUE(s.save());
             const std::string said = testing::internal::GetCapturedStderr();
             const std::vector<std::string> kept = kept_games(fresh);
             if (c.kept) {
@@ -164,7 +164,7 @@ TEST_F(ProgressTest, AShortListStartsANewGameAndTheFirstSaveKeepsThePreviousCopy
     dir.write("data/users/user.json", "[]");
     dir.write("data/users/user.json.bak", progress);
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(Progress().save_stats());
+    ASSERT_TRUE(Progress().save());
     testing::internal::GetCapturedStderr();
     std::filesystem::rename(dir.path() / kept_games(dir).at(0), dir.path() / "data/users/user.json");
     Progress back;
@@ -183,8 +183,8 @@ TEST_F(ProgressTest, WhileThePreviousGameCannotBeKeptItsCopyStaysInPlace) {
     for (int n = 1; n <= 1000; ++n)
         std::filesystem::create_directory(dir.path() / (n == 1 ? name : name + "-" + std::to_string(n)));
     s.quibbets = 7;
-    EXPECT_TRUE(s.save_stats()) << "the new game is saved";
-    EXPECT_TRUE(s.reset_stats());
+    EXPECT_TRUE(s.save()) << "the new game is saved";
+    EXPECT_TRUE(s.reset_round());
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("until it can be kept"), std::string::npos) << said;
     EXPECT_EQ(Json::parse(dir.read("data/users/user.json"))[0], 0) << "the reset list";
@@ -193,7 +193,7 @@ TEST_F(ProgressTest, WhileThePreviousGameCannotBeKeptItsCopyStaysInPlace) {
     std::filesystem::remove(dir.path() / name);
     s.quibbets = 9;
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(s.save_stats());
+    ASSERT_TRUE(s.save());
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(dir.read(name), progress);
     EXPECT_EQ(Json::parse(dir.read("data/users/user.json.bak"))[0], 9);
@@ -205,7 +205,7 @@ TEST_F(ProgressTest, SaveWritesTheDayOfSavingButKeepsLastDate) {
     Progress s;
     seams.clock.day = 5;
     s.quibbets = 512.5;
-    ASSERT_TRUE(s.save_stats());
+    ASSERT_TRUE(s.save());
     EXPECT_EQ(dir.read("data/users/user.json"),
               R"([512.5, 3, 0, 4, 5, 6, 2, 28, 0, 10, 700, "poopsi", 150, true, 5, 1, 3, 6, 15])");
     EXPECT_EQ(s.last_date, 9);
@@ -221,7 +221,7 @@ TEST_F(ProgressTest, ResetWritesAFreshRoundKeepingTheGoldenCount) {
     dir.write("data/stocks/poopsi.json", "[[0, 150], [0, 1]]");
     Progress s;
     s.golden_quibbets = 2;
-    ASSERT_TRUE(s.reset_stats());
+    ASSERT_TRUE(s.reset_round());
     EXPECT_EQ(dir.read("data/users/user.json"), "[0, 0, 0, 0, 0, 0, 1, 25, 0, 10, 1000, \"\", 0, false, 13, 2, 1, 5, 10]");
     EXPECT_EQ(dir.read("data/users/purchased_apps.json"), "[]");
     EXPECT_EQ(dir.read("data/videos.json"), "{}");
@@ -245,7 +245,7 @@ TEST_F(ProgressTest, TheRoundEndsResetWritesItsOutcomeAtOnce) {
         Progress s;
         s.golden_quibbets = c.golden;
         s.quibbets = 777.5;
-        ASSERT_TRUE(s.reset_stats(true));
+        ASSERT_TRUE(s.reset_round(true));
         EXPECT_EQ(dir.read("data/users/user.json"), c.saved) << c.golden;
         EXPECT_EQ(s.golden_quibbets, c.golden);
         EXPECT_EQ(s.quibbets, Num(0));
@@ -257,7 +257,7 @@ TEST_F(ProgressTest, AResetTheDiskRefusesStillStartsTheNewRound) {
     Progress s;
     std::filesystem::remove(dir.path() / "data/users/user.json");
     std::filesystem::create_directory(dir.path() / "data/users/user.json");
-    EXPECT_FALSE(s.reset_stats());
+    EXPECT_FALSE(s.reset_round());
     // The finished round is not played again: memory holds the fresh round.
     EXPECT_EQ(s.sub_cost, 1000);
     EXPECT_EQ(s.quibbets, Num(0));
@@ -333,7 +333,7 @@ TEST_F(ProgressTest, NumbersAtTheBoundsLoadStepAndReadBack) {
     EXPECT_EQ(s.pps, 10'000'000'000'000'050LL);
     s.reward_view();
     EXPECT_EQ(s.quibbets, Num(-9007199254740992LL + 1'000'000'000'000'000LL));
-    ASSERT_TRUE(s.save_stats());
+    ASSERT_TRUE(s.save());
     Progress again;
     EXPECT_EQ(again.pps, s.pps);
     EXPECT_EQ(again.stock_buy_price, -1'000'000'000'000'000LL);
@@ -490,7 +490,7 @@ TEST_F(ProgressTest, AnAppTheGameDoesNotSellBuysNothingAndANameListedTwiceCounts
         EXPECT_LT(said.size(), 200 * c.told.size() + 1) << "a long name is cut";
         EXPECT_EQ(escape_invalid_utf8(said), said);
         EXPECT_EQ(dir.read("data/users/purchased_apps.json"), c.content) << "the start writes nothing";
-        ASSERT_TRUE(s.save_stats());
+        ASSERT_TRUE(s.save());
         EXPECT_EQ(dir.read("data/users/purchased_apps.json"), c.bought);
     }
 }
@@ -503,20 +503,20 @@ TEST_F(ProgressTest, ASaveTheGameWouldRefuseNeverBecomesTheLastGoodCopy) {
         std::function<bool(Progress&, Stock&, Preferences&)> good, bad;
     };
     const Case cases[] = {
-        {"data/users/user.json", [](Progress& s, Stock&, Preferences&) { return s.save_stats(); },
+        {"data/users/user.json", [](Progress& s, Stock&, Preferences&) { return s.save(); },
          [](Progress& s, Stock&, Preferences&) {
              s.views = kSaveLimit + 1;
-             return s.save_stats();
+             return s.save();
          }},
         {"data/preferences.json", [](Progress&, Stock&, Preferences& p) { return p.save(); },
          [](Progress&, Stock&, Preferences& p) {
              p.volume = 300;
              return p.save();
          }},
-        {"data/videos.json", [](Progress& s, Stock&, Preferences&) { return s.save_stats(); },
+        {"data/videos.json", [](Progress& s, Stock&, Preferences&) { return s.save(); },
          [](Progress& s, Stock&, Preferences&) {
              s.videos.posted.front().second.views = -kSaveLimit - 1;
-             return s.save_stats();
+             return s.save();
          }},
         {"data/keywords.json", [](Progress&, Stock&, Preferences&) { return save_keywords(kKeywordsFile, {"poop", "bear"}); },
          [](Progress&, Stock&, Preferences&) { return save_keywords(kKeywordsFile, {"poop"}); }},
@@ -555,7 +555,7 @@ TEST_F(ProgressTest, AFailedWriteLeavesTheOldFile) {
     ASSERT_EQ(::chmod(users.c_str(), 0555), 0);
     const bool root_ignores_modes = ::access(users.c_str(), W_OK) == 0;
     if (!root_ignores_modes) {
-        EXPECT_FALSE(s.save_stats());
+        EXPECT_FALSE(s.save());
         EXPECT_EQ(dir.read("data/users/user.json"), k19);
     }
     ::chmod(users.c_str(), 0755);

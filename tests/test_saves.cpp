@@ -102,7 +102,7 @@ TEST_F(FailingStorageTest, EveryStepOfTheReplaceFailingKeepsTheOldFileAndTheGame
             UseOps use(&ops);
             Main m;
             m.progress.quibbets = 42;
-            ASSERT_TRUE(m.progress.save_stats()) << name;
+            ASSERT_TRUE(m.progress.save()) << name;
             const std::string old_user = dir.read("data/users/user.json");
             const std::string old_keywords = dir.read("data/keywords.json");
             Stock& poopsi = *m.game->apps->stocks->stocks[1];
@@ -110,8 +110,8 @@ TEST_F(FailingStorageTest, EveryStepOfTheReplaceFailingKeepsTheOldFileAndTheGame
             ops.failing = true;
             m.progress.quibbets = 43;
             testing::internal::CaptureStderr();
-            const bool saved1 = m.progress.save_stats();
-            const bool saved2 = m.progress.save_stats();
+            const bool saved1 = m.progress.save();
+            const bool saved2 = m.progress.save();
             m.game->apps->booster->pick_keywords();
             m.game->apps->booster->pick_keywords();
             poopsi.value_history = {{0, 150}, {0, 1}};
@@ -141,7 +141,7 @@ TEST_F(FailingStorageTest, EveryStepOfTheReplaceFailingKeepsTheOldFileAndTheGame
             // failing stretch is told again.
             ops.failing = false;
             m.progress.quibbets = 44;
-            EXPECT_TRUE(m.progress.save_stats()) << name;
+            EXPECT_TRUE(m.progress.save()) << name;
             EXPECT_EQ(dir.read("data/users/user.json").substr(0, 4), "[44,") << name;
             EXPECT_EQ(dir.read("data/users/user.json.bak"), dir.read("data/users/user.json")) << name;
             EXPECT_TRUE(poopsi.write_history()) << name;
@@ -164,13 +164,13 @@ TEST_F(FailingStorageTest, AFailedSaveLeavesTheLastGoodCopyAlone) {
     UseOps use(&ops);
     Main m;
     m.progress.quibbets = 42;
-    ASSERT_TRUE(m.progress.save_stats());
+    ASSERT_TRUE(m.progress.save());
     const std::string good = dir.read("data/users/user.json.bak");
     EXPECT_EQ(good.substr(0, 4), "[42,");
     ops.failing = true;
     m.progress.quibbets = 43;
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(m.progress.save_stats());
+    EXPECT_FALSE(m.progress.save());
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(dir.read("data/users/user.json.bak"), good);
 }
@@ -387,7 +387,7 @@ TEST_F(FailingStorageTest, AGenuinelyFullDiskKeepsTheOldFileAndTheNextSaveWrites
             test::GameDir dir;
             Main m;
             m.progress.quibbets = 42;
-            if (!m.progress.save_stats()) say("the first save failed", 3);
+            if (!m.progress.save()) say("the first save failed", 3);
             const std::string old_user = dir.read("data/users/user.json");
             // Fill the disk to the last block.
             {
@@ -403,14 +403,14 @@ TEST_F(FailingStorageTest, AGenuinelyFullDiskKeepsTheOldFileAndTheNextSaveWrites
             }
             m.progress.quibbets = 43;
             testing::internal::CaptureStderr();
-            const bool saved = m.progress.save_stats();
+            const bool saved = m.progress.save();
             const std::string told = testing::internal::GetCapturedStderr();
             if (saved) report += "a save on a full disk reported success; ";
             if (dir.read("data/users/user.json") != old_user) report += "user.json changed; ";
             if (told.find("No space left on device") == std::string::npos) report += "not told: " + told + "; ";
             fs::remove(dir.path() / "filler");
             fs::remove(dir.path() / "filler2");
-            if (!m.progress.save_stats()) report += "the save after freeing space failed; ";
+            if (!m.progress.save()) report += "the save after freeing space failed; ";
             if (dir.read("data/users/user.json").substr(0, 4) != "[43,") report += "the next save lost progress; ";
             if (temporaries_in(dir.path() / "data/users") != 0) report += "temporaries left; ";
             status = report.empty() ? 0 : 1;
@@ -437,7 +437,7 @@ TEST(LastGoodCopyTest, EverySaveFileKeepsOneAfterASuccessfulWrite) {
     test::Seams seams;
     test::GameDir dir;
     Main m;
-    m.progress.save_stats();
+    m.progress.save();
     m.game->apps->booster->pick_keywords();
     seams.clock.t += 3;
     m.game->apps->stocks->stocks[0]->simulate();
@@ -526,7 +526,7 @@ TEST(RecoveryTest, RestoringKeepsTheDamagedFileAndStartsFromTheLastGoodCopy) {
             {
                 Main m;
                 m.progress.quibbets = 77;
-                m.progress.save_stats();
+                m.progress.save();
                 m.game->apps->stocks->stocks[3]->write_history();
                 good = dir.read(rel);
             }
@@ -876,10 +876,10 @@ TEST(SaveFilesTest, TheRoundResetWritesEveryRowThatResets) {
         for (const std::string& path : row.paths) dir.write(path, row.name == "user" ? "[]" : row.fresh);
     Progress s;
     s.purchased_apps = {kChannelName};
-    ASSERT_TRUE(s.save_stats());
+    ASSERT_TRUE(s.save());
     for (const char* brand : {"abibos", "poopsi"}) dir.write(stock_history_path(brand), "[[0, 5], [0, 1]]");
     dir.write(kKeywordsFile, "[\"bear\", \"poop\"]");
-    ASSERT_TRUE(s.reset_stats());
+    ASSERT_TRUE(s.reset_round());
     for (const SaveFile& row : save_files())
         for (const std::string& path : row.paths) {
             if (row.name == "user") EXPECT_EQ(dir.read(path), to_json(s.reset_list())) << path;
@@ -948,11 +948,11 @@ TEST(LastGoodCopyTest, APictureStaysWhileTheLastGoodCopyStillListsItsVideo) {
     {
         Main m;
         ops.failing = false;
-        ASSERT_TRUE(m.progress.save_stats());
+        ASSERT_TRUE(m.progress.save());
         ops.failing = true;
         m.game->apps->channel->expire_video_and_reweigh_stocks();
         ASSERT_EQ(m.game->apps->channel->videos.posted.size(), 1u);
-        EXPECT_TRUE(m.progress.save_stats()) << "the map itself is saved";
+        EXPECT_TRUE(m.progress.save()) << "the map itself is saved";
         EXPECT_EQ(ops.failures, 1);
         EXPECT_EQ(dir.read(kVideosFile).find("000001"), std::string::npos);
         EXPECT_NE(dir.read("data/videos.json.bak").find("000001"), std::string::npos);
@@ -985,10 +985,10 @@ TEST(LastGoodCopyTest, APictureGoesOnceTheLastGoodCopyNoLongerListsItsVideo) {
         Main m;
         DoZizeApp& channel = *m.game->apps->channel;
         channel.expire_video_and_reweigh_stocks();
-        ASSERT_TRUE(m.progress.save_stats());  // the copy is refused: 000001 stays
+        ASSERT_TRUE(m.progress.save());  // the copy is refused: 000001 stays
         ops.failing = false;
         channel.expire_video_and_reweigh_stocks();
-        ASSERT_TRUE(m.progress.save_stats());  // the copy is refreshed: both go
+        ASSERT_TRUE(m.progress.save());  // the copy is refreshed: both go
         EXPECT_FALSE(dir.exists("images/posts/000001.png")) << "kept after the copy dropped it";
         EXPECT_FALSE(dir.exists("images/posts/000002.png"));
         EXPECT_TRUE(dir.exists("images/posts/000003.png"));

@@ -66,7 +66,7 @@ bool Progress::keep_previous_game() {
     }
 }
 
-bool Progress::save_stats() {
+bool Progress::save() {
     stats = current_list();
     bool ok = write_save(kUserFile, to_json(stats), keep_previous_game());
     Json apps = Json::array();
@@ -75,7 +75,7 @@ bool Progress::save_stats() {
     return videos.save() && ok;
 }
 
-bool Progress::reset_stats(bool award) {
+bool Progress::reset_round(bool award) {
     purchased_apps.clear();
     // The list loaded is the reset list: even when the disk refuses it, the
     // new round starts from it rather than replaying the finished one.

@@ -27,12 +27,12 @@ struct Progress : Statistics {
     // Writes the statistics, the bought apps and the video map. A file that
     // cannot be written keeps its old content; the player is told. Returns
     // whether every file was written.
-    bool save_stats();
+    bool save();
     // With `award`, user.json receives the round's outcome at once (the golden
     // quibbet and its bonus, or the victory's count of 0), while memory takes
     // the reset list until the round-end screen gives the outcome: a kill
     // during that screen cannot lose it.
-    bool reset_stats(bool award = false);
+    bool reset_round(bool award = false);
     // Moves the videos' new likes and subscribers into the totals.
     void update_like_sub();
 

@@ -58,7 +58,7 @@ void RoundEnd::compose_golden_texts() {
 bool RoundEnd::begin() {
     // The new round begins on a black window; the next frame shows it.
     fill_rect(shell->surface, nullptr, kBlack);
-    shell->progress.reset_stats(true);
+    shell->progress.reset_round(true);
     if (wins_the_game(shell->progress.golden_quibbets + 1)) return true;
     compose_golden_texts();
     end_screen_running = true;
@@ -96,7 +96,7 @@ void RoundEnd::finish_sequence() {
     shell->progress.game_running = true;
     shell->progress.earn(golden_bonus(shell->progress.golden_quibbets + 1));
     shell->progress.golden_quibbets += 1;
-    shell->progress.save_stats();
+    shell->progress.save();
     page = 0;
 }
 

@@ -48,7 +48,7 @@ VictoryScreen::VictoryScreen(Shell* owner) : shell(owner) {
 
 void VictoryScreen::begin() {
     shell->progress.golden_quibbets = 0;
-    shell->progress.save_stats();
+    shell->progress.save();
     golden_opened = clock().now();
     closing = false;
     play_sound(Sound::Victory);

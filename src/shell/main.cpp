@@ -80,7 +80,7 @@ int Main::run() {
         return *exit_status;
     } catch (const GameError&) {
         // Whatever broke, the player's progress in memory is still sound: keep it.
-        progress.save_stats();
+        progress.save();
         throw;
     }
 }
@@ -280,7 +280,7 @@ void Main::count_play_and_save() {
 }
 
 bool Main::save_progress() {
-    bool saved = progress.save_stats();
+    bool saved = progress.save();
     // Each app's own files: a stock history or a keyword pick the disk refused is still only in memory.
     if (game)
         for (App* app : game->apps->apps) saved = app->save_state() && saved;

@@ -194,7 +194,7 @@ StockHistory long_history(std::mt19937_64& rng) {
             if (kind == "stats") {
                 m.progress.quibbets += Num(static_cast<long long>(local() % 1000));
                 m.progress.t_bear_fed = k % 110;
-                m.progress.save_stats();
+                m.progress.save();
             } else if (kind == "stock") {
                 stock.value_history = base;
                 stock.step = base.steps.back();
@@ -218,11 +218,11 @@ StockHistory long_history(std::mt19937_64& rng) {
                 m.progress.quibbets = Num(1000000);
                 channel.typed_text = "bear poop " + std::to_string(k);
                 channel.post_video();
-                m.progress.save_stats();
+                m.progress.save();
             } else if (kind == "reset") {
                 m.progress.golden_quibbets = k % 4;
                 fake_clock.day = 1 + static_cast<int>(k % 28);
-                m.progress.reset_stats(true);
+                m.progress.reset_round(true);
             } else {
                 // A save file without a loop of its own: the save that
                 // writes every file, as the periodic save and the exit do.
