@@ -1,7 +1,7 @@
 #pragma once
-// One line of text made into a picture in the game's font, and its width:
-// counters may set their digits in cells of one width. On a window shown at
-// another scale the picture is made again in the font at the scaled size.
+// One line of text made into a picture, and its width: counters may set
+// their digits in cells of one width. On a window shown at another scale, a
+// text in a shared font (fonts.h) is made again in it at the scaled size.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
