@@ -15,4 +15,10 @@ inline constexpr Color kAlertRed{255, 0, 0};         // a price out of reach, a 
 inline constexpr Color kGainGreen{38, 171, 42};      // a stock's rise chance
 inline constexpr Color kOffWhite{250, 250, 250};     // the round end's "Skip"
 
+// The bars' colour beside a frame whose shape differs from the window's.
+// The main screen's: its left pane's cream, a shade darker, so that the bars
+// frame the picture without drawing the eye. A screen of another colour (a
+// black one) gets bars of its own colour.
+inline constexpr Color kBarColor{226, 214, 204};
+
 }  // namespace qc

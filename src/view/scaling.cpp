@@ -1,0 +1,138 @@
+#include "view/scaling.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace qc {
+
+namespace {
+
+// Where SDL_BlitScaled reads and writes: its clipping, step by step in
+// doubles as SDL 2 does it, so that the rounding is the same. False when
+// nothing is drawn.
+bool nearest_rects(SDL_Surface* src, const SDL_Rect* part, SDL_Surface* dst, const SDL_Rect* at, SDL_Rect& from,
+                   SDL_Rect& to) {
+    const int src_w = part ? part->w : src->w, src_h = part ? part->h : src->h;
+    const int dst_w = at ? at->w : dst->w, dst_h = at ? at->h : dst->h;
+    const double kw = double(dst_w) / src_w, kh = double(dst_h) / src_h;
+    double dx0 = at ? at->x : 0, dy0 = at ? at->y : 0;
+    double dx1 = dx0 + dst_w, dy1 = dy0 + dst_h;
+    double sx0 = part ? part->x : 0, sy0 = part ? part->y : 0;
+    double sx1 = sx0 + src_w, sy1 = sy0 + src_h;
+    if (part) {
+        if (sx0 < 0) dx0 -= sx0 * kw, sx0 = 0;
+        if (sx1 > src->w) dx1 -= (sx1 - src->w) * kw, sx1 = src->w;
+        if (sy0 < 0) dy0 -= sy0 * kh, sy0 = 0;
+        if (sy1 > src->h) dy1 -= (sy1 - src->h) * kh, sy1 = src->h;
+    }
+    const SDL_Rect& clip = dst->clip_rect;
+    dx0 -= clip.x, dx1 -= clip.x, dy0 -= clip.y, dy1 -= clip.y;
+    if (dx0 < 0) sx0 -= dx0 / kw, dx0 = 0;
+    if (dx1 > clip.w) sx1 -= (dx1 - clip.w) / kw, dx1 = clip.w;
+    if (dy0 < 0) sy0 -= dy0 / kh, dy0 = 0;
+    if (dy1 > clip.h) sy1 -= (dy1 - clip.h) / kh, dy1 = clip.h;
+    dx0 += clip.x, dx1 += clip.x, dy0 += clip.y, dy1 += clip.y;
+    const auto round = [](double v) { return static_cast<int>(SDL_round(v)); };
+    from = {round(sx0), round(sy0), round(sx1 - sx0), round(sy1 - sy0)};
+    to = {round(dx0), round(dy0), round(dx1 - dx0), round(dy1 - dy0)};
+    const SDL_Rect whole{0, 0, src->w, src->h};
+    SDL_IntersectRect(&whole, &from, &from);
+    SDL_IntersectRect(&clip, &to, &to);
+    return to.w > 0 && to.h > 0 && from.w > 0 && from.h > 0;
+}
+
+// Whether the blit below does what SDL_BlitScaled would: a plain blend of an
+// ARGB picture, unmodulated and unlocked, onto the window's RGB format, at
+// another size.
+bool nearest_blit_applies(SDL_Surface* src, const SDL_Rect* part, SDL_Surface* dst, const SDL_Rect* at) {
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    Uint8 alpha = 255, r = 255, g = 255, b = 255;
+    if (SDL_GetSurfaceBlendMode(src, &mode) != 0) return false;
+    SDL_GetSurfaceAlphaMod(src, &alpha);
+    SDL_GetSurfaceColorMod(src, &r, &g, &b);
+    const int src_w = part ? part->w : src->w, src_h = part ? part->h : src->h;
+    const int dst_w = at ? at->w : dst->w, dst_h = at ? at->h : dst->h;
+    return !(mode != SDL_BLENDMODE_BLEND || alpha != 255 || r != 255 || g != 255 || b != 255 || SDL_HasColorKey(src) ||
+             src->format->format != SDL_PIXELFORMAT_ARGB8888 || dst->format->format != SDL_PIXELFORMAT_RGB888 ||
+             (src->flags & SDL_RLEACCEL) || SDL_MUSTLOCK(dst) || src->locked || dst->locked ||
+             (dst_w == src_w && dst_h == src_h) || src_w <= 0 || src_h <= 0);
+}
+
+// One source pixel blended over one destination pixel, as SDL does it.
+Uint32 blend_over(Uint32 s, Uint32 d) {
+    const Uint32 a = s >> 24;
+    // SDL writes every pixel back without its unused top byte.
+    if (a == 255) return s & 0xFFFFFFu;
+    if (a == 0) return d & 0xFFFFFFu;
+    const auto mix = [&](int shift) {
+        const Uint32 sc = (((s >> shift) & 0xFFu) * a) / 255, dc = (d >> shift) & 0xFFu;
+        return (sc + ((255 - a) * dc) / 255) << shift;
+    };
+    return mix(16) | mix(8) | mix(0);
+}
+
+// Scales `from` of `src` onto `to` of `dst`, nearest neighbour, with SDL's
+// stepping: 16.16 fixed point, starting half a step in.
+void scale_nearest(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, const SDL_Rect& to) {
+    const Uint32 incy = (static_cast<Uint32>(from.h) << 16) / static_cast<Uint32>(to.h);
+    const Uint32 incx = (static_cast<Uint32>(from.w) << 16) / static_cast<Uint32>(to.w);
+    std::vector<int> columns(static_cast<size_t>(to.w));
+    for (Uint32 k = 0, pos = incx / 2; k < columns.size(); ++k, pos += incx) columns[k] = static_cast<int>(pos >> 16);
+    const auto* src_base = static_cast<const Uint8*>(src->pixels) + from.y * src->pitch + from.x * 4;
+    auto* dst_base = static_cast<Uint8*>(dst->pixels) + to.y * dst->pitch + to.x * 4;
+    Uint32 posy = incy / 2;
+    for (int y = 0; y < to.h; ++y, posy += incy) {
+        const auto* in = reinterpret_cast<const Uint32*>(src_base + static_cast<int>(posy >> 16) * src->pitch);
+        auto* out = reinterpret_cast<Uint32*>(dst_base + y * dst->pitch);
+        for (int x = 0; x < to.w; ++x) out[x] = blend_over(in[columns[static_cast<size_t>(x)]], out[x]);
+    }
+}
+
+}  // namespace
+
+int blit_nearest(SDL_Surface* src, const SDL_Rect* part, SDL_Surface* dst, SDL_Rect* at) {
+    if (!src || !dst || !nearest_blit_applies(src, part, dst, at)) return SDL_BlitScaled(src, part, dst, at);
+    SDL_Rect from, to;
+    if (!nearest_rects(src, part, dst, at, from, to)) {
+        if (at) *at = to;
+        return 0;
+    }
+    if (from.w > SDL_MAX_SINT16 || from.h > SDL_MAX_SINT16 || to.w > SDL_MAX_UINT16 || to.h > SDL_MAX_UINT16)
+        return SDL_BlitScaled(src, part, dst, at);
+    if (at) *at = to;
+    scale_nearest(src, from, dst, to);
+    return 0;
+}
+
+SurfacePtr smooth_scaled(SDL_Surface* src, int w, int h) {
+    if (!src || w <= 0 || h <= 0) return nullptr;
+    SurfacePtr argb(SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ARGB8888, 0));
+    SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!argb || !out) return nullptr;
+    const bool alpha = src->format->Amask != 0;
+    // Filtered with premultiplied colours, so the colour of transparent
+    // pixels does not bleed into the edges.
+    if (alpha)
+        SDL_PremultiplyAlpha(argb->w, argb->h, SDL_PIXELFORMAT_ARGB8888, argb->pixels, argb->pitch,
+                             SDL_PIXELFORMAT_ARGB8888, argb->pixels, argb->pitch);
+    SDL_SetSurfaceBlendMode(argb.get(), SDL_BLENDMODE_NONE);
+    if (argb->w == w && argb->h == h) SDL_BlitSurface(argb.get(), nullptr, out.get(), nullptr);
+    else if (SDL_SoftStretchLinear(argb.get(), nullptr, out.get(), nullptr) != 0) return nullptr;
+    if (alpha) {
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
+            for (int x = 0; x < w; ++x) {
+                const Uint32 p = row[x], a = p >> 24;
+                if (a == 0 || a == 255) continue;
+                const auto un = [&](int shift) { return std::min<Uint32>(255, (((p >> shift) & 0xFF) * 255 + a / 2) / a) << shift; };
+                row[x] = (a << 24) | un(16) | un(8) | un(0);
+            }
+        }
+        SDL_SetSurfaceBlendMode(out.get(), SDL_BLENDMODE_BLEND);
+    } else {
+        SDL_SetSurfaceBlendMode(out.get(), SDL_BLENDMODE_NONE);
+    }
+    return out;
+}
+
+}  // namespace qc

@@ -1,0 +1,20 @@
+#pragma once
+// Pictures scaled pixel by pixel: the nearest-neighbour blit the frame's
+// stretched drawings use, and the smooth scaling of pictures shown larger or
+// smaller than drawn. Plain surfaces in, plain surfaces out: no frame here.
+#include <SDL.h>
+
+#include "platform/sdl_session.h"
+
+namespace qc {
+
+// SDL_BlitScaled(src, part, dst, at), the same pixels to the bit: a blended
+// ARGB picture on an RGB surface (the squashed quibbet, a frame or more of
+// every click) is done here in a few operations a pixel instead of SDL's
+// general loop with six divisions; anything else goes to SDL.
+int blit_nearest(SDL_Surface* src, const SDL_Rect* part, SDL_Surface* dst, SDL_Rect* at);
+
+// A picture scaled to w x h with a smooth filter, in 32-bit ARGB (alpha kept).
+SurfacePtr smooth_scaled(SDL_Surface* src, int w, int h);
+
+}  // namespace qc

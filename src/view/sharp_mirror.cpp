@@ -1,0 +1,142 @@
+#include "view/sharp_mirror.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <utility>
+
+#include "platform/window.h"
+#include "view/frame_record.h"
+#include "view/rects.h"
+#include "view/scaling.h"
+#include "view/sharp_versions.h"
+
+namespace qc {
+
+namespace {
+
+// The frame's clip rectangle, on the sharp picture.
+SDL_Rect sharp_clip(SDL_Surface* frame, const SharpPicture& sharp) {
+    SDL_Rect clip;
+    SDL_GetClipRect(frame, &clip);
+    SDL_Rect mapped = sdl(sharp.map(area(clip)));
+    const SDL_Rect whole{0, 0, sharp.surface->w, sharp.surface->h};
+    SDL_IntersectRect(&mapped, &whole, &mapped);
+    return mapped;
+}
+
+}  // namespace
+
+FrameRecord* sharp_record(SDL_Surface* frame) {
+    FrameRecord* r = record_of(frame);
+    if (!r || !r->sharp_surface) return nullptr;
+    if (!window_shown(r->window)) {
+        r->stale = true;
+        return nullptr;
+    }
+    return r;
+}
+
+void run_pending(FrameRecord& r, const SDL_Rect* limit) {
+    for (const SharpOp& op : r.pending) op.draw(r.sharp_surface.get(), limit);
+    r.pending.clear();
+}
+
+void fill_from_frame(FrameRecord& r) {
+    // Until the next frame is drawn: the frame scaled, which is right if not yet sharp.
+    SDL_Surface* sharp = r.sharp_surface.get();
+    SDL_Rect clip;
+    SDL_GetClipRect(sharp, &clip);
+    // Stretched straight into the window's surface when nothing limits it:
+    // the frame is in its format, opaque, and the filter treats each channel
+    // alike, so the pixels are those of a scaled copy blitted there, without
+    // the copies (at the start, the 2x window's first frame made 14 MB of them).
+    if (r.frame->format->format == sharp->format->format && clip.x == 0 && clip.y == 0 && clip.w == sharp->w &&
+        clip.h == sharp->h && SDL_SoftStretchLinear(r.frame.get(), nullptr, sharp, nullptr) == 0)
+        return;
+    SurfacePtr scaled = smooth_scaled(r.frame.get(), r.sharp_surface->w, r.sharp_surface->h);
+    if (!scaled) return;
+    SDL_SetSurfaceBlendMode(scaled.get(), SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(scaled.get(), nullptr, r.sharp_surface.get(), nullptr);
+}
+
+void mirror_fill(SDL_Surface* frame, const SDL_Rect* r, Color c, FrameRecord& record) {
+    const Uint8 cr = static_cast<Uint8>(c[0]), cg = static_cast<Uint8>(c[1]), cb = static_cast<Uint8>(c[2]);
+    const SharpPicture& sharp = record.sharp;
+    const SDL_Rect clip = sharp_clip(frame, sharp);
+    const SDL_Rect to = sdl(sharp.map(r ? area(*r) : Area{0, 0, frame->w, frame->h}));
+    const Uint32 color = SDL_MapRGB(sharp.surface->format, cr, cg, cb);
+    SharpOp op;
+    op.key = {0, color, {to.x, to.y, to.w, to.h, clip.x, clip.y, clip.w, clip.h}, {}};
+    SDL_IntersectRect(&to, &clip, &op.key.bounds);
+    op.draw = [to, clip, color](SDL_Surface* out, const SDL_Rect* limit) {
+        const SDL_Rect within = clip_within(clip, limit);
+        SDL_SetClipRect(out, &within);
+        SDL_Rect at = to;
+        SDL_FillRect(out, &at, color);
+    };
+    record.pending.push_back(std::move(op));
+}
+
+void mirror(SDL_Surface* src, const SDL_Rect& part, SDL_Surface* frame, const SDL_Rect& to,
+            FrameRecord& record) {
+    const SharpPicture& sharp = record.sharp;
+    if (part.w <= 0 || part.h <= 0 || to.w <= 0 || to.h <= 0) return;
+    const bool stretched = to.w != part.w || to.h != part.h;
+    // The whole picture at the output's scale (one size per picture, so it is
+    // made once), and where it lies when drawn unstretched.
+    const Area whole = sharp.map({to.x - part.x, to.y - part.y, src->w, src->h});
+    const int hw = std::max(1, static_cast<int>(std::lround(src->w * sharp.scale)));
+    const int hh = std::max(1, static_cast<int>(std::lround(src->h * sharp.scale)));
+    SurfacePtr fallback;
+    const auto serial = reinterpret_cast<std::uintptr_t>(src->userdata);
+    const bool known = has_sharp_maker(src);
+    SDL_Surface* hi = sharp_version(src, sharp.scale, hw, hh, fallback);
+    if (!hi) return;
+    const double kx = double(hi->w) / src->w, ky = double(hi->h) / src->h;
+    SDL_Rect hi_part{static_cast<int>(std::lround(part.x * kx)), static_cast<int>(std::lround(part.y * ky)),
+                     static_cast<int>(std::lround(part.w * kx)), static_cast<int>(std::lround(part.h * ky))};
+    // A text made at the scaled size is within a pixel or two of its box: centred on it.
+    const int ox = whole.x + (whole.w - hi->w) / 2, oy = whole.y + (whole.h - hi->h) / 2;
+    SDL_Rect at{ox + hi_part.x, oy + hi_part.y, hi_part.w, hi_part.h};
+    // A picture made at the size asked covers its rectangle edge to edge: it
+    // goes exactly where the frame rectangle maps, whose edges are rounded
+    // the same for every drawing (its rounded size may be a pixel short of
+    // that, which left a seam of what lay below beside the next drawing).
+    if (stretched || (hi->w == hw && hi->h == hh)) at = sdl(sharp.map(area(to)));
+    const bool scaled = at.w != hi_part.w || at.h != hi_part.h;
+    // The picture's own way of drawing: blended or copied, with its fade.
+    SDL_BlendMode mode;
+    Uint8 alpha = 255;
+    SDL_GetSurfaceBlendMode(src, &mode);
+    SDL_GetSurfaceAlphaMod(src, &alpha);
+    const SDL_Rect clip = sharp_clip(frame, sharp);
+    SharpOp op;
+    op.key = {known ? 1 : 2,
+              serial,
+              {at.x, at.y, at.w, at.h, hi_part.x, hi_part.y, hi_part.w, hi_part.h, clip.x, clip.y, clip.w, clip.h,
+               static_cast<int>(mode), alpha},
+              {}};
+    SDL_IntersectRect(&at, &clip, &op.key.bounds);
+    // Held until drawn: the picture's owner may free or replace it before the frame is shown.
+    std::shared_ptr<SDL_Surface> held;
+    if (fallback) {
+        held.reset(fallback.release(), SDL_FreeSurface);
+    } else {
+        ++hi->refcount;
+        held.reset(hi, SDL_FreeSurface);
+    }
+    op.draw = [held, hi_part, at, clip, mode, alpha, scaled](SDL_Surface* out, const SDL_Rect* limit) {
+        const SDL_Rect within = clip_within(clip, limit);
+        SDL_SetClipRect(out, &within);
+        SDL_SetSurfaceBlendMode(held.get(), mode);
+        SDL_SetSurfaceAlphaMod(held.get(), alpha);
+        SDL_Rect from = hi_part, to_at = at;
+        if (scaled) blit_nearest(held.get(), &from, out, &to_at);
+        else SDL_BlitSurface(held.get(), &from, out, &to_at);
+    };
+    record.pending.push_back(std::move(op));
+}
+
+}  // namespace qc

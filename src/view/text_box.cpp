@@ -1,0 +1,107 @@
+#include "view/text_box.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/system.h"
+#include "view/blits.h"
+#include "view/fonts.h"
+#include "view/text_render.h"
+
+namespace qc {
+
+namespace {
+
+SDL_Color sdl_color(const Color& c) {
+    return SDL_Color{static_cast<Uint8>(c[0]), static_cast<Uint8>(c[1]), static_cast<Uint8>(c[2]), 255};
+}
+
+// Below this a shrunk text would no longer read.
+constexpr int kSmallestFontSize = 6;
+
+}  // namespace
+
+TextBox::TextBox(Canvas* m, std::string text, const TextStyle& style)
+    : Box(m, style.w, style.h, style.x, style.y),
+      msg(std::move(text)),
+      button_color(style.background.value_or(kBlack)),
+      text_color(style.color),
+      transparent(!style.background),
+      align(style.align) {
+    font_size_ = style.font_size;
+    font = shared_font(font_size_);
+    prep_msg(msg);
+}
+
+SurfacePtr TextBox::render(const std::string& text) {
+    const SDL_Color bg = sdl_color(button_color);
+    drawn_font_ = font;
+    SurfacePtr s = render_text(font, text, sdl_color(text_color), transparent ? nullptr : &bg, tabular);
+    // Too wide for its place: the largest smaller size that fits, estimated
+    // from the width and stepped down from there.
+    for (int size = font_size_; room > 0 && s && s->w > room && size > kSmallestFontSize;) {
+        size = std::max(kSmallestFontSize, std::min(size - 1, size * room / s->w));
+        TTF_Font* smaller = nullptr;
+        try {
+            smaller = shared_font(size);
+        } catch (const GameError&) {
+            break;  // the font file is gone since the start: the text as it is
+        }
+        SurfacePtr fitted = render_text(smaller, text, sdl_color(text_color), transparent ? nullptr : &bg, tabular);
+        if (!fitted) break;
+        drawn_font_ = smaller;
+        s = std::move(fitted);
+    }
+    return s;
+}
+
+int TextBox::natural_width(const std::string& text) const {
+    if (measured_width_ < 0 || text != measured_text_ || tabular != measured_tabular_ || font != measured_font_) {
+        measured_width_ = text_width(font, text, tabular);
+        measured_text_ = text;
+        measured_tabular_ = tabular;
+        measured_font_ = font;
+    }
+    return measured_width_;
+}
+
+void TextBox::set_tabular(bool on) {
+    tabular = on;
+    rendered_ = false;
+    prep_msg(std::string(rendered_text_));
+}
+
+void TextBox::prep_msg(const std::string& text) {
+    // A new room matters only to a text drawn smaller, or one that no longer fits.
+    const bool refit = room != rendered_room_ &&
+                       (drawn_font_ != font || (room > 0 && msg_image && msg_image->w > room));
+    if (!rendered_ || text != rendered_text_ || text_color != rendered_fg_ ||
+        (!transparent && button_color != rendered_bg_) || refit) {
+        msg_image = render(text);
+        rendered_text_ = text;
+        rendered_fg_ = text_color;
+        rendered_bg_ = button_color;
+        rendered_room_ = room;
+        rendered_ = true;
+    }
+    const int w = msg_image ? msg_image->w : 0;
+    const int h = msg_image ? msg_image->h : TTF_FontHeight(drawn_font_);
+    // A text drawn smaller stands on the line its own size would.
+    const int drop = TTF_FontAscent(font) - TTF_FontAscent(drawn_font_);
+    if (align == Align::Left) {
+        msg_image_rect = {rect.x, rect.y + drop, w, h};
+    } else if (align == Align::Right) {
+        msg_image_rect = {rect.x + rect.w - w, rect.y + drop, w, h};
+    } else {
+        const int cx = rect.x + rect.w / 2;
+        const int cy = rect.y + rect.h / 2;
+        msg_image_rect = {cx - w / 2, cy - h / 2, w, h};
+    }
+}
+
+void TextBox::draw_box() {
+    if (rect.w > 0 && rect.h > 0) fill_rect(surface, &rect, button_color);
+    if (msg_image) blit(msg_image.get(), nullptr, surface, msg_image_rect);
+}
+
+}  // namespace qc

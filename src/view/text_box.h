@@ -1,0 +1,85 @@
+#pragma once
+// A text on the frame: one line in the game's font, aligned in its box,
+// drawn smaller when its place is too narrow, rendered again only when it
+// changes.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <optional>
+#include <string>
+
+#include "platform/sdl_session.h"
+#include "view/box.h"
+#include "view/colors.h"
+
+namespace qc {
+
+// Where a text stands against its anchor point (x, y) and box (w, h).
+enum class Align {
+    Left,    // its top left corner at (x, y)
+    Right,   // its top right corner at (x + w, y)
+    Center,  // centred on the box's middle (x + w / 2, y + h / 2)
+};
+
+// How a TextBox looks and where it stands, written with designated
+// initialisers: TextStyle{.x = 10, .y = 20, .font_size = 30}.
+struct TextStyle {
+    int x = 0, y = 0;
+    // A box filled with `background` behind the text when both are above 0.
+    int w = 0, h = 0;
+    int font_size = 30;  // in pixels, as the font is opened
+    Color color = kBlack;
+    // The text's own background; none: the text alone, blended on what is under
+    // it.
+    std::optional<Color> background{};
+    Align align = Align::Left;
+};
+
+struct TextBox : Box {
+    TextBox(Canvas* m, std::string msg, const TextStyle& style);
+    TextBox(const TextBox&) = delete;
+    TextBox& operator=(const TextBox&) = delete;
+
+    void prep_msg(const std::string& text);
+    void draw_box();
+    // Counters: digits at one width (see render_text); renders again.
+    void set_tabular(bool on);
+    // The text that msg_image shows (what the player sees).
+    const std::string& shown_text() const { return rendered_text_; }
+    // How wide `text` is drawn at the box's own size.
+    int natural_width(const std::string& text) const;
+    // The font of msg_image: `font`, or a smaller size of it for a text wider
+    // than `room`.
+    TTF_Font* drawn_font() const { return drawn_font_; }
+
+    std::string msg;
+    Color button_color;
+    Color text_color;
+    TTF_Font* font = nullptr;  // shared, see shared_font
+    bool transparent;
+    Align align;
+    bool tabular = false;
+    // The widest the text may be where its screen puts it (0: no limit): a
+    // wider text is drawn whole in a smaller size of the font.
+    int room = 0;
+    SurfacePtr msg_image;  // null for an empty text
+    SDL_Rect msg_image_rect{0, 0, 0, 0};
+
+private:
+    SurfacePtr render(const std::string& text);
+    int font_size_ = 0;
+    TTF_Font* drawn_font_ = nullptr;
+    // What msg_image shows, so an unchanged text is not rendered again.
+    std::string rendered_text_;
+    Color rendered_fg_{-1, -1, -1}, rendered_bg_{-1, -1, -1};
+    int rendered_room_ = 0;
+    bool rendered_ = false;
+    // The last text measured: counters measure theirs every frame, mostly
+    // the same text, and a measure lays the glyphs out again.
+    mutable std::string measured_text_;
+    mutable int measured_width_ = -1;
+    mutable bool measured_tabular_ = false;
+    mutable TTF_Font* measured_font_ = nullptr;
+};
+
+}  // namespace qc
