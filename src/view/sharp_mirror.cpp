@@ -79,21 +79,19 @@ void mirror_fill(SDL_Surface* frame, const SDL_Rect* r, Color c, FrameRecord& re
     record.pending.push_back(std::move(op));
 }
 
-void mirror(SDL_Surface* src, const SDL_Rect& part, SDL_Surface* frame, const SDL_Rect& to,
-            FrameRecord& record) {
-    const SharpPicture& sharp = record.sharp;
-    if (part.w <= 0 || part.h <= 0 || to.w <= 0 || to.h <= 0) return;
+namespace {
+
+// Where a picture's sharp version `hi` is drawn for the frame's `part` to
+// `to`: the part of `hi`, and the rectangle of the output.
+struct SharpPlace {
+    SDL_Rect part, at;
+};
+
+SharpPlace sharp_place(const SDL_Surface* src, const SDL_Surface* hi, const SDL_Rect& part, const SDL_Rect& to,
+                       const SharpPicture& sharp, int hw, int hh) {
     const bool stretched = to.w != part.w || to.h != part.h;
-    // The whole picture at the output's scale (one size per picture, so it is
-    // made once), and where it lies when drawn unstretched.
+    // Where the whole picture lies when drawn unstretched.
     const Area whole = sharp.map({to.x - part.x, to.y - part.y, src->w, src->h});
-    const int hw = std::max(1, static_cast<int>(std::lround(src->w * sharp.scale)));
-    const int hh = std::max(1, static_cast<int>(std::lround(src->h * sharp.scale)));
-    SurfacePtr fallback;
-    const auto serial = reinterpret_cast<std::uintptr_t>(src->userdata);
-    const bool known = has_sharp_maker(src);
-    SDL_Surface* hi = sharp_version(src, sharp.scale, hw, hh, fallback);
-    if (!hi) return;
     const double kx = double(hi->w) / src->w, ky = double(hi->h) / src->h;
     SDL_Rect hi_part{static_cast<int>(std::lround(part.x * kx)), static_cast<int>(std::lround(part.y * ky)),
                      static_cast<int>(std::lround(part.w * kx)), static_cast<int>(std::lround(part.h * ky))};
@@ -105,6 +103,31 @@ void mirror(SDL_Surface* src, const SDL_Rect& part, SDL_Surface* frame, const SD
     // the same for every drawing (its rounded size may be a pixel short of
     // that, which left a seam of what lay below beside the next drawing).
     if (stretched || (hi->w == hw && hi->h == hh)) at = sdl(sharp.map(area(to)));
+    return {hi_part, at};
+}
+
+// Held until drawn: the picture's owner may free or replace it before the frame is shown.
+std::shared_ptr<SDL_Surface> held_until_drawn(SDL_Surface* hi, SurfacePtr& fallback) {
+    if (fallback) return {fallback.release(), SDL_FreeSurface};
+    ++hi->refcount;
+    return {hi, SDL_FreeSurface};
+}
+
+}  // namespace
+
+void mirror(SDL_Surface* src, const SDL_Rect& part, SDL_Surface* frame, const SDL_Rect& to,
+            FrameRecord& record) {
+    const SharpPicture& sharp = record.sharp;
+    if (part.w <= 0 || part.h <= 0 || to.w <= 0 || to.h <= 0) return;
+    // The whole picture at the output's scale: one size per picture, so it is made once.
+    const int hw = std::max(1, static_cast<int>(std::lround(src->w * sharp.scale)));
+    const int hh = std::max(1, static_cast<int>(std::lround(src->h * sharp.scale)));
+    SurfacePtr fallback;
+    const auto serial = reinterpret_cast<std::uintptr_t>(src->userdata);
+    const bool known = has_sharp_maker(src);
+    SDL_Surface* hi = sharp_version(src, sharp.scale, hw, hh, fallback);
+    if (!hi) return;
+    const auto [hi_part, at] = sharp_place(src, hi, part, to, sharp, hw, hh);
     const bool scaled = at.w != hi_part.w || at.h != hi_part.h;
     // The picture's own way of drawing: blended or copied, with its fade.
     SDL_BlendMode mode;
@@ -119,15 +142,8 @@ void mirror(SDL_Surface* src, const SDL_Rect& part, SDL_Surface* frame, const SD
                static_cast<int>(mode), alpha},
               {}};
     SDL_IntersectRect(&at, &clip, &op.key.bounds);
-    // Held until drawn: the picture's owner may free or replace it before the frame is shown.
-    std::shared_ptr<SDL_Surface> held;
-    if (fallback) {
-        held.reset(fallback.release(), SDL_FreeSurface);
-    } else {
-        ++hi->refcount;
-        held.reset(hi, SDL_FreeSurface);
-    }
-    op.draw = [held, hi_part, at, clip, mode, alpha, scaled](SDL_Surface* out, const SDL_Rect* limit) {
+    op.draw = [held = held_until_drawn(hi, fallback), hi_part, at, clip, mode, alpha, scaled](
+                  SDL_Surface* out, const SDL_Rect* limit) {
         const SDL_Rect within = clip_within(clip, limit);
         SDL_SetClipRect(out, &within);
         SDL_SetSurfaceBlendMode(held.get(), mode);
