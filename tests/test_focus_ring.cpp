@@ -40,18 +40,22 @@ protected:
         EXPECT_TRUE(focused);
         const SDL_Rect r = focused->rect;
         const Area shown = fit_frame(out()->w, out()->h, kW, kH);
-        const Area at = frame_to_output(
-            shown, {r.x - kRingGap, r.y - kRingGap, r.w + 2 * kRingGap, r.h + 2 * kRingGap}, kW, kH);
         line = kRingLineWidth * GetParam();
+        // The ring's lines stand outside the area and its gap.
+        const int outset = kRingGap * GetParam() + kRingLines * line;
+        const Area at = frame_to_output(shown, {r.x, r.y, r.w, r.h}, kW, kH);
+        const Area ring{at.x - outset, at.y - outset, at.w + 2 * outset, at.h + 2 * outset};
         // On the picture, even around an area at its edge.
-        const int x0 = std::max(at.x, shown.x), y0 = std::max(at.y, shown.y);
-        return {x0, y0, std::min(at.x + at.w, shown.x + shown.w) - x0, std::min(at.y + at.h, shown.y + shown.h) - y0};
+        const int x0 = std::max(ring.x, shown.x), y0 = std::max(ring.y, shown.y);
+        return {x0, y0, std::min(ring.x + ring.w, shown.x + shown.w) - x0,
+                std::min(ring.y + ring.h, shown.y + shown.h) - y0};
     }
     // Every pixel off the ring is as `before`; the ring's three lines are dark, bright, dark.
     void expect_ring_over(const std::vector<Uint32>& before) {
         int line = 0;
         const SDL_Rect ring = ring_on_output(line);
-        const SDL_Rect hole{ring.x + 4 * line, ring.y + 4 * line, ring.w - 8 * line, ring.h - 8 * line};
+        const SDL_Rect hole{ring.x + kRingLines * line, ring.y + kRingLines * line, ring.w - 2 * kRingLines * line,
+                            ring.h - 2 * kRingLines * line};
         const std::vector<Uint32> now = qc::test::pixels_of(out());
         int off_ring_changed = 0;
         for (int y = 0; y < out()->h; ++y)

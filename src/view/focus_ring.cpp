@@ -117,10 +117,14 @@ RingOverShowing::~RingOverShowing() {
     if (r->wanted) {
         const Area shown = fit_frame(out->w, out->h, frame_->w, frame_->h);
         const SDL_Rect area = grown(*r->wanted, kRingGap);
-        // Kept on the picture: an area at its edge gets all four sides.
         Area at = frame_to_output(shown, {area.x, area.y, area.w, area.h}, frame_->w, frame_->h);
-        at = clamped_to(at, shown);
         const int line = std::max(1, static_cast<int>(std::lround(kRingLineWidth * double(shown.w) / frame_->w)));
+        // The ring's four lines stand outside the gap: a small label keeps
+        // every pixel of its text clear of them.
+        at = {at.x - kRingLines * line, at.y - kRingLines * line, at.w + 2 * kRingLines * line,
+              at.h + 2 * kRingLines * line};
+        // Kept on the picture: an area at its edge gets all four sides.
+        at = clamped_to(at, shown);
         const SDL_Rect bounds{0, 0, out->w, out->h};
         // Outside in: dark, bright (two lines wide), dark.
         const struct {

@@ -29,10 +29,12 @@ private:
     SDL_Surface* frame_;
 };
 
-// The ring's looks: two dark lines with a bright one between, so that one
-// of them stands out on any background, at this many output pixels each per
-// frame pixel of scale, and this far outside the area.
+// The ring's looks: two dark lines with a bright one of two lines' width
+// between (four lines in all), so that one of them stands out on any
+// background, at this many output pixels each per frame pixel of scale, and
+// this far outside the area.
 inline constexpr int kRingLineWidth = 2;
+inline constexpr int kRingLines = 4;
 inline constexpr int kRingGap = 3;
 
 }  // namespace qc
