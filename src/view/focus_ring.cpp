@@ -107,6 +107,50 @@ RingOverShowing::RingOverShowing(SDL_Window* window, SDL_Surface* frame) : windo
     r->drawn_on = nullptr;
 }
 
+namespace {
+
+// Where the ring around the frame's `wanted` stands on `out`, and its line's width there.
+struct RingPlace {
+    Area at;
+    int line;
+};
+
+RingPlace ring_place(const SDL_Surface* out, const SDL_Surface* frame, const SDL_Rect& wanted) {
+    const Area shown = fit_frame(out->w, out->h, frame->w, frame->h);
+    const SDL_Rect area = grown(wanted, kRingGap);
+    Area at = frame_to_output(shown, {area.x, area.y, area.w, area.h}, frame->w, frame->h);
+    const int line = std::max(1, static_cast<int>(std::lround(kRingLineWidth * double(shown.w) / frame->w)));
+    // The ring's four lines stand outside the gap: a small label keeps
+    // every pixel of its text clear of them.
+    at = {at.x - kRingLines * line, at.y - kRingLines * line, at.w + 2 * kRingLines * line,
+          at.h + 2 * kRingLines * line};
+    // Kept on the picture: an area at its edge gets all four sides.
+    return {clamped_to(at, shown), line};
+}
+
+// Draws the ring on `out`, keeping in `strips` the pixels it covers.
+void draw_ring(SDL_Surface* out, const RingPlace& place, std::vector<Strip>& strips) {
+    const int line = place.line;
+    const SDL_Rect bounds{0, 0, out->w, out->h};
+    // Outside in: dark, bright (two lines wide), dark.
+    const struct {
+        int inset, width;
+        SDL_Color c;
+    } layers[] = {{0, line, kRingDark}, {line, 2 * line, kRingBright}, {3 * line, line, kRingDark}};
+    for (const auto& layer : layers) {
+        const SDL_Rect ring = grown({place.at.x, place.at.y, place.at.w, place.at.h}, -layer.inset);
+        const Uint32 colour = SDL_MapRGB(out->format, layer.c.r, layer.c.g, layer.c.b);
+        for (const SDL_Rect& side : sides(ring, layer.width, bounds)) {
+            Strip strip{side, {}};
+            copy_strip(out, strip, true);
+            SDL_FillRect(out, &side, colour);
+            strips.push_back(std::move(strip));
+        }
+    }
+}
+
+}  // namespace
+
 RingOverShowing::~RingOverShowing() {
     RingState* r = ring_of(frame_);
     if (!r || !window_shown(window_)) return;
@@ -115,32 +159,7 @@ RingOverShowing::~RingOverShowing() {
     std::vector<Strip> lifted = std::move(r->strips);
     r->strips.clear();
     if (r->wanted) {
-        const Area shown = fit_frame(out->w, out->h, frame_->w, frame_->h);
-        const SDL_Rect area = grown(*r->wanted, kRingGap);
-        Area at = frame_to_output(shown, {area.x, area.y, area.w, area.h}, frame_->w, frame_->h);
-        const int line = std::max(1, static_cast<int>(std::lround(kRingLineWidth * double(shown.w) / frame_->w)));
-        // The ring's four lines stand outside the gap: a small label keeps
-        // every pixel of its text clear of them.
-        at = {at.x - kRingLines * line, at.y - kRingLines * line, at.w + 2 * kRingLines * line,
-              at.h + 2 * kRingLines * line};
-        // Kept on the picture: an area at its edge gets all four sides.
-        at = clamped_to(at, shown);
-        const SDL_Rect bounds{0, 0, out->w, out->h};
-        // Outside in: dark, bright (two lines wide), dark.
-        const struct {
-            int inset, width;
-            SDL_Color c;
-        } layers[] = {{0, line, kRingDark}, {line, 2 * line, kRingBright}, {3 * line, line, kRingDark}};
-        for (const auto& layer : layers) {
-            const SDL_Rect ring = grown({at.x, at.y, at.w, at.h}, -layer.inset);
-            const Uint32 colour = SDL_MapRGB(out->format, layer.c.r, layer.c.g, layer.c.b);
-            for (const SDL_Rect& side : sides(ring, layer.width, bounds)) {
-                Strip strip{side, {}};
-                copy_strip(out, strip, true);
-                SDL_FillRect(out, &side, colour);
-                r->strips.push_back(std::move(strip));
-            }
-        }
+        draw_ring(out, ring_place(out, frame_, *r->wanted), r->strips);
         r->drawn_on = out;
         r->drawn_w = out->w;
         r->drawn_h = out->h;
