@@ -127,7 +127,8 @@ void mirror(SDL_Surface* src, const SDL_Rect& part, SDL_Surface* frame, const SD
     const bool known = has_sharp_maker(src);
     SDL_Surface* hi = sharp_version(src, sharp.scale, hw, hh, fallback);
     if (!hi) return;
-    const auto [hi_part, at] = sharp_place(src, hi, part, to, sharp, hw, hh);
+    const SharpPlace place = sharp_place(src, hi, part, to, sharp, hw, hh);
+    const SDL_Rect hi_part = place.part, at = place.at;
     const bool scaled = at.w != hi_part.w || at.h != hi_part.h;
     // The picture's own way of drawing: blended or copied, with its fade.
     SDL_BlendMode mode;
