@@ -58,7 +58,6 @@ struct UseSeams {
     }
 };
 
-SDL_Point centre(const SDL_Rect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
 
 // A left click as SDL delivers it; under the dummy driver only a warp moves the pointer.
 void push_click(SDL_Window* window, SDL_Point p) {
@@ -108,12 +107,12 @@ void play(Main& m, FastClock& fast, const PlayPlan& plan) {
 
     // The menu sells what the player can pay for and has the level for.
     for (const auto& icon : game.menu.app_buttons) {
-        pass_with(centre(icon->rect));
+        pass_with(middle(icon->rect));
         close_apps();
     }
     for (int k = 0; k < 3; ++k) {
-        pass_with(centre(game.left.quibbet_button->rect));
-        pass_with(centre(game.left.bear_button->rect));
+        pass_with(middle(game.left.quibbet_button->rect));
+        pass_with(middle(game.left.bear_button->rect));
     }
     // Every app is open to the play from here on, bought or not.
     for (App* app : apps.apps) app->purchased = true;
@@ -123,7 +122,7 @@ void play(Main& m, FastClock& fast, const PlayPlan& plan) {
     for (int k = 0; k < 3; ++k)
         for (const SDL_Rect& r : {hack.sub_button->rect, hack.ppc_button->rect, hack.like_button->rect,
                                   hack.keyword_show->msg_image_rect})
-            pass_with(centre(r));
+            pass_with(middle(r));
     hack.pick_keywords();
     close_apps();
 
@@ -145,10 +144,10 @@ void play(Main& m, FastClock& fast, const PlayPlan& plan) {
     fast.t += 3;  // past every stock's start-up gate
     for (int k = 0; k < plan.passes; ++k) {
         if (k % 10 == 0) fast.t += 1;  // an audience tick is due
-        if (k == plan.passes / 2) pass_with(centre(market.buy_stock_btns[1]->msg_image_rect));
+        if (k == plan.passes / 2) pass_with(middle(market.buy_stock_btns[1]->msg_image_rect));
         m.pass();
     }
-    pass_with(centre(market.buy_stock_btns[1]->msg_image_rect));  // sold, or bought when it was not held
+    pass_with(middle(market.buy_stock_btns[1]->msg_image_rect));  // sold, or bought when it was not held
     close_apps();
 }
 

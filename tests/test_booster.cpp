@@ -26,7 +26,6 @@ protected:
         hack.purchased = true;
         m.game->show_panel(hack);
     }
-    static SDL_Point centre(const SDL_Rect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
     // One input event handled as the main loop would, without a frame.
     void click(SDL_Point p) {
         test::push_click(m.window, p.x, p.y);
@@ -61,7 +60,7 @@ TEST_F(BoosterTest, PricesRiseWithEveryPurchase) {
         long long total = 0;
         for (long long p : r.prices) total += p;
         s.quibbets = total;  // exactly enough: every price test allows equality
-        const SDL_Point at = centre(((hack).*(r.button))->rect);
+        const SDL_Point at = middle(((hack).*(r.button))->rect);
         for (size_t k = 0; k < r.prices.size(); ++k) {
             const double before = s.quibbets.value();
             click(at);
@@ -79,7 +78,7 @@ TEST_F(BoosterTest, ASubscriberPriceStopsAtTheSaveBoundInsteadOfWrapping) {
     // the price stops at the one a save may hold.
     s.sub_cost = kSaveLimit - 100;
     s.quibbets = Num(kRealSaveLimit);
-    const SDL_Point sub = centre(hack.sub_button->rect);
+    const SDL_Point sub = middle(hack.sub_button->rect);
     click(sub);
     EXPECT_EQ(s.sub_cost, kSaveLimit);
     click(sub);
@@ -88,7 +87,7 @@ TEST_F(BoosterTest, ASubscriberPriceStopsAtTheSaveBoundInsteadOfWrapping) {
 }
 
 TEST_F(BoosterTest, LikeIsTestedAtTheOldPriceAndPaidAtTheNew) {
-    const SDL_Point like = centre(hack.like_button->rect);
+    const SDL_Point like = middle(hack.like_button->rect);
     s.like_cost = 10;
     s.like_give = 5;
     s.quibbets = 9.9;
@@ -124,14 +123,14 @@ TEST_F(BoosterTest, RevealCostsExactly1000) {
     frame();
     EXPECT_EQ(hack.keyword_show->shown_text(), "Show todays's popular searches for 1000 quibbets");
     EXPECT_EQ(hack.keyword_show->text_color, kBlack);
-    click(centre(hack.keyword_show->msg_image_rect));
+    click(middle(hack.keyword_show->msg_image_rect));
     EXPECT_EQ(s.quibbets.value(), 0.0);
     EXPECT_TRUE(s.daily_keywords);
     frame();
     EXPECT_EQ(hack.keyword_box->shown_text(), "The most popular searches today are: poop, bear");
 
     s.quibbets = 5000;
-    click(centre(hack.keyword_box->msg_image_rect));
+    click(middle(hack.keyword_box->msg_image_rect));
     EXPECT_EQ(s.quibbets.value(), 5000.0) << "the revealed line is free and does nothing";
 }
 
@@ -162,7 +161,7 @@ TEST_F(BoosterTest, ShortOfTheRevealShowsTheMissingAmountInRed) {
         frame();
         EXPECT_EQ(hack.keyword_show->shown_text(), c.text);
         EXPECT_EQ(hack.keyword_show->text_color, kRed);
-        click(centre(hack.keyword_show->msg_image_rect));
+        click(middle(hack.keyword_show->msg_image_rect));
         EXPECT_EQ(s.quibbets.value(), c.quibbets);
         EXPECT_FALSE(s.daily_keywords);
     }
@@ -250,7 +249,7 @@ TEST_F(BoosterTest, EscapeOrTheBackArrowClose) {
     EXPECT_FALSE(hack.is_open());
 
     m.game->show_panel(hack);
-    click(centre(hack.back_button->rect));
+    click(middle(hack.back_button->rect));
     EXPECT_FALSE(hack.is_open());
 }
 

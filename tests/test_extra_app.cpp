@@ -81,7 +81,6 @@ struct TallyRegistered {
     }
 };
 
-SDL_Point centre(const SDL_Rect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
 
 class ExtraAppTest : public ::testing::Test {
 protected:
@@ -96,7 +95,7 @@ protected:
         push_click(m->window, p.x, p.y);
         m->pass();
     }
-    SDL_Point icon() { return centre(game().menu.app_buttons.back()->rect); }
+    SDL_Point icon() { return middle(game().menu.app_buttons.back()->rect); }
 };
 
 TEST_F(ExtraAppTest, ItIsSoldLikeTheOthersAndOpensOnceBought) {
@@ -124,7 +123,7 @@ TEST_F(ExtraAppTest, ItIsSoldLikeTheOthersAndOpensOnceBought) {
         EXPECT_EQ(game().red_message.box ? game().red_message.box->shown_text() : "", c.told) << c.name;
         if (!c.bought) return;
         // Closed by its back arrow, opened again for nothing; the next start knows it is bought.
-        click(centre(tally().back_button->rect));
+        click(middle(tally().back_button->rect));
         EXPECT_EQ(game().panel(), nullptr) << c.name;
         const Num before = m->progress.quibbets;  // level 1 earns a little every second
         click(icon());
@@ -195,7 +194,7 @@ TEST_F(ExtraAppTest, ItsFigureFollowsItWhileOpenAndStaysWhenClosed) {
     EXPECT_EQ(tally().taps, 12);
     EXPECT_EQ(line.shown_text(), "12 taps");
     EXPECT_FALSE(test::same_pixels(before.get(), m->surface, drawn)) << "the new count is not on the screen";
-    click(centre(tally().back_button->rect));
+    click(middle(tally().back_button->rect));
     tally().taps = 40;  // counted while closed: the pane keeps what it showed last
     m->pass();
     EXPECT_EQ(line.shown_text(), "12 taps");

@@ -65,7 +65,6 @@ struct NoticeScreen final : Screen {
     int oks = 0;
 };
 
-SDL_Point centre(const SDL_Rect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
 
 class ExtraScreenTest : public ::testing::Test {
 protected:
@@ -95,7 +94,7 @@ TEST_F(ExtraScreenTest, OpensOverTheGameTakesItsEventsAndDrawsItsFrame) {
     EXPECT_EQ(notice.frames, 1);
     EXPECT_EQ(test::pixel(m.surface, 10, 10), kNoticePaper);
     // Its area is where the pointer shows a hand, and nowhere else.
-    EXPECT_TRUE(m.screens.top()->takes_click_at(centre(kOkArea)));
+    EXPECT_TRUE(m.screens.top()->takes_click_at(middle(kOkArea)));
     EXPECT_FALSE(m.screens.top()->takes_click_at({10, 10}));
 }
 
@@ -107,7 +106,7 @@ TEST_F(ExtraScreenTest, ClosedByItsAreaOrEscapeAndThePlayGoesOn) {
     for (const Case c : {Case{"Escape", true}, Case{"OK", false}}) {
         open_notice();
         if (c.by_escape) test::push_key(SDLK_ESCAPE);
-        else test::push_click(m.window, centre(kOkArea));
+        else test::push_click(m.window, middle(kOkArea));
         m.turn();
         EXPECT_EQ(m.screens.top(), m.game.get()) << c.name;
         // The main screen's passes run again, and a click reaches the quibbet in the first.

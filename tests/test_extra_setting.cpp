@@ -38,7 +38,6 @@ struct TidyDeskAdded {
     ~TidyDeskAdded() { clear_extra_switches(); }
 };
 
-SDL_Point centre(const SDL_Rect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
 bool inside_frame(const SDL_Rect& r) { return r.x >= 0 && r.y >= 0 && r.x + r.w <= kFrameWidth && r.y + r.h <= kFrameHeight; }
 
 class ExtraSettingTest : public ::testing::Test {
@@ -82,8 +81,8 @@ TEST_F(ExtraSettingTest, ItsRowStandsUnderTheGamesOwnWithTheKeysBelowIt) {
             EXPECT_FALSE(SDL_HasIntersection(&shown[a], &shown[b])) << "widgets " << a << " and " << b;
     }
     // The pointer's hand and the keyboard's ring both read the areas: the switch is one of them.
-    EXPECT_TRUE(settings().takes_click_at(centre(row().switch_on->rect)));
-    EXPECT_FALSE(settings().takes_click_at(centre(row().label->msg_image_rect)));
+    EXPECT_TRUE(settings().takes_click_at(middle(row().switch_on->rect)));
+    EXPECT_FALSE(settings().takes_click_at(middle(row().label->msg_image_rect)));
 }
 
 TEST_F(ExtraSettingTest, EachClickTurnsItAndTheFileHoldsItAtOnceAndTheNextStartToo) {
@@ -91,7 +90,7 @@ TEST_F(ExtraSettingTest, EachClickTurnsItAndTheFileHoldsItAtOnceAndTheNextStartT
     SurfacePtr off(SDL_DuplicateSurface(m->surface));
     for (const bool on : {true, false, true}) {
         SCOPED_TRACE(on ? "turned on" : "turned off");
-        click(centre(row().switch_on->rect));
+        click(middle(row().switch_on->rect));
         EXPECT_EQ(row().on(), on);
         EXPECT_EQ(row().state->shown_text(), on ? "On" : "Off");
         EXPECT_EQ(saved_on(), on);
@@ -141,7 +140,7 @@ TEST_F(ExtraSettingTest, ABadValueInTheFileCostsOnlyItself) {
     open_settings();
     EXPECT_FALSE(row().on());
     // The next change writes a good one in its place.
-    click(centre(settings().volume->up->rect));
+    click(middle(settings().volume->up->rect));
     EXPECT_EQ(dir.read(kPreferencesFile), R"({"sound": false, "volume": 40, "reduced_motion": false, "tidy_desk": false})");
 }
 

@@ -317,12 +317,7 @@ TEST_F(PadPlay, SelectSavesAndQuitsFromTheMenuOnly) {
 }
 
 TEST_F(PadPlay, AOnTheFieldBringsTheOnscreenKeyboardAndBPutsItAwayBackToTheField) {
-    DoZizeApp& channel = *m.game->apps->channel;
-    channel.purchased = true;
-    m.game->open_panel(channel);
-    m.pass();
-    test::push_click(m.window, test::point_of(m, "post"));
-    m.pass();
+    DoZizeApp& channel = test::open_posting_form(m);
     ASSERT_TRUE(channel.posting);
     focus_on("text");
     pad->press(SDL_CONTROLLER_BUTTON_A);

@@ -26,11 +26,7 @@ protected:
     // The channel bought and open at its posting form.
     void SetUp() override {
         m.game->start_t = 1e18;  // no audience tick: nothing but the keys changes the game
-        ch.purchased = true;
-        m.game->open_panel(ch);
-        m.pass();
-        test::push_click(m.window, test::point_of(m, "post"));
-        m.pass();
+        test::open_posting_form(m);
         ASSERT_TRUE(ch.posting);
     }
 

@@ -19,7 +19,6 @@
 namespace qc {
 namespace {
 
-SDL_Point centre(const SDL_Rect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
 
 bool same_frame(SDL_Surface* a, SDL_Surface* b) { return test::same_pixels(a, b, {0, 0, a->w, a->h}); }
 
@@ -52,14 +51,14 @@ protected:
 };
 
 TEST_F(PointerTest, MainScreen) {
-    std::vector<Spot> spots{{"quibbet", centre(game.left.quibbet_button->rect), Pointer::Hand},
+    std::vector<Spot> spots{{"quibbet", middle(game.left.quibbet_button->rect), Pointer::Hand},
                             {"paper", {700, 450}, Pointer::Arrow},
-                            {"bear", centre(game.left.bear_button->rect), Pointer::Hand},
-                            {"title", centre(game.menu.title_img->msg_image_rect), Pointer::Arrow},
-                            {"help", centre(game.menu.help_btn->msg_image_rect), Pointer::Hand},
+                            {"bear", middle(game.left.bear_button->rect), Pointer::Hand},
+                            {"title", middle(game.menu.title_img->msg_image_rect), Pointer::Arrow},
+                            {"help", middle(game.menu.help_btn->msg_image_rect), Pointer::Hand},
                             {"paper corner", {1190, 590}, Pointer::Arrow}};
     // Locked or not, an icon takes a click (it buys, or says what is missing).
-    for (const auto& icon : game.menu.app_buttons) spots.push_back({"app icon", centre(icon->rect), Pointer::Hand});
+    for (const auto& icon : game.menu.app_buttons) spots.push_back({"app icon", middle(icon->rect), Pointer::Hand});
     check(spots);
 }
 
@@ -68,15 +67,15 @@ TEST_F(PointerTest, StockMarket) {
     open(app);
     s.quibbets = 5000;
     m.pass();  // lays the labels out
-    std::vector<Spot> spots{{"back arrow", centre(app.back_button->rect), Pointer::Hand},
+    std::vector<Spot> spots{{"back arrow", middle(app.back_button->rect), Pointer::Hand},
                             {"paper", {1150, 560}, Pointer::Arrow},
-                            {"reset", centre(app.reset_btn->msg_image_rect), Pointer::Hand},
-                            {"title", centre(app.title->msg_image_rect), Pointer::Arrow},
+                            {"reset", middle(app.reset_btn->msg_image_rect), Pointer::Hand},
+                            {"title", middle(app.title->msg_image_rect), Pointer::Arrow},
                             {"quibbet beside the app", test::point_of(m, "quibbet"), Pointer::Hand}};
     for (size_t k = 0; k < app.stocks.size(); ++k) {
-        spots.push_back({"stock name", centre(app.stock_btns[k]->rect), Pointer::Hand});
-        spots.push_back({"buy", centre(app.buy_stock_btns[k]->msg_image_rect), Pointer::Hand});
-        spots.push_back({"rise percent", centre(app.rise_percents[k]->msg_image_rect), Pointer::Arrow});
+        spots.push_back({"stock name", middle(app.stock_btns[k]->rect), Pointer::Hand});
+        spots.push_back({"buy", middle(app.buy_stock_btns[k]->msg_image_rect), Pointer::Hand});
+        spots.push_back({"rise percent", middle(app.rise_percents[k]->msg_image_rect), Pointer::Arrow});
     }
     check(spots);
 }
@@ -86,7 +85,7 @@ TEST_F(PointerTest, StockResetOnlyWhileShown) {
     open(app);
     s.quibbets = 5000;
     m.pass();
-    const SDL_Point reset = centre(app.reset_btn->msg_image_rect);
+    const SDL_Point reset = middle(app.reset_btn->msg_image_rect);
     s.quibbets = 10;
     check({{"hidden reset", reset, Pointer::Arrow}});
 }
@@ -95,13 +94,13 @@ TEST_F(PointerTest, Booster) {
     LikeSubHackApp& app = *game.apps->booster;
     open(app);
     m.pass();
-    const SDL_Point offer = centre(app.keyword_show->msg_image_rect);
-    check({{"back arrow", centre(app.back_button->rect), Pointer::Hand},
-           {"subscribers", centre(app.sub_button->rect), Pointer::Hand},
+    const SDL_Point offer = middle(app.keyword_show->msg_image_rect);
+    check({{"back arrow", middle(app.back_button->rect), Pointer::Hand},
+           {"subscribers", middle(app.sub_button->rect), Pointer::Hand},
            {"paper", {1150, 580}, Pointer::Arrow},
-           {"likes", centre(app.like_button->rect), Pointer::Hand},
-           {"per click", centre(app.ppc_button->rect), Pointer::Hand},
-           {"cost label", centre(app.ppc_counter->msg_image_rect), Pointer::Arrow},
+           {"likes", middle(app.like_button->rect), Pointer::Hand},
+           {"per click", middle(app.ppc_button->rect), Pointer::Hand},
+           {"cost label", middle(app.ppc_counter->msg_image_rect), Pointer::Arrow},
            {"keyword offer", offer, Pointer::Hand}});
     // Once bought, the keywords are only text.
     s.daily_keywords = true;
@@ -115,19 +114,19 @@ TEST_F(PointerTest, ChannelListsThenPostForm) {
     DoZizeApp& app = *game.apps->channel;
     open(app);
     m.pass();
-    const SDL_Point post = centre(app.post_button->rect);
-    check({{"back arrow", centre(app.back_button->rect), Pointer::Hand},
+    const SDL_Point post = middle(app.post_button->rect);
+    check({{"back arrow", middle(app.back_button->rect), Pointer::Hand},
            {"post", post, Pointer::Hand},
            {"paper", {1150, 580}, Pointer::Arrow},
-           {"text field, hidden", centre(app.video_text_input->rect), Pointer::Arrow}});
+           {"text field, hidden", middle(app.video_text_input->rect), Pointer::Arrow}});
     app.posting = true;
     m.pass();
-    std::vector<Spot> spots{{"text field", centre(app.video_text_input->rect), Pointer::Hand},
-                            {"submit", centre(app.submit_button->rect), Pointer::Hand},
+    std::vector<Spot> spots{{"text field", middle(app.video_text_input->rect), Pointer::Hand},
+                            {"submit", middle(app.submit_button->rect), Pointer::Hand},
                             {"paper", {1150, 580}, Pointer::Arrow},
-                            {"form label", centre(app.brand_choice->msg_image_rect), Pointer::Arrow}};
+                            {"form label", middle(app.brand_choice->msg_image_rect), Pointer::Arrow}};
     for (const auto& label : app.brands_textbox)
-        spots.push_back({"brand " + label->msg, centre(label->msg_image_rect), Pointer::Hand});
+        spots.push_back({"brand " + label->msg, middle(label->msg_image_rect), Pointer::Hand});
     check(spots);
 }
 
@@ -179,8 +178,8 @@ protected:
 
 TEST_F(RoundEndPointerTest, TheSequence) {
     finish_round();
-    const SDL_Point skip = centre(m.round_end->skip_btn->msg_image_rect);
-    const std::vector<Spot> spots{{"arrow", centre(m.round_end->next_btn->rect), Pointer::Hand},
+    const SDL_Point skip = middle(m.round_end->skip_btn->msg_image_rect);
+    const std::vector<Spot> spots{{"arrow", middle(m.round_end->next_btn->rect), Pointer::Hand},
                                   {"text", {600, 300}, Pointer::Arrow},
                                   {"skip", skip, Pointer::Hand},
                                   {"corner", {20, 20}, Pointer::Arrow}};

@@ -21,7 +21,6 @@
 namespace qc {
 namespace {
 
-SDL_Point centre(const SDL_Rect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
 bool same_frame(SDL_Surface* a, SDL_Surface* b) { return test::same_pixels(a, b, {0, 0, a->w, a->h}); }
 
 class SettingsScreenTest : public test::GameFixture {
@@ -44,7 +43,7 @@ protected:
 TEST_F(SettingsScreenTest, TheGearOpensItAndTheArrowOrEscapeBringTheMenuBack) {
     m.pass();
     SurfacePtr menu(SDL_DuplicateSurface(m.surface));
-    const SDL_Point gear = centre(game.menu.gear->rect);
+    const SDL_Point gear = middle(game.menu.gear->rect);
     // On the paper, clear of everything else the menu shows.
     for (const auto& icon : game.menu.app_buttons) EXPECT_FALSE(SDL_HasIntersection(&game.menu.gear->rect, &icon->rect));
     EXPECT_FALSE(SDL_HasIntersection(&game.menu.gear->rect, &game.menu.help_btn->msg_image_rect));
@@ -53,7 +52,7 @@ TEST_F(SettingsScreenTest, TheGearOpensItAndTheArrowOrEscapeBringTheMenuBack) {
         const char* what;
         std::function<void()> close;
     };
-    for (const Case& c : {Case{"the back arrow", [&] { click(centre(screen().back_button->rect)); }},
+    for (const Case& c : {Case{"the back arrow", [&] { click(middle(screen().back_button->rect)); }},
                           Case{"Escape", [&] { key(SDLK_ESCAPE); }}}) {
         SCOPED_TRACE(c.what);
         click(gear);
@@ -78,15 +77,15 @@ TEST_F(SettingsScreenTest, EachControlSetsSavesAndAppliesItsChoice) {
         bool reduced_motion;
     };
     const std::vector<Case> cases{
-        {"volume down", [](SettingsScreen& screen) { return centre(screen.volume->down->rect); }, true, 60, false},
-        {"volume up", [](SettingsScreen& screen) { return centre(screen.volume->up->rect); }, true, 80, false},
-        {"the third step", [](SettingsScreen& screen) { return centre(screen.volume->pips_on[2]->rect); }, true, 30, false},
-        {"the last step", [](SettingsScreen& screen) { return centre(screen.volume->pips_off[9]->rect); }, true, 100, false},
-        {"sound off", [](SettingsScreen& screen) { return centre(screen.sound->switch_on->rect); }, false, 70, false},
-        {"reduced motion", [](SettingsScreen& screen) { return centre(screen.motion->switch_off->rect); }, true, 70, true},
-        {"the title: nothing", [](SettingsScreen& screen) { return centre(screen.title->msg_image_rect); }, true, 70, false},
+        {"volume down", [](SettingsScreen& screen) { return middle(screen.volume->down->rect); }, true, 60, false},
+        {"volume up", [](SettingsScreen& screen) { return middle(screen.volume->up->rect); }, true, 80, false},
+        {"the third step", [](SettingsScreen& screen) { return middle(screen.volume->pips_on[2]->rect); }, true, 30, false},
+        {"the last step", [](SettingsScreen& screen) { return middle(screen.volume->pips_off[9]->rect); }, true, 100, false},
+        {"sound off", [](SettingsScreen& screen) { return middle(screen.sound->switch_on->rect); }, false, 70, false},
+        {"reduced motion", [](SettingsScreen& screen) { return middle(screen.motion->switch_off->rect); }, true, 70, true},
+        {"the title: nothing", [](SettingsScreen& screen) { return middle(screen.title->msg_image_rect); }, true, 70, false},
     };
-    click(centre(game.menu.gear->rect));
+    click(middle(game.menu.gear->rect));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         m.prefs.sound_on = true;
@@ -105,9 +104,9 @@ TEST_F(SettingsScreenTest, EachControlSetsSavesAndAppliesItsChoice) {
         EXPECT_EQ(game.panel(), &screen());
     }
     // The volume stops at its ends.
-    for (int k = 0; k < 12; ++k) click(centre(screen().volume->up->rect));
+    for (int k = 0; k < 12; ++k) click(middle(screen().volume->up->rect));
     EXPECT_EQ(m.prefs.volume, 100);
-    for (int k = 0; k < 12; ++k) click(centre(screen().volume->down->rect));
+    for (int k = 0; k < 12; ++k) click(middle(screen().volume->down->rect));
     EXPECT_EQ(m.prefs.volume, 0);
 }
 
@@ -123,7 +122,7 @@ TEST_F(SettingsScreenTest, WithoutASoundDeviceItSaysSoAndKeepsTheChoices) {
     };
     for (const bool device : {true, false}) {
         seams.sounds.device = device;
-        click(centre(game.menu.gear->rect));
+        click(middle(game.menu.gear->rect));
         ASSERT_EQ(game.panel(), &screen());
         m.pass();
         const TextBox& note = *screen().sound->no_device_note;
@@ -138,7 +137,7 @@ TEST_F(SettingsScreenTest, WithoutASoundDeviceItSaysSoAndKeepsTheChoices) {
 
 TEST_F(SettingsScreenTest, MMutesAnywhereButInAVideosText) {
     // The badge on the gear: red where the gear's face is orange.
-    const SDL_Point badge = centre(game.menu.muted_badge->rect);
+    const SDL_Point badge = middle(game.menu.muted_badge->rect);
     m.pass();
     const auto unmuted = test::pixel(m.surface, badge.x, badge.y);
     key(SDLK_m, "m");
@@ -168,7 +167,7 @@ TEST_F(SettingsScreenTest, MMutesAnywhereButInAVideosText) {
     game.show_panel(channel);
     channel.posting = true;
     m.pass();
-    click(centre(channel.video_text_input->rect));
+    click(middle(channel.video_text_input->rect));
     ASSERT_TRUE(channel.typing);
     key(SDLK_m, "m");
     EXPECT_EQ(channel.typed_text, "m");
@@ -182,7 +181,7 @@ TEST_F(SettingsScreenTest, MMutesAnywhereButInAVideosText) {
 
     // The form closed (Escape) with the field still taking keys: back in the
     // list, M types there and only there.
-    click(centre(channel.video_text_input->rect));
+    click(middle(channel.video_text_input->rect));
     ASSERT_TRUE(channel.typing);
     key(SDLK_ESCAPE);
     game.show_panel(channel);
@@ -298,7 +297,7 @@ TEST_F(SettingsScreenTest, ReducedMotionLeavesTheVictoryScreenStill) {
 }
 
 TEST_F(SettingsScreenTest, TheHandShowsOverEveryControl) {
-    click(centre(game.menu.gear->rect));
+    click(middle(game.menu.gear->rect));
     SettingsScreen& sc = screen();
     struct Spot {
         const char* what;
@@ -306,14 +305,14 @@ TEST_F(SettingsScreenTest, TheHandShowsOverEveryControl) {
         Pointer expected;
     };
     const std::vector<Spot> spots{
-        {"back arrow", centre(sc.back_button->rect), Pointer::Hand},
-        {"sound switch", centre(sc.sound->switch_on->rect), Pointer::Hand},
-        {"volume down", centre(sc.volume->down->rect), Pointer::Hand},
-        {"a volume step", centre(sc.volume->pips_on[4]->rect), Pointer::Hand},
-        {"volume up", centre(sc.volume->up->rect), Pointer::Hand},
-        {"motion switch", centre(sc.motion->switch_on->rect), Pointer::Hand},
-        {"a label", centre(sc.motion->label->msg_image_rect), Pointer::Arrow},
-        {"the keys", centre(sc.keys[1]->msg_image_rect), Pointer::Arrow},
+        {"back arrow", middle(sc.back_button->rect), Pointer::Hand},
+        {"sound switch", middle(sc.sound->switch_on->rect), Pointer::Hand},
+        {"volume down", middle(sc.volume->down->rect), Pointer::Hand},
+        {"a volume step", middle(sc.volume->pips_on[4]->rect), Pointer::Hand},
+        {"volume up", middle(sc.volume->up->rect), Pointer::Hand},
+        {"motion switch", middle(sc.motion->switch_on->rect), Pointer::Hand},
+        {"a label", middle(sc.motion->label->msg_image_rect), Pointer::Arrow},
+        {"the keys", middle(sc.keys[1]->msg_image_rect), Pointer::Arrow},
         {"paper", {1150, 580}, Pointer::Arrow},
         {"the quibbet beside it", test::point_of(m, "quibbet"), Pointer::Hand},
     };

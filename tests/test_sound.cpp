@@ -28,7 +28,6 @@
 namespace qc {
 namespace {
 
-SDL_Point centre(const SDL_Rect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
 
 // A started game of its own for each case, on the seams.
 struct Played {
@@ -103,51 +102,51 @@ TEST(SoundRequests, EachActionAsksForItsOwnEffect) {
         {"a bought app opened", [](Played& p) { p.game.apps->booster->purchased = true; },
          [](Played& p) { p.click("Sub and Like Hack"); }, {}},
         {"a subscriber bought", [&](Played& p) { booster(p, 100000); },
-         [](Played& p) { p.click(centre(p.game.apps->booster->sub_button->rect)); }, {Sound::BuySubscriber}},
+         [](Played& p) { p.click(middle(p.game.apps->booster->sub_button->rect)); }, {Sound::BuySubscriber}},
         {"a like bought", [&](Played& p) { booster(p, 100000); },
-         [](Played& p) { p.click(centre(p.game.apps->booster->like_button->rect)); }, {Sound::BuyLike}},
+         [](Played& p) { p.click(middle(p.game.apps->booster->like_button->rect)); }, {Sound::BuyLike}},
         {"a quibbet per click bought", [&](Played& p) { booster(p, 100000); },
-         [](Played& p) { p.click(centre(p.game.apps->booster->ppc_button->rect)); }, {Sound::BuyPerClick}},
+         [](Played& p) { p.click(middle(p.game.apps->booster->ppc_button->rect)); }, {Sound::BuyPerClick}},
         {"the keywords bought", [&](Played& p) { booster(p, 100000); },
-         [](Played& p) { p.click(centre(p.game.apps->booster->keyword_show->msg_image_rect)); }, {Sound::BuyKeywords}},
+         [](Played& p) { p.click(middle(p.game.apps->booster->keyword_show->msg_image_rect)); }, {Sound::BuyKeywords}},
         {"a subscriber too dear", [&](Played& p) { booster(p, 3); },
-         [](Played& p) { p.click(centre(p.game.apps->booster->sub_button->rect)); }, {Sound::Refused}},
+         [](Played& p) { p.click(middle(p.game.apps->booster->sub_button->rect)); }, {Sound::Refused}},
         {"a like too dear", [&](Played& p) { booster(p, 3); },
-         [](Played& p) { p.click(centre(p.game.apps->booster->like_button->rect)); }, {Sound::Refused}},
+         [](Played& p) { p.click(middle(p.game.apps->booster->like_button->rect)); }, {Sound::Refused}},
         {"the keywords too dear", [&](Played& p) { booster(p, 3); },
-         [](Played& p) { p.click(centre(p.game.apps->booster->keyword_show->msg_image_rect)); }, {Sound::Refused}},
+         [](Played& p) { p.click(middle(p.game.apps->booster->keyword_show->msg_image_rect)); }, {Sound::Refused}},
         {"a video posted", [&](Played& p) { form(p, 1000); },
-         [](Played& p) { p.click(centre(p.game.apps->channel->submit_button->rect)); }, {Sound::PostVideo}},
+         [](Played& p) { p.click(middle(p.game.apps->channel->submit_button->rect)); }, {Sound::PostVideo}},
         {"a video too dear", [&](Played& p) { form(p, 3); },
-         [](Played& p) { p.click(centre(p.game.apps->channel->submit_button->rect)); }, {Sound::Refused}},
+         [](Played& p) { p.click(middle(p.game.apps->channel->submit_button->rect)); }, {Sound::Refused}},
         {"a stock bought", [&](Played& p) { stock_row(p, 500, 1000); },
-         [](Played& p) { p.click(centre(p.game.apps->stocks->buy_stock_btns[1]->msg_image_rect)); },
+         [](Played& p) { p.click(middle(p.game.apps->stocks->buy_stock_btns[1]->msg_image_rect)); },
          {Sound::BuyStock}},
         {"a stock too dear", [&](Played& p) { stock_row(p, 500, 100); },
-         [](Played& p) { p.click(centre(p.game.apps->stocks->buy_stock_btns[1]->msg_image_rect)); },
+         [](Played& p) { p.click(middle(p.game.apps->stocks->buy_stock_btns[1]->msg_image_rect)); },
          {Sound::Refused}},
         {"a stock sold",
          [&](Played& p) {
              stock_row(p, 500, 1000);
-             p.click(centre(p.game.apps->stocks->buy_stock_btns[1]->msg_image_rect));
+             p.click(middle(p.game.apps->stocks->buy_stock_btns[1]->msg_image_rect));
          },
-         [](Played& p) { p.click(centre(p.game.apps->stocks->buy_stock_btns[1]->msg_image_rect)); },
+         [](Played& p) { p.click(middle(p.game.apps->stocks->buy_stock_btns[1]->msg_image_rect)); },
          {Sound::SellStock}},
         {"the market reset", [&](Played& p) { stock_row(p, 500, 5000); },
-         [](Played& p) { p.click(centre(p.game.apps->stocks->reset_btn->msg_image_rect)); }, {Sound::ResetMarket}},
+         [](Played& p) { p.click(middle(p.game.apps->stocks->reset_btn->msg_image_rect)); }, {Sound::ResetMarket}},
         {"a chart opened", [&](Played& p) { stock_row(p, 500, 5000); },
          [](Played& p) {
              // Only the event: the chart itself would open, modal, in the next frame.
              StockApp& market = *p.game.apps->stocks;
-             test::push_click(p.m.window, centre(market.stock_btns[2]->rect).x, centre(market.stock_btns[2]->rect).y);
+             test::push_click(p.m.window, middle(market.stock_btns[2]->rect).x, middle(market.stock_btns[2]->rect).y);
              p.m.take_events();
              EXPECT_TRUE(market.stocks[2]->chart_wanted);
              market.stocks[2]->chart_wanted = false;
          },
          {Sound::OpenChart}},
-        {"the settings opened", nullptr, [](Played& p) { p.click(centre(p.game.menu.gear->rect)); }, {}},
-        {"the volume raised: a click to hear it", [](Played& p) { p.click(centre(p.game.menu.gear->rect)); },
-         [](Played& p) { p.click(centre(p.game.apps->settings_screen->volume->up->rect)); }, {Sound::Click}},
+        {"the settings opened", nullptr, [](Played& p) { p.click(middle(p.game.menu.gear->rect)); }, {}},
+        {"the volume raised: a click to hear it", [](Played& p) { p.click(middle(p.game.menu.gear->rect)); },
+         [](Played& p) { p.click(middle(p.game.apps->settings_screen->volume->up->rect)); }, {Sound::Click}},
         {"M", nullptr, [](Played& p) { test::push_key(SDLK_m, "m"), p.m.pass(); }, {}},
     };
     for (const Action& a : actions) {

@@ -98,7 +98,6 @@ protected:
     void history(Row r, const std::string& content) {
         dir.write(std::string("data/stocks/") + kStockNames[r] + ".json", content);
     }
-    static SDL_Point centre(const SDL_Rect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
     void click(SDL_Point p, int button = 1) {
         test::push_click(main_->window, p.x, p.y, button);
         main_->pass();
@@ -146,7 +145,7 @@ TEST_F(MarketTest, BuyIsBlackFromExactlyThePrice) {
         EXPECT_EQ(trade.shown_text(), "Buy") << c.name;
         EXPECT_EQ(trade.text_color, c.affordable ? kBlack : kRed) << c.name;
 
-        click(centre(trade.msg_image_rect));
+        click(middle(trade.msg_image_rect));
         EXPECT_EQ(stats().quibbets.value(), c.quibbets_after) << c.name;
         if (c.affordable) {
             EXPECT_EQ(market().selected_stock, kStockNames[c.row]) << c.name;
@@ -193,7 +192,7 @@ TEST_F(MarketTest, SecondBuyReplacesTheFirstWithoutRefund) {
     EXPECT_EQ(market().get_stock_val(), 420);
     EXPECT_EQ(main_->game->left.quibbets_stock->shown_text(), "120 from stocks");
 
-    click(centre(market().buy_stock_btns[kPoopsi]->msg_image_rect));
+    click(middle(market().buy_stock_btns[kPoopsi]->msg_image_rect));
     EXPECT_EQ(stats().quibbets.value(), 500.0);
     EXPECT_EQ(stats().stock_buy_price, 500);
     EXPECT_EQ(stats().stock, "poopsi");
@@ -216,7 +215,7 @@ TEST_F(MarketTest, SellPaysTheCurrentValueWhateverItIs) {
         history(c.row, c.history);
         start(c.quibbets, kStockNames[c.row], 500);
         main_->pass();
-        click(centre(market().buy_stock_btns[c.row]->msg_image_rect));
+        click(middle(market().buy_stock_btns[c.row]->msg_image_rect));
         EXPECT_EQ(stats().quibbets.value(), c.quibbets_after) << kStockNames[c.row];
         EXPECT_EQ(stats().stock_buy_price, 0);
         EXPECT_EQ(stats().stock, "");
@@ -231,7 +230,7 @@ TEST_F(MarketTest, PaidResetZeroesEveryStockAndKeepsTheHolding) {
     for (int k = 0; k < 4; ++k) history(static_cast<Row>(k), "[[0, 800], [0, 1]]");
     start("999", "poopsi", 500);
     main_->pass();
-    const SDL_Point reset = centre(market().reset_btn->msg_image_rect);
+    const SDL_Point reset = middle(market().reset_btn->msg_image_rect);
     click(reset);
     EXPECT_EQ(stats().quibbets.value(), 999.0) << "one short: nothing happens";
     EXPECT_EQ(stock(kPoopsi).value, 800);
@@ -289,7 +288,7 @@ TEST_F(MarketTest, ChartsRequestedBeforeAFrameOpenInRowOrder) {
     // Clicks are read where the pointer is when they are handled, so each is
     // handled before the pointer moves on.
     for (Row r : {kAbibos, kPingles}) {
-        const SDL_Point p = centre(market().stock_btns[r]->rect);
+        const SDL_Point p = middle(market().stock_btns[r]->rect);
         test::push_click(main_->window, p.x, p.y);
         main_->take_events();
     }
@@ -306,9 +305,9 @@ TEST_F(MarketTest, ChartsRequestedBeforeAFrameOpenInRowOrder) {
 TEST_F(MarketTest, AClickRightAfterAChartCountsInTheNextPass) {
     start();
     ChartAnswer answer(main_->window, ChartAnswer::Mode::CloseChart);
-    click(centre(market().stock_btns[kPoopsi]->rect));  // the chart opens and closes in this pass
+    click(middle(market().stock_btns[kPoopsi]->rect));  // the chart opens and closes in this pass
     ASSERT_EQ(answer.opened, std::vector<std::string>{"poopsi"});
-    click(centre(market().back_button->rect));
+    click(middle(market().back_button->rect));
     EXPECT_FALSE(market().is_open()) << "the click waited a frame behind the chart's last poll";
 }
 
@@ -316,7 +315,7 @@ TEST_F(MarketTest, EscapeClosesTheChartFromEitherWindow) {
     for (const auto mode : {ChartAnswer::Mode::EscapeOnChart, ChartAnswer::Mode::EscapeOnGame}) {
         start();
         ChartAnswer answer(main_->window, mode);
-        click(centre(market().stock_btns[kPoopsi]->rect));
+        click(middle(market().stock_btns[kPoopsi]->rect));
         ASSERT_EQ(answer.opened, std::vector<std::string>{"poopsi"});
         EXPECT_FALSE(answer.closed_by_fallback) << "Escape left the chart open";
         EXPECT_FALSE(stock(kPoopsi).chart_wanted);
@@ -329,7 +328,7 @@ TEST_F(MarketTest, EscapeClosesTheChartFromEitherWindow) {
 TEST_F(MarketTest, SecondCloseClickOnAChartDoesNotEndTheGame) {
     start();
     ChartAnswer answer(main_->window, ChartAnswer::Mode::CloseChartTwice);
-    click(centre(market().stock_btns[kPoopsi]->rect));
+    click(middle(market().stock_btns[kPoopsi]->rect));
     ASSERT_EQ(answer.opened.size(), 1u);
     EXPECT_NO_THROW(main_->pass());
     EXPECT_NE(main_->window, nullptr);
@@ -338,7 +337,7 @@ TEST_F(MarketTest, SecondCloseClickOnAChartDoesNotEndTheGame) {
 TEST_F(MarketTest, ClosingTheGameWindowDuringAChartClosesItSavesAndEnds) {
     start("42");
     ChartAnswer answer(main_->window, ChartAnswer::Mode::CloseGame);
-    click(centre(market().stock_btns[kPoopsi]->rect));
+    click(middle(market().stock_btns[kPoopsi]->rect));
     EXPECT_EQ(main_->exit_status, std::optional<int>(0));
     EXPECT_EQ(answer.opened, std::vector<std::string>{"poopsi"});
     EXPECT_EQ(main_->window, nullptr);
@@ -354,11 +353,11 @@ TEST_F(MarketTest, OnlyLeftClicksAndTheBackArrowCount) {
     test::push_key(SDLK_ESCAPE);
     main_->pass();
     EXPECT_TRUE(market().is_open()) << "Escape does nothing here";
-    click(centre(market().buy_stock_btns[kPoopsi]->msg_image_rect), 3);
+    click(middle(market().buy_stock_btns[kPoopsi]->msg_image_rect), 3);
     EXPECT_EQ(market().selected_stock, "");
-    click(centre(market().stock_btns[kPoopsi]->rect), 3);
+    click(middle(market().stock_btns[kPoopsi]->rect), 3);
     EXPECT_FALSE(stock(kPoopsi).chart_wanted);
-    click(centre(market().back_button->rect));
+    click(middle(market().back_button->rect));
     EXPECT_FALSE(market().is_open());
 }
 

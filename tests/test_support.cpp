@@ -11,6 +11,8 @@
 #include <sstream>
 
 #include "platform/gamepad.h"
+#include "screens/apps/dozize_app.h"
+#include "screens/game.h"
 #include "shell/main.h"
 
 namespace fs = std::filesystem;
@@ -253,6 +255,16 @@ std::vector<Uint32> pixels_of(SDL_Surface* s) {
         all.insert(all.end(), row, row + s->w);
     }
     return all;
+}
+
+DoZizeApp& open_posting_form(Main& main) {
+    DoZizeApp& channel = *main.game->apps->channel;
+    channel.purchased = true;
+    main.game->open_panel(channel);
+    main.pass();
+    push_click(main.window, area_centre(channel.hit_areas(), "post"));
+    main.pass();
+    return channel;
 }
 
 ChooserSeam::ChooserSeam(int answer) {

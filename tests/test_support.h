@@ -17,6 +17,11 @@
 #include "platform/system.h"
 #include "platform/sound.h"
 
+namespace qc {
+struct DoZizeApp;
+struct Main;
+}  // namespace qc
+
 namespace qc::test {
 
 using GameDir = GameFolder;
@@ -149,6 +154,10 @@ StartOutcome start_in_child(unsigned seconds = 20);
 // A black 8-bit grey PNG of w x h pixels, as an encoder writes it: a few KB
 // hold millions of pixels. Without `pixels`, the header alone (and the end).
 std::string grey_png(unsigned long w, unsigned long h, bool pixels = true);
+
+// The channel bought, opened from the menu's panel and its posting form shown,
+// by a click on its "post" button.
+DoZizeApp& open_posting_form(Main& main);
 
 // The message box of a damaged save answered with the button `answer`, and
 // what it was asked, while it lives.

@@ -208,16 +208,23 @@ bool Preferences::save() {
     return !unsaved;
 }
 
+namespace {
+
+Json value_of(const ChoiceMember& member, const Choices& choices) {
+    return member.is_switch() ? Json(member.switch_of(choices)) : Json(choices.*member.number);
+}
+
+}  // namespace
+
 void Preferences::put_choices() {
-    for (const ChoiceMember& member : choice_members())
-        file[member.name] = member.is_switch() ? Json(member.switch_of(*this)) : Json(this->*member.number);
+    for (const ChoiceMember& member : choice_members()) file[member.name] = value_of(member, *this);
 }
 
 std::string Preferences::fresh_text() {
-    Preferences fresh("", Unread{});
-    for (const ChoiceMember& member : own_choice_members())
-        fresh.file[member.name] = member.is_switch() ? Json(member.switch_of(fresh)) : Json(fresh.*member.number);
-    return to_json(fresh.file);
+    // The game's own members only: a new game's file is the same whoever asks.
+    Json fresh = Json::object();
+    for (const ChoiceMember& member : own_choice_members()) fresh[member.name] = value_of(member, Choices{});
+    return to_json(fresh);
 }
 
 void Preferences::check_file(const std::string& file_path) {

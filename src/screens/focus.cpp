@@ -6,11 +6,12 @@
 #include <numeric>
 #include <utility>
 
+#include "view/box.h"
+
 namespace qc {
 
 namespace {
 
-SDL_Point middle(const SDL_Rect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
 
 bool same_rect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
 

@@ -156,7 +156,7 @@ void LeftPane::draw(const PaneMotion& motion) const {
     if (motion.flash > 0) {
         // The bear's art is a whole scene: the glow lights it rather than hiding behind it.
         const SDL_Rect& r = bear_button->rect;
-        draw_glow(shell->surface, {r.x + r.w / 2, r.y + r.h / 2}, r.h / 2 + kGlowReach, kGold,
+        draw_glow(shell->surface, middle(r), r.h / 2 + kGlowReach, kGold,
                   kGlowStrength * motion.flash);
     }
     for (TextBox* counter : counters()) counter->draw_box();

@@ -26,7 +26,7 @@ const HitArea* area_named(const HitAreas& areas, std::string_view name) {
 SDL_Point area_centre(const HitAreas& areas, std::string_view name) {
     const HitArea* area = area_named(areas, name);
     if (!area) throw GameError("no area named " + std::string(name) + " on the screen shown");
-    return {area->rect.x + area->rect.w / 2, area->rect.y + area->rect.h / 2};
+    return middle(area->rect);
 }
 
 Screen::~Screen() {

@@ -99,7 +99,7 @@ void VictoryScreen::draw_victory_frame(double now) {
     if (!sparkles_running(now) || shell->prefs.reduced_motion) return;
     const double p = elapsed_fraction(now, golden_opened + kBurstDelay, kBurstLength);
     const SDL_Rect& pic = gold_quibbet->rect;
-    const SDL_Point mid{pic.x + pic.w / 2, pic.y + pic.h / 2};
+    const SDL_Point mid = middle(pic);
     for (const Sparkle& s : kSparkles) {
         const double q = (p - s.at) / kSparkleShare;
         if (q < 0 || q >= 1) continue;

@@ -8,6 +8,8 @@ namespace qc {
 
 // left <= px < left + w and top <= py < top + h; an empty rectangle holds nothing.
 bool rect_contains(const SDL_Rect& r, SDL_Point p);
+// The rectangle's middle pixel: where a click on it, the glow around it or the ring's reading order starts.
+inline SDL_Point middle(const SDL_Rect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
 
 struct Box {
     Box(Canvas* m, int width, int height, int x, int y);
