@@ -18,6 +18,7 @@
 #include "view/box_gui.h"
 #include "view/canvas.h"
 #include "view/frame_output.h"
+#include "view/scaling.h"
 #include "view/sharp_versions.h"
 
 namespace qc {
@@ -165,6 +166,84 @@ TEST_F(TextAtEveryScale, EveryPageOfTheRoundEndIsDrawnWhole) {
         }
         expect_drawn_whole(*end.skip_btn);
     }
+}
+
+// ---------------------------------------------------------------- drawings SDL refuses
+
+TEST(StretchedPicture, APalettedPictureIsStretchedAsItsColoursAre) {
+    // A text on its own background comes paletted, and SDL stretches no
+    // paletted picture onto the window's format.
+    SurfacePtr paletted(SDL_CreateRGBSurfaceWithFormat(0, 7, 5, 8, SDL_PIXELFORMAT_INDEX8));
+    ASSERT_TRUE(paletted);
+    const SDL_Color colours[] = {{0, 0, 0, 255}, {250, 250, 250, 255}, {200, 30, 40, 255}};
+    SDL_SetPaletteColors(paletted->format->palette, colours, 0, 3);
+    for (int y = 0; y < paletted->h; ++y)
+        for (int x = 0; x < paletted->w; ++x)
+            static_cast<Uint8*>(paletted->pixels)[y * paletted->pitch + x] = static_cast<Uint8>((x + 2 * y) % 3);
+    SurfacePtr colour(SDL_ConvertSurfaceFormat(paletted.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    SDL_SetSurfaceBlendMode(colour.get(), SDL_BLENDMODE_NONE);
+    const auto canvas = [] {
+        SurfacePtr c(SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 32, SDL_PIXELFORMAT_RGB888));
+        SDL_FillRect(c.get(), nullptr, 0x123456);
+        return c;
+    };
+    SurfacePtr expected = canvas(), drawn = canvas();
+    SDL_Rect at{3, 2, 22, 16};
+    ASSERT_EQ(SDL_BlitScaled(colour.get(), nullptr, expected.get(), &at), 0) << SDL_GetError();
+    at = {3, 2, 22, 16};
+    EXPECT_EQ(blit_nearest(paletted.get(), nullptr, drawn.get(), &at), 0) << SDL_GetError();
+    EXPECT_EQ(test::pixels_of(drawn.get()), test::pixels_of(expected.get()));
+}
+
+int lines_naming(const std::string& said, const std::string& what) {
+    int n = 0;
+    for (size_t at = said.find(what); at != std::string::npos; at = said.find(what, at + 1)) ++n;
+    return n;
+}
+
+TEST(FailedDrawing, APictureLeftOutIsNamedOnStderrOnce) {
+    // A locked picture: SDL draws it nowhere.
+    SurfacePtr locked(SDL_CreateRGBSurfaceWithFormat(0, 13, 11, 32, SDL_PIXELFORMAT_ARGB8888));
+    ASSERT_TRUE(locked);
+    SurfacePtr plain(SDL_CreateRGBSurfaceWithFormat(0, 40, 40, 32, SDL_PIXELFORMAT_RGB888));
+    ASSERT_EQ(SDL_LockSurface(locked.get()), 0);
+    testing::internal::CaptureStderr();
+    for (int k = 0; k < 3; ++k) {
+        blit(locked.get(), nullptr, plain.get(), {1, 1, 0, 0});
+        blit_scaled(locked.get(), plain.get(), {0, 0, 26, 22});
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(lines_naming(said, "13x11"), 1) << said;
+    EXPECT_NE(said.find("could not be drawn"), std::string::npos) << said;
+    SDL_UnlockSurface(locked.get());
+}
+
+class FailedDrawingOnAScaledWindow : public test::GameFixture {};
+
+TEST_F(FailedDrawingOnAScaledWindow, TheFrameAndItsSharpPictureEachNameWhatTheyLeaveOut) {
+    SDL_SetWindowSize(m.window, 2400, 1200);
+    m.pass();
+    m.pass();
+    ASSERT_NE(sharp_picture_of(m.surface), nullptr);
+    // Locked, the picture and its version at the window's scale: SDL draws neither.
+    const auto locked = [](int w, int h) {
+        SurfacePtr made(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+        if (made) SDL_LockSurface(made.get());
+        return made;
+    };
+    SurfacePtr picture = locked(17, 9);
+    ASSERT_TRUE(picture);
+    note_sharp_maker(picture.get(), [locked](double, int w, int h) { return locked(w, h); });
+    testing::internal::CaptureStderr();
+    for (int k = 0; k < 3; ++k) {
+        blit(picture.get(), nullptr, m.surface, {5, 5, 0, 0});
+        m.pass();
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(lines_naming(said, "17x9"), 1) << said;
+    EXPECT_EQ(lines_naming(said, "34x18"), 1) << said;
+    EXPECT_NE(said.find("at the window's scale"), std::string::npos) << said;
+    SDL_UnlockSurface(picture.get());
 }
 
 }  // namespace

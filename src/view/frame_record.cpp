@@ -31,10 +31,10 @@ constexpr size_t kMostFailuresSaid = 16;
 
 void drawing_failed(const SDL_Surface* picture, const std::string& why) {
     static std::set<std::string> said;
-    const std::string kind = std::string(SDL_GetPixelFormatName(picture->format->format)) + ": " + why;
-    if (said.size() < kMostFailuresSaid && said.insert(kind).second)
-        std::fprintf(stderr, "Quibbet Clicker: a %dx%d picture (%s) could not be drawn\n", picture->w, picture->h,
-                     kind.c_str());
+    const std::string kind = std::to_string(picture->w) + "x" + std::to_string(picture->h) + " " +
+                             SDL_GetPixelFormatName(picture->format->format) + " picture";
+    if (said.size() < kMostFailuresSaid && said.insert(kind + why).second)
+        std::fprintf(stderr, "Quibbet Clicker: a %s could not be drawn (%s)\n", kind.c_str(), why.c_str());
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "platform/window.h"
@@ -158,7 +159,7 @@ void mirror(SDL_Surface* src, const SDL_Rect& part, SDL_Surface* frame, const SD
         SDL_Rect from = hi_part, to_at = at;
         const int failed = scaled ? blit_nearest(held.get(), &from, out, &to_at)
                                   : SDL_BlitSurface(held.get(), &from, out, &to_at);
-        if (failed) drawing_failed(held.get(), SDL_GetError());
+        if (failed) drawing_failed(held.get(), std::string("at the window's scale: ") + SDL_GetError());
     };
     record.pending.push_back(std::move(op));
 }
