@@ -160,7 +160,14 @@ SurfacePtr render_scaled(int size, double scale, SDL_Point shown, const std::str
     constexpr double kWhole = 1e-9;
     const int most_w = static_cast<int>(std::floor(shown.x * scale + kWhole));
     const int most_h = static_cast<int>(std::floor(shown.y * scale + kWhole));
-    for (int scaled = std::max(1, static_cast<int>(std::lround(size * scale)));; --scaled) {
+    int scaled = std::max(1, static_cast<int>(std::lround(size * scale)));
+    // Measured before it is drawn: a measure costs less than a picture.
+    while (scaled > 1) {
+        TTF_Font* font = shared_font(scaled);
+        if (TTF_FontHeight(font) <= most_h && text_width(font, text, tabular) <= most_w) break;
+        --scaled;
+    }
+    for (;; --scaled) {
         SurfacePtr s = render_text_once(shared_font(scaled), text, fg, bg, tabular);
         if (!s || scaled == 1 || (s->w <= most_w && s->h <= most_h)) return s;
     }
