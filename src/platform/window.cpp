@@ -182,6 +182,19 @@ Area shown_frame(SDL_Window* window) {
     return fit_frame(out.x, out.y, fw, fh);
 }
 
+void send_window_rects(SDL_Window* window, std::span<const SDL_Rect> rects) {
+    SDL_Surface* out = window ? SDL_GetWindowSurface(window) : nullptr;
+    if (!out) return;
+    const Area bounds{0, 0, out->w, out->h};
+    std::vector<SDL_Rect> inside;
+    inside.reserve(rects.size());
+    for (const SDL_Rect& r : rects) {
+        const Area a = clamped_to({r.x, r.y, r.w, r.h}, bounds);
+        if (a.w > 0 && a.h > 0) inside.push_back({a.x, a.y, a.w, a.h});
+    }
+    if (!inside.empty()) SDL_UpdateWindowSurfaceRects(window, inside.data(), static_cast<int>(inside.size()));
+}
+
 SDL_Point to_frame(SDL_Point p) {
     SDL_Window* w = game_window.window;
     if (!w) return p;
