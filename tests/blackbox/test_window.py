@@ -419,10 +419,9 @@ def test_a_fullscreen_start_shows_the_whole_frame_and_leaves_for_the_window_it_h
             try:
                 def whole_then_back(game):
                     until(lambda: game.geometry() == screen, 10, "the window over the screen")
-                    shot = os.path.join(folder.base, "fullscreen.png")
-                    game.screenshot(shot)
-                    # The frame's four corners where the screen shows them, and even bars above and below.
-                    x0, y0, fw, fh = fit(*screen)
+                    # The frame's four corners where the screen shows them (read back from the server, as a
+                    # screenshot is), and even bars above and below.
+                    y0 = fit(*screen)[1]
                     until(lambda: near(game.pixel(*to_window(screen, *PANE_PROBE)), PANE), 10, "the left pane")
                     corners = [to_window(screen, fx, fy) for fx, fy in ((2, 40), (1197, 40), (2, 597), (1197, 597))]
                     for at in corners:
