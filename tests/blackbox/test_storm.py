@@ -127,9 +127,7 @@ def weather(x, seed):
     folder = GameFolder({"data/users/user.json": stats(quibbets=500)}, parent=parent)
     game = None
     try:
-        game = Game(x, folder, env, wait_window=False)
-        game.wid = game.find_window("Quibbet Clicker")
-        time.sleep(1.0)
+        game = Game(x, folder, env)  # its first frame on screen at 1x
         storm = Storm(x, game, random.Random(seed))
         done = storm.run(ACTIONS, STORM_SECONDS)
         print(f"     seed {seed}: {done} actions {storm.counts}", flush=True)
@@ -143,7 +141,7 @@ def weather(x, seed):
         saved = folder.json("data/users/user.json")
         window = folder.json("data/preferences.json")["window"]
         assert window["width"] > 0, window
-        # What it saved starts the next game.
+        # What it saved starts the next game (at whatever size and place the storm left it).
         again = Game(x, folder, env, wait_window=False)
         again.wid = again.find_window("Quibbet Clicker")
         again.close_window()
