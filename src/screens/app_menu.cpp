@@ -1,6 +1,7 @@
 #include "screens/app_menu.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "model/purchases.h"
 #include "platform/browser.h"
@@ -19,13 +20,30 @@ namespace {
 // own: the player can open it by hand.
 constexpr const char* kNoBrowser = "Cannot open a web browser: the help page is";
 constexpr int kHelpNoteBottom = 75, kHelpNoteLine = 24, kHelpNoteMargin = 15, kHelpNoteFont = 20;
-// The icons stand in one row: a fifth of the frame's height each, placed by
-// so many spacings and offsets (MenuRow) from the pane's left edge.
+// The icons, a fifth of the frame's height each, stand in rows of places
+// from the pane's left edge: the channel's, the booster's and the market's
+// first, then one more at the market's step. A menu with more apps than one
+// row holds goes on in the row under it, in the same columns, clear of the
+// help note at the foot.
 constexpr int kIconSize = kFrameHeight / 5;
 constexpr int kIconOffset = kFrameWidth / 15;
 constexpr int kIconSpacing = (kFrameWidth / 80) * 2 + kIconSize / 2;
+constexpr int kIconColumns[] = {kIconSpacing, kIconSpacing * 2 + kIconOffset, kIconSpacing * 4 + kIconOffset,
+                                kIconSpacing * 6 + kIconOffset};
+constexpr int kIconColumnCount = static_cast<int>(std::size(kIconColumns));
+constexpr int kFirstIconRow = kIconSpacing, kIconRowStep = kIconSpacing * 2, kIconRowCount = 2;
+static_assert(kIconColumns[kIconColumnCount - 1] + kIconSize <= kAppPane.w, "the last column stands in the pane");
 
 }  // namespace
+
+SDL_Rect menu_icon_place(size_t index) {
+    const int k = static_cast<int>(index);
+    if (k >= kIconColumnCount * kIconRowCount)
+        throw GameError("the menu has room for " + std::to_string(kIconColumnCount * kIconRowCount) +
+                        " apps, not " + std::to_string(k + 1));
+    const int x = kAppPane.x + kIconColumns[k % kIconColumnCount];
+    return {x, kFirstIconRow + kIconRowStep * (k / kIconColumnCount), kIconSize, kIconSize};
+}
 
 AppMenu::AppMenu(Shell* main, Screen& on, Apps& registry, RedMessage& red)
     : shell(main), holder(on), apps(registry), message(red) {
@@ -43,14 +61,13 @@ AppMenu::AppMenu(Shell* main, Screen& on, Apps& registry, RedMessage& red)
 void AppMenu::make_icons() {
     // One icon per row of the registry's table, each with its lock and the
     // level it needs while unbought.
-    for (const MenuRow& row : apps.menu) {
-        const int x = kAppPane.x + kIconSpacing * row.spacings + kIconOffset * row.offsets;
-        const SDL_Rect place{x, kIconSpacing, kIconSize, kIconSize};
-        app_buttons.push_back(std::make_unique<ImageBox>(shell, picture_path(row.icon), place));
+    for (size_t k = 0; k < apps.menu.size(); ++k) {
+        const SDL_Rect place = menu_icon_place(k);
+        app_buttons.push_back(std::make_unique<ImageBox>(shell, picture_path(apps.menu[k].icon), place));
         locks.push_back(std::make_unique<ImageBox>(shell, picture_path("lock"), place));
-        level_locks.push_back(std::make_unique<TextBox>(shell, "lvl " + std::to_string(row.app->level_needed),
-                                                        TextStyle{.x = x + kIconSize / 2,
-                                                                  .y = kIconSpacing + kIconSize / 2,
+        level_locks.push_back(std::make_unique<TextBox>(shell, "lvl " + std::to_string(apps.menu[k].app->level_needed),
+                                                        TextStyle{.x = place.x + kIconSize / 2,
+                                                                  .y = place.y + kIconSize / 2,
                                                                   .font_size = 20,
                                                                   .color = kWhite,
                                                                   .align = Align::Center}));

@@ -16,6 +16,10 @@
 
 namespace qc {
 
+// Where the menu's icon number `index` (in the order of the registry's menu
+// rows) stands; GameError past the places the menu has.
+SDL_Rect menu_icon_place(size_t index);
+
 struct AppMenu {
     // The menu opens its apps and the settings as panels of `holder`.
     AppMenu(Shell* shell, Screen& holder, Apps& apps, RedMessage& message);
