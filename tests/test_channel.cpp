@@ -61,7 +61,7 @@ protected:
         m = std::make_unique<Main>();
         ch = m->game->apps->channel.get();
         s = &m->progress;
-        ch->purchased = true;
+        ch->progress->apps_open_this_run.push_back(ch->app_name);
         m->game->open_panel(*ch);
     }
 

@@ -117,7 +117,7 @@ TEST_F(ExtraAppTest, ItIsSoldLikeTheOthersAndOpensOnceBought) {
         m->progress.quibbets = c.quibbets;
         m->progress.level = c.level;
         click(icon());
-        EXPECT_EQ(tally().purchased, c.bought) << c.name;
+        EXPECT_EQ(tally().bought(), c.bought) << c.name;
         EXPECT_EQ(game().panel() == &tally(), c.bought) << c.name;
         EXPECT_EQ(m->progress.quibbets, Num(c.bought ? 0.0 : c.quibbets)) << c.name;
         EXPECT_EQ(game().red_message.box ? game().red_message.box->shown_text() : "", c.told) << c.name;
@@ -132,7 +132,7 @@ TEST_F(ExtraAppTest, ItIsSoldLikeTheOthersAndOpensOnceBought) {
         ASSERT_TRUE(m->save_progress());
         m.reset();
         m.emplace();
-        EXPECT_TRUE(tally().purchased) << c.name;
+        EXPECT_TRUE(tally().bought()) << c.name;
     };
     for (const Case& c : cases) {
         m.reset();

@@ -365,7 +365,7 @@ std::vector<Place> places_of(const HitAreas& areas) {
 }
 
 void open_app(Main& m, App& app) {
-    app.purchased = true;
+    app.progress->apps_open_this_run.push_back(app.app_name);
     m.game->open_panel(app);
 }
 

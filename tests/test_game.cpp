@@ -176,7 +176,7 @@ TEST_F(GameTest, ClicksHitTheirAreasUpToTheEdges) {
         const double gain = main.progress.quibbets.value() - 100;
         EXPECT_EQ(gain, c.quibbets_gain) << c.name;
         EXPECT_EQ(main.progress.t_bear_fed, c.fed) << c.name;
-        EXPECT_EQ(main.game->apps->channel->purchased, c.channel_bought) << c.name;
+        EXPECT_EQ(main.game->apps->channel->bought(), c.channel_bought) << c.name;
     }
 }
 
@@ -237,7 +237,7 @@ TEST_F(GameTest, TheLastFeedingEndsTheRoundAfterItsFrame) {
     s.t_bear_fed = 109;
     s.bear_feed_cost = 18992;
     s.quibbets = 20000;
-    game.apps->stocks->purchased = true;
+    game.apps->stocks->progress->apps_open_this_run.push_back(game.apps->stocks->app_name);
     game.show_panel(*game.apps->stocks);
     push_click(m.window, test::point_of(m, "bear"));
     pass();
@@ -276,7 +276,7 @@ TEST_F(GameTest, BuyingTellsWhatIsMissingQuibbetsFirst) {
     push_click(m.window, test::point_of(m, "Sub and Like Hack"));
     pass();
     EXPECT_EQ(s.quibbets.value(), 0.0);
-    EXPECT_EQ(s.purchased_apps, std::vector<std::string>{"Sub and Like Hack"});
+    EXPECT_EQ(s.apps_bought_this_round, std::vector<std::string>{"Sub and Like Hack"});
     EXPECT_TRUE(game.apps->booster->is_open());
     EXPECT_FALSE(game.menu.ready);
 }
@@ -296,7 +296,7 @@ TEST_F(GameTest, FeedingWithTooFewQuibbetsRoundsHalfToEven) {
 }
 
 TEST_F(GameTest, ABoughtAppOpensFreeAndF11GoesToIt) {
-    game.apps->channel->purchased = true;
+    game.apps->channel->progress->apps_open_this_run.push_back(game.apps->channel->app_name);
     push_click(m.window, test::point_of(m, "DoZize"));
     pass();
     EXPECT_TRUE(game.apps->channel->is_open());
@@ -357,7 +357,7 @@ TEST_F(GameTest, HelpOpensThePageOnlyFromTheMenu) {
     const auto no_opener = dir.path() / "no-opener";
     std::filesystem::create_directory(no_opener);
     setenv("PATH", no_opener.c_str(), 1);
-    game.apps->booster->purchased = true;
+    game.apps->booster->progress->apps_open_this_run.push_back(game.apps->booster->app_name);
     game.show_panel(*game.apps->booster);
     push_click(m.window, help.x + 2, help.y + 2);
     pass();

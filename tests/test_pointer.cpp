@@ -34,7 +34,7 @@ protected:
     PointerTest() { game.start_t = 1e18; }
 
     void open(App& app) {
-        app.purchased = true;
+        app.progress->apps_open_this_run.push_back(app.app_name);
         game.open_panel(app);
     }
     // Each spot in one pass; the frames drawn with the pointer anywhere are the same.

@@ -875,7 +875,7 @@ TEST(SaveFilesTest, TheRoundResetWritesEveryRowThatResets) {
     for (const SaveFile& row : save_files())
         for (const std::string& path : row.paths) dir.write(path, row.name == "user" ? "[]" : row.fresh);
     Progress s;
-    s.purchased_apps = {kChannelName};
+    s.apps_bought_this_round = {kChannelName};
     ASSERT_TRUE(s.save());
     for (const char* brand : {"abibos", "poopsi"}) dir.write(stock_history_path(brand), "[[0, 5], [0, 1]]");
     dir.write(kKeywordsFile, "[\"bear\", \"poop\"]");

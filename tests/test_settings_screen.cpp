@@ -155,7 +155,7 @@ TEST_F(SettingsScreenTest, MMutesAnywhereButInAVideosText) {
 
     // In an app too.
     LikeSubHackApp& booster = *game.apps->booster;
-    booster.purchased = true;
+    booster.progress->apps_open_this_run.push_back(booster.app_name);
     game.show_panel(booster);
     key(SDLK_m, "m");
     EXPECT_FALSE(m.prefs.sound_on);
@@ -163,7 +163,7 @@ TEST_F(SettingsScreenTest, MMutesAnywhereButInAVideosText) {
 
     // The video's text field takes it as a letter.
     DoZizeApp& channel = *game.apps->channel;
-    channel.purchased = true;
+    channel.progress->apps_open_this_run.push_back(channel.app_name);
     game.show_panel(channel);
     channel.posting = true;
     m.pass();

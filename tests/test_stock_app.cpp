@@ -89,7 +89,7 @@ protected:
         dir.write("data/users/user.json", "[" + quibbets + ", 0, 0, 0, 0, 0, 1, 25, 0, 10, 500, \"" + held + "\", " +
                                               std::to_string(price) + ", false, 13, 0, 1, 5, 10]");
         main_ = std::make_unique<Main>();
-        market().purchased = true;
+        market().progress->apps_open_this_run.push_back(market().app_name);
         main_->game->show_panel(market());
     }
     StockApp& market() { return *main_->game->apps->stocks; }

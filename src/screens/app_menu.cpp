@@ -85,7 +85,7 @@ void AppMenu::draw() const {
     title_img->draw_box();
     for (size_t k = 0; k < app_buttons.size(); ++k) {
         app_buttons[k]->draw_image();
-        if (!apps.menu[k].app->purchased) {
+        if (!apps.menu[k].app->bought()) {
             locks[k]->draw_image();
             level_locks[k]->draw_box();
         }
@@ -113,13 +113,13 @@ void AppMenu::open(Screen& app) {
 }
 
 void AppMenu::buy_or_open(App& app) {
-    if (app.purchased) {
+    Progress& s = shell->progress;
+    if (s.app_open(app.app_name)) {
         open(app);
         return;
     }
-    Progress& s = shell->progress;
     const Num missing = Num(app.cost) - s.quibbets;
-    switch (buy_app(s, app.cost, app.level_needed)) {
+    switch (s.buy_app(app.app_name, app.cost, app.level_needed)) {
     case AppPurchase::ShortOfQuibbets:
         refuse("You need " + whole_text(missing.value()) + " quibbets to buy " + app.app_name + ".");
         return;
@@ -127,8 +127,6 @@ void AppMenu::buy_or_open(App& app) {
         refuse("You need to be at level " + std::to_string(app.level_needed) + " to buy " + app.app_name + ".");
         return;
     case AppPurchase::Bought:
-        app.purchased = true;
-        s.purchased_apps.push_back(app.app_name);
         open(app);
         play_sound(Sound::BuyApp);
         return;

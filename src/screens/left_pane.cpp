@@ -197,9 +197,9 @@ void LeftPane::draw_bear(int lift) const {
 HitAreas LeftPane::hit_areas(SDL_Point at) {
     HitAreas areas;
     areas.push_back({"quibbet", quibbet_button->rect, [this, at] {
-                         progress->earn(progress->quibbets_per_click);
+                         const long long earned = progress->click_quibbet();
                          play_sound(Sound::Click);
-                         click_feedback(progress->quibbets_per_click, at);
+                         click_feedback(earned, at);
                      }});
     areas.push_back({"bear", bear_button->rect, [this] { bear_clicked(); }});
     return areas;
@@ -218,11 +218,8 @@ void LeftPane::click_feedback(long long amount, SDL_Point at) {
 
 void LeftPane::bear_clicked() {
     Progress& s = *progress;
-    const Feeding outcome = feed_bear(s);
-    if (outcome.ends_round) {
-        holder.drop_panel();  // the round end follows this pass, over the menu
-        s.game_running = false;
-    }
+    const Feeding outcome = s.feed_bear();
+    if (outcome.ends_round) holder.drop_panel();  // the round end follows this pass, over the menu
     if (!outcome.fed) {
         const std::string missing = whole_text((Num(s.bear_feed_cost) - s.quibbets).value());
         message.show("You need " + missing + " more quibbets to do that.");

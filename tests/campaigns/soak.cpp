@@ -67,7 +67,7 @@ int soak_campaign(int rounds, unsigned long long seed) {
             const long long golden_before = s.golden_quibbets;
             for (auto* app : {static_cast<App*>(&channel), static_cast<App*>(apps.booster.get()),
                               static_cast<App*>(&market)})
-                app->purchased = true;
+                app->progress->apps_open_this_run.push_back(app->app_name);
             channel.chosen_brand = channel.brands_textbox[static_cast<size_t>(round % 4)].get();
             // Posts, with the clock running so that older videos expire in the channel's frames.
             for (int k = 0; k < 4; ++k) {
