@@ -98,7 +98,7 @@ void play(Main& m, FastClock& fast, const PlayPlan& plan) {
     Apps& apps = *game.apps;
     const auto close_apps = [&] {
         game.drop_panel();
-        game.menu.ready = true;
+        game.menu.no_panel_open = true;
     };
     const auto pass_with = [&](SDL_Point p) {
         push_click(m.window, p);

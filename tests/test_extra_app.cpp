@@ -50,7 +50,7 @@ struct TallyApp final : App {
         return areas;
     }
     bool draw() override {
-        bg_img->draw_image();
+        paper->draw_image();
         title->draw_box();
         back_button->draw_image();
         return true;
@@ -198,7 +198,7 @@ TEST_F(ExtraAppTest, ItsFigureFollowsItWhileOpenAndStaysWhenClosed) {
     tally().taps = 40;  // counted while closed: the pane keeps what it showed last
     m->pass();
     EXPECT_EQ(line.shown_text(), "12 taps");
-    EXPECT_EQ(game().left.quibbets_stock->shown_text(), "0 from stocks");
+    EXPECT_EQ(game().left.pps_line_figure->shown_text(), "0 from stocks");
 }
 
 // Its file is a row of the table of save files: the start's sweep, the check
@@ -275,7 +275,7 @@ struct PlainApp final : App {
     PlainApp(Shell* main, const std::string& name) : App(main, name, kTallyPrice, kTallyLevel) {}
     void handle(const Event& event) override { click(event); }
     bool draw() override {
-        bg_img->draw_image();
+        paper->draw_image();
         return true;
     }
 };
@@ -312,7 +312,7 @@ TEST(MenuOfMoreApps, EveryIconStandsInThePaneClearOfTheOthersAndTakesItsOwnClick
         testing::internal::CaptureStderr();
         menu.help_unavailable();
         testing::internal::GetCapturedStderr();
-        std::vector<SDL_Rect> others{menu.help_btn->msg_image_rect, menu.title_img->msg_image_rect, menu.gear->rect,
+        std::vector<SDL_Rect> others{menu.help_btn->msg_image_rect, menu.title->msg_image_rect, menu.gear->rect,
                                      menu.muted_badge->rect};
         for (const auto& line : menu.help_note) others.push_back(line->msg_image_rect);
         const HitAreas areas = m.game->hit_areas();

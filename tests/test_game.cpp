@@ -114,7 +114,7 @@ TEST_F(GameTest, FreshStartShowsZeroCountersAndLockedMenu) {
     EXPECT_EQ(game.left.bear_fed_counter->shown_text(), "Bear has been fed 0 times");
     EXPECT_EQ(game.left.bear_lvl_counter->shown_text(), "Level 0 Bear");
     EXPECT_EQ(game.left.bear_feed_cost_count->shown_text(), "Bear needs 25 quibbets");
-    EXPECT_EQ(game.left.quibbets_stock->shown_text(), "0 from stocks");
+    EXPECT_EQ(game.left.pps_line_figure->shown_text(), "0 from stocks");
     EXPECT_EQ(game.menu.level_locks[0]->shown_text(), "lvl 0");
     EXPECT_EQ(game.menu.level_locks[1]->shown_text(), "lvl 2");
     EXPECT_EQ(game.menu.level_locks[2]->shown_text(), "lvl 5");
@@ -278,7 +278,7 @@ TEST_F(GameTest, BuyingTellsWhatIsMissingQuibbetsFirst) {
     EXPECT_EQ(s.quibbets.value(), 0.0);
     EXPECT_EQ(s.apps_bought_this_round, std::vector<std::string>{"Sub and Like Hack"});
     EXPECT_TRUE(game.apps->booster->is_open());
-    EXPECT_FALSE(game.menu.ready);
+    EXPECT_FALSE(game.menu.no_panel_open);
 }
 
 TEST_F(GameTest, FeedingWithTooFewQuibbetsRoundsHalfToEven) {
@@ -311,10 +311,10 @@ TEST_F(GameTest, ABoughtAppOpensFreeAndF11GoesToIt) {
     push_click(m.window, test::point_of(m, "back"));
     pass();
     EXPECT_FALSE(game.apps->channel->is_open());
-    EXPECT_FALSE(game.menu.ready);
+    EXPECT_FALSE(game.menu.no_panel_open);
     test::push_mouse_motion();
     pass();
-    EXPECT_TRUE(game.menu.ready);
+    EXPECT_TRUE(game.menu.no_panel_open);
 }
 
 // Frames in which the error message was drawn, counted over `frames` frames.

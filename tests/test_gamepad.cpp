@@ -189,7 +189,7 @@ TEST(PadStart, TheRunningGameTakesAPadPluggedInAndLooksForPadsOnlyAfterItsFirstF
 class PadPlay : public ::testing::Test {
 protected:
     void SetUp() override {
-        m.game->start_t = 1e18;  // no audience tick
+        m.game->last_audience_step = 1e18;  // no audience tick
         m.pass();
         test::start_test_pads();
         m.pass();

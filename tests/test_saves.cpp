@@ -339,7 +339,7 @@ TEST_F(FailingStorageTest, TheSignOfFailingSavesCoversNothingAScreenDraws) {
         }
         m.pass();
         const SurfacePtr without(SDL_DuplicateSurface(m.surface));
-        m.game->menu.bg_img->draw_image();
+        m.game->menu.paper->draw_image();
         const SurfacePtr paper(SDL_DuplicateSurface(m.surface));
 
         // Every save file refused: the largest sign.

@@ -26,7 +26,7 @@ bool same_frame(SDL_Surface* a, SDL_Surface* b) { return test::same_pixels(a, b,
 class SettingsScreenTest : public test::GameFixture {
 protected:
     // No audience tick: it could change a counter between two frames compared.
-    SettingsScreenTest() { game.start_t = 1e18; }
+    SettingsScreenTest() { game.last_audience_step = 1e18; }
     SettingsScreen& screen() { return *game.apps->settings_screen; }
     void click(SDL_Point p) {
         test::push_click(m.window, p.x, p.y);

@@ -190,7 +190,7 @@ TEST_F(MarketTest, SecondBuyReplacesTheFirstWithoutRefund) {
     main_->pass();
     EXPECT_EQ(market().buy_stock_btns[kPingles]->shown_text(), "Sell") << "held from the saved game";
     EXPECT_EQ(market().get_stock_val(), 420);
-    EXPECT_EQ(main_->game->left.quibbets_stock->shown_text(), "120 from stocks");
+    EXPECT_EQ(main_->game->left.pps_line_figure->shown_text(), "120 from stocks");
 
     click(middle(market().buy_stock_btns[kPoopsi]->msg_image_rect));
     EXPECT_EQ(stats().quibbets.value(), 500.0);

@@ -294,7 +294,7 @@ TEST(WindowPreferences, RememberedOlderFilesAndDamagedMembers) {
 
 class ScaledWindow : public test::GameFixture {
 protected:
-    ScaledWindow() { game.start_t = 1e18; }  // no audience tick between frames
+    ScaledWindow() { game.last_audience_step = 1e18; }  // no audience tick between frames
     // The window made w x h; two passes: the first shows the resized window,
     // the second draws a whole frame at its scale.
     void resize(int w, int h) {
@@ -410,7 +410,7 @@ TEST_F(ScaledWindow, AtTwiceTheSizeTextAndPicturesAreDrawnSharpNotScaledUp) {
         const char* what;
         SDL_Rect at;  // in the frame
     };
-    const Region regions[] = {{"the menu's title", game.menu.title_img->msg_image_rect},
+    const Region regions[] = {{"the menu's title", game.menu.title->msg_image_rect},
                               {"the Help link", game.menu.help_btn->msg_image_rect},
                               {"the quibbet counter", game.left.quibbet_counter->msg_image_rect},
                               {"an app icon", game.menu.app_buttons.front()->rect}};

@@ -10,7 +10,7 @@ App::App(Shell* main, std::string name, long long price, long long level)
       app_name(std::move(name)),
       cost(price),
       level_needed(level) {
-    bg_img = std::make_unique<ImageBox>(shell, picture_path("paper_texture"), app_pane);
+    paper = std::make_unique<ImageBox>(shell, picture_path("paper_texture"), app_pane);
     title = std::make_unique<TextBox>(
         shell, app_name,
         TextStyle{

@@ -48,7 +48,7 @@ struct App : Screen {
     long long cost;
     long long level_needed;
     SDL_Rect app_pane = kAppPane;  // where an app draws
-    std::unique_ptr<ImageBox> bg_img;
+    std::unique_ptr<ImageBox> paper;
     std::unique_ptr<TextBox> title;
     std::unique_ptr<ImageBox> back_button;
 };

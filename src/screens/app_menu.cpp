@@ -49,8 +49,8 @@ AppMenu::AppMenu(Shell* main, Screen& on, Apps& registry, RedMessage& red)
     : shell(main), holder(on), apps(registry), message(red) {
     const int right = right_of(kAppPane);
     help_btn = std::make_unique<TextBox>(shell, "Help", TextStyle{.x = right - 120, .y = 20, .font_size = 30});
-    bg_img = std::make_unique<ImageBox>(shell, picture_path("paper_texture"), kAppPane);
-    title_img = std::make_unique<TextBox>(
+    paper = std::make_unique<ImageBox>(shell, picture_path("paper_texture"), kAppPane);
+    title = std::make_unique<TextBox>(
         shell, "Apps", TextStyle{.x = kAppPane.x + kAppPane.w / 2, .y = 40, .font_size = 30, .align = Align::Center});
     make_icons();
     gear = std::make_unique<ImageBox>(shell, picture_path("gear"), SDL_Rect{right - 60, kFrameHeight - 60, 44, 44});
@@ -79,10 +79,10 @@ void AppMenu::step() {
 }
 
 void AppMenu::draw() const {
-    bg_img->draw_image();
+    paper->draw_image();
     help_btn->draw_box();
     for (const auto& line : help_note) line->draw_box();
-    title_img->draw_box();
+    title->draw_box();
     for (size_t k = 0; k < app_buttons.size(); ++k) {
         app_buttons[k]->draw_image();
         if (!apps.menu[k].app->bought()) {
@@ -109,7 +109,7 @@ HitAreas AppMenu::hit_areas() {
 
 void AppMenu::open(Screen& app) {
     holder.show_panel(app);
-    ready = false;
+    no_panel_open = false;
 }
 
 void AppMenu::buy_or_open(App& app) {

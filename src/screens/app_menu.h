@@ -38,15 +38,15 @@ struct AppMenu {
     std::string help_note_text() const;  // its lines, joined by a space
 
     // No panel was open at the last event: the menu is drawn and takes clicks.
-    bool ready = true;
+    bool no_panel_open = true;
 
     Shell* shell;
     Screen& holder;
     Apps& apps;
     RedMessage& message;
 
-    std::unique_ptr<ImageBox> bg_img;
-    std::unique_ptr<TextBox> title_img;
+    std::unique_ptr<ImageBox> paper;
+    std::unique_ptr<TextBox> title;
     std::unique_ptr<TextBox> help_btn;
     std::vector<std::unique_ptr<TextBox>> help_note;
     std::vector<std::unique_ptr<ImageBox>> app_buttons;  // the registry's menu rows, in order

@@ -91,7 +91,7 @@ bool ControlsScreen::draw() {
     pad_start.name->prep_msg(words.start);
     pad_quit.name->prep_msg(words.quit);
 
-    bg_img->draw_image();
+    paper->draw_image();
     keys_heading->draw_box();
     for (const Row& r : key_rows) {
         r.name->draw_box();

@@ -160,7 +160,7 @@ HitAreas SettingsScreen::hit_areas() {
 }
 
 bool SettingsScreen::draw() {
-    bg_img->draw_image();
+    paper->draw_image();
     for (const auto& row : rows_shown()) row->draw();
     for (const auto& line : keys) line->draw_box();
     controls->draw();

@@ -172,7 +172,7 @@ void DoZizeApp::step() {
 
 bool DoZizeApp::draw() {
     const Progress& s = *progress;
-    bg_img->draw_image();
+    paper->draw_image();
     video_text_input->button_color = typing ? kAlertRed : kTitleRed;
     if (!form_shown) {
         post_button->draw_image();

@@ -20,7 +20,7 @@ LikeSubHackApp::LikeSubHackApp(Shell* main, DailyKeywords& today)
     : App(main, kBoosterName, kBoosterPrice, kBoosterLevel), keywords(today) {
     possible_keywords = {"poop",  "lol",    "pee",   "bear",  "abibos",     "dozize", "blimz",  "grnk",
                          "quibbet", "toilet", "poopy", "buttcheeck", "dum", "coolio", "lolol", "vorb"};
-    start_t = clock().now();
+    last_keyword_pick = clock().now();
 
     const int x0 = app_pane.x;
     sub_button = std::make_unique<ImageBox>(shell, picture_path("sub_button"), SDL_Rect{x0 + 50, 80, 250, 80});
@@ -74,9 +74,9 @@ HitAreas LikeSubHackApp::hit_areas() {
 void LikeSubHackApp::step() {
     if (before_step) before_step();
     Progress& s = *progress;
-    if (clock().now() - start_t >= kPickSpan) {
+    if (clock().now() - last_keyword_pick >= kPickSpan) {
         pick_keywords();
-        start_t = clock().now();
+        last_keyword_pick = clock().now();
     }
     prepare_keyword_line();
     // A new day's pick comes after the frame's line is set: the frame that
@@ -109,7 +109,7 @@ void LikeSubHackApp::prepare_keyword_line() {
 
 bool LikeSubHackApp::draw() {
     const Progress& s = *progress;
-    bg_img->draw_image();
+    paper->draw_image();
     sub_button->draw_image();
     like_btn_cost->prep_msg("cost: " + std::to_string(s.like_cost));
     like_button->draw_image();
