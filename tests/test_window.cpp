@@ -443,7 +443,8 @@ double edge_sharpness(SDL_Surface* s, const SDL_Rect& r) {
 
 TEST_F(ScaledWindow, InFullscreenOnA4KScreenTheIconIsAsSharpAsItsSourceRasterisedAtThatSize) {
     // 3840 x 2160 shows the frame at 3.2x: the channel's 120-pixel icon at 384.
-    game.apps->menu.front().app->progress->apps_open_this_run.push_back(game.apps->menu.front().app->app_name);  // no lock over it
+    App& first = *game.apps->menu.front().app;
+    first.progress->apps_open_this_run.push_back(first.app_name);  // no lock over it
     resize(3840, 2160);
     const SharpPicture* sharp = sharp_picture_of(m.surface);
     ASSERT_NE(sharp, nullptr);
