@@ -67,7 +67,7 @@ SDL_Rect differing(const std::vector<Uint32>& a, const std::vector<Uint32>& b, i
 
 class TextAtEveryScale : public test::GameFixture {
 protected:
-    TextAtEveryScale() { game.start_t = 1e18; }  // no audience tick between frames
+    TextAtEveryScale() { game.last_audience_step = 1e18; }  // no audience tick between frames
 
     // A pass that earns nothing, so the counters stay as they are (the
     // income of a pass is the pps the pass before left).
@@ -122,9 +122,9 @@ protected:
         const LeftPane& left = game.left;
         std::vector<TextBox*> out{left.quibbet_counter.get(),  left.pps_counter.get(),
                                   left.bear_fed_counter.get(), left.bear_lvl_counter.get(),
-                                  left.bear_feed_cost_count.get(), left.quibbets_stock.get()};
+                                  left.bear_feed_cost_count.get(), left.pps_line_figure.get()};
         for (const auto& line : left.figure_lines) out.push_back(line.get());
-        out.push_back(game.menu.title_img.get());
+        out.push_back(game.menu.title.get());
         out.push_back(game.menu.help_btn.get());
         for (const auto& lock : game.menu.level_locks) out.push_back(lock.get());
         return out;
