@@ -474,6 +474,9 @@ TEST_F(ProgressTest, AnAppTheGameDoesNotSellBuysNothingAndANameListedTwiceCounts
         {"an app listed twice", R"(["Stock Market", "DoZize", "Stock Market"])", R"(["Stock Market", "DoZize"])", {}},
         {"10000 apps", many_apps, R"(["DoZize"])", {}},
         {"a name of 3 MB", huge_name, R"(["Stock Market"])", {"(3145728 bytes)"}},
+        {"a name with a colour, a line break, a bell and a NUL",
+         R"(["DoZize", "x\u001b[31mRED\n2nd line\u0007\u0000end"])", R"(["DoZize"])",
+         {R"("x\x1B[31mRED\n2nd line\x07\x00end")"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -489,6 +492,7 @@ TEST_F(ProgressTest, AnAppTheGameDoesNotSellBuysNothingAndANameListedTwiceCounts
         }
         EXPECT_LT(said.size(), 200 * c.told.size() + 1) << "a long name is cut";
         EXPECT_EQ(escape_invalid_utf8(said), said);
+        EXPECT_EQ(said.find_first_of(std::string("\x1b\x07\0\r", 4)), std::string::npos) << "controls are shown";
         EXPECT_EQ(dir.read("data/users/purchased_apps.json"), c.content) << "the start writes nothing";
         ASSERT_TRUE(s.save());
         EXPECT_EQ(dir.read("data/users/purchased_apps.json"), c.bought);
