@@ -460,22 +460,26 @@ TEST_F(ProgressTest, AnAppTheGameDoesNotSellBuysNothingAndANameListedTwiceCounts
     for (int k = 0; k < 10000; ++k) many_apps += std::string(k ? ", " : "") + "\"DoZize\"";
     many_apps += "]";
     const std::string huge_name = "[\"" + std::string(3 << 20, 'x') + "\", \"Stock Market\"]";
+    const std::string odd_name = R"(["DoZize", "x\u001b[31mRED\n2nd line\u0007\u0000end"])";
     struct Case {
         const char* name;
         std::string content;
-        const char* bought;  // what the game writes back
-        std::vector<std::string> told;  // each name left out, as stderr shows it
+        std::vector<std::string> bought;  // what the menu takes for bought
+        std::string written;  // what the game writes back
+        std::vector<std::string> told;  // each name that buys nothing, as stderr shows it
     };
     const Case cases[] = {
         {"what the game writes", R"(["Sub and Like Hack", "DoZize", "Stock Market"])",
-         R"(["Sub and Like Hack", "DoZize", "Stock Market"])", {}},
-        {"an app the game does not sell", R"(["Stock Market", "NoSuchApp"])", R"(["Stock Market"])", {"\"NoSuchApp\""}},
-        {"an app name in other letters", R"(["dozize", "DoZize"])", R"(["DoZize"])", {"\"dozize\""}},
-        {"an app listed twice", R"(["Stock Market", "DoZize", "Stock Market"])", R"(["Stock Market", "DoZize"])", {}},
-        {"10000 apps", many_apps, R"(["DoZize"])", {}},
-        {"a name of 3 MB", huge_name, R"(["Stock Market"])", {"(3145728 bytes)"}},
-        {"a name with a colour, a line break, a bell and a NUL",
-         R"(["DoZize", "x\u001b[31mRED\n2nd line\u0007\u0000end"])", R"(["DoZize"])",
+         {kBoosterName, kChannelName, kMarketName}, R"(["Sub and Like Hack", "DoZize", "Stock Market"])", {}},
+        {"an app the game does not sell", R"(["NoSuchApp", "Stock Market"])", {kMarketName},
+         R"(["NoSuchApp", "Stock Market"])", {"\"NoSuchApp\""}},
+        {"an app name in other letters", R"(["dozize", "DoZize"])", {kChannelName}, R"(["dozize", "DoZize"])",
+         {"\"dozize\""}},
+        {"an app listed twice", R"(["Stock Market", "DoZize", "Stock Market"])", {kMarketName, kChannelName},
+         R"(["Stock Market", "DoZize"])", {}},
+        {"10000 apps", many_apps, {kChannelName}, R"(["DoZize"])", {}},
+        {"a name of 3 MB", huge_name, {kMarketName}, huge_name, {"(3145728 bytes)"}},
+        {"a name with a colour, a line break, a bell and a NUL", odd_name, {kChannelName}, odd_name,
          {R"("x\x1B[31mRED\n2nd line\x07\x00end")"}},
     };
     for (const Case& c : cases) {
@@ -488,15 +492,36 @@ TEST_F(ProgressTest, AnAppTheGameDoesNotSellBuysNothingAndANameListedTwiceCounts
         for (const std::string& name : c.told)
             EXPECT_NE(said.find(name), std::string::npos) << said;
         if (!c.told.empty()) {
-            EXPECT_NE(said.find("is not an app the game sells; it is left out"), std::string::npos) << said;
+            EXPECT_NE(said.find("is not an app the game sells; it buys nothing and stays in the list"),
+                      std::string::npos) << said;
         }
         EXPECT_LT(said.size(), 200 * c.told.size() + 1) << "a long name is cut";
         EXPECT_EQ(escape_invalid_utf8(said), said);
         EXPECT_EQ(said.find_first_of(std::string("\x1b\x07\0\r", 4)), std::string::npos) << "controls are shown";
+        EXPECT_EQ(s.purchased_apps, c.bought);
         EXPECT_EQ(dir.read("data/users/purchased_apps.json"), c.content) << "the start writes nothing";
         ASSERT_TRUE(s.save());
-        EXPECT_EQ(dir.read("data/users/purchased_apps.json"), c.bought);
+        EXPECT_EQ(dir.read("data/users/purchased_apps.json"), c.written);
     }
+}
+
+TEST_F(ProgressTest, ANameTheGameDoesNotSellKeepsItsPlaceWhenAnAppIsBoughtAndGoesWithTheRound) {
+    dir.write("data/users/purchased_apps.json", R"(["DoZize", "Quibbet Tally"])");
+    testing::internal::CaptureStderr();
+    Progress s;
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(s.purchased_apps, std::vector<std::string>{kChannelName}) << "it buys nothing";
+    s.purchased_apps.push_back(kMarketName);  // as the menu sells an app
+    ASSERT_TRUE(s.save());
+    EXPECT_EQ(dir.read("data/users/purchased_apps.json"), R"(["DoZize", "Quibbet Tally", "Stock Market"])");
+    testing::internal::CaptureStderr();
+    Progress again;
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(again.purchased_apps, (std::vector<std::string>{kChannelName, kMarketName}));
+    ASSERT_TRUE(again.reset_round());
+    EXPECT_EQ(dir.read("data/users/purchased_apps.json"), "[]") << "the round's end empties the list, as ever";
+    ASSERT_TRUE(again.save());
+    EXPECT_EQ(dir.read("data/users/purchased_apps.json"), "[]");
 }
 
 TEST_F(ProgressTest, ASaveTheGameWouldRefuseNeverBecomesTheLastGoodCopy) {

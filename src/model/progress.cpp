@@ -1,5 +1,6 @@
 #include "model/progress.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "model/save_files.h"
@@ -43,9 +44,10 @@ Progress::Progress() {
     // game's progress, and the first save would replace it.
     if (read.new_game()) previous_game_to_keep = loads_whole(backup_path(kUserFile));
     std::vector<std::string> left_out;
-    purchased_apps = read_purchased_apps(kPurchasedFile, &left_out);
+    purchased_apps = read_purchased_apps(kPurchasedFile, &left_out, &listed_apps);
     for (const std::string& name : left_out)
-        say(std::string(kPurchasedFile) + ": " + name + " is not an app the game sells; it is left out");
+        say(std::string(kPurchasedFile) + ": " + name +
+            " is not an app the game sells; it buys nothing and stays in the list");
 }
 
 void Progress::load_stats() { load_list(stats); }
@@ -70,13 +72,16 @@ bool Progress::save() {
     stats = current_list();
     bool ok = write_save(kUserFile, to_json(stats), keep_previous_game());
     Json apps = Json::array();
-    for (const auto& a : purchased_apps) apps.push_back(a);
+    for (const auto& a : listed_apps) apps.push_back(a);
+    for (const auto& a : purchased_apps)
+        if (std::find(listed_apps.begin(), listed_apps.end(), a) == listed_apps.end()) apps.push_back(a);
     ok = write_save(kPurchasedFile, to_json(apps)) && ok;
     return videos.save() && ok;
 }
 
 bool Progress::reset_round(bool award) {
     purchased_apps.clear();
+    listed_apps.clear();
     // The list loaded is the reset list: even when the disk refuses it, the
     // new round starts from it rather than replaying the finished one.
     stats = reset_list();

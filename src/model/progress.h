@@ -40,7 +40,12 @@ struct Progress : Statistics {
     bool game_running = true;
 
     Json stats = Json::array();
+    // The apps bought, by name: only apps the game sells (the menu reads it).
     std::vector<std::string> purchased_apps;
+    // Every name the file listed, sold or not, once each in its order: the
+    // save writes it back, then the apps bought since. A name of another
+    // version of the game buys nothing here and is not lost.
+    std::vector<std::string> listed_apps;
     // Read when the channel starts, after the market: every save writes them,
     // and the totals take their new likes and subscribers.
     ChannelVideos videos;
