@@ -43,6 +43,7 @@ Progress::Progress() {
     // A new game over a last good copy that loads: that copy is the previous
     // game's progress, and the first save would replace it.
     if (read.new_game()) previous_game_to_keep = loads_whole(backup_path(kUserFile));
+    if (read.new_game()) short_list_held = read.held;
     std::vector<std::string> left_out;
     purchased_apps = read_purchased_apps(kPurchasedFile, &left_out, &listed_apps);
     for (const std::string& name : left_out)
@@ -68,9 +69,26 @@ bool Progress::keep_previous_game() {
     }
 }
 
+bool Progress::keep_short_list() {
+    if (short_list_held == 0) return true;
+    try {
+        const std::string kept = keep_copy(kUserFile, "short-list");
+        say(std::string(kUserFile) + ": held " + std::to_string(short_list_held) + " of the " +
+            std::to_string(kStatCount) + " statistics the game writes, so a new game started; what it held is kept as " +
+            kept);
+        short_list_held = 0;
+        return true;
+    } catch (const GameError& e) {
+        if (!short_keep_failed) report_problem(std::string(e.what()) + " (" + kUserFile +
+                                               " is not saved until what it held can be kept)");
+        short_keep_failed = true;
+        return false;
+    }
+}
+
 bool Progress::save() {
     stats = current_list();
-    bool ok = write_save(kUserFile, to_json(stats), keep_previous_game());
+    bool ok = keep_short_list() && write_save(kUserFile, to_json(stats), keep_previous_game());
     Json apps = Json::array();
     for (const auto& a : listed_apps) apps.push_back(a);
     for (const auto& a : purchased_apps)
@@ -85,7 +103,8 @@ bool Progress::reset_round(bool award) {
     // The list loaded is the reset list: even when the disk refuses it, the
     // new round starts from it rather than replaying the finished one.
     stats = reset_list();
-    const bool ok = reset_save_files(to_json(award ? awarded_list() : stats), keep_previous_game());
+    const bool user = keep_short_list();
+    const bool ok = reset_save_files(to_json(award ? awarded_list() : stats), keep_previous_game(), user) && user;
     load_stats();
     return ok;
 }

@@ -56,9 +56,16 @@ struct Progress : Statistics {
     // leave the copy as it is. Returns whether the copy may be replaced.
     bool keep_previous_game();
     bool previous_game_to_keep = false;
+    // A short list that is not a new game's [] (18 entries, or the list
+    // nested a level too deep) is what the player's file held: before a save
+    // replaces it, it is kept as "user.json.short-list-<date>-<time>". Until
+    // that works, user.json is not written. Returns whether it may be.
+    bool keep_short_list();
+    size_t short_list_held = 0;  // the entries of a short list still to keep; 0: none
 
 private:
     bool keep_failed = false;  // told once
+    bool short_keep_failed = false;  // told once
 };
 
 }  // namespace qc

@@ -70,7 +70,8 @@ void remove_stale_save_temporaries();
 
 // The round reset: every row that resets gets its new game's content, the
 // statistics `stats_list`. Returns whether every file was written.
-// `user_backup` false leaves the statistics' last good copy as it is.
-bool reset_save_files(const std::string& stats_list, bool user_backup = true);
+// `user_backup` false leaves the statistics' last good copy as it is;
+// `write_user` false leaves the statistics file itself as it is.
+bool reset_save_files(const std::string& stats_list, bool user_backup = true, bool write_user = true);
 
 }  // namespace qc
