@@ -32,6 +32,9 @@ Progress::Progress() {
     // font and the sounds are the game's own files too, which an upgrade
     // replaces: the launcher copies into these folders.
     for (const char* folder : {kImagesFolder, kPostsFolder, kFontsFolder, kSoundsFolder}) require_own_folder(folder);
+    // The saves' own folders too: data/ itself may be a link (to a synced
+    // folder), the folders in it may not, or the saves would land elsewhere.
+    for (const char* folder : {kUsersFolder, kStocksFolder}) require_own_folder(folder);
     // Saves cut short by a kill leave their temporaries behind; only ours go.
     remove_stale_save_temporaries();
     StatsRead read = read_stats_file(kUserFile);

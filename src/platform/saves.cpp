@@ -139,6 +139,7 @@ std::string free_damaged_name(const std::string& path, const std::string& stamp)
 // and writes `content` in its place. A write that fails puts the damaged file
 // back: nothing is lost either way.
 std::string replace_damaged_at(const std::string& path, const std::string& content, const std::string& stamp) {
+    require_own_folders_of(path);
     std::string kept;
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0) {
@@ -167,6 +168,7 @@ std::string restore_backup(const std::string& path) {
 }
 
 std::string keep_damaged(const std::string& path) {
+    require_own_folders_of(path);
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return "";
     const std::string stamp = time_stamp();
@@ -179,6 +181,7 @@ std::string keep_damaged(const std::string& path) {
 }
 
 std::string keep_copy(const std::string& path, const std::string& tag, const std::string& source) {
+    require_own_folders_of(path);
     const std::string stamp = time_stamp();
     for (int n = 1; n <= 1000; ++n) {
         const std::string base = path + "." + tag + "-" + stamp;
