@@ -49,6 +49,7 @@ DoZizeApp::DoZizeApp(Shell* main, StockApp* market, DailyKeywords& keywords)
     video_text_input = std::make_unique<TextBox>(
         shell, typed_text,
         TextStyle{.x = left + 140, .y = 300, .w = 200, .h = 25, .font_size = 15, .background = kTitleRed});
+    video_text_input->shows_end = true;  // the typed text has no limit; the field shows where it grows
     submit_button = std::make_unique<ImageBox>(shell, picture_path("submit"), SDL_Rect{left + 30, 350, 100, 45});
     stat_counter = std::make_unique<TextBox>(
         shell, "", TextStyle{.x = left + 10, .y = 550, .font_size = 30, .background = kWhite});
@@ -147,12 +148,10 @@ void DoZizeApp::draw_effect_frame(double now) {
     if (now - std::floor(now) >= 0.5) return;
     const SDL_Rect& field = video_text_input->rect;
     const SDL_Rect& text = video_text_input->msg_image_rect;
-    SDL_Surface* screen = video_text_input->surface;
-    // Right after the text, which runs on past the field's end; kept on the
-    // window when the text runs past its edge.
-    const int x = std::min(screen->w - 2, text.w > 0 ? text.x + text.w + 1 : field.x + 2);
+    // Right after the text, whose end the field keeps in sight.
+    const int x = text.w > 0 ? text.x + text.w + 1 : field.x + 2;
     SDL_Rect caret{x, field.y + 3, 2, field.h - 6};
-    fill_rect(screen, &caret, kBlack);
+    fill_rect(video_text_input->surface, &caret, kBlack);
 }
 
 void DoZizeApp::step() {
