@@ -92,20 +92,25 @@ void DoZizeApp::handle(const Event& event) {
     if (posting && !(hit && hit->name == "back") && !keyboard_shown_at(event.at)) typing = false;
     if (hit) hit->click();
     if (!typing) keyboard->hide();
-    // The focus acting on the field brings the keyboard of a player with no keyboard.
-    if (hit && hit->name == "text" && event.from_focus) open_keyboard();
+    if (hit && hit->name == "text") {
+        // The focus acting on the field brings the keyboard of a player with
+        // no keyboard; a click on it takes the focus there, for the keys that
+        // follow the typing (Tab, Enter) to start from the field.
+        if (event.from_focus) open_keyboard();
+        else focus_request = FocusRequest{"text"};
+    }
 }
 
 bool DoZizeApp::keyboard_shown_at(SDL_Point p) const { return keyboard_shown() && keyboard->holds(p); }
 
 void DoZizeApp::open_keyboard() {
     if (!keyboard_shown()) keyboard->show();
-    focus_request = keyboard->first_key();
+    focus_request = FocusRequest{keyboard->first_key()};
 }
 
 void DoZizeApp::close_keyboard() {
     keyboard->hide();
-    focus_request = "text";
+    focus_request = FocusRequest{"text"};
 }
 
 void DoZizeApp::close() {
