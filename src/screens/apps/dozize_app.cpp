@@ -10,6 +10,8 @@
 #include "model/progress.h"
 #include "platform/paths.h"
 #include "platform/sound.h"
+#include "view/canvas.h"
+#include "view/focus_ring.h"
 #include "view/frame_output.h"
 #include "view/video_picture.h"
 
@@ -134,6 +136,10 @@ HitAreas DoZizeApp::hit_areas() {
         areas.push_back({label->msg, label->msg_image_rect, [this, chosen = label.get()] { chosen_brand = chosen; }});
     areas.push_back({"text", video_text_input->rect, [this] { typing = true; }});
     areas.push_back({"submit", submit_button->rect, [this] { post_video(); }});
+    // The line of the quibbets missing, drawn close under the button, stays whole.
+    if (Num(progress->post_cost) - progress->quibbets > Num(0))
+        areas.back().ring = ring_clear_of(submit_button->rect, {error_msg->msg_image_rect, error_under_keyboard->msg_image_rect},
+                                          {0, 0, kFrameWidth, kFrameHeight});
     if (keyboard_shown())
         for (HitArea& key : keyboard->hit_areas()) areas.push_back(std::move(key));
     return areas;
