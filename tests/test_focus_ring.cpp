@@ -13,6 +13,7 @@
 #include "screens/apps/dozize_app.h"
 #include "screens/apps/like_sub_hack_app.h"
 #include "screens/apps/stock_app.h"
+#include "screens/round_end.h"
 #include "screens/settings_screen.h"
 #include "screens/switch_row.h"
 #include "screens/victory_screen.h"
@@ -179,6 +180,22 @@ const std::vector<TextScreen>& text_screens() {
              for (const auto& label : ch.brands_textbox) out.push_back(label.get());
              return out;
          }},
+        {"ChannelKeyboard",
+         [](Main& m) {
+             DoZizeApp& ch = *m.game->apps->channel;
+             open_app(m, ch);
+             ch.posting = true;
+             ch.typing = true;
+             ch.typed_text = "cats";
+             ch.keyboard->show();
+             m.progress.quibbets = 3;
+         },
+         [](Main& m) {
+             const DoZizeApp& ch = *m.game->apps->channel;
+             std::vector<const TextBox*> out{ch.video_text_input.get(), ch.error_under_keyboard.get()};
+             for (const OnscreenKey& key : ch.keyboard->keys()) out.push_back(key.label.get());
+             return out;
+         }},
         {"ChannelList", [](Main& m) { open_app(m, *m.game->apps->channel); },
          [](Main& m) {
              const DoZizeApp& ch = *m.game->apps->channel;
@@ -217,6 +234,20 @@ const std::vector<TextScreen>& text_screens() {
                  if (const auto* sw = dynamic_cast<const SwitchRow*>(row.get()))
                      for (const TextBox* box : {sw->label.get(), sw->state.get(), sw->note.get()})
                          if (box) out.push_back(box);
+             return out;
+         }},
+        {"RoundEnd",
+         [](Main& m) {
+             m.progress.t_bear_fed = 109;
+             m.progress.bear_feed_cost = 18992;
+             m.progress.quibbets = 20000;
+             test::push_click(m.window, test::point_of(m, "bear"));
+             m.pass();
+             m.turn();
+         },
+         [](Main& m) {
+             std::vector<const TextBox*> out{m.round_end->skip_btn.get()};
+             for (const auto& line : m.round_end->txt_boxes) out.push_back(line.get());
              return out;
          }},
         {"Victory",
