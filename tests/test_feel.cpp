@@ -273,19 +273,17 @@ TEST_F(FeelTest, TheCaretStandsRightAfterTheLastDrawnCharacterAtEveryLength) {
         ASSERT_GE(caret_left, 0) << "no caret shown";
         EXPECT_EQ(caret_right - caret_left, 1) << "one caret, two pixels wide";
         EXPECT_LT(caret_right, field.x + field.w) << "in the field, however long the text";
-        {
-            // The text's last inked column on the window.
-            SDL_Surface* picture = input.msg_image.get();
-            ASSERT_EQ(picture->format->BytesPerPixel, 1) << "an opaque field: coverage by palette index";
-            int last_ink = -1;
-            for (int col = 0; col < picture->w; ++col)
-                for (int row = 0; row < picture->h; ++row)
-                    if (static_cast<const Uint8*>(picture->pixels)[row * picture->pitch + col] != 0) last_ink = col;
-            ASSERT_GE(last_ink, 0);
-            const int gap = caret_left - (text.x + last_ink);
-            EXPECT_GE(gap, 1);
-            EXPECT_LE(gap, 3);
-        }
+        // The text's last inked column on the window.
+        SDL_Surface* picture = input.msg_image.get();
+        ASSERT_EQ(picture->format->BytesPerPixel, 1) << "an opaque field: coverage by palette index";
+        int last_ink = -1;
+        for (int col = 0; col < picture->w; ++col)
+            for (int row = 0; row < picture->h; ++row)
+                if (static_cast<const Uint8*>(picture->pixels)[row * picture->pitch + col] != 0) last_ink = col;
+        ASSERT_GE(last_ink, 0);
+        const int gap = caret_left - (text.x + last_ink);
+        EXPECT_GE(gap, 1);
+        EXPECT_LE(gap, 3);
     }
 }
 
