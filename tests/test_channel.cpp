@@ -405,10 +405,64 @@ TEST_F(ChannelTest, LongAndForeignTextsAreKeptWhole) {
     const std::string text = std::string(30000, 'W') + " 日本語 😀";
     ch->typed_text = text;
     pass();
-    EXPECT_EQ(ch->video_text_input->shown_text(), text);
+    EXPECT_EQ(ch->typed_text, text);
+    const std::string& shown = ch->video_text_input->shown_text();
+    EXPECT_TRUE(text.ends_with(shown)) << "the field shows its end: " << shown;
     click(kSubmit);
     ASSERT_EQ(ch->videos.posted.size(), 1u);
     EXPECT_TRUE(fs::exists(dir->path() / ch->videos.posted[0].second.save_path));
+}
+
+TEST_F(ChannelTest, ALongTextShowsItsEndInTheFieldAndPostsWhole) {
+    start();
+    click(kCreate);
+    click(kTextField);
+    const SDL_Rect field = ch->video_text_input->rect;
+    ch->typed_text.clear();
+    pass();
+    const SurfacePtr empty(SDL_DuplicateSurface(m->surface));
+    // Right of the field, on its row: the paper, whatever the text.
+    const SDL_Rect beside{right_of(field), field.y, right_of(kAppPane) - right_of(field), field.h};
+    struct Case {
+        std::string text;
+        bool fits;
+    };
+    const std::vector<Case> cases{
+        {"cats", true},
+        {std::string(45, 'w') + " the end", false},
+        {std::string(30000, 'W') + " 日本語 😀 end", false},
+    };
+    for (const Case& c : cases) {
+        const std::string what = c.text.substr(0, 10) + "... (" + std::to_string(c.text.size()) + " bytes)";
+        ch->typed_text = c.text;
+        pass();
+        const TextBox& input = *ch->video_text_input;
+        const SDL_Rect& shown = input.msg_image_rect;
+        const std::string& drawn = input.shown_text();
+        ASSERT_FALSE(drawn.empty()) << what;
+        EXPECT_EQ(c.text.substr(c.text.size() - drawn.size()), drawn) << what << ": the field shows the text's end";
+        if (c.fits) {
+            EXPECT_EQ(drawn, c.text) << what;
+            EXPECT_EQ(shown.x, field.x) << what << ": a short text from the field's left edge, as ever";
+        } else {
+            EXPECT_LT(drawn.size(), 100u) << what << ": no more of it than fills the field";
+            EXPECT_LT(shown.x, field.x) << what;
+        }
+        EXPECT_LE(right_of(shown) + 3, right_of(field)) << what << ": the caret's room after it";
+        EXPECT_TRUE(test::same_pixels(m->surface, empty.get(), beside)) << what << ": nothing drawn past the field";
+        // The caret, at the first half of a second, right after the text and inside the field.
+        ch->draw_effect_frame(std::floor(seams.clock.t) + 2);
+        EXPECT_EQ(at({right_of(shown) + 1, field.y + field.h / 2}), (Rgb{0, 0, 0})) << what;
+        EXPECT_TRUE(test::same_pixels(m->surface, empty.get(), beside)) << what << ": the caret too";
+    }
+    // What is posted and scored is the whole text: its first word is a keyword.
+    s->quibbets = 10;
+    seams.rng.wholes = {10, 200, 30, 0, 4, 2, 0, 4, 2};
+    ch->typed_text = "poop " + std::string(200, 'x') + " end";
+    pass();
+    click(kSubmit);
+    ASSERT_EQ(ch->videos.posted.size(), 1u);
+    EXPECT_EQ(ch->videos.posted[0].second.points, 1) << "\"poop\" at level 0, far left of what the field showed";
 }
 
 TEST_F(ChannelTest, FrameMovesPendingSubscribersAndShowsTotals) {

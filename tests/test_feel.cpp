@@ -252,9 +252,11 @@ TEST_F(FeelTest, TheCaretStandsRightAfterTheLastDrawnCharacterAtEveryLength) {
         m.pass();
         const TextBox& input = *app.video_text_input;
         const SDL_Rect text = input.msg_image_rect;
-        ASSERT_EQ(input.shown_text(), c.text);
-        EXPECT_EQ(text.x + text.w > field.x + field.w, c.length != Short);
-        EXPECT_EQ(text.x + text.w > m.surface->w, c.length == PastTheWindow);
+        // The field shows the text's end, within it: the whole of a short one.
+        EXPECT_TRUE(c.text.ends_with(input.shown_text()));
+        EXPECT_EQ(input.shown_text() == c.text, c.length == Short);
+        EXPECT_EQ(text.x < field.x, c.length != Short);
+        EXPECT_LT(text.x + text.w, field.x + field.w);
         // The caret: what an effect frame adds to the frame the game drew, in the field's rows.
         int caret_left = -1, caret_right = -1;
         for (int k = 0; k < 10 && caret_left < 0; ++k) {
@@ -270,21 +272,18 @@ TEST_F(FeelTest, TheCaretStandsRightAfterTheLastDrawnCharacterAtEveryLength) {
         }
         ASSERT_GE(caret_left, 0) << "no caret shown";
         EXPECT_EQ(caret_right - caret_left, 1) << "one caret, two pixels wide";
-        if (c.length == PastTheWindow) {
-            EXPECT_EQ(caret_right, m.surface->w - 1) << "at the window's edge, where the drawn text ends";
-        } else {
-            // The text's last inked column on the window.
-            SDL_Surface* picture = input.msg_image.get();
-            ASSERT_EQ(picture->format->BytesPerPixel, 1) << "an opaque field: coverage by palette index";
-            int last_ink = -1;
-            for (int col = 0; col < picture->w; ++col)
-                for (int row = 0; row < picture->h; ++row)
-                    if (static_cast<const Uint8*>(picture->pixels)[row * picture->pitch + col] != 0) last_ink = col;
-            ASSERT_GE(last_ink, 0);
-            const int gap = caret_left - (text.x + last_ink);
-            EXPECT_GE(gap, 1);
-            EXPECT_LE(gap, 3);
-        }
+        EXPECT_LT(caret_right, field.x + field.w) << "in the field, however long the text";
+        // The text's last inked column on the window.
+        SDL_Surface* picture = input.msg_image.get();
+        ASSERT_EQ(picture->format->BytesPerPixel, 1) << "an opaque field: coverage by palette index";
+        int last_ink = -1;
+        for (int col = 0; col < picture->w; ++col)
+            for (int row = 0; row < picture->h; ++row)
+                if (static_cast<const Uint8*>(picture->pixels)[row * picture->pitch + col] != 0) last_ink = col;
+        ASSERT_GE(last_ink, 0);
+        const int gap = caret_left - (text.x + last_ink);
+        EXPECT_GE(gap, 1);
+        EXPECT_LE(gap, 3);
     }
 }
 

@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "model/preferences.h"
+#include "model/rules.h"
 #include "screens/apps/dozize_app.h"
 #include "screens/apps/like_sub_hack_app.h"
 #include "screens/apps/stock_app.h"
@@ -52,10 +54,14 @@ struct Board final : Screen {
         return areas;
     }
     bool uses_key(SDL_Keycode key) const override { return key == taken_key; }
-    std::optional<std::string> take_focus_request() override { return std::exchange(request, std::nullopt); }
+    std::optional<FocusRequest> take_focus_request() override {
+        if (!request) return std::nullopt;
+        return FocusRequest{*std::exchange(request, std::nullopt), unseen};
+    }
 
     std::map<std::string, std::string> groups;  // by the area's name
     std::optional<std::string> request;
+    bool unseen = false;  // the request's
 
     std::vector<std::pair<std::string, SDL_Rect>> places;
     std::vector<std::string> clicked;
@@ -93,6 +99,58 @@ TEST(FocusOrder, ReadsTopToBottomThenLeftToRight) {
     const HitAreas areas = board.hit_areas();
     for (size_t k : reading_order(areas)) names.push_back(areas[k].name);
     EXPECT_EQ(names, (std::vector<std::string>{"a1", "a2", "a3", "b1", "b2", "wide"}));
+}
+
+TEST(FocusOrder, ReadsPaneByPaneAndLineByLine) {
+    struct Case {
+        const char* what;
+        std::vector<std::tuple<std::string, SDL_Rect, int>> areas;  // name, place, pane
+        std::vector<std::string> order;
+    };
+    const std::vector<Case> cases{
+        {"a tall area's line holds the shorter ones centred on it",
+         {{"plus", {300, 78, 44, 44}, 0}, {"step 2", {130, 80, 20, 40}, 0}, {"minus", {50, 78, 44, 44}, 0},
+          {"step 1", {100, 80, 20, 40}, 0}, {"below", {50, 140, 40, 40}, 0}},
+         {"minus", "step 1", "step 2", "plus", "below"}},
+        {"a small area beside a tall one is not on its line",
+         {{"tall", {0, 0, 100, 300}, 0}, {"low", {200, 250, 40, 40}, 0}, {"high", {200, 10, 40, 40}, 0}},
+         {"tall", "high", "low"}},
+        {"the first pane before the second, whatever their heights",
+         {{"icon", {500, 90, 120, 120}, 1}, {"help", {1080, 20, 50, 30}, 1}, {"bear", {0, 300, 400, 300}, 0},
+          {"gear", {1140, 540, 44, 44}, 1}, {"quibbet", {0, 0, 400, 300}, 0}},
+         {"quibbet", "bear", "help", "icon", "gear"}},
+    };
+    for (const Case& c : cases) {
+        HitAreas areas;
+        for (const auto& [name, rect, pane] : c.areas) areas.push_back({name, rect, [] {}, "", pane});
+        std::vector<std::string> names;
+        for (size_t k : reading_order(areas)) names.push_back(areas[k].name);
+        EXPECT_EQ(names, c.order) << c.what;
+    }
+}
+
+TEST(FocusKeys, AnAreaThatWentAfterAnEventLeavesTheFocusOnTheNearestInItsPane) {
+    Board board({{"far", {0, 0, 40, 40}},
+                 {"near", {100, 150, 40, 40}},
+                 {"going", {100, 100, 40, 40}},
+                 {"beside", {150, 100, 40, 40}}});
+    board.groups.clear();
+    Focus focus;
+    focus.take(board, key(SDLK_TAB));
+    while (focused_name(focus, board) != "going") focus.take(board, key(SDLK_TAB));
+    std::erase_if(board.places, [](const auto& p) { return p.first == "going"; });
+    focus.follow(board);
+    EXPECT_EQ(focused_name(focus, board), "beside") << "shown on the nearest that remains";
+    std::erase_if(board.places, [](const auto& p) { return p.first == "beside"; });
+    focus.follow(board);
+    EXPECT_EQ(focused_name(focus, board), "near");
+    // A screen that went asks the focus to wait, unseen, where the next key shows it.
+    board.request = "far";
+    board.unseen = true;
+    focus.follow(board);
+    EXPECT_FALSE(focus.shown());
+    focus.take(board, key(SDLK_TAB));
+    EXPECT_EQ(focused_name(focus, board), "far") << "the next Tab shows it there";
 }
 
 TEST(FocusKeys, TabCyclesBothWaysAndTheFirstPressOnlyShows) {
@@ -352,6 +410,7 @@ void expect_same(const Outcome& clicked, const Outcome& entered, const std::stri
 struct Place {
     std::string name;
     SDL_Rect rect;
+    int pane = 0;
     bool operator<(const Place& o) const {
         return std::tie(name, rect.x, rect.y, rect.w, rect.h) < std::tie(o.name, o.rect.x, o.rect.y, o.rect.w, o.rect.h);
     }
@@ -360,7 +419,7 @@ struct Place {
 
 std::vector<Place> places_of(const HitAreas& areas) {
     std::vector<Place> out;
-    for (const HitArea& a : areas) out.push_back({a.name, a.rect});
+    for (const HitArea& a : areas) out.push_back({a.name, a.rect, a.pane});
     return out;
 }
 
@@ -477,7 +536,7 @@ TEST_P(EveryScreen, TabVisitsEachAreaOnceAndEnterAndAPadsAClickIt) {
             p.m.take_events();
             const auto focused = p.m.focus.focused(p.top());
             ASSERT_TRUE(focused) << "Tab " << k + 1;
-            visited.push_back({focused->name, focused->rect});
+            visited.push_back({focused->name, focused->rect, focused->pane});
         }
         push_key(SDLK_TAB);
         p.m.take_events();
@@ -492,7 +551,7 @@ TEST_P(EveryScreen, TabVisitsEachAreaOnceAndEnterAndAPadsAClickIt) {
     }
     const std::vector<size_t> order = reading_order([&] {
         HitAreas areas;
-        for (const Place& place : listed) areas.push_back({place.name, place.rect, [] {}});
+        for (const Place& place : listed) areas.push_back({place.name, place.rect, [] {}, "", place.pane});
         return areas;
     }());
     for (size_t k = 0; k < order.size(); ++k) {
@@ -557,6 +616,106 @@ protected:
     test::GameDir dir;
     Main m;
 };
+
+// The names Tab shows, `count` presses from where the focus is.
+std::vector<std::string> tabbed(Main& m, size_t count) {
+    std::vector<std::string> names;
+    for (size_t k = 0; k < count; ++k) {
+        push_key(SDLK_TAB);
+        m.pass();
+        const auto focused = m.focus.focused(*m.game);
+        names.push_back(focused ? focused->name : "(none)");
+    }
+    return names;
+}
+
+// Tab until the focus is on `name`: false when a whole cycle does not reach it.
+bool tab_to(Main& m, const std::string& name) {
+    for (size_t k = 0; k <= m.game->hit_areas().size(); ++k) {
+        const auto focused = m.focus.focused(*m.game);
+        if (focused && focused->name == name) return true;
+        push_key(SDLK_TAB);
+        m.pass();
+    }
+    return false;
+}
+
+std::string focused_in(Main& m) {
+    const auto focused = m.focus.focused(*m.game);
+    return focused ? focused->name : "(none)";
+}
+
+TEST_F(FocusInGame, TabReadsEachPaneTogetherAndTheVolumeInItsRow) {
+    const std::vector<std::string> menu = tabbed(m, 7);
+    EXPECT_EQ(menu, (std::vector<std::string>{"quibbet", "bear", "help", kChannelName, kBoosterName, kMarketName,
+                                              kSettingsArea}));
+    m.game->open_panel(*m.game->apps->settings_screen);
+    m.pass();
+    ASSERT_TRUE(tab_to(m, "volume down"));
+    std::vector<std::string> expected;
+    for (int v = Preferences::kVolumeStep; v <= Choices::kLoudest; v += Preferences::kVolumeStep)
+        expected.push_back("volume " + std::to_string(v));
+    expected.push_back("volume up");
+    EXPECT_EQ(tabbed(m, expected.size()), expected);
+}
+
+TEST_F(FocusInGame, WhileTheFieldTakesTheKeysTheFocusStandsOnIt) {
+    DoZizeApp& channel = *m.game->apps->channel;
+    open_app(m, channel);
+    channel.posting = true;
+    m.pass();
+    test::push_click(m.window, test::point_of(m, "text"));
+    m.pass();
+    ASSERT_TRUE(channel.typing);
+    test::push_key(SDLK_a, "a");
+    m.pass();
+    const Num quibbets = m.progress.quibbets;
+    push_key(SDLK_RETURN);
+    m.pass();
+    EXPECT_EQ(focused_in(m), "text") << "the first key shows the focus on the field";
+    push_key(SDLK_RETURN);
+    m.pass();
+    EXPECT_EQ(m.progress.quibbets, quibbets) << "Return clicked the quibbet";
+    EXPECT_TRUE(channel.typing);
+    EXPECT_EQ(channel.typed_text, "a");
+    push_key(SDLK_TAB);
+    m.pass();
+    EXPECT_EQ(m.focus.focused(*m.game)->pane, 1) << "Tab goes on from the field, in its pane";
+}
+
+TEST_F(FocusInGame, TheFocusStaysWhenItsPlaceGoesAndWaitsOnTheIconOfAnAppLeft) {
+    m.progress.quibbets = 1000000;
+    LikeSubHackApp& booster = *m.game->apps->booster;
+    open_app(m, booster);
+    m.pass();
+    ASSERT_TRUE(tab_to(m, "keywords"));
+    push_key(SDLK_RETURN);
+    m.pass();
+    ASSERT_TRUE(m.progress.daily_keywords) << "revealed";
+    EXPECT_EQ(focused_in(m), "per click") << "the nearest that remains";
+    push_key(SDLK_ESCAPE);
+    m.pass();
+    ASSERT_FALSE(booster.is_open());
+    EXPECT_EQ(tabbed(m, 1), std::vector<std::string>{kBoosterName}) << "the next Tab goes to the app's icon";
+
+    DoZizeApp& channel = *m.game->apps->channel;
+    open_app(m, channel);
+    m.pass();
+    seams.rng.wholes = {10, 200, 30, 0, 4, 2, 0, 4, 2};
+    ASSERT_TRUE(tab_to(m, "post"));
+    push_key(SDLK_RETURN);
+    m.pass();
+    ASSERT_TRUE(tab_to(m, "submit"));
+    push_key(SDLK_RETURN);
+    m.pass();
+    ASSERT_EQ(channel.videos.posted.size(), 1u) << "posted";
+    const auto focused = m.focus.focused(*m.game);
+    ASSERT_TRUE(focused) << "the ring stays on the screen";
+    EXPECT_EQ(focused->pane, 1) << focused->name << ": in the channel's pane";
+    push_key(SDLK_ESCAPE);
+    m.pass();
+    EXPECT_EQ(tabbed(m, 1), std::vector<std::string>{kChannelName});
+}
 
 TEST_F(FocusInGame, DescribedKeysKeepTheirMeaning) {
     DoZizeApp& channel = *m.game->apps->channel;

@@ -112,6 +112,13 @@ void AppMenu::open(Screen& app) {
     no_panel_open = false;
 }
 
+std::optional<std::string> AppMenu::opener_of(const Screen& panel) const {
+    if (&panel == apps.settings_screen.get()) return kSettingsArea;
+    for (const MenuRow& row : apps.menu)
+        if (row.app == &panel) return row.app->app_name;
+    return std::nullopt;
+}
+
 void AppMenu::buy_or_open(App& app) {
     Progress& s = shell->progress;
     if (s.app_open(app.app_name)) {

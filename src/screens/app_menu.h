@@ -4,6 +4,7 @@
 // the Help link (and where the help page is, once no browser opened it), and
 // the gear that opens the settings, with its badge while the sound is off.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ struct AppMenu {
     // Opens an app (or the settings) as the holder's panel: the menu takes no
     // event until the next one after it closed.
     void open(Screen& app);
+    // The name of the menu's place that opens `panel` (its app's icon, the gear), if one does.
+    std::optional<std::string> opener_of(const Screen& panel) const;
 
     // Where the help page is, at the foot of the menu, once no browser opened it.
     void help_unavailable();

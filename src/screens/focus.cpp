@@ -15,7 +15,25 @@ namespace {
 
 bool same_rect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
 
-bool reads_before(const SDL_Rect& a, const SDL_Rect& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; }
+bool reads_before(const HitArea& a, const HitArea& b) {
+    if (a.pane != b.pane) return a.pane < b.pane;
+    return a.rect.y != b.rect.y ? a.rect.y < b.rect.y : a.rect.x < b.rect.x;
+}
+
+// Whether two areas stand on one line: each one's middle within the other's
+// height (a step of the volume beside its taller minus and plus).
+bool on_one_line(const HitArea& a, const HitArea& b) {
+    const int am = a.rect.y + a.rect.h / 2, bm = b.rect.y + b.rect.h / 2;
+    return a.pane == b.pane && am >= b.rect.y && am < b.rect.y + b.rect.h && bm >= a.rect.y &&
+           bm < a.rect.y + a.rect.h;
+}
+
+// How far apart two rectangles are: 0 when they touch or overlap.
+long long gap_between(const SDL_Rect& a, const SDL_Rect& b) {
+    const long long dx = std::max({0, a.x - (b.x + b.w), b.x - (a.x + a.w)});
+    const long long dy = std::max({0, a.y - (b.y + b.h), b.y - (a.y + a.h)});
+    return dx * dx + dy * dy;
+}
 
 // How far `to` lies from `from` going `how`; none when it lies elsewhere.
 // Across the way counts double, so that the area straight ahead wins over
@@ -57,10 +75,25 @@ bool is_act_key(SDL_Keycode key) { return key == SDLK_RETURN || key == SDLK_KP_E
 }  // namespace
 
 std::vector<size_t> reading_order(const HitAreas& areas) {
-    std::vector<size_t> order(areas.size());
-    std::iota(order.begin(), order.end(), size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return reads_before(areas[a].rect, areas[b].rect); });
+    std::vector<size_t> by_top(areas.size());
+    std::iota(by_top.begin(), by_top.end(), size_t{0});
+    std::stable_sort(by_top.begin(), by_top.end(),
+                     [&](size_t a, size_t b) { return reads_before(areas[a], areas[b]); });
+    // Line by line: the highest area left, with every one on its line, left to right.
+    std::vector<size_t> order;
+    std::vector<bool> placed(areas.size(), false);
+    for (size_t i = 0; i < by_top.size(); ++i) {
+        if (placed[by_top[i]]) continue;
+        std::vector<size_t> line;
+        for (size_t j = i; j < by_top.size(); ++j)
+            if (!placed[by_top[j]] && (j == i || on_one_line(areas[by_top[i]], areas[by_top[j]])))
+                line.push_back(by_top[j]);
+        std::stable_sort(line.begin(), line.end(), [&](size_t a, size_t b) { return areas[a].rect.x < areas[b].rect.x; });
+        for (size_t k : line) {
+            placed[k] = true;
+            order.push_back(k);
+        }
+    }
     return order;
 }
 
@@ -186,10 +219,27 @@ void Focus::click_middle(Screen& screen, const HitArea& area) {
 }
 
 void Focus::follow(Screen& screen) {
-    const std::optional<std::string> wanted = screen.take_focus_request();
-    if (!wanted) return;
     const HitAreas areas = screen.hit_areas();
-    if (const HitArea* area = area_named(areas, *wanted)) focus_on(*area);
+    if (const std::optional<FocusRequest> wanted = screen.take_focus_request()) {
+        if (const HitArea* area = area_named(areas, wanted->area)) {
+            focus_on(*area);
+            if (wanted->unseen) shown_ = false;
+            return;
+        }
+    }
+    if (!any_ || areas.empty() || locate(areas, reading_order(areas))) return;
+    // Its area went (a post, a purchase): the nearest that remains, in its
+    // own pane if one does there, the first in reading order among equals.
+    const HitArea* nearest = nullptr;
+    std::pair<bool, long long> best{true, std::numeric_limits<long long>::max()};
+    for (size_t k : reading_order(areas)) {
+        const std::pair<bool, long long> rank{areas[k].pane != pane_, gap_between(areas[k].rect, rect_)};
+        if (!nearest || rank < best) {
+            best = rank;
+            nearest = &areas[k];
+        }
+    }
+    focus_on(*nearest);
 }
 
 std::optional<HitArea> Focus::focused(Screen& screen) const {
@@ -215,15 +265,19 @@ std::optional<size_t> Focus::locate(const HitAreas& areas, const std::vector<siz
 }
 
 size_t Focus::after_last(const HitAreas& areas, const std::vector<size_t>& order) const {
-    for (size_t k = 0; k < order.size(); ++k)
-        if (!reads_before(areas[order[k]].rect, rect_)) return k;
-    return order.size();
+    // Where the area that went would read among those there now.
+    HitAreas with_it = areas;
+    with_it.push_back({name_, rect_, [] {}, "", pane_});
+    const std::vector<size_t> all = reading_order(with_it);
+    const auto at = std::find(all.begin(), all.end(), areas.size());
+    return std::min(order.size(), static_cast<size_t>(at - all.begin()));
 }
 
 void Focus::focus_on(const HitArea& area) {
     any_ = true;
     name_ = area.name;
     rect_ = area.rect;
+    pane_ = area.pane;
 }
 
 }  // namespace qc

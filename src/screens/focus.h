@@ -17,8 +17,10 @@
 
 namespace qc {
 
-// The areas' indices in reading order: top to bottom, then left to right
-// (areas at the same place keep the list's order).
+// The areas' indices in reading order: pane by pane, and in each line by
+// line from the top, each line left to right; a line is the areas that
+// stand on the highest one's line (areas at the same place keep the list's
+// order).
 std::vector<size_t> reading_order(const HitAreas& areas);
 
 enum class FocusMove { Next, Previous, Left, Right, Up, Down };
@@ -36,7 +38,9 @@ public:
     // Clicks the focused area at its middle (a click marked as the focus's);
     // false when none is focused.
     bool act(Screen& screen);
-    // Goes to the area the screen asks for after an event (shown or not, as it was).
+    // After an event: goes to the area the screen asks for (shown or not, as
+    // it was, unless asked to wait unseen), or, when the focused area went,
+    // to the nearest that remains.
     void follow(Screen& screen);
     // The focused area on `screen` now, while the focus is shown; null when
     // hidden or when that area is gone.
@@ -63,6 +67,7 @@ private:
     bool any_ = false;  // an area was focused once (name_ and rect_ hold it)
     std::string name_;
     SDL_Rect rect_{0, 0, 0, 0};
+    int pane_ = 0;
 };
 
 }  // namespace qc

@@ -122,6 +122,10 @@ void Game::handle(const Event& event) {
     if (Screen* open = panel()) {
         open->handle(event);
         menu.no_panel_open = false;
+        // Left (Escape, the back arrow): the focus waits on the place that
+        // opened it, where the next key shows it.
+        if (!panel())
+            if (std::optional<std::string> opener = menu.opener_of(*open)) focus_request_ = FocusRequest{*opener, true};
     } else {
         menu.no_panel_open = true;
     }
@@ -131,9 +135,17 @@ void Game::handle(const Event& event) {
 
 void Game::check_mouse(const Event& event) { click_at(hit_areas(menu.no_panel_open, event.at), event); }
 
+namespace {
+constexpr int kLeftPaneIndex = 0, kRightPaneIndex = 1;
+}  // namespace
+
 HitAreas Game::hit_areas(bool with_menu, SDL_Point at) {
     HitAreas areas = with_menu ? menu.hit_areas() : HitAreas{};
-    for (HitArea& area : left.hit_areas(at)) areas.push_back(std::move(area));
+    for (HitArea& area : areas) area.pane = kRightPaneIndex;
+    for (HitArea& area : left.hit_areas(at)) {
+        area.pane = kLeftPaneIndex;
+        areas.push_back(std::move(area));
+    }
     return areas;
 }
 
@@ -141,7 +153,10 @@ HitAreas Game::hit_areas() {
     Screen* open = panel();
     HitAreas areas = hit_areas(!open);
     if (open)
-        for (HitArea& area : open->hit_areas()) areas.push_back(std::move(area));
+        for (HitArea& area : open->hit_areas()) {
+            area.pane = kRightPaneIndex;
+            areas.push_back(std::move(area));
+        }
     return areas;
 }
 

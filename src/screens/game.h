@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "model/algorithm.h"
 #include "platform/events.h"
@@ -52,8 +53,10 @@ struct Game final : Screen {
     // All of them now: the left pane's, and the menu's or the open panel's.
     HitAreas hit_areas() override;
     bool uses_key(SDL_Keycode key) const override { return panel() && panel()->uses_key(key); }
-    std::optional<std::string> take_focus_request() override {
-        return panel() ? panel()->take_focus_request() : std::nullopt;
+    // The open panel's, or where the focus goes once a panel closed: the
+    // menu's place that opened it.
+    std::optional<FocusRequest> take_focus_request() override {
+        return panel() ? panel()->take_focus_request() : std::exchange(focus_request_, std::nullopt);
     }
 
     // ---- game feel: effects shown only in the extra frames of the wait ----
@@ -84,6 +87,7 @@ struct Game final : Screen {
     SaveSign save_sign;
 
 private:
+    std::optional<FocusRequest> focus_request_;
     // The left pane's part of the step, before the open app's.
     void step_left_pane();
 };

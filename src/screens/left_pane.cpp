@@ -12,6 +12,7 @@
 #include "platform/system.h"
 #include "view/canvas.h"
 #include "view/effects.h"
+#include "view/focus_ring.h"
 #include "view/frame_output.h"
 
 namespace qc {
@@ -118,6 +119,17 @@ void LeftPane::make_figures(const std::vector<App*>& apps) {
                       .color = kWhite}));
 }
 
+SDL_Rect LeftPane::ring_around(const SDL_Rect& place) const {
+    // Within the pane, off the right pane's paper and whatever stands there.
+    SDL_Rect r = place;
+    r.x = std::max(r.x, kLeftPane.x + kRingReach);
+    r.w = std::min(right_of(place), right_of(kLeftPane) - kRingReach) - r.x;
+    // Between the counters over and under the place, which touch its edges.
+    std::vector<SDL_Rect> texts;
+    for (const TextBox* counter : counters()) texts.push_back(counter->msg_image_rect);
+    return ring_clear_of(r, texts, {0, 0, kFrameWidth, kFrameHeight});
+}
+
 std::vector<TextBox*> LeftPane::counters() const {
     std::vector<TextBox*> out{quibbet_counter.get(),  pps_counter.get(),          bear_fed_counter.get(),
                               bear_lvl_counter.get(), bear_feed_cost_count.get(), pps_line_figure.get()};
@@ -202,6 +214,7 @@ HitAreas LeftPane::hit_areas(SDL_Point at) {
                          click_feedback(earned, at);
                      }});
     areas.push_back({"bear", bear_button->rect, [this] { bear_clicked(); }});
+    for (HitArea& area : areas) area.ring = ring_around(area.rect);
     return areas;
 }
 

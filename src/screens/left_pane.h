@@ -97,6 +97,8 @@ private:
     void draw_bear(int lift) const;
     // The counters, each drawn as it was last prepared.
     std::vector<TextBox*> counters() const;
+    // Where the focus ring goes around `place`, one of the pane's halves.
+    SDL_Rect ring_around(const SDL_Rect& place) const;
     std::string figure_text(size_t k, const TextBox& shown) const;
 };
 

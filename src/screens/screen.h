@@ -29,8 +29,23 @@ struct HitArea {
     // Areas of one group (an on-screen keyboard's keys) keep the focus's
     // arrows among them; none: the arrows go to any area.
     std::string group{};
+    // The pane it stands in (the main screen's left pane 0, its right pane
+    // 1): the focus reads pane by pane, and one whose area went goes to the
+    // nearest in its own pane.
+    int pane = 0;
+    // Where the focus ring goes around, when not `rect`: a place whose edges
+    // touch texts, which the ring must leave whole.
+    std::optional<SDL_Rect> ring{};
 };
 using HitAreas = std::vector<HitArea>;
+
+// Where a screen asks the focus to go: the area named, shown or hidden as the
+// focus was, or with `unseen` waiting there for the next key, which shows it
+// (the screen it was shown on is gone).
+struct FocusRequest {
+    std::string area;
+    bool unseen = false;
+};
 // The name of the area that opens the settings (the main screen's gear): a
 // pad's Start clicks it.
 inline constexpr const char* kSettingsArea = "gear";
@@ -103,10 +118,10 @@ struct Screen {
     // Whether a key that moves or uses the focus (Tab, an arrow, Enter, Space)
     // means something else here now: then the screen gets it. Space types.
     virtual bool uses_key(SDL_Keycode key) const { return key == SDLK_SPACE && takes_typing(); }
-    // The area, by name, that the last event asks the focus to go to (an
-    // on-screen keyboard's first key as it opens, its field as it closes);
-    // asked once. None: the focus stays where it is.
-    virtual std::optional<std::string> take_focus_request() { return std::nullopt; }
+    // The area that the last event asks the focus to go to (an on-screen
+    // keyboard's first key as it opens, its field as it closes, an app's
+    // icon as it closes); asked once. None: the focus stays where it is.
+    virtual std::optional<FocusRequest> take_focus_request() { return std::nullopt; }
 
     // ---- panels ----
     // The panel shown inside this screen, or none; the screen holding this one, or none.

@@ -130,7 +130,7 @@ void SettingsScreen::turn_page(size_t to) {
     // The focus goes on with the page's first row.
     HitAreas first;
     rows_shown().front()->add_areas(first);
-    focus_request = first.front().name;
+    focus_request = FocusRequest{first.front().name};
 }
 
 size_t SettingsScreen::page_of(const SettingRow& row) const {

@@ -33,7 +33,7 @@ struct SettingsScreen final : App {
     bool draw() override;
     // The back arrow, the shown page's rows, Controls, and the pager's buttons that lead somewhere.
     HitAreas hit_areas() override;
-    std::optional<std::string> take_focus_request() override { return std::exchange(focus_request, std::nullopt); }
+    std::optional<FocusRequest> take_focus_request() override { return std::exchange(focus_request, std::nullopt); }
 
     // The row whose switch sets `member`; GameError when none does.
     SwitchRow& switch_row(const std::string& member);
@@ -62,7 +62,7 @@ private:
     void make_pager();
     void show_page_number();
     void draw_pager();
-    std::optional<std::string> focus_request;
+    std::optional<FocusRequest> focus_request;
 };
 
 }  // namespace qc

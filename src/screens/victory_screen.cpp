@@ -9,6 +9,7 @@
 #include "screens/sound_choice.h"
 #include "view/canvas.h"
 #include "view/effects.h"
+#include "view/focus_ring.h"
 #include "view/frame_output.h"
 
 namespace qc {
@@ -76,13 +77,16 @@ bool VictoryScreen::draw() {
 
 HitAreas VictoryScreen::hit_areas() {
     if (closing || !gold_quibbet) return {};
-    return {{"golden quibbet", gold_quibbet->rect, [this] {
+    HitAreas areas{{"golden quibbet", gold_quibbet->rect, [this] {
                  shell->progress.game_running = true;
                  // Events that came with the winning click are dropped with it.
                  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
                  closing = true;
                  shell->close(*this);
              }}};
+    // Its text crosses the picture's top: the ring stands under it.
+    areas.back().ring = ring_clear_of(gold_quibbet->rect, {golden_txt->msg_image_rect}, {0, 0, kFrameWidth, kFrameHeight});
+    return areas;
 }
 
 int VictoryScreen::pause_after_frame_ms() const {

@@ -239,7 +239,7 @@ std::string Main::model_state() const {
 
 void Main::show_focus(Screen& top) {
     const std::optional<HitArea> focused = focus.focused(top);
-    set_focus_ring(surface, focused ? std::optional<SDL_Rect>(focused->rect) : std::nullopt);
+    set_focus_ring(surface, focused ? std::optional<SDL_Rect>(focused->ring.value_or(focused->rect)) : std::nullopt);
     hide_pointer(focus.shown());
 }
 

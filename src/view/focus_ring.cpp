@@ -77,7 +77,53 @@ void send(SDL_Window* window, const std::vector<Strip>& strips) {
     send_window_rects(window, rects);
 }
 
+// Whether the ring around `r` crosses `text`: it meets the ring's lines,
+// which stand on the frame even around an area at its edge.
+bool ring_crosses(const SDL_Rect& r, const SDL_Rect& text, const SDL_Rect& frame) {
+    // A pixel more each way: the edges of a scaled window are rounded.
+    const SDL_Rect reach = grown(r, kRingReach + 1);
+    SDL_Rect outer, both;
+    if (text.w <= 0 || text.h <= 0 || !SDL_IntersectRect(&reach, &frame, &outer) ||
+        !SDL_IntersectRect(&outer, &text, &both))
+        return false;
+    const SDL_Rect hole = grown(outer, -(kRingLines * kRingLineWidth + 1));
+    return !(text.x >= hole.x && text.y >= hole.y && text.x + text.w <= hole.x + hole.w &&
+             text.y + text.h <= hole.y + hole.h);
+}
+
 }  // namespace
+
+SDL_Rect ring_clear_of(SDL_Rect area, const std::vector<SDL_Rect>& texts, const SDL_Rect& frame) {
+    constexpr int m = kRingReach + 1;
+    // Drawing a side in may bring the ring onto a text it cleared: again until none is crossed.
+    for (size_t round = 0; round <= texts.size(); ++round) {
+        bool moved = false;
+        for (const SDL_Rect& t : texts) {
+            if (!ring_crosses(area, t, frame)) continue;
+            const int right = area.x + area.w, bottom = area.y + area.h;
+            const SDL_Rect ways[] = {{area.x, t.y + t.h + m, area.w, bottom - (t.y + t.h + m)},
+                                     {area.x, area.y, area.w, t.y - m - area.y},
+                                     {t.x + t.w + m, area.y, right - (t.x + t.w + m), area.h},
+                                     {area.x, area.y, t.x - m - area.x, area.h}};
+            // The side drawn in the least (a text inside the area's corner goes
+            // past the side it is nearest).
+            const SDL_Rect* best = nullptr;
+            int least = 0;
+            for (const SDL_Rect& way : ways) {
+                const int by = (area.w - way.w) + (area.h - way.h);
+                if (way.w > 0 && way.h > 0 && !ring_crosses(way, t, frame) && (!best || by < least)) {
+                    best = &way;
+                    least = by;
+                }
+            }
+            if (!best) continue;  // no side clears it: the ring as it is
+            area = *best;
+            moved = true;
+        }
+        if (!moved) break;
+    }
+    return area;
+}
 
 void set_focus_ring(SDL_Surface* frame, std::optional<SDL_Rect> area) {
     RingState* r = ring_of(frame);
@@ -117,7 +163,8 @@ RingPlace ring_place(const SDL_Surface* out, const SDL_Surface* frame, const SDL
     const Area shown = fit_frame(out->w, out->h, frame->w, frame->h);
     const SDL_Rect area = grown(wanted, kRingGap);
     Area at = frame_to_output(shown, {area.x, area.y, area.w, area.h}, frame->w, frame->h);
-    const int line = std::max(1, static_cast<int>(std::lround(kRingLineWidth * double(shown.w) / frame->w)));
+    // Never wider than its frame pixels at scale: the ring keeps within its reach.
+    const int line = std::max(1, static_cast<int>(kRingLineWidth * double(shown.w) / frame->w));
     // The ring's four lines stand outside the gap: a small label keeps
     // every pixel of its text clear of them.
     at = {at.x - kRingLines * line, at.y - kRingLines * line, at.w + 2 * kRingLines * line,

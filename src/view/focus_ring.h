@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <optional>
+#include <vector>
 
 namespace qc {
 
@@ -36,5 +37,14 @@ private:
 inline constexpr int kRingLineWidth = 2;
 inline constexpr int kRingLines = 4;
 inline constexpr int kRingGap = 3;
+// How far out the ring reaches from the area it marks, in frame pixels (on a
+// window shown at half the frame's size or more).
+inline constexpr int kRingReach = kRingGap + kRingLines * kRingLineWidth;
+
+// What the ring goes around in place of `area` so that it leaves each of
+// `texts` (the rectangles of texts drawn near it) whole: a side whose ring
+// would cross a text is drawn in past it, the side that moves the least.
+// `frame`: the frame's rectangle, which the ring keeps on.
+SDL_Rect ring_clear_of(SDL_Rect area, const std::vector<SDL_Rect>& texts, const SDL_Rect& frame);
 
 }  // namespace qc

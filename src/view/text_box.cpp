@@ -18,6 +18,16 @@ SDL_Color sdl_color(const Color& c) {
 
 // Below this a shrunk text would no longer read.
 constexpr int kSmallestFontSize = 6;
+// Kept free after the end of a text that shows its end: the caret's place.
+constexpr int kCaretRoom = 4;
+
+// Where the UTF-8 character ending at `end` begins (never inside one).
+size_t start_of_character_before(const std::string& s, size_t end) {
+    size_t at = end;
+    do --at;
+    while (at > 0 && end - at < 4 && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80);
+    return at;
+}
 
 }  // namespace
 
@@ -71,7 +81,26 @@ void TextBox::set_tabular(bool on) {
     prep_msg(std::string(rendered_text_));
 }
 
-void TextBox::prep_msg(const std::string& text) {
+const std::string& TextBox::end_shown(const std::string& text) {
+    if (!shows_end || rect.w <= 0) return text;
+    if (text == end_from_) return end_of_text_;
+    const int fill = rect.w - kCaretRoom;
+    end_from_ = text;
+    end_of_text_ = text;
+    if (natural_width(text) <= fill) return end_of_text_;
+    // From the end back, a character at a time, until the box is full; no
+    // more characters than the box has pixels, whatever they are.
+    size_t from = text.size();
+    for (int taken = 0; from > 0 && taken < rect.w; ++taken) {
+        from = start_of_character_before(text, from);
+        if (text_width(font, text.substr(from), tabular) >= fill) break;
+    }
+    end_of_text_ = text.substr(from);
+    return end_of_text_;
+}
+
+void TextBox::prep_msg(const std::string& full_text) {
+    const std::string& text = end_shown(full_text);
     // A new room matters only to a text drawn smaller, or one that no longer fits.
     const bool refit = room != rendered_room_ &&
                        (drawn_font_ != font || (room > 0 && msg_image && msg_image->w > room));
@@ -84,12 +113,18 @@ void TextBox::prep_msg(const std::string& text) {
         rendered_room_ = room;
         rendered_ = true;
     }
+    place_image();
+}
+
+void TextBox::place_image() {
     const int w = msg_image ? msg_image->w : 0;
     const int h = msg_image ? msg_image->h : TTF_FontHeight(drawn_font_);
     // A text drawn smaller stands on the line its own size would.
     const int drop = TTF_FontAscent(font) - TTF_FontAscent(drawn_font_);
     if (align == Align::Left) {
-        msg_image_rect = {rect.x, rect.y + drop, w, h};
+        // A text that shows its end and outgrew the box ends before the caret's room.
+        const int x = shows_end && w > rect.w - kCaretRoom ? rect.x + rect.w - kCaretRoom - w : rect.x;
+        msg_image_rect = {x, rect.y + drop, w, h};
     } else if (align == Align::Right) {
         msg_image_rect = {rect.x + rect.w - w, rect.y + drop, w, h};
     } else {
@@ -101,7 +136,19 @@ void TextBox::prep_msg(const std::string& text) {
 
 void TextBox::draw_box() {
     if (rect.w > 0 && rect.h > 0) fill_rect(surface, &rect, button_color);
-    if (msg_image) blit(msg_image.get(), nullptr, surface, msg_image_rect);
+    if (!msg_image) return;
+    if (!shows_end || msg_image_rect.x >= rect.x) {
+        blit(msg_image.get(), nullptr, surface, msg_image_rect);
+        return;
+    }
+    // Cut at the box's edges, on the frame and on its sharp picture alike.
+    SDL_Rect clip, inside;
+    SDL_GetClipRect(surface, &clip);
+    if (SDL_IntersectRect(&clip, &rect, &inside)) {
+        SDL_SetClipRect(surface, &inside);
+        blit(msg_image.get(), nullptr, surface, msg_image_rect);
+    }
+    SDL_SetClipRect(surface, &clip);
 }
 
 }  // namespace qc

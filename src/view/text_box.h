@@ -62,11 +62,20 @@ struct TextBox : Box {
     // The widest the text may be where its screen puts it (0: no limit): a
     // wider text is drawn whole in a smaller size of the font.
     int room = 0;
+    // A text wider than the box (a typed field's) shows its end, cut at the
+    // box's left edge, with room for a caret after it: the last characters
+    // stay in sight however long the text grows. Needs a box (w, h above 0).
+    bool shows_end = false;
     SurfacePtr msg_image;  // null for an empty text
     SDL_Rect msg_image_rect{0, 0, 0, 0};
 
 private:
     SurfacePtr render(const std::string& text);
+    // What a box that shows its text's end draws of `text`: all of it, or
+    // its shortest end that fills the box.
+    const std::string& end_shown(const std::string& text);
+    void place_image();
+    std::string end_of_text_, end_from_;  // end_shown's last answer, and what it was asked
     int font_size_ = 0;
     TTF_Font* drawn_font_ = nullptr;
     // What msg_image shows, so an unchanged text is not rendered again.

@@ -30,8 +30,10 @@ POOPSI_NAME = (500, 80 + 85 + 13)
 POOPSI_TRADE = (645, 80 + 85 + 42)
 MOTION_SWITCH = (828, 320)
 NEXT_PAGE = (600, 540)
-# The on-screen keyboard's red edge, at its top left corner under the field.
-KEYBOARD_CORNER = (530, 333)
+# The on-screen keyboard's red edge, at its bottom right corner: clear of the
+# ring on its first key, where the focus stands as it opens (that ring reaches
+# over the top left corner).
+KEYBOARD_CORNER = (1023, 562)
 FORM_RED = (200, 6, 16)
 # Its grid, as the player sees it; the last row is Caps, Space, Backspace, Done.
 KEY_ROWS = ["1234567890", "qwertyuiop", "asdfghjkl'", "zxcvbnm,.?", "!-:;()&#@\""]

@@ -10,6 +10,8 @@
 #include "model/progress.h"
 #include "platform/paths.h"
 #include "platform/sound.h"
+#include "view/canvas.h"
+#include "view/focus_ring.h"
 #include "view/frame_output.h"
 #include "view/video_picture.h"
 
@@ -77,6 +79,7 @@ DoZizeApp::DoZizeApp(Shell* main, StockApp* market, DailyKeywords& keywords)
                   .h = kFieldH,
                   .font_size = kFieldFont,
                   .background = kTitleRed});
+    video_text_input->shows_end = true;  // the typed text has no limit; the field shows where it grows
     submit_button =
         std::make_unique<ImageBox>(shell, picture_path("submit"), SDL_Rect{left + kFormX, kSubmitY, kButtonW, kButtonH});
     stat_counter = std::make_unique<TextBox>(
@@ -125,20 +128,25 @@ void DoZizeApp::handle(const Event& event) {
     if (posting && !(hit && hit->name == "back") && !keyboard_shown_at(event.at)) typing = false;
     if (hit) hit->click();
     if (!typing) keyboard->hide();
-    // The focus acting on the field brings the keyboard of a player with no keyboard.
-    if (hit && hit->name == "text" && event.from_focus) open_keyboard();
+    if (hit && hit->name == "text") {
+        // The focus acting on the field brings the keyboard of a player with
+        // no keyboard; a click on it takes the focus there, for the keys that
+        // follow the typing (Tab, Enter) to start from the field.
+        if (event.from_focus) open_keyboard();
+        else focus_request = FocusRequest{"text"};
+    }
 }
 
 bool DoZizeApp::keyboard_shown_at(SDL_Point p) const { return keyboard_shown() && keyboard->holds(p); }
 
 void DoZizeApp::open_keyboard() {
     if (!keyboard_shown()) keyboard->show();
-    focus_request = keyboard->first_key();
+    focus_request = FocusRequest{keyboard->first_key()};
 }
 
 void DoZizeApp::close_keyboard() {
     keyboard->hide();
-    focus_request = "text";
+    focus_request = FocusRequest{"text"};
 }
 
 void DoZizeApp::close() {
@@ -162,6 +170,10 @@ HitAreas DoZizeApp::hit_areas() {
         areas.push_back({label->msg, label->msg_image_rect, [this, chosen = label.get()] { chosen_brand = chosen; }});
     areas.push_back({"text", video_text_input->rect, [this] { typing = true; }});
     areas.push_back({"submit", submit_button->rect, [this] { post_video(); }});
+    // The line of the quibbets missing, drawn close under the button, stays whole.
+    if (Num(progress->post_cost) - progress->quibbets > Num(0))
+        areas.back().ring = ring_clear_of(submit_button->rect, {error_msg->msg_image_rect, error_under_keyboard->msg_image_rect},
+                                          {0, 0, kFrameWidth, kFrameHeight});
     if (keyboard_shown())
         for (HitArea& key : keyboard->hit_areas()) areas.push_back(std::move(key));
     return areas;
@@ -181,13 +193,10 @@ void DoZizeApp::draw_effect_frame(double now) {
     if (now - std::floor(now) >= kCaretOnShare) return;
     const SDL_Rect& field = video_text_input->rect;
     const SDL_Rect& text = video_text_input->msg_image_rect;
-    SDL_Surface* screen = video_text_input->surface;
-    // Right after the text, which runs on past the field's end; kept on the
-    // window when the text runs past its edge.
-    const int x =
-        std::min(screen->w - kCaretW, text.w > 0 ? text.x + text.w + kCaretAfterText : field.x + kCaretInset);
+    // Right after the text, whose end the field keeps in sight.
+    const int x = text.w > 0 ? text.x + text.w + kCaretAfterText : field.x + kCaretInset;
     SDL_Rect caret{x, field.y + kCaretEdge, kCaretW, field.h - 2 * kCaretEdge};
-    fill_rect(screen, &caret, kBlack);
+    fill_rect(video_text_input->surface, &caret, kBlack);
 }
 
 void DoZizeApp::step() {

@@ -51,7 +51,7 @@ struct DoZizeApp : App {
         if (keyboard_shown()) return false;
         return key == SDLK_LEFT || key == SDLK_RIGHT || App::uses_key(key);
     }
-    std::optional<std::string> take_focus_request() override { return std::exchange(focus_request, std::nullopt); }
+    std::optional<FocusRequest> take_focus_request() override { return std::exchange(focus_request, std::nullopt); }
     // The on-screen keyboard: opened by the focus acting on the text field
     // (never by the mouse), shown while the form's field takes keys.
     bool keyboard_shown() const { return keyboard->shown() && posting && typing; }
@@ -86,7 +86,7 @@ struct DoZizeApp : App {
     std::unique_ptr<TextBox> brand_choice, video_text_choice, video_text_input, stat_counter, error_msg;
     std::unique_ptr<OnscreenKeyboard> keyboard;  // under the text field, beside the post button
     std::unique_ptr<TextBox> error_under_keyboard;  // error_msg's line while the keyboard covers its place
-    std::optional<std::string> focus_request;    // for take_focus_request
+    std::optional<FocusRequest> focus_request;   // for take_focus_request
 };
 
 }  // namespace qc

@@ -8,6 +8,8 @@
 #include "model/rules.h"
 #include "platform/paths.h"
 #include "platform/sound.h"
+#include "view/canvas.h"
+#include "view/focus_ring.h"
 
 namespace qc {
 
@@ -80,6 +82,12 @@ HitAreas LikeSubHackApp::hit_areas() {
     areas.push_back({"subscriber", sub_button->rect, buy(BoosterGood::Subscriber, Sound::BuySubscriber)});
     areas.push_back({"per click", ppc_button->rect, buy(BoosterGood::PerClick, Sound::BuyPerClick)});
     areas.push_back({"like", like_button->rect, buy(BoosterGood::Like, Sound::BuyLike)});
+    // The buttons' figures stand close beside them: the ring leaves them whole.
+    std::vector<SDL_Rect> figures;
+    for (const TextBox* figure : {sub_btn_cost.get(), like_btn_cost.get(), like_btn_value.get(), ppc_btn_cost.get(),
+                                  ppc_counter.get()})
+        figures.push_back(figure->msg_image_rect);
+    for (HitArea& area : areas) area.ring = ring_clear_of(area.rect, figures, {0, 0, kFrameWidth, kFrameHeight});
     return areas;
 }
 

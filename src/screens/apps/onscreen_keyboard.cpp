@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "view/canvas.h"
+#include "view/focus_ring.h"
 #include "view/frame_output.h"
 
 namespace qc {
@@ -96,6 +98,10 @@ Event OnscreenKeyboard::press_of(const OnscreenKey& key) const {
 HitAreas OnscreenKeyboard::hit_areas() {
     HitAreas areas;
     if (!shown_) return areas;
+    // The keys stand closer than the ring's reach: a key's ring goes clear
+    // of the labels of the keys round it (the tails of the row above's).
+    std::vector<SDL_Rect> labels;
+    for (const OnscreenKey& key : keys_) labels.push_back(key.label->msg_image_rect);
     for (const OnscreenKey& key : keys_) {
         std::function<void()> click;
         switch (key.role) {
@@ -104,6 +110,7 @@ HitAreas OnscreenKeyboard::hit_areas() {
             default: click = [this, &key] { press_(press_of(key)); };
         }
         areas.push_back({key.name, key.rect, std::move(click), kKeyboardGroup});
+        areas.back().ring = ring_clear_of(key.rect, labels, {0, 0, kFrameWidth, kFrameHeight});
     }
     return areas;
 }

@@ -72,6 +72,13 @@ HitAreas StockApp::hit_areas() {
                              stock.chart_wanted = true;
                              play_sound(Sound::OpenChart);
                          }});
+        // Its value may run past the box, and its chances stand close under
+        // it: the ring goes round the stock's whole row but its trade.
+        SDL_Rect row = stock_btns[k]->rect;
+        for (const auto* part : {&stock_btns[k]->msg_image_rect, &fall_percents[k]->msg_image_rect,
+                                 &rise_percents[k]->msg_image_rect})
+            SDL_UnionRect(&row, part, &row);
+        areas.back().ring = row;
         areas.push_back({stock.name + " trade", buy_stock_btns[k]->msg_image_rect, [this, &stock] {
                              if (selected_stock != stock.name)
                                  buy_stock(stock);
