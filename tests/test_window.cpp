@@ -27,6 +27,7 @@
 #include "places.h"
 #include "test_support.h"
 #include "view/box_gui.h"
+#include "view/effects.h"
 #include "view/frame_output.h"
 #include "view/stock_chart.h"
 
@@ -145,6 +146,94 @@ TEST(WindowFit, APictureStretchedOverTheFrameLeavesSDLsOwnPixels) {
         ASSERT_EQ(SDL_BlitScaled(picture.get(), part, sdls.get(), &at_sdls), 0) << SDL_GetError();
         EXPECT_TRUE(SDL_RectEquals(&at_ours, &at_sdls));
         EXPECT_EQ(std::memcmp(ours->pixels, sdls->pixels, static_cast<size_t>(ours->pitch) * ours->h), 0);
+    }
+}
+
+TEST(WindowFit, OurFillLeavesSDLsOwnPixels) {
+    struct Case {
+        const char* what;
+        Uint32 format;
+        SDL_Rect rect;  // w -1: none (all of it)
+        SDL_Rect clip;  // w 0: none
+    };
+    const Case cases[] = {
+        {"all of it", SDL_PIXELFORMAT_RGB888, {0, 0, -1, 0}, {}},
+        {"all within the clip", SDL_PIXELFORMAT_RGB888, {0, 0, -1, 0}, {11, 13, 71, 57}},
+        {"a part", SDL_PIXELFORMAT_RGB888, {7, 9, 50, 31}, {}},
+        {"reaching past every edge", SDL_PIXELFORMAT_RGB888, {-5, -3, 150, 140}, {}},
+        {"cut by the clip", SDL_PIXELFORMAT_ARGB8888, {3, 4, 77, 50}, {11, 13, 71, 57}},
+        {"outside the clip", SDL_PIXELFORMAT_RGB888, {0, 0, 40, 30}, {60, 60, 20, 20}},
+        {"empty", SDL_PIXELFORMAT_RGB888, {10, 10, 0, 5}, {}},
+        {"16-bit (left to SDL)", SDL_PIXELFORMAT_RGB565, {7, 9, 50, 31}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SurfacePtr below = mottled(120, 100, 5);
+        SurfacePtr ours(SDL_ConvertSurfaceFormat(below.get(), c.format, 0));
+        SurfacePtr sdls(SDL_ConvertSurfaceFormat(below.get(), c.format, 0));
+        for (SDL_Surface* s : {ours.get(), sdls.get()}) SDL_SetClipRect(s, c.clip.w ? &c.clip : nullptr);
+        const SDL_Rect* rect = c.rect.w >= 0 ? &c.rect : nullptr;
+        const Uint32 pixel = SDL_MapRGB(ours->format, 200, 100, 50);
+        EXPECT_EQ(fill_pixels(ours.get(), rect, pixel), SDL_FillRect(sdls.get(), rect, pixel));
+        EXPECT_EQ(std::memcmp(ours->pixels, sdls->pixels, static_cast<size_t>(ours->pitch) * ours->h), 0);
+    }
+}
+
+// The glow's pixels as each is meant to be, one at a time: its weight of 256
+// at squared distance d2 from the middle, each colour channel mixed by it,
+// the rest of the pixel kept.
+SurfacePtr glow_one_by_one(SDL_Surface* below, SDL_Point c, int radius, Color color, double strength) {
+    SurfacePtr out(SDL_ConvertSurface(below, below->format, 0));
+    SDL_SetClipRect(out.get(), &below->clip_rect);
+    const double r2 = double(radius) * radius;
+    const SDL_Rect& clip = out->clip_rect;
+    for (int y = clip.y; y < clip.y + clip.h; ++y)
+        for (int x = clip.x; x < clip.x + clip.w; ++x) {
+            const long long d2 = (long long)(x - c.x) * (x - c.x) + (long long)(y - c.y) * (y - c.y);
+            if (std::abs(x - c.x) > radius || std::abs(y - c.y) > radius || d2 >= (long long)radius * radius) continue;
+            const Uint32 a = static_cast<Uint32>(std::min(1.0, strength * (1 - double(d2) / r2)) * 256);
+            Uint32& px = static_cast<Uint32*>(out->pixels)[y * out->pitch / 4 + x];
+            const SDL_PixelFormat* f = out->format;
+            const Uint32 masks[] = {f->Rmask, f->Gmask, f->Bmask};
+            const Uint32 shifts[] = {f->Rshift, f->Gshift, f->Bshift};
+            Uint32 mixed = px & ~(f->Rmask | f->Gmask | f->Bmask);
+            for (int k = 0; k < 3; ++k) {
+                const Uint32 under = (px & masks[k]) >> shifts[k];
+                mixed |= ((under * (256 - a) + Uint32(color[static_cast<size_t>(k)]) * a) >> 8) << shifts[k];
+            }
+            px = mixed;
+        }
+    return out;
+}
+
+TEST(WindowFit, TheGlowMixesEachPixelByItsOwnWeight) {
+    struct Case {
+        const char* what;
+        Uint32 format;
+        SDL_Point centre;
+        int radius;
+        double strength;
+        SDL_Rect clip;  // w 0: none
+    };
+    const Case cases[] = {
+        {"whole, on the window's format", SDL_PIXELFORMAT_RGB888, {60, 50}, 37, 0.6, {}},
+        {"at full strength in the middle", SDL_PIXELFORMAT_RGB888, {60, 50}, 45, 3.0, {}},
+        {"cut by the clip at odd places", SDL_PIXELFORMAT_RGB888, {60, 50}, 44, 0.45, {13, 7, 71, 57}},
+        {"past the surface's edges", SDL_PIXELFORMAT_RGB888, {110, 95}, 41, 0.8, {}},
+        {"channels the other way round", SDL_PIXELFORMAT_BGR888, {61, 49}, 30, 0.7, {}},
+        {"with alpha kept", SDL_PIXELFORMAT_ARGB8888, {59, 51}, 33, 0.5, {}},
+        {"channels not a byte apart", SDL_PIXELFORMAT_ARGB2101010, {60, 50}, 35, 0.6, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SurfacePtr mottle = mottled(120, 100, 21);
+        SurfacePtr ours(SDL_ConvertSurfaceFormat(mottle.get(), c.format, 0));
+        SDL_SetClipRect(ours.get(), c.clip.w ? &c.clip : nullptr);
+        const Color gold{255, 200, 40};
+        SurfacePtr meant = glow_one_by_one(ours.get(), c.centre, c.radius, gold, c.strength);
+        SDL_SetClipRect(meant.get(), nullptr);
+        draw_glow(ours.get(), c.centre, c.radius, gold, c.strength);
+        EXPECT_EQ(std::memcmp(ours->pixels, meant->pixels, static_cast<size_t>(ours->pitch) * ours->h), 0);
     }
 }
 

@@ -13,7 +13,7 @@ void fill_rect(SDL_Surface* dst, const SDL_Rect* r, Color c) {
     const Uint8 cr = static_cast<Uint8>(c[0]), cg = static_cast<Uint8>(c[1]), cb = static_cast<Uint8>(c[2]);
     const Uint32 pixel = SDL_MapRGB(dst->format, cr, cg, cb);
     if (FrameRecord* frame = record_of(dst)) add_frame_op(*frame, fill_op(dst, r, pixel));
-    else SDL_FillRect(dst, r, pixel);
+    else fill_pixels(dst, r, pixel);
     if (FrameRecord* record = sharp_record(dst)) mirror_fill(dst, r, c, *record);
 }
 

@@ -38,7 +38,7 @@ void draw_op(const FrameOp& op, SDL_Surface* frame, const SDL_Rect* limit) {
     SDL_SetClipRect(frame, &within);
     if (op.kind == FrameOp::Kind::Fill) {
         SDL_Rect at = op.to;
-        SDL_FillRect(frame, &at, op.pixel);
+        fill_pixels(frame, &at, op.pixel);
         return;
     }
     // Drawn the picture's way when it was drawn, then left as its owner has it now.

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace qc {
 
@@ -71,6 +74,36 @@ Uint32 blend_over(Uint32 s, Uint32 d) {
     return mix(16) | mix(8) | mix(0);
 }
 
+#ifdef __SSE2__
+// x / 255, exact for every x up to 255 * 255, in each 16-bit lane.
+__m128i div255(__m128i x) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+}
+
+// Two source pixels over two destination pixels, as blend_over does each:
+// every channel at once in 16-bit lanes (the products stay below 2^16).
+__m128i blend_two(__m128i s, __m128i d) {
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+    const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), a);
+    return _mm_add_epi16(div255(_mm_mullo_epi16(s, a)), div255(_mm_mullo_epi16(d, ia)));
+}
+
+// blend_over along a row of `n` pixels, four at a time; returns how many it did.
+int blend_by_fours(const Uint32* in, const int* columns, Uint32* out, int n) {
+    const __m128i zero = _mm_setzero_si128(), colour = _mm_set1_epi32(0xFFFFFF);
+    int x = 0;
+    for (; x + 4 <= n; x += 4) {
+        const __m128i s = _mm_set_epi32(static_cast<int>(in[columns[x + 3]]), static_cast<int>(in[columns[x + 2]]),
+                                        static_cast<int>(in[columns[x + 1]]), static_cast<int>(in[columns[x]]));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x));
+        const __m128i lo = blend_two(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+        const __m128i hi = blend_two(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_and_si128(_mm_packus_epi16(lo, hi), colour));
+    }
+    return x;
+}
+#endif
+
 // Scales `from` of `src` onto `to` of `dst`, nearest neighbour, with SDL's
 // stepping: 16.16 fixed point, starting half a step in.
 void scale_nearest(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, const SDL_Rect& to) {
@@ -84,7 +117,11 @@ void scale_nearest(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, con
     for (int y = 0; y < to.h; ++y, posy += incy) {
         const auto* in = reinterpret_cast<const Uint32*>(src_base + static_cast<int>(posy >> 16) * src->pitch);
         auto* out = reinterpret_cast<Uint32*>(dst_base + y * dst->pitch);
-        for (int x = 0; x < to.w; ++x) out[x] = blend_over(in[columns[static_cast<size_t>(x)]], out[x]);
+        int x = 0;
+#ifdef __SSE2__
+        x = blend_by_fours(in, columns.data(), out, to.w);
+#endif
+        for (; x < to.w; ++x) out[x] = blend_over(in[columns[static_cast<size_t>(x)]], out[x]);
     }
 }
 
@@ -101,6 +138,17 @@ int blit_nearest(SDL_Surface* src, const SDL_Rect* part, SDL_Surface* dst, SDL_R
         return SDL_BlitScaled(src, part, dst, at);
     if (at) *at = to;
     scale_nearest(src, from, dst, to);
+    return 0;
+}
+
+int fill_pixels(SDL_Surface* dst, const SDL_Rect* r, Uint32 pixel) {
+    if (!dst || dst->format->BytesPerPixel != 4 || SDL_MUSTLOCK(dst) || !dst->pixels) return SDL_FillRect(dst, r, pixel);
+    SDL_Rect at = dst->clip_rect;
+    if (r && !SDL_IntersectRect(r, &dst->clip_rect, &at)) return 0;
+    for (int y = at.y; y < at.y + at.h; ++y) {
+        Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + y * dst->pitch) + at.x;
+        std::fill(row, row + at.w, pixel);
+    }
     return 0;
 }
 

@@ -74,7 +74,7 @@ void mirror_fill(SDL_Surface* frame, const SDL_Rect* r, Color c, FrameRecord& re
         const SDL_Rect within = clip_within(clip, limit);
         SDL_SetClipRect(out, &within);
         SDL_Rect at = to;
-        SDL_FillRect(out, &at, color);
+        fill_pixels(out, &at, color);
     };
     record.pending.push_back(std::move(op));
 }
