@@ -237,6 +237,50 @@ TEST(WindowFit, TheGlowMixesEachPixelByItsOwnWeight) {
     }
 }
 
+TEST(WindowFit, IdleSharpVersionsGoLeastUsedFirstOnceTheyPassTheBudgetAndShownOnesStay) {
+    // Pictures whose sharp versions are 1 MB each; a hold of our own on each
+    // version tells whether the table still holds it.
+    constexpr int kPictures = 20, kSide = 512;
+    std::vector<SurfacePtr> pictures;
+    std::vector<SDL_Surface*> versions(kPictures + 1, nullptr);
+    for (int k = 0; k <= kPictures; ++k) {
+        pictures.emplace_back(SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888));
+        note_sharp_maker(pictures.back().get(), [&versions, k](double, int w, int h) {
+            SurfacePtr v(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+            ++v->refcount;
+            versions[static_cast<size_t>(k)] = v.get();
+            return v;
+        });
+    }
+    const auto draw = [&](int k) {
+        SurfacePtr fallback;
+        ASSERT_EQ(sharp_version(pictures[static_cast<size_t>(k)].get(), 2, kSide, kSide, fallback),
+                  versions[static_cast<size_t>(k)]);
+    };
+    const auto held = [&](int k) { return versions[static_cast<size_t>(k)]->refcount > 1; };
+    // The last one is on every frame; the others once each, then idle for long.
+    for (int k = 0; k < kPictures; ++k) {
+        draw(k);
+        draw(kPictures);
+        age_sharp_versions(true);
+    }
+    for (int n = 0; n < 40; ++n) {
+        draw(kPictures);
+        age_sharp_versions(true);
+    }
+    int kept = 0;
+    for (int k = 0; k < kPictures; ++k) {
+        kept += held(k);
+        if (k > 0 && held(k - 1)) {
+            EXPECT_TRUE(held(k)) << k << ": a less used version outlived it";
+        }
+    }
+    EXPECT_LE(kept, 8) << "the idle versions keep to their 8 MB";
+    EXPECT_GE(kept, 4) << "the idle versions are not all thrown away";
+    EXPECT_TRUE(held(kPictures)) << "the version shown every frame stays";
+    for (SDL_Surface* v : versions) SDL_FreeSurface(v);
+}
+
 TEST(WindowFit, FirstSizeFitsTheDisplay) {
     struct Case {
         Area usable;

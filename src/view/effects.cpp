@@ -232,15 +232,21 @@ void glow_at(SDL_Surface* dst, SDL_Point c, int radius, Color color, double stre
     const int reach = std::max(c.x - x0, x1 - c.x);
     std::vector<Uint32> weights(static_cast<size_t>(reach) + 1);
     SDL_LockSurface(dst);
-    // Each row walked outwards from its middle.
-    for (int y = y0; y <= y1; ++y) {
-        const long long dy2 = static_cast<long long>(y - c.y) * (y - c.y);
-        if (dy2 >= inside) continue;
+    // Each row walked outwards from its middle; the rows as far above the
+    // middle as below share their weights.
+    const int farthest = std::max(c.y - y0, y1 - c.y);
+    for (int dy = std::max(0, std::max(y0 - c.y, c.y - y1)); dy <= farthest; ++dy) {
+        const long long dy2 = static_cast<long long>(dy) * dy;
+        if (dy2 >= inside) break;
         const int lit = row_weights(dy2, inside, r2, strength, drops, weights);
         const int from = std::max(x0, c.x - lit + 1), to = std::min(x1, c.x + lit - 1);
         if (from > to) continue;
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + y * dst->pitch) + from;
-        blend_row(row, Along{weights.data(), from - c.x}, to - from + 1, ink);
+        for (int side = 0; side < (dy == 0 ? 1 : 2); ++side) {
+            const int y = side == 0 ? c.y - dy : c.y + dy;
+            if (y < y0 || y > y1) continue;
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + y * dst->pitch) + from;
+            blend_row(row, Along{weights.data(), from - c.x}, to - from + 1, ink);
+        }
     }
     SDL_UnlockSurface(dst);
 }

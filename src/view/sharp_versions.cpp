@@ -43,6 +43,14 @@ std::uint64_t present_count = 0;
 // frame's time (a 2x raster decoded and scaled).
 constexpr size_t kIdleSharpBytes = 8u << 20;
 size_t made_bytes = 0;  // of every entry's `made`
+// A trim frees this much below the budget, and the next waits until as much
+// more was made (or a while has passed, for versions that went idle without
+// anything new made): counters make a version every frame, and a walk of
+// the whole table with a heap trim at every present cost more than the frame.
+constexpr size_t kTrimSlack = 2u << 20;
+constexpr std::uint64_t kTrimEvery = 16;  // presents
+size_t made_at_trim = 0;
+std::uint64_t trimmed_at = 0;
 
 size_t bytes_of(const SDL_Surface* s) { return s ? static_cast<size_t>(s->pitch) * s->h : 0; }
 
@@ -53,7 +61,8 @@ void set_made(SharpEntry& e, SurfacePtr made) {
 }
 
 // Frees the least used sharp versions not drawn in the last two presents
-// (a second window's present comes between) until those left fit the budget.
+// (a second window's present comes between) until those left fit the budget, with
+// kTrimSlack to spare.
 void trim_idle_versions() {
     std::vector<std::pair<std::uint64_t, SharpEntry*>> idle;
     size_t idle_bytes = 0;
@@ -65,7 +74,7 @@ void trim_idle_versions() {
     if (idle_bytes <= kIdleSharpBytes) return;
     std::sort(idle.begin(), idle.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [used, e] : idle) {
-        if (idle_bytes <= kIdleSharpBytes) break;
+        if (idle_bytes + kTrimSlack <= kIdleSharpBytes) break;
         idle_bytes -= bytes_of(e->made.get());
         set_made(*e, nullptr);
     }
@@ -124,12 +133,18 @@ SDL_Surface* sharp_version(SDL_Surface* src, double scale, int w, int h, Surface
 
 void age_sharp_versions(bool drawn_anew) {
     if (drawn_anew) ++present_count;
-    if (made_bytes > kIdleSharpBytes) trim_idle_versions();
+    if (made_bytes <= kIdleSharpBytes) return;
+    if (made_bytes < made_at_trim + kTrimSlack && present_count < trimmed_at + kTrimEvery) return;
+    trim_idle_versions();
+    made_at_trim = made_bytes;
+    trimmed_at = present_count;
 }
 
 void forget_sharp_versions() {
     entries().clear();
     made_bytes = 0;
+    made_at_trim = 0;
+    trimmed_at = present_count;
 }
 
 void note_sharp_maker(SDL_Surface* picture, SharpMaker make) {
