@@ -149,6 +149,46 @@ TEST(WindowFit, APictureStretchedOverTheFrameLeavesSDLsOwnPixels) {
     }
 }
 
+TEST(WindowFit, OurCopyLeavesSDLsOwnPixelsAndPlace) {
+    struct Case {
+        const char* what;
+        Uint32 from_format;
+        SDL_BlendMode mode;
+        SDL_Rect part;  // w -1: the whole picture
+        SDL_Rect at;    // w -1: none (the corner)
+        SDL_Rect clip;  // w 0: none
+    };
+    constexpr Uint32 kRGB = SDL_PIXELFORMAT_RGB888;
+    const Case cases[] = {
+        {"whole", kRGB, SDL_BLENDMODE_NONE, {0, 0, -1, 0}, {10, 20, 0, 0}, {}},
+        {"to the corner", kRGB, SDL_BLENDMODE_NONE, {0, 0, -1, 0}, {0, 0, -1, 0}, {}},
+        {"a part", kRGB, SDL_BLENDMODE_NONE, {7, 9, 50, 31}, {3, 4, 0, 0}, {}},
+        {"a part reaching past it", kRGB, SDL_BLENDMODE_NONE, {-5, -3, 100, 90}, {10, 10, 0, 0}, {}},
+        {"cut by the clip on every side", kRGB, SDL_BLENDMODE_NONE, {0, 0, -1, 0}, {-7, -9, 0, 0}, {11, 13, 71, 57}},
+        {"past the surface's edges", kRGB, SDL_BLENDMODE_NONE, {0, 0, -1, 0}, {90, 70, 0, 0}, {}},
+        {"outside the clip", kRGB, SDL_BLENDMODE_NONE, {0, 0, -1, 0}, {0, 0, 0, 0}, {100, 90, 20, 10}},
+        {"blended (left to SDL)", SDL_PIXELFORMAT_ARGB8888, SDL_BLENDMODE_BLEND, {0, 0, -1, 0}, {10, 20, 0, 0}, {}},
+        {"another format (left to SDL)", SDL_PIXELFORMAT_BGR888, SDL_BLENDMODE_NONE, {7, 9, 50, 31}, {3, 4, 0, 0}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SurfacePtr mottle = mottled(80, 60, 3);
+        SurfacePtr picture(SDL_ConvertSurfaceFormat(mottle.get(), c.from_format, 0));
+        SDL_SetSurfaceBlendMode(picture.get(), c.mode);
+        SurfacePtr below = mottled(120, 100, 77);
+        SurfacePtr ours(SDL_ConvertSurfaceFormat(below.get(), kRGB, 0));
+        SurfacePtr sdls(SDL_ConvertSurfaceFormat(below.get(), kRGB, 0));
+        for (SDL_Surface* s : {ours.get(), sdls.get()}) SDL_SetClipRect(s, c.clip.w ? &c.clip : nullptr);
+        const SDL_Rect* part = c.part.w >= 0 ? &c.part : nullptr;
+        SDL_Rect at_ours = c.at, at_sdls = c.at;
+        const bool placed = c.at.w >= 0;
+        EXPECT_EQ(blit_pixels(picture.get(), part, ours.get(), placed ? &at_ours : nullptr),
+                  SDL_BlitSurface(picture.get(), part, sdls.get(), placed ? &at_sdls : nullptr));
+        EXPECT_TRUE(SDL_RectEquals(&at_ours, &at_sdls));
+        EXPECT_EQ(std::memcmp(ours->pixels, sdls->pixels, static_cast<size_t>(ours->pitch) * ours->h), 0);
+    }
+}
+
 TEST(WindowFit, OurFillLeavesSDLsOwnPixels) {
     struct Case {
         const char* what;

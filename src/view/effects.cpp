@@ -18,7 +18,7 @@ bool copy_into(SurfacePtr& copy, SDL_Surface* from) {
         copy.reset(SDL_CreateRGBSurfaceWithFormat(0, from->w, from->h, from->format->BitsPerPixel,
                                                   from->format->format));
     return copy && SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE) == 0 &&
-           SDL_BlitSurface(from, nullptr, copy.get(), nullptr) == 0;
+           blit_pixels(from, nullptr, copy.get(), nullptr) == 0;
 }
 
 }  // namespace
@@ -37,14 +37,14 @@ void KeptFrame::put_back(SDL_Surface* to, const SDL_Rect* area) const {
     if (area) SDL_IntersectRect(area, &part, &part);
     SDL_Rect at = part;
     SDL_SetSurfaceBlendMode(copy.get(), SDL_BLENDMODE_NONE);
-    SDL_BlitSurface(copy.get(), &part, to, &at);
+    blit_pixels(copy.get(), &part, to, &at);
     const SharpPicture* sharp = sharp_picture_of(to);
     if (!sharp || !sharp_copy || sharp_copy->w != sharp->surface->w || sharp_copy->h != sharp->surface->h) return;
     const Area mapped = sharp->map({part.x, part.y, part.w, part.h});
     SDL_Rect sharp_part{mapped.x, mapped.y, mapped.w, mapped.h}, sharp_at = sharp_part;
     SDL_SetSurfaceBlendMode(sharp_copy.get(), SDL_BLENDMODE_NONE);
     SDL_SetClipRect(sharp->surface, nullptr);
-    SDL_BlitSurface(sharp_copy.get(), &sharp_part, sharp->surface, &sharp_at);
+    blit_pixels(sharp_copy.get(), &sharp_part, sharp->surface, &sharp_at);
 }
 
 void KeptFrame::drop() {
@@ -142,15 +142,24 @@ struct Along {
 // loop below mixes it: (under * (256 - a) + ink * a) >> 8 fits 16 bits, so
 // eight channels go in one register; the bytes outside the colour are kept.
 // Returns how many pixels it did (a multiple of four).
+// The weights of pixels k to k + 3: read straight from the distances on the
+// middle's right, reversed on its left, one by one where they meet.
+__m128i weights_of_four(const Along& along, int k) {
+    const int d = along.first + k;
+    if (d >= 0) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(along.by_distance + d));
+    if (d + 3 <= 0)
+        return _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(along.by_distance - d - 3)), 0x1B);
+    return _mm_set_epi32(static_cast<int>(along[k + 3]), static_cast<int>(along[k + 2]),
+                         static_cast<int>(along[k + 1]), static_cast<int>(along[k]));
+}
+
 int blend_row_by_fours(Uint32* row, const Along& along, int n, Uint32 over, Uint32 rest) {
     const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(256), keep = _mm_set1_epi32(static_cast<int>(rest));
     const __m128i ink = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(over)), zero);
     int k = 0;
     for (; k + 4 <= n; k += 4) {
         const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + k));
-        // Read one by one: a vector load of weights stored one by one just before stalls.
-        const __m128i w = _mm_set_epi32(static_cast<int>(along[k + 3]), static_cast<int>(along[k + 2]),
-                                        static_cast<int>(along[k + 1]), static_cast<int>(along[k]));
+        const __m128i w = weights_of_four(along, k);
         const __m128i w16 = _mm_packs_epi32(w, w);            // weights are at most 256
         const __m128i pairs = _mm_unpacklo_epi16(w16, w16);   // w0 w0 w1 w1 w2 w2 w3 w3
         const __m128i wa = _mm_unpacklo_epi32(pairs, pairs);  // w0 on pixel 0's four channels, w1 on pixel 1's

@@ -51,7 +51,7 @@ void draw_op(const FrameOp& op, SDL_Surface* frame, const SDL_Rect* limit) {
     SDL_SetSurfaceAlphaMod(picture, op.alpha);
     SDL_Rect from = op.part, at = op.to;
     if (op.kind == FrameOp::Kind::Scaled) blit_nearest(picture, &from, frame, &at);
-    else SDL_BlitSurface(picture, &from, frame, &at);
+    else blit_pixels(picture, &from, frame, &at);
     SDL_SetSurfaceBlendMode(picture, mode);
     SDL_SetSurfaceAlphaMod(picture, alpha);
 }

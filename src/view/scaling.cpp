@@ -1,6 +1,7 @@
 #include "view/scaling.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -149,6 +150,54 @@ int fill_pixels(SDL_Surface* dst, const SDL_Rect* r, Uint32 pixel) {
         Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + y * dst->pitch) + at.x;
         std::fill(row, row + at.w, pixel);
     }
+    return 0;
+}
+
+namespace {
+
+// Whether SDL would copy `src` onto `dst` byte for byte: one 32-bit format,
+// nothing blended, keyed, modulated or run-length encoded, nothing locked.
+bool plain_copy(SDL_Surface* src, SDL_Surface* dst) {
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    Uint8 alpha = 0, r = 0, g = 0, b = 0;
+    if (SDL_GetSurfaceBlendMode(src, &mode) != 0 || mode != SDL_BLENDMODE_NONE) return false;
+    SDL_GetSurfaceAlphaMod(src, &alpha);
+    SDL_GetSurfaceColorMod(src, &r, &g, &b);
+    return alpha == 255 && r == 255 && g == 255 && b == 255 && !SDL_HasColorKey(src) &&
+           src->format->format == dst->format->format && src->format->BytesPerPixel == 4 &&
+           !(src->flags & SDL_RLEACCEL) && !SDL_MUSTLOCK(src) && !SDL_MUSTLOCK(dst) && !src->locked &&
+           !dst->locked && src->pixels && dst->pixels && src != dst;
+}
+
+}  // namespace
+
+int blit_pixels(SDL_Surface* src, const SDL_Rect* part, SDL_Surface* dst, SDL_Rect* at) {
+    if (!src || !dst || !plain_copy(src, dst)) return SDL_BlitSurface(src, part, dst, at);
+    SDL_Rect whole_dst{0, 0, dst->w, dst->h};
+    SDL_Rect& to = at ? *at : whole_dst;
+    // SDL_UpperBlit's clipping: the part within the picture, then its place within the clip.
+    int sx = 0, sy = 0, w = src->w, h = src->h;
+    if (part) {
+        sx = part->x, sy = part->y, w = part->w, h = part->h;
+        if (sx < 0) w += sx, to.x -= sx, sx = 0;
+        if (sy < 0) h += sy, to.y -= sy, sy = 0;
+        w = std::min(w, src->w - sx);
+        h = std::min(h, src->h - sy);
+    }
+    const SDL_Rect& clip = dst->clip_rect;
+    if (const int dx = clip.x - to.x; dx > 0) w -= dx, to.x += dx, sx += dx;
+    if (const int dx = to.x + w - clip.x - clip.w; dx > 0) w -= dx;
+    if (const int dy = clip.y - to.y; dy > 0) h -= dy, to.y += dy, sy += dy;
+    if (const int dy = to.y + h - clip.y - clip.h; dy > 0) h -= dy;
+    if (w <= 0 || h <= 0) {
+        to.w = to.h = 0;
+        return 0;
+    }
+    to.w = w;
+    to.h = h;
+    for (int y = 0; y < h; ++y)
+        std::memcpy(static_cast<Uint8*>(dst->pixels) + (to.y + y) * dst->pitch + to.x * 4,
+                    static_cast<const Uint8*>(src->pixels) + (sy + y) * src->pitch + sx * 4, static_cast<size_t>(w) * 4);
     return 0;
 }
 

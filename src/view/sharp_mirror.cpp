@@ -151,7 +151,7 @@ void mirror(SDL_Surface* src, const SDL_Rect& part, SDL_Surface* frame, const SD
         SDL_SetSurfaceAlphaMod(held.get(), alpha);
         SDL_Rect from = hi_part, to_at = at;
         if (scaled) blit_nearest(held.get(), &from, out, &to_at);
-        else SDL_BlitSurface(held.get(), &from, out, &to_at);
+        else blit_pixels(held.get(), &from, out, &to_at);
     };
     record.pending.push_back(std::move(op));
 }
