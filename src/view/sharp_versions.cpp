@@ -43,12 +43,14 @@ std::uint64_t present_count = 0;
 // frame's time (a 2x raster decoded and scaled).
 constexpr size_t kIdleSharpBytes = 8u << 20;
 size_t made_bytes = 0;  // of every entry's `made`
-// A trim frees this much below the budget, and the next waits until as much
-// more was made (or a while has passed, for versions that went idle without
-// anything new made): counters make a version every frame, and a walk of
-// the whole table with a heap trim at every present cost more than the frame.
-constexpr size_t kTrimSlack = 2u << 20;
-constexpr std::uint64_t kTrimEvery = 16;  // presents
+// The heap is trimmed once this much was freed since its last trim: counters
+// make a version every frame, so over the budget one goes every frame, and a
+// heap trim each time (a madvise, and the pages faulted in again by the next
+// versions) cost more than the frame.
+constexpr size_t kHeapTrimBytes = 1u << 20;
+size_t freed_since_heap_trim = 0;
+// What the table was at its last trim: nothing made and no frame shown since,
+// nothing more can be idle.
 size_t made_at_trim = 0;
 std::uint64_t trimmed_at = 0;
 
@@ -61,8 +63,7 @@ void set_made(SharpEntry& e, SurfacePtr made) {
 }
 
 // Frees the least used sharp versions not drawn in the last two presents
-// (a second window's present comes between) until those left fit the budget, with
-// kTrimSlack to spare.
+// (a second window's present comes between) until those left fit the budget.
 void trim_idle_versions() {
     std::vector<std::pair<std::uint64_t, SharpEntry*>> idle;
     size_t idle_bytes = 0;
@@ -74,10 +75,13 @@ void trim_idle_versions() {
     if (idle_bytes <= kIdleSharpBytes) return;
     std::sort(idle.begin(), idle.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [used, e] : idle) {
-        if (idle_bytes + kTrimSlack <= kIdleSharpBytes) break;
+        if (idle_bytes <= kIdleSharpBytes) break;
         idle_bytes -= bytes_of(e->made.get());
+        freed_since_heap_trim += bytes_of(e->made.get());
         set_made(*e, nullptr);
     }
+    if (freed_since_heap_trim < kHeapTrimBytes) return;
+    freed_since_heap_trim = 0;
 #ifdef __GLIBC__
     // The texts' versions are small heap blocks: freed, they leave holes
     // that stay resident, and the heap grew by 5 MB over the first rounds of
@@ -134,7 +138,7 @@ SDL_Surface* sharp_version(SDL_Surface* src, double scale, int w, int h, Surface
 void age_sharp_versions(bool drawn_anew) {
     if (drawn_anew) ++present_count;
     if (made_bytes <= kIdleSharpBytes) return;
-    if (made_bytes < made_at_trim + kTrimSlack && present_count < trimmed_at + kTrimEvery) return;
+    if (made_bytes == made_at_trim && present_count == trimmed_at) return;
     trim_idle_versions();
     made_at_trim = made_bytes;
     trimmed_at = present_count;

@@ -91,7 +91,9 @@ struct RunKey {
     Sint64 bg;  // -1: none
     auto operator<=>(const RunKey&) const = default;
 };
-constexpr size_t kMostKeptRuns = 512;
+// Up to this many bytes of pictures: a screen's counters at 4K take about half.
+constexpr size_t kKeptRunBytes = 1u << 20;
+size_t kept_run_bytes = 0;
 std::map<RunKey, std::shared_ptr<SDL_Surface>>& kept_runs() {
     static std::map<RunKey, std::shared_ptr<SDL_Surface>> all;
     return all;
@@ -111,10 +113,16 @@ std::shared_ptr<SDL_Surface> run_picture(TTF_Font* font, const std::string& text
         forgotten_at_end = true;
         at_sdl_quit([] {
             kept_runs().clear();
+            kept_run_bytes = 0;
             forgotten_at_end = false;
         });
     }
-    if (all.size() >= kMostKeptRuns) all.clear();  // a screen's worth comes back within a frame
+    const size_t bytes = static_cast<size_t>(s->pitch) * static_cast<size_t>(s->h);
+    if (kept_run_bytes + bytes > kKeptRunBytes) {
+        all.clear();  // what a screen shows comes back within a frame
+        kept_run_bytes = 0;
+    }
+    kept_run_bytes += bytes;
     all.emplace(std::move(key), s);
     return s;
 }
