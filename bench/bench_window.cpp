@@ -1,7 +1,8 @@
 // Benchmarks of the window at the sizes players' screens give it: the main
 // screen's frame drawn and shown at 1x, at 2x and at 3840 x 2160 (its sharp
 // picture drawn beside the frame), an effect frame and a pass with effects at
-// 1x and 2x, and the start to the first frame.
+// 1x and 2x, the effect and counting frames back to back, and the start to
+// the first frame.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -100,6 +101,49 @@ BENCHMARK(BM_EffectFrame)
     ->Repetitions(60)
     ->ReportAggregatesOnly(true)
     ->ComputeStatistics("p99", p99);
+
+// The same effect frames and counting frames back to back, without the
+// pauses between: what the drawing itself costs once its pixels are in the
+// cache. The figures above are mostly the fetching of pixels the pause let
+// the cache lose (on a shared machine, most of the gap between the two).
+void BM_EffectFrameBackToBack(benchmark::State& state) {
+    GameFolder folder;
+    prepare_round(folder);
+    qc::Main m;
+    open_at(m, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    m.game->left.click_feedback(16, {200, 150});
+    for (auto _ : state) {
+        const double now = qc::clock().now();
+        m.game->left.floaters.front().start = now - 0.1;
+        m.game->left.squash_start = m.game->left.bounce_start = m.game->left.flash_start = now - 0.05;
+        m.game->draw_effect_frame(now);
+        m.present();
+    }
+}
+BENCHMARK(BM_EffectFrameBackToBack)
+    ->Args({1200, 600})
+    ->Args({2400, 1200})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1000);
+
+void BM_WindowFrameCountingBackToBack(benchmark::State& state) {
+    GameFolder folder;
+    prepare_round(folder);
+    qc::Main m;
+    open_at(m, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        m.progress.quibbets = m.progress.quibbets.value() + 7;
+        m.game->step();
+        m.game->draw();
+        m.present();
+    }
+}
+BENCHMARK(BM_WindowFrameCountingBackToBack)
+    ->Args({1200, 600})
+    ->Args({2400, 1200})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1000);
 
 // A whole pass of the main screen while a click's effects run: the frame
 // kept over the wait, the wait's effect frames, the frame put back and the

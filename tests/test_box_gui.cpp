@@ -273,6 +273,27 @@ bool same_pixels(SDL_Surface* a, SDL_Surface* b) {
     return true;
 }
 
+TEST_F(BoxTest, ACountersTextIsTheSameWhetherItsRunsAreKeptOrMadeAnew) {
+    // The same font twice: shared (its runs kept between texts) and opened
+    // alone as the shared one is (each text's runs made anew).
+    TTF_Font* kept = shared_font(60);
+    TTF_Font* alone = open_font(60);
+    TTF_SetFontHinting(alone, TTF_HINTING_NONE);
+    const SDL_Color white{255, 255, 255, 255}, black{0, 0, 0, 255};
+    for (const SDL_Color* bg : {static_cast<const SDL_Color*>(nullptr), &black}) {
+        SCOPED_TRACE(bg ? "shaded" : "blended");
+        SurfacePtr first = render_text(kept, "1234 quibbets", white, bg, true);
+        ASSERT_TRUE(same_pixels(first.get(), render_text(alone, "1234 quibbets", white, bg, true).get()));
+        // Enough other counts to pass what is kept, then the first again.
+        for (int n = 0; n < 400; ++n) render_text(kept, std::to_string(n * 7919) + " quibbets", white, bg, true);
+        for (const std::string text : {"1234 quibbets", "4321 quibbets", "Bear has been fed 57 times"})
+            EXPECT_TRUE(same_pixels(render_text(kept, text, white, bg, true).get(),
+                                    render_text(alone, text, white, bg, true).get()))
+                << text;
+    }
+    TTF_CloseFont(alone);
+}
+
 TEST_F(BoxTest, TabularDigitsKeepTheirNeighboursInPlace) {
     TTF_Font* font = shared_font(30);
     const SDL_Color white{255, 255, 255, 255}, black{0, 0, 0, 255};

@@ -27,6 +27,7 @@
 #include "places.h"
 #include "test_support.h"
 #include "view/box_gui.h"
+#include "view/effects.h"
 #include "view/frame_output.h"
 #include "view/stock_chart.h"
 
@@ -146,6 +147,178 @@ TEST(WindowFit, APictureStretchedOverTheFrameLeavesSDLsOwnPixels) {
         EXPECT_TRUE(SDL_RectEquals(&at_ours, &at_sdls));
         EXPECT_EQ(std::memcmp(ours->pixels, sdls->pixels, static_cast<size_t>(ours->pitch) * ours->h), 0);
     }
+}
+
+TEST(WindowFit, OurCopyLeavesSDLsOwnPixelsAndPlace) {
+    struct Case {
+        const char* what;
+        Uint32 from_format;
+        SDL_BlendMode mode;
+        SDL_Rect part;  // w -1: the whole picture
+        SDL_Rect at;    // w -1: none (the corner)
+        SDL_Rect clip;  // w 0: none
+    };
+    constexpr Uint32 kRGB = SDL_PIXELFORMAT_RGB888;
+    const Case cases[] = {
+        {"whole", kRGB, SDL_BLENDMODE_NONE, {0, 0, -1, 0}, {10, 20, 0, 0}, {}},
+        {"to the corner", kRGB, SDL_BLENDMODE_NONE, {0, 0, -1, 0}, {0, 0, -1, 0}, {}},
+        {"a part", kRGB, SDL_BLENDMODE_NONE, {7, 9, 50, 31}, {3, 4, 0, 0}, {}},
+        {"a part reaching past it", kRGB, SDL_BLENDMODE_NONE, {-5, -3, 100, 90}, {10, 10, 0, 0}, {}},
+        {"cut by the clip on every side", kRGB, SDL_BLENDMODE_NONE, {0, 0, -1, 0}, {-7, -9, 0, 0}, {11, 13, 71, 57}},
+        {"past the surface's edges", kRGB, SDL_BLENDMODE_NONE, {0, 0, -1, 0}, {90, 70, 0, 0}, {}},
+        {"outside the clip", kRGB, SDL_BLENDMODE_NONE, {0, 0, -1, 0}, {0, 0, 0, 0}, {100, 90, 20, 10}},
+        {"blended (left to SDL)", SDL_PIXELFORMAT_ARGB8888, SDL_BLENDMODE_BLEND, {0, 0, -1, 0}, {10, 20, 0, 0}, {}},
+        {"another format (left to SDL)", SDL_PIXELFORMAT_BGR888, SDL_BLENDMODE_NONE, {7, 9, 50, 31}, {3, 4, 0, 0}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SurfacePtr mottle = mottled(80, 60, 3);
+        SurfacePtr picture(SDL_ConvertSurfaceFormat(mottle.get(), c.from_format, 0));
+        SDL_SetSurfaceBlendMode(picture.get(), c.mode);
+        SurfacePtr below = mottled(120, 100, 77);
+        SurfacePtr ours(SDL_ConvertSurfaceFormat(below.get(), kRGB, 0));
+        SurfacePtr sdls(SDL_ConvertSurfaceFormat(below.get(), kRGB, 0));
+        for (SDL_Surface* s : {ours.get(), sdls.get()}) SDL_SetClipRect(s, c.clip.w ? &c.clip : nullptr);
+        const SDL_Rect* part = c.part.w >= 0 ? &c.part : nullptr;
+        SDL_Rect at_ours = c.at, at_sdls = c.at;
+        const bool placed = c.at.w >= 0;
+        EXPECT_EQ(blit_pixels(picture.get(), part, ours.get(), placed ? &at_ours : nullptr),
+                  SDL_BlitSurface(picture.get(), part, sdls.get(), placed ? &at_sdls : nullptr));
+        EXPECT_TRUE(SDL_RectEquals(&at_ours, &at_sdls));
+        EXPECT_EQ(std::memcmp(ours->pixels, sdls->pixels, static_cast<size_t>(ours->pitch) * ours->h), 0);
+    }
+}
+
+TEST(WindowFit, OurFillLeavesSDLsOwnPixels) {
+    struct Case {
+        const char* what;
+        Uint32 format;
+        SDL_Rect rect;  // w -1: none (all of it)
+        SDL_Rect clip;  // w 0: none
+    };
+    const Case cases[] = {
+        {"all of it", SDL_PIXELFORMAT_RGB888, {0, 0, -1, 0}, {}},
+        {"all within the clip", SDL_PIXELFORMAT_RGB888, {0, 0, -1, 0}, {11, 13, 71, 57}},
+        {"a part", SDL_PIXELFORMAT_RGB888, {7, 9, 50, 31}, {}},
+        {"reaching past every edge", SDL_PIXELFORMAT_RGB888, {-5, -3, 150, 140}, {}},
+        {"cut by the clip", SDL_PIXELFORMAT_ARGB8888, {3, 4, 77, 50}, {11, 13, 71, 57}},
+        {"outside the clip", SDL_PIXELFORMAT_RGB888, {0, 0, 40, 30}, {60, 60, 20, 20}},
+        {"empty", SDL_PIXELFORMAT_RGB888, {10, 10, 0, 5}, {}},
+        {"16-bit (left to SDL)", SDL_PIXELFORMAT_RGB565, {7, 9, 50, 31}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SurfacePtr below = mottled(120, 100, 5);
+        SurfacePtr ours(SDL_ConvertSurfaceFormat(below.get(), c.format, 0));
+        SurfacePtr sdls(SDL_ConvertSurfaceFormat(below.get(), c.format, 0));
+        for (SDL_Surface* s : {ours.get(), sdls.get()}) SDL_SetClipRect(s, c.clip.w ? &c.clip : nullptr);
+        const SDL_Rect* rect = c.rect.w >= 0 ? &c.rect : nullptr;
+        const Uint32 pixel = SDL_MapRGB(ours->format, 200, 100, 50);
+        EXPECT_EQ(fill_pixels(ours.get(), rect, pixel), SDL_FillRect(sdls.get(), rect, pixel));
+        EXPECT_EQ(std::memcmp(ours->pixels, sdls->pixels, static_cast<size_t>(ours->pitch) * ours->h), 0);
+    }
+}
+
+// The glow's pixels as each is meant to be, one at a time: its weight of 256
+// at squared distance d2 from the middle, each colour channel mixed by it,
+// the rest of the pixel kept.
+SurfacePtr glow_one_by_one(SDL_Surface* below, SDL_Point c, int radius, Color color, double strength) {
+    SurfacePtr out(SDL_ConvertSurface(below, below->format, 0));
+    SDL_SetClipRect(out.get(), &below->clip_rect);
+    const double r2 = double(radius) * radius;
+    const SDL_Rect& clip = out->clip_rect;
+    for (int y = clip.y; y < clip.y + clip.h; ++y)
+        for (int x = clip.x; x < clip.x + clip.w; ++x) {
+            const long long d2 = (long long)(x - c.x) * (x - c.x) + (long long)(y - c.y) * (y - c.y);
+            if (std::abs(x - c.x) > radius || std::abs(y - c.y) > radius || d2 >= (long long)radius * radius) continue;
+            const Uint32 a = static_cast<Uint32>(std::min(1.0, strength * (1 - double(d2) / r2)) * 256);
+            Uint32& px = static_cast<Uint32*>(out->pixels)[y * out->pitch / 4 + x];
+            const SDL_PixelFormat* f = out->format;
+            const Uint32 masks[] = {f->Rmask, f->Gmask, f->Bmask};
+            const Uint32 shifts[] = {f->Rshift, f->Gshift, f->Bshift};
+            Uint32 mixed = px & ~(f->Rmask | f->Gmask | f->Bmask);
+            for (int k = 0; k < 3; ++k) {
+                const Uint32 under = (px & masks[k]) >> shifts[k];
+                mixed |= ((under * (256 - a) + Uint32(color[static_cast<size_t>(k)]) * a) >> 8) << shifts[k];
+            }
+            px = mixed;
+        }
+    return out;
+}
+
+TEST(WindowFit, TheGlowMixesEachPixelByItsOwnWeight) {
+    struct Case {
+        const char* what;
+        Uint32 format;
+        SDL_Point centre;
+        int radius;
+        double strength;
+        SDL_Rect clip;  // w 0: none
+    };
+    const Case cases[] = {
+        {"whole, on the window's format", SDL_PIXELFORMAT_RGB888, {60, 50}, 37, 0.6, {}},
+        {"at full strength in the middle", SDL_PIXELFORMAT_RGB888, {60, 50}, 45, 3.0, {}},
+        {"cut by the clip at odd places", SDL_PIXELFORMAT_RGB888, {60, 50}, 44, 0.45, {13, 7, 71, 57}},
+        {"past the surface's edges", SDL_PIXELFORMAT_RGB888, {110, 95}, 41, 0.8, {}},
+        {"channels the other way round", SDL_PIXELFORMAT_BGR888, {61, 49}, 30, 0.7, {}},
+        {"with alpha kept", SDL_PIXELFORMAT_ARGB8888, {59, 51}, 33, 0.5, {}},
+        {"channels not a byte apart", SDL_PIXELFORMAT_ARGB2101010, {60, 50}, 35, 0.6, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SurfacePtr mottle = mottled(120, 100, 21);
+        SurfacePtr ours(SDL_ConvertSurfaceFormat(mottle.get(), c.format, 0));
+        SDL_SetClipRect(ours.get(), c.clip.w ? &c.clip : nullptr);
+        const Color gold{255, 200, 40};
+        SurfacePtr meant = glow_one_by_one(ours.get(), c.centre, c.radius, gold, c.strength);
+        SDL_SetClipRect(meant.get(), nullptr);
+        draw_glow(ours.get(), c.centre, c.radius, gold, c.strength);
+        EXPECT_EQ(std::memcmp(ours->pixels, meant->pixels, static_cast<size_t>(ours->pitch) * ours->h), 0);
+    }
+}
+
+TEST(WindowFit, IdleSharpVersionsGoLeastUsedFirstOnceTheyPassTheBudgetAndShownOnesStay) {
+    // Pictures whose sharp versions are 1 MB each; a hold of our own on each
+    // version tells whether the table still holds it.
+    constexpr int kPictures = 20, kSide = 512;
+    std::vector<SurfacePtr> pictures;
+    std::vector<SDL_Surface*> versions(kPictures + 1, nullptr);
+    for (int k = 0; k <= kPictures; ++k) {
+        pictures.emplace_back(SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888));
+        note_sharp_maker(pictures.back().get(), [&versions, k](double, int w, int h) {
+            SurfacePtr v(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+            ++v->refcount;
+            versions[static_cast<size_t>(k)] = v.get();
+            return v;
+        });
+    }
+    const auto draw = [&](int k) {
+        SurfacePtr fallback;
+        ASSERT_EQ(sharp_version(pictures[static_cast<size_t>(k)].get(), 2, kSide, kSide, fallback),
+                  versions[static_cast<size_t>(k)]);
+    };
+    const auto held = [&](int k) { return versions[static_cast<size_t>(k)]->refcount > 1; };
+    // The last one is on every frame; the others once each, then idle for long.
+    for (int k = 0; k < kPictures; ++k) {
+        draw(k);
+        draw(kPictures);
+        age_sharp_versions(true);
+    }
+    for (int n = 0; n < 40; ++n) {
+        draw(kPictures);
+        age_sharp_versions(true);
+    }
+    int kept = 0;
+    for (int k = 0; k < kPictures; ++k) {
+        kept += held(k);
+        if (k > 0 && held(k - 1)) {
+            EXPECT_TRUE(held(k)) << k << ": a less used version outlived it";
+        }
+    }
+    EXPECT_LE(kept, 8) << "the idle versions keep to their 8 MB";
+    EXPECT_GE(kept, 4) << "the idle versions are not all thrown away";
+    EXPECT_TRUE(held(kPictures)) << "the version shown every frame stays";
+    for (SDL_Surface* v : versions) SDL_FreeSurface(v);
 }
 
 TEST(WindowFit, FirstSizeFitsTheDisplay) {

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "view/frame_output.h"
 
@@ -15,7 +18,7 @@ bool copy_into(SurfacePtr& copy, SDL_Surface* from) {
         copy.reset(SDL_CreateRGBSurfaceWithFormat(0, from->w, from->h, from->format->BitsPerPixel,
                                                   from->format->format));
     return copy && SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE) == 0 &&
-           SDL_BlitSurface(from, nullptr, copy.get(), nullptr) == 0;
+           blit_pixels(from, nullptr, copy.get(), nullptr) == 0;
 }
 
 }  // namespace
@@ -34,14 +37,14 @@ void KeptFrame::put_back(SDL_Surface* to, const SDL_Rect* area) const {
     if (area) SDL_IntersectRect(area, &part, &part);
     SDL_Rect at = part;
     SDL_SetSurfaceBlendMode(copy.get(), SDL_BLENDMODE_NONE);
-    SDL_BlitSurface(copy.get(), &part, to, &at);
+    blit_pixels(copy.get(), &part, to, &at);
     const SharpPicture* sharp = sharp_picture_of(to);
     if (!sharp || !sharp_copy || sharp_copy->w != sharp->surface->w || sharp_copy->h != sharp->surface->h) return;
     const Area mapped = sharp->map({part.x, part.y, part.w, part.h});
     SDL_Rect sharp_part{mapped.x, mapped.y, mapped.w, mapped.h}, sharp_at = sharp_part;
     SDL_SetSurfaceBlendMode(sharp_copy.get(), SDL_BLENDMODE_NONE);
     SDL_SetClipRect(sharp->surface, nullptr);
-    SDL_BlitSurface(sharp_copy.get(), &sharp_part, sharp->surface, &sharp_at);
+    blit_pixels(sharp_copy.get(), &sharp_part, sharp->surface, &sharp_at);
 }
 
 void KeptFrame::drop() {
@@ -126,14 +129,64 @@ GlowInk glow_ink(const SDL_PixelFormat* f, Color color) {
     return ink;
 }
 
+// The weights along a row, by each pixel's distance from the middle: pixel
+// k of the row is `first + k` from it.
+struct Along {
+    const Uint32* by_distance;
+    int first;
+    Uint32 operator[](int k) const { return by_distance[std::abs(first + k)]; }
+};
+
+#ifdef __SSE2__
+// Four pixels of a byte-channel row at once, each channel mixed as the
+// loop below mixes it: (under * (256 - a) + ink * a) >> 8 fits 16 bits, so
+// eight channels go in one register; the bytes outside the colour are kept.
+// Returns how many pixels it did (a multiple of four).
+// The weights of pixels k to k + 3: read straight from the distances on the
+// middle's right, reversed on its left, one by one where they meet.
+__m128i weights_of_four(const Along& along, int k) {
+    const int d = along.first + k;
+    if (d >= 0) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(along.by_distance + d));
+    if (d + 3 <= 0)
+        return _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(along.by_distance - d - 3)), 0x1B);
+    return _mm_set_epi32(static_cast<int>(along[k + 3]), static_cast<int>(along[k + 2]),
+                         static_cast<int>(along[k + 1]), static_cast<int>(along[k]));
+}
+
+int blend_row_by_fours(Uint32* row, const Along& along, int n, Uint32 over, Uint32 rest) {
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(256), keep = _mm_set1_epi32(static_cast<int>(rest));
+    const __m128i ink = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(over)), zero);
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + k));
+        const __m128i w = weights_of_four(along, k);
+        const __m128i w16 = _mm_packs_epi32(w, w);            // weights are at most 256
+        const __m128i pairs = _mm_unpacklo_epi16(w16, w16);   // w0 w0 w1 w1 w2 w2 w3 w3
+        const __m128i wa = _mm_unpacklo_epi32(pairs, pairs);  // w0 on pixel 0's four channels, w1 on pixel 1's
+        const __m128i wb = _mm_unpackhi_epi32(pairs, pairs);
+        const auto mix = [&](__m128i under, __m128i a) {
+            return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(under, _mm_sub_epi16(full, a)), _mm_mullo_epi16(ink, a)), 8);
+        };
+        const __m128i mixed = _mm_packus_epi16(mix(_mm_unpacklo_epi8(px, zero), wa), mix(_mm_unpackhi_epi8(px, zero), wb));
+        const __m128i out = _mm_or_si128(_mm_andnot_si128(keep, mixed), _mm_and_si128(px, keep));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + k), out);
+    }
+    return k;
+}
+#endif
+
 // Mixes the ink into `n` pixels of a row, each by its weight in `along`
 // (of 256); a weight of 0 leaves the pixel as it is.
-void blend_row(Uint32* row, const Uint32* along, int n, const GlowInk& ink) {
+void blend_row(Uint32* row, const Along& along, int n, const GlowInk& ink) {
     // In locals: the pixel stores could otherwise be the ink's fields, read again each time.
     const Uint32 over = ink.over, rest = ink.rest;
     if (ink.bytes) {
         const Uint32 outer = 0xFF00FFu, middle = 0x00FF00u;
-        for (int k = 0; k < n; ++k) {
+        int k = 0;
+#ifdef __SSE2__
+        k = blend_row_by_fours(row, along, n, over, rest);
+#endif
+        for (; k < n; ++k) {
             const Uint32 a = along[k], px = row[k];
             const Uint32 o = (((px & outer) * (256 - a) + (over & outer) * a) >> 8) & outer;
             const Uint32 m = (((px & middle) * (256 - a) + (over & middle) * a) >> 8) & middle;
@@ -186,19 +239,23 @@ void glow_at(SDL_Surface* dst, SDL_Point c, int radius, Color color, double stre
     const std::vector<long long> drops = weight_drops(inside, r2, strength);
     const GlowInk ink = glow_ink(dst->format, color);
     const int reach = std::max(c.x - x0, x1 - c.x);
-    std::vector<Uint32> weights(static_cast<size_t>(reach) + 1), along(static_cast<size_t>(x1 - x0) + 1);
+    std::vector<Uint32> weights(static_cast<size_t>(reach) + 1);
     SDL_LockSurface(dst);
-    // Each row walked outwards from its middle.
-    for (int y = y0; y <= y1; ++y) {
-        const long long dy2 = static_cast<long long>(y - c.y) * (y - c.y);
-        if (dy2 >= inside) continue;
+    // Each row walked outwards from its middle; the rows as far above the
+    // middle as below share their weights.
+    const int farthest = std::max(c.y - y0, y1 - c.y);
+    for (int dy = std::max(0, std::max(y0 - c.y, c.y - y1)); dy <= farthest; ++dy) {
+        const long long dy2 = static_cast<long long>(dy) * dy;
+        if (dy2 >= inside) break;
         const int lit = row_weights(dy2, inside, r2, strength, drops, weights);
         const int from = std::max(x0, c.x - lit + 1), to = std::min(x1, c.x + lit - 1);
         if (from > to) continue;
-        for (int x = from; x <= to; ++x)
-            along[static_cast<size_t>(x - from)] = weights[static_cast<size_t>(std::abs(x - c.x))];
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + y * dst->pitch) + from;
-        blend_row(row, along.data(), to - from + 1, ink);
+        for (int side = 0; side < (dy == 0 ? 1 : 2); ++side) {
+            const int y = side == 0 ? c.y - dy : c.y + dy;
+            if (y < y0 || y > y1) continue;
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + y * dst->pitch) + from;
+            blend_row(row, Along{weights.data(), from - c.x}, to - from + 1, ink);
+        }
     }
     SDL_UnlockSurface(dst);
 }

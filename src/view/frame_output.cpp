@@ -212,7 +212,7 @@ void copy_frame(SDL_Surface* frame, SDL_Surface* out, const Area& shown, const s
         part ? SDL_Rect{part->x - shown.x, part->y - shown.y, part->w, part->h} : SDL_Rect{0, 0, shown.w, shown.h};
     SDL_Rect at{shown.x + from.x, shown.y + from.y, from.w, from.h};
     SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
-    SDL_BlitSurface(frame, &from, out, &at);
+    blit_pixels(frame, &from, out, &at);
 }
 
 }  // namespace

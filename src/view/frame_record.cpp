@@ -55,7 +55,7 @@ void draw_op(const FrameOp& op, SDL_Surface* frame, const SDL_Rect* limit) {
     SDL_SetClipRect(frame, &within);
     if (op.kind == FrameOp::Kind::Fill) {
         SDL_Rect at = op.to;
-        SDL_FillRect(frame, &at, op.pixel);
+        fill_pixels(frame, &at, op.pixel);
         return;
     }
     // Drawn the picture's way when it was drawn, then left as its owner has it now.
@@ -68,7 +68,7 @@ void draw_op(const FrameOp& op, SDL_Surface* frame, const SDL_Rect* limit) {
     SDL_SetSurfaceAlphaMod(picture, op.alpha);
     SDL_Rect from = op.part, at = op.to;
     const int failed = op.kind == FrameOp::Kind::Scaled ? blit_nearest(picture, &from, frame, &at)
-                                                        : SDL_BlitSurface(picture, &from, frame, &at);
+                                                        : blit_pixels(picture, &from, frame, &at);
     if (failed) drawing_failed(picture, SDL_GetError());
     SDL_SetSurfaceBlendMode(picture, mode);
     SDL_SetSurfaceAlphaMod(picture, alpha);

@@ -1,7 +1,11 @@
 #include "view/scaling.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace qc {
 
@@ -71,6 +75,36 @@ Uint32 blend_over(Uint32 s, Uint32 d) {
     return mix(16) | mix(8) | mix(0);
 }
 
+#ifdef __SSE2__
+// x / 255, exact for every x up to 255 * 255, in each 16-bit lane.
+__m128i div255(__m128i x) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+}
+
+// Two source pixels over two destination pixels, as blend_over does each:
+// every channel at once in 16-bit lanes (the products stay below 2^16).
+__m128i blend_two(__m128i s, __m128i d) {
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+    const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), a);
+    return _mm_add_epi16(div255(_mm_mullo_epi16(s, a)), div255(_mm_mullo_epi16(d, ia)));
+}
+
+// blend_over along a row of `n` pixels, four at a time; returns how many it did.
+int blend_by_fours(const Uint32* in, const int* columns, Uint32* out, int n) {
+    const __m128i zero = _mm_setzero_si128(), colour = _mm_set1_epi32(0xFFFFFF);
+    int x = 0;
+    for (; x + 4 <= n; x += 4) {
+        const __m128i s = _mm_set_epi32(static_cast<int>(in[columns[x + 3]]), static_cast<int>(in[columns[x + 2]]),
+                                        static_cast<int>(in[columns[x + 1]]), static_cast<int>(in[columns[x]]));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x));
+        const __m128i lo = blend_two(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+        const __m128i hi = blend_two(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_and_si128(_mm_packus_epi16(lo, hi), colour));
+    }
+    return x;
+}
+#endif
+
 // Scales `from` of `src` onto `to` of `dst`, nearest neighbour, with SDL's
 // stepping: 16.16 fixed point, starting half a step in.
 void scale_nearest(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, const SDL_Rect& to) {
@@ -84,7 +118,11 @@ void scale_nearest(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, con
     for (int y = 0; y < to.h; ++y, posy += incy) {
         const auto* in = reinterpret_cast<const Uint32*>(src_base + static_cast<int>(posy >> 16) * src->pitch);
         auto* out = reinterpret_cast<Uint32*>(dst_base + y * dst->pitch);
-        for (int x = 0; x < to.w; ++x) out[x] = blend_over(in[columns[static_cast<size_t>(x)]], out[x]);
+        int x = 0;
+#ifdef __SSE2__
+        x = blend_by_fours(in, columns.data(), out, to.w);
+#endif
+        for (; x < to.w; ++x) out[x] = blend_over(in[columns[static_cast<size_t>(x)]], out[x]);
     }
 }
 
@@ -117,6 +155,65 @@ int blit_nearest(SDL_Surface* src, const SDL_Rect* part, SDL_Surface* dst, SDL_R
         return SDL_BlitScaled(src, part, dst, at);
     if (at) *at = to;
     scale_nearest(src, from, dst, to);
+    return 0;
+}
+
+int fill_pixels(SDL_Surface* dst, const SDL_Rect* r, Uint32 pixel) {
+    if (!dst || dst->format->BytesPerPixel != 4 || SDL_MUSTLOCK(dst) || !dst->pixels) return SDL_FillRect(dst, r, pixel);
+    SDL_Rect at = dst->clip_rect;
+    if (r && !SDL_IntersectRect(r, &dst->clip_rect, &at)) return 0;
+    for (int y = at.y; y < at.y + at.h; ++y) {
+        Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + y * dst->pitch) + at.x;
+        std::fill(row, row + at.w, pixel);
+    }
+    return 0;
+}
+
+namespace {
+
+// Whether SDL would copy `src` onto `dst` byte for byte: one 32-bit format,
+// nothing blended, keyed, modulated or run-length encoded, nothing locked.
+bool plain_copy(SDL_Surface* src, SDL_Surface* dst) {
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    Uint8 alpha = 0, r = 0, g = 0, b = 0;
+    if (SDL_GetSurfaceBlendMode(src, &mode) != 0 || mode != SDL_BLENDMODE_NONE) return false;
+    SDL_GetSurfaceAlphaMod(src, &alpha);
+    SDL_GetSurfaceColorMod(src, &r, &g, &b);
+    return alpha == 255 && r == 255 && g == 255 && b == 255 && !SDL_HasColorKey(src) &&
+           src->format->format == dst->format->format && src->format->BytesPerPixel == 4 &&
+           !(src->flags & SDL_RLEACCEL) && !SDL_MUSTLOCK(src) && !SDL_MUSTLOCK(dst) && !src->locked &&
+           !dst->locked && src->pixels && dst->pixels && src != dst;
+}
+
+}  // namespace
+
+int blit_pixels(SDL_Surface* src, const SDL_Rect* part, SDL_Surface* dst, SDL_Rect* at) {
+    if (!src || !dst || !plain_copy(src, dst)) return SDL_BlitSurface(src, part, dst, at);
+    SDL_Rect whole_dst{0, 0, dst->w, dst->h};
+    SDL_Rect& to = at ? *at : whole_dst;
+    // SDL_UpperBlit's clipping: the part within the picture, then its place within the clip.
+    int sx = 0, sy = 0, w = src->w, h = src->h;
+    if (part) {
+        sx = part->x, sy = part->y, w = part->w, h = part->h;
+        if (sx < 0) w += sx, to.x -= sx, sx = 0;
+        if (sy < 0) h += sy, to.y -= sy, sy = 0;
+        w = std::min(w, src->w - sx);
+        h = std::min(h, src->h - sy);
+    }
+    const SDL_Rect& clip = dst->clip_rect;
+    if (const int dx = clip.x - to.x; dx > 0) w -= dx, to.x += dx, sx += dx;
+    if (const int dx = to.x + w - clip.x - clip.w; dx > 0) w -= dx;
+    if (const int dy = clip.y - to.y; dy > 0) h -= dy, to.y += dy, sy += dy;
+    if (const int dy = to.y + h - clip.y - clip.h; dy > 0) h -= dy;
+    if (w <= 0 || h <= 0) {
+        to.w = to.h = 0;
+        return 0;
+    }
+    to.w = w;
+    to.h = h;
+    for (int y = 0; y < h; ++y)
+        std::memcpy(static_cast<Uint8*>(dst->pixels) + (to.y + y) * dst->pitch + to.x * 4,
+                    static_cast<const Uint8*>(src->pixels) + (sy + y) * src->pitch + sx * 4, static_cast<size_t>(w) * 4);
     return 0;
 }
 

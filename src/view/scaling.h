@@ -14,6 +14,17 @@ namespace qc {
 // general loop with six divisions; anything else goes to SDL.
 int blit_nearest(SDL_Surface* src, const SDL_Rect* part, SDL_Surface* dst, SDL_Rect* at);
 
+// SDL_FillRect(dst, r, pixel), the same pixels: a 32-bit surface is filled
+// here with ordinary stores, as SDL's streaming ones leave the pixels out
+// of the cache, and the glow and the pictures blended over a fill then
+// wait for every row to come back from memory.
+int fill_pixels(SDL_Surface* dst, const SDL_Rect* r, Uint32 pixel);
+
+// SDL_BlitSurface(src, part, dst, at), the same pixels and the same `at`
+// after: a plain copy between surfaces of one 32-bit format is done here row
+// by row with ordinary stores, for the reason fill_pixels gives.
+int blit_pixels(SDL_Surface* src, const SDL_Rect* part, SDL_Surface* dst, SDL_Rect* at);
+
 // A picture scaled to w x h with a smooth filter, in 32-bit ARGB (alpha kept).
 SurfacePtr smooth_scaled(SDL_Surface* src, int w, int h);
 

@@ -75,7 +75,7 @@ void mirror_fill(SDL_Surface* frame, const SDL_Rect* r, Color c, FrameRecord& re
         const SDL_Rect within = clip_within(clip, limit);
         SDL_SetClipRect(out, &within);
         SDL_Rect at = to;
-        SDL_FillRect(out, &at, color);
+        fill_pixels(out, &at, color);
     };
     record.pending.push_back(std::move(op));
 }
@@ -158,7 +158,7 @@ void mirror(SDL_Surface* src, const SDL_Rect& part, SDL_Surface* frame, const SD
         SDL_SetSurfaceAlphaMod(held.get(), alpha);
         SDL_Rect from = hi_part, to_at = at;
         const int failed = scaled ? blit_nearest(held.get(), &from, out, &to_at)
-                                  : SDL_BlitSurface(held.get(), &from, out, &to_at);
+                                  : blit_pixels(held.get(), &from, out, &to_at);
         if (failed) drawing_failed(held.get(), std::string("at the window's scale: ") + SDL_GetError());
     };
     record.pending.push_back(std::move(op));

@@ -44,6 +44,16 @@ std::uint64_t present_count = 0;
 // frame's time (a 2x raster decoded and scaled).
 constexpr size_t kIdleSharpBytes = 8u << 20;
 size_t made_bytes = 0;  // of every entry's `made`
+// The heap is trimmed once this much was freed since its last trim: counters
+// make a version every frame, so over the budget one goes every frame, and a
+// heap trim each time (a madvise, and the pages faulted in again by the next
+// versions) cost more than the frame.
+constexpr size_t kHeapTrimBytes = 1u << 20;
+size_t freed_since_heap_trim = 0;
+// What the table was at its last trim: nothing made and no frame shown since,
+// nothing more can be idle.
+size_t made_at_trim = 0;
+std::uint64_t trimmed_at = 0;
 
 size_t bytes_of(const SDL_Surface* s) { return s ? static_cast<size_t>(s->pitch) * s->h : 0; }
 
@@ -68,8 +78,11 @@ void trim_idle_versions() {
     for (auto& [used, e] : idle) {
         if (idle_bytes <= kIdleSharpBytes) break;
         idle_bytes -= bytes_of(e->made.get());
+        freed_since_heap_trim += bytes_of(e->made.get());
         set_made(*e, nullptr);
     }
+    if (freed_since_heap_trim < kHeapTrimBytes) return;
+    freed_since_heap_trim = 0;
 #ifdef __GLIBC__
     // The texts' versions are small heap blocks: freed, they leave holes
     // that stay resident, and the heap grew by 5 MB over the first rounds of
@@ -130,12 +143,18 @@ SDL_Surface* sharp_version(SDL_Surface* src, double scale, int w, int h, Surface
 
 void age_sharp_versions(bool drawn_anew) {
     if (drawn_anew) ++present_count;
-    if (made_bytes > kIdleSharpBytes) trim_idle_versions();
+    if (made_bytes <= kIdleSharpBytes) return;
+    if (made_bytes == made_at_trim && present_count == trimmed_at) return;
+    trim_idle_versions();
+    made_at_trim = made_bytes;
+    trimmed_at = present_count;
 }
 
 void forget_sharp_versions() {
     entries().clear();
     made_bytes = 0;
+    made_at_trim = 0;
+    trimmed_at = present_count;
 }
 
 void note_sharp_maker(SDL_Surface* picture, SharpMaker make, SharpFit fit) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -74,9 +76,56 @@ bool tabular_form(const std::string& text, bool tabular) {
 
 // A run's picture and where it stands.
 struct DrawnRun {
-    SurfacePtr s;
+    std::shared_ptr<SDL_Surface> s;
     int x;
 };
+
+// The pictures of the runs of counters, kept: a counter changes every frame,
+// and its digits and words come back again and again (at 4K each digit was
+// made by SDL_ttf anew every frame, twice: at 1x and at the window's size).
+// Only for the shared fonts, which live until SDL ends, as this does.
+struct RunKey {
+    TTF_Font* font;
+    std::string text;
+    Uint32 fg;
+    Sint64 bg;  // -1: none
+    auto operator<=>(const RunKey&) const = default;
+};
+// Up to this many bytes of pictures: a screen's counters at 4K take about half.
+constexpr size_t kKeptRunBytes = 1u << 20;
+size_t kept_run_bytes = 0;
+std::map<RunKey, std::shared_ptr<SDL_Surface>>& kept_runs() {
+    static std::map<RunKey, std::shared_ptr<SDL_Surface>> all;
+    return all;
+}
+
+Uint32 packed(SDL_Color c) { return Uint32(c.r) << 24 | Uint32(c.g) << 16 | Uint32(c.b) << 8 | c.a; }
+
+std::shared_ptr<SDL_Surface> run_picture(TTF_Font* font, const std::string& text, SDL_Color fg, const SDL_Color* bg) {
+    if (size_of_shared_font(font) <= 0) return {render_run(font, text, fg, bg).release(), SDL_FreeSurface};
+    auto& all = kept_runs();
+    RunKey key{font, text, packed(fg), bg ? Sint64(packed(*bg)) : -1};
+    if (auto it = all.find(key); it != all.end()) return it->second;
+    std::shared_ptr<SDL_Surface> s(render_run(font, text, fg, bg).release(), SDL_FreeSurface);
+    if (!s) return s;
+    static bool forgotten_at_end = false;
+    if (!forgotten_at_end) {
+        forgotten_at_end = true;
+        at_sdl_quit([] {
+            kept_runs().clear();
+            kept_run_bytes = 0;
+            forgotten_at_end = false;
+        });
+    }
+    const size_t bytes = static_cast<size_t>(s->pitch) * static_cast<size_t>(s->h);
+    if (kept_run_bytes + bytes > kKeptRunBytes) {
+        all.clear();  // what a screen shows comes back within a frame
+        kept_run_bytes = 0;
+    }
+    kept_run_bytes += bytes;
+    all.emplace(std::move(key), s);
+    return s;
+}
 
 // The pictures of a layout's runs, widening [left, right) to hold every run
 // as drawn, even one wider than measured; false when a run with ink in it
@@ -85,7 +134,7 @@ bool draw_runs(TTF_Font* font, const Layout& layout, SDL_Color fg, const SDL_Col
                int& left, int& right) {
     for (const Run& run : layout.runs) {
         if (!run.digit && run.text == " ") continue;  // SDL_ttf gives no picture of a lone space
-        SurfacePtr s = render_run(font, run.text, fg, bg);
+        std::shared_ptr<SDL_Surface> s = run_picture(font, run.text, fg, bg);
         if (!s) {
             if (run.text.find_first_not_of(' ') != std::string::npos) return false;
             continue;
@@ -100,19 +149,22 @@ bool draw_runs(TTF_Font* font, const Layout& layout, SDL_Color fg, const SDL_Col
 // Lays a run's picture into `out` (whose first column is `left`), keeping
 // the stronger ink where runs overlap.
 void lay_run(SDL_Surface* out, const DrawnRun& r, int left, bool indexed) {
-    for (int row = 0; row < std::min(r.s->h, out->h); ++row) {
-        const Uint8* src = static_cast<const Uint8*>(r.s->pixels) + row * r.s->pitch;
-        Uint8* dst = static_cast<Uint8*>(out->pixels) + row * out->pitch;
-        for (int col = 0; col < r.s->w; ++col) {
-            const int ox = r.x - left + col;
-            if (indexed) {
-                dst[ox] = std::max(dst[ox], src[col]);
-            } else {
-                Uint32 sp, dp;
-                std::memcpy(&sp, src + 4 * col, 4);
-                std::memcpy(&dp, dst + 4 * ox, 4);
-                if ((sp >> 24) > (dp >> 24)) std::memcpy(dst + 4 * ox, &sp, 4);
-            }
+    // In locals: the stores into the rows could otherwise be the surfaces' own fields.
+    const Uint8* const src_pixels = static_cast<const Uint8*>(r.s->pixels);
+    Uint8* const dst_pixels = static_cast<Uint8*>(out->pixels) + (r.x - left) * (indexed ? 1 : 4);
+    const int rows = std::min(r.s->h, out->h), cols = r.s->w, src_pitch = r.s->pitch, dst_pitch = out->pitch;
+    for (int row = 0; row < rows; ++row) {
+        const Uint8* src = src_pixels + row * src_pitch;
+        Uint8* dst = dst_pixels + row * dst_pitch;
+        if (indexed) {
+            for (int col = 0; col < cols; ++col) dst[col] = std::max(dst[col], src[col]);
+            continue;
+        }
+        for (int col = 0; col < cols; ++col) {
+            Uint32 sp, dp;
+            std::memcpy(&sp, src + 4 * col, 4);
+            std::memcpy(&dp, dst + 4 * col, 4);
+            if ((sp >> 24) > (dp >> 24)) std::memcpy(dst + 4 * col, &sp, 4);
         }
     }
 }
