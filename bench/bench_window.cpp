@@ -11,7 +11,7 @@
 
 #include "bench_support.h"
 #include "screens/game.h"
-#include "shell/main.h"
+#include "shell/desktop_host.h"
 
 namespace {
 
@@ -114,7 +114,7 @@ void BM_PassWithEffects(benchmark::State& state) {
         state.PauseTiming();
         m.game->left.click_feedback(16, {200, 150});
         state.ResumeTiming();
-        m.pass();
+        run_pass(m);
     }
 }
 BENCHMARK(BM_PassWithEffects)

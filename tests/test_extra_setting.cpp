@@ -15,7 +15,7 @@
 #include "screens/apps.h"
 #include "screens/game.h"
 #include "screens/settings_screen.h"
-#include "shell/main.h"
+#include "shell/desktop_host.h"
 #include "screens/focus.h"
 #include "places.h"
 #include "test_support.h"
@@ -51,7 +51,7 @@ protected:
     SwitchRow& row() { return settings().switch_row(kMember); }
     void click(SDL_Point p) {
         test::push_click(m->window, p.x, p.y);
-        m->pass();
+        run_pass(*m);
     }
     void open_settings() {
         click(test::point_of(*m->game, kSettingsArea));
@@ -117,11 +117,11 @@ TEST_F(ExtraSettingTest, TheKeysReachItAndEnterTurnsIt) {
     // Tab goes round every place that takes a click: the switch is one of them.
     for (int k = 0; k < 40 && focused() != kTidyDesk.area; ++k) {
         test::push_key(SDLK_TAB);
-        m->pass();
+        run_pass(*m);
     }
     ASSERT_EQ(focused(), kTidyDesk.area);
     test::push_key(SDLK_RETURN);
-    m->pass();
+    run_pass(*m);
     EXPECT_TRUE(row().on());
     EXPECT_TRUE(saved_on());
 }

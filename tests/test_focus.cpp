@@ -25,7 +25,7 @@
 #include "screens/focus.h"
 #include "screens/game.h"
 #include "screens/settings_screen.h"
-#include "shell/main.h"
+#include "shell/desktop_host.h"
 #include "places.h"
 #include "test_support.h"
 
@@ -278,7 +278,7 @@ struct Played {
             pad.emplace();
         }
         bring(m);
-        m.pass();
+        run_pass(m);
         closer = std::make_unique<qc::test::ChartCloser>(m.window);
     }
     Screen& top() { return *m.screens.top(); }
@@ -376,7 +376,7 @@ void end_round(Main& m, long long golden) {
     m.progress.bear_feed_cost = 18992;
     m.progress.quibbets = 20000;
     test::push_click(m.window, test::point_of(m, "bear"));
-    m.pass();
+    run_pass(m);
 }
 
 struct Shown {
@@ -432,12 +432,12 @@ const std::vector<Shown>& every_screen() {
         {"RoundEnd",
          [](Main& m) {
              end_round(m, 0);
-             m.turn();
+             run_turn(m);
          }},
         {"Victory",
          [](Main& m) {
              end_round(m, 4);
-             m.turn();
+             run_turn(m);
          }},
     };
     return screens;
@@ -504,7 +504,7 @@ TEST_P(EveryScreen, TabVisitsEachAreaOnceAndEnterAndAPadsAClickIt) {
             Played clicked(shown.bring, true);
             test::push_click(clicked.m.window, {place.rect.x + place.rect.w / 2, place.rect.y + place.rect.h / 2});
             push_release(SDL_MOUSEBUTTONUP);
-            clicked.m.pass();
+            run_pass(clicked.m);
             by_mouse = outcome_of(clicked);
         }
         {
@@ -512,14 +512,14 @@ TEST_P(EveryScreen, TabVisitsEachAreaOnceAndEnterAndAPadsAClickIt) {
             for (size_t tab = 0; tab <= k; ++tab) push_key(SDLK_TAB);
             push_key(SDLK_RETURN);
             push_release(SDL_KEYUP);
-            entered.m.pass();
+            run_pass(entered.m);
             by_keys = outcome_of(entered);
         }
         {
             Played pressed(shown.bring, true);
             for (size_t tab = 0; tab <= k; ++tab) push_key(SDLK_TAB);
             pressed.pad->press(SDL_CONTROLLER_BUTTON_A);
-            pressed.m.pass();
+            run_pass(pressed.m);
             by_pad = outcome_of(pressed);
         }
         const std::string what = std::string(shown.name) + ": " + place.name;
@@ -561,14 +561,14 @@ protected:
 TEST_F(FocusInGame, DescribedKeysKeepTheirMeaning) {
     DoZizeApp& channel = *m.game->apps->channel;
     open_app(m, channel);
-    m.pass();
+    run_pass(m);
     const long long last = static_cast<long long>(channel.videos.posted.size()) - 1;
     const long long shown = channel.shown_video_index;
     push_key(SDLK_TAB);
     m.take_events();
     const std::string focused = m.focus.focused(*m.game)->name;
     push_key(SDLK_LEFT);
-    m.pass();
+    run_pass(m);
     EXPECT_EQ(channel.shown_video_index, shown == last ? 0 : shown + 1) << "Left still browses the videos";
     EXPECT_EQ(m.focus.focused(*m.game)->name, focused) << "and does not move the focus";
     // Typing: Space is a letter, M too; Enter still acts.
@@ -579,10 +579,10 @@ TEST_F(FocusInGame, DescribedKeysKeepTheirMeaning) {
     text.type = SDL_TEXTINPUT;
     std::snprintf(text.text.text, sizeof text.text.text, " ");
     SDL_PushEvent(&text);
-    m.pass();
+    run_pass(m);
     EXPECT_EQ(channel.typed_text, " ");
     push_key(SDLK_ESCAPE);
-    m.pass();
+    run_pass(m);
     EXPECT_FALSE(channel.is_open()) << "Escape still leaves the channel";
 }
 

@@ -31,7 +31,7 @@ protected:
         e.type = SDL_KEYDOWN;
         e.key.keysym.sym = k;
         SDL_PushEvent(&e);
-        m.pass();
+        run_pass(m);
     }
     SDL_Surface* out() { return SDL_GetWindowSurface(m.window); }
     // The output pixels of the ring around the focused area: its outer edge, and the line width.
@@ -77,14 +77,14 @@ protected:
 
 TEST_P(FocusRing, ShownWhileKeysAreUsedAndGoneWithTheMouse) {
     SDL_SetWindowSize(m.window, kW * GetParam(), kH * GetParam());
-    m.pass();
-    m.pass();
+    run_pass(m);
+    run_pass(m);
     const std::vector<Uint32> before = qc::test::pixels_of(out());
     const SurfacePtr frame_before(SDL_DuplicateSurface(m.surface));
     // A mouse player never sees it.
     test::push_mouse_motion();
     test::push_click(m.window, 700 * GetParam(), 450 * GetParam());  // the paper: nothing there
-    m.pass();
+    run_pass(m);
     EXPECT_EQ(qc::test::pixels_of(out()), before);
     EXPECT_FALSE(pointer_hidden());
 
@@ -92,13 +92,13 @@ TEST_P(FocusRing, ShownWhileKeysAreUsedAndGoneWithTheMouse) {
     expect_ring_over(before);
     EXPECT_TRUE(pointer_hidden());
     EXPECT_TRUE(test::same_pixels(m.surface, frame_before.get(), {0, 0, kW, kH})) << "the frame holds no ring";
-    m.pass();
+    run_pass(m);
     expect_ring_over(before);  // an idle frame keeps it
     key(SDLK_DOWN);  // moved: nothing is left where it was
     expect_ring_over(before);
 
     test::push_mouse_motion();
-    m.pass();
+    run_pass(m);
     EXPECT_EQ(qc::test::pixels_of(out()), before);
     EXPECT_FALSE(pointer_hidden());
 }

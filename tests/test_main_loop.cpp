@@ -14,7 +14,7 @@
 
 #include "screens/apps/stock_app.h"
 #include "screens/game.h"
-#include "shell/main.h"
+#include "shell/desktop_host.h"
 #include "places.h"
 #include "test_support.h"
 
@@ -52,7 +52,7 @@ TEST_F(MainLoopTest, PassiveIncomeAddsATenthOfPpsEachPass) {
     dir.write("data/users/user.json", "[0, 0, 25, 0, 5, 0, 1, 25, 0, 10, 500, \"\", 0, false, 13, 0, 1, 5, 10]");
     Main m;
     const double t0 = seams.clock.t;
-    for (int k = 0; k < 4; ++k) m.pass();
+    for (int k = 0; k < 4; ++k) run_pass(m);
     EXPECT_EQ(m.progress.quibbets.value(), 10.0);
     EXPECT_NEAR(seams.clock.t - t0, 0.4, 1e-5) << "each pass waits 100 ms";
 }
@@ -91,15 +91,15 @@ TEST_F(MainLoopTest, ADebugBuildCatchesAFrameThatChangesTheGame) {
         screen->meddle = [&m, &c](Screen& self) { c.meddle(m, self); };
         m.open(std::move(screen));
         m.screens.settle();
-        if (c.caught) EXPECT_THROW(m.turn(), std::logic_error);
-        else EXPECT_NO_THROW(m.turn());
+        if (c.caught) EXPECT_THROW(run_turn(m), std::logic_error);
+        else EXPECT_NO_THROW(run_turn(m));
     }
 }
 
 TEST_F(MainLoopTest, ZeroIncomeStillMakesTheCountReal) {
     Main m;
     EXPECT_FALSE(m.progress.quibbets.real);
-    m.pass();
+    run_pass(m);
     EXPECT_TRUE(m.progress.quibbets.real);
     EXPECT_EQ(m.progress.quibbets.value(), 0.0);
 }
@@ -120,7 +120,7 @@ TEST_F(MainLoopTest, CloseAndF11SaveAndEndWithSuccess) {
         m.progress.quibbets = 42;
         m.progress.t_bear_fed = 3;
         c.push();
-        EXPECT_EQ(m.run(), 0) << c.name;
+        EXPECT_EQ(run_game(m), 0) << c.name;
         EXPECT_EQ(fresh.read("data/users/user.json"),
                   "[42, 3, 0, 0, 0, 0, 1, 25, 0, 10, 500, \"\", 0, false, 13, 0, 1, 5, 10]")
             << c.name;
@@ -133,7 +133,7 @@ TEST_F(MainLoopTest, AFailedSaveOnExitIsNotASuccess) {
     std::filesystem::remove(dir.path() / "data/videos.json");
     std::filesystem::create_directory(dir.path() / "data/videos.json");
     test::push_quit();
-    EXPECT_EQ(m.run(), 1);
+    EXPECT_EQ(run_game(m), 1);
     ASSERT_EQ(m.exit_errors.size(), 1u) << "the message box lists what failed";
     EXPECT_NE(m.exit_errors[0].find("data/videos.json"), std::string::npos) << m.exit_errors[0];
 }
@@ -144,7 +144,7 @@ TEST_F(MainLoopTest, AFailureDuringPlayStillSavesTheStatistics) {
     m.progress.t_bear_fed = 7;
     // The bear's picture is read every frame: gone, the frame cannot be drawn.
     std::filesystem::remove(dir.path() / "images/bear0.png");
-    EXPECT_THROW(m.run(), GameError);
+    EXPECT_THROW(run_game(m), GameError);
     EXPECT_EQ(dir.read("data/users/user.json").substr(0, 8), "[42, 7, ") << "progress lost with the failure";
 }
 
@@ -161,7 +161,7 @@ TEST_F(MainLoopTest, AStockHistoryTheDiskRefusedIsWrittenOnExit) {
         EXPECT_FALSE(poopsi.write_history());
         if (!still_failing) std::filesystem::remove(file);
         test::push_quit();
-        EXPECT_EQ(m.run(), still_failing ? 1 : 0) << still_failing;
+        EXPECT_EQ(run_game(m), still_failing ? 1 : 0) << still_failing;
         if (!still_failing) EXPECT_EQ(fresh.read("data/stocks/poopsi.json"), "[[0, 150], [0, 1]]");
         else EXPECT_FALSE(m.exit_errors.empty());
     }
@@ -206,7 +206,7 @@ TEST_F(MainLoopTest, AKillLosesOnlyThePlaySinceTheLastMinute) {
         if (pid == 0) {
             ::alarm(120);
             Main m;
-            for (int k = 0; k < c.passes; ++k) m.pass();
+            for (int k = 0; k < c.passes; ++k) run_pass(m);
             ::kill(::getpid(), SIGKILL);
             ::_exit(3);
         }
@@ -232,9 +232,9 @@ TEST_F(MainLoopTest, TheSaveBetweenExitsWritesWhatTheExitWrites) {
     UseOps use(&ops);
     Main m;
     const std::string files[] = {"data/users/user.json", "data/users/purchased_apps.json", "data/videos.json"};
-    for (int k = 0; k < 599; ++k) m.pass();
+    for (int k = 0; k < 599; ++k) run_pass(m);
     for (const auto& f : files) EXPECT_EQ(ops.replaced[f], 0) << f << ": saved before the minute";
-    m.pass();
+    run_pass(m);
     std::map<std::string, std::string> saved;
     for (const auto& f : files) {
         EXPECT_EQ(ops.replaced[f], 1) << f << ": once at the minute";
@@ -244,7 +244,7 @@ TEST_F(MainLoopTest, TheSaveBetweenExitsWritesWhatTheExitWrites) {
     }
     // Nothing moves between that save and an exit now: the exit writes the same bytes.
     test::push_quit();
-    EXPECT_EQ(m.run(), 0);
+    EXPECT_EQ(run_game(m), 0);
     for (const auto& f : files) {
         EXPECT_EQ(ops.replaced[f], 2) << f;
         EXPECT_EQ(dir.read(f), saved[f]) << f;
@@ -261,7 +261,7 @@ int passes_to_first_save(test::FakeClock& clock, double jump) {
     Main m;
     for (int k = 1; k <= 700; ++k) {
         if (k == 10) clock.t += jump;
-        m.pass();
+        run_pass(m);
         if (ops.replaced["data/users/user.json"] > 0) return k;
     }
     return 0;
@@ -289,7 +289,7 @@ TEST_F(MainLoopTest, TheRoundEndWritesNothingOfItsOwnAndPlayAfterItIsCountedAfre
     CountingOps ops;
     UseOps use(&ops);
     Main m;
-    for (int k = 0; k < 500; ++k) m.pass();
+    for (int k = 0; k < 500; ++k) run_pass(m);
     ASSERT_EQ(ops.replaced["data/users/user.json"], 0);
 
     test::PauseHook hook(seams.clock);
@@ -311,7 +311,7 @@ TEST_F(MainLoopTest, TheRoundEndWritesNothingOfItsOwnAndPlayAfterItIsCountedAfre
         }
     };
     test::push_click(m.window, test::point_of(m, "bear"));  // the 110th feeding
-    EXPECT_EQ(m.run(), 0);
+    EXPECT_EQ(run_game(m), 0);
     use_clock(&seams.clock);
     EXPECT_EQ(frames, 30);
     EXPECT_EQ(in_sequence, 0) << "the sequence's files were on disk when it began";
