@@ -57,6 +57,72 @@ TEST_F(MainLoopTest, PassiveIncomeAddsATenthOfPpsEachPass) {
     EXPECT_NEAR(seams.clock.t - t0, 0.4, 1e-5) << "each pass waits 100 ms";
 }
 
+// The game's clock as a turn sees it: the host alone may sleep on it.
+struct NoSleepClock final : Clock {
+    explicit NoSleepClock(test::FakeClock& c) : base(c) {}
+    double now() override { return base.now(); }
+    int day_of_month() override { return base.day_of_month(); }
+    void sleep_ms(int ms) override { ADD_FAILURE() << "a turn slept " << ms << " ms"; }
+    test::FakeClock& base;
+};
+
+TEST_F(MainLoopTest, ATurnReturnsAtOnceAndAsksToBeCalledWhenItsWaitIsDue) {
+    // 25 pps: each pass earns 2.5, after its wait.
+    const struct {
+        const char* what;
+        bool click;                     // on the quibbet, before the pass: its effects' frames
+        std::vector<int> wanted_ms;     // what each call asks for, from its own time
+    } cases[] = {
+        {"a still pass", false, {100, 0}},
+        {"a pass with a click's effects", true, {25, 25, 25, 25, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::GameDir fresh;
+        fresh.write("data/users/user.json", "[0, 0, 25, 0, 5, 0, 1, 25, 0, 10, 500, \"\", 0, false, 13, 0, 1, 5, 10]");
+        Main m;
+        run_pass(m);
+        const Num before = m.progress.quibbets;
+        if (c.click) test::push_click(m.window, test::point_of(m, "quibbet"));
+        NoSleepClock strict(seams.clock);
+        use_clock(&strict);
+        const long long turns = m.turns_finished;
+        std::vector<int> asked;
+        double called_at = seams.clock.t;
+        while (m.turns_finished == turns && asked.size() < 10) {
+            const double wake = m.turn(called_at);
+            asked.push_back(ms_until(wake, called_at));
+            if (m.turns_finished == turns) {
+                // Called before its time, it does nothing and asks for the same.
+                EXPECT_EQ(m.turn(called_at), wake);
+                EXPECT_EQ(m.progress.quibbets.value(), (before + (c.click ? Num(1) : Num(0))).value())
+                    << "income only after the wait";
+            }
+            seams.clock.t = called_at = wake;
+        }
+        use_clock(&seams.clock);
+        EXPECT_EQ(asked, c.wanted_ms);
+        EXPECT_EQ(m.progress.quibbets.value(), before.value() + (c.click ? 1 : 0) + 2.5);
+    }
+}
+
+TEST_F(MainLoopTest, TheStillRoundEndAsksForItsNextTurnAfterItsPause) {
+    dir.write("data/users/user.json", "[20000, 109, 50, 0, 0, 0, 11, 18992, 10, 110, 500, \"\", 0, false, 13, 1, 1, 5, 10]");
+    Main m;
+    test::push_click(m.window, test::point_of(m, "bear"));  // the 110th feeding
+    run_pass(m);
+    run_turn(m);  // the round end on top, its first frame shown
+    ASSERT_EQ(m.screens.top(), m.round_end.get());
+    NoSleepClock strict(seams.clock);
+    use_clock(&strict);
+    const double now = seams.clock.t;
+    const long long turns = m.turns_finished;
+    const double wake = m.turn(now);
+    use_clock(&seams.clock);
+    EXPECT_EQ(m.turns_finished, turns + 1) << "no wait before its frame";
+    EXPECT_EQ(ms_until(wake, now), kStillScreenPauseMs);
+}
+
 // A screen whose frame does what a frame must not, or nothing.
 struct MeddlingScreen final : Screen {
     std::function<void(Screen&)> meddle;
