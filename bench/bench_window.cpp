@@ -88,6 +88,7 @@ void BM_EffectFrame(benchmark::State& state) {
         m.game->left.floaters.front().start = now - 0.1;
         m.game->left.squash_start = m.game->left.bounce_start = m.game->left.flash_start = now - 0.05;
         state.ResumeTiming();
+        m.game->step_effects(now);
         m.game->draw_effect_frame(now);
         m.present();
     }

@@ -49,7 +49,7 @@ struct TallyApp final : App {
         if (!area_at(areas, mouse_position())) areas.push_back({"paper", app_pane, [this] { ++taps; }});
         return areas;
     }
-    bool draw() override {
+    bool draw() const override {
         bg_img->draw_image();
         title->draw_box();
         back_button->draw_image();

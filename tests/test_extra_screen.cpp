@@ -42,7 +42,7 @@ struct NoticeScreen final : Screen {
         if (event.kind == EventKind::KeyDown && event.key == SDLK_ESCAPE) shell->close(*this);
         click_at(hit_areas(), event);
     }
-    bool draw() override {
+    bool draw() const override {
         SDL_Surface* frame = shell->surface;
         SDL_FillRect(frame, nullptr, SDL_MapRGB(frame->format, kNoticePaper[0], kNoticePaper[1], kNoticePaper[2]));
         frame_written(frame);  // pixels written past the widgets
@@ -61,7 +61,7 @@ struct NoticeScreen final : Screen {
 
     Shell* shell;
     TextBox ok;
-    int frames = 0;
+    mutable int frames = 0;  // frames drawn: the test's own count
     int oks = 0;
 };
 

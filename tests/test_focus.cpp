@@ -44,7 +44,7 @@ struct Board final : Screen {
         }
         click_at(hit_areas(), event);
     }
-    bool draw() override { return true; }
+    bool draw() const override { return true; }
     HitAreas hit_areas() override {
         HitAreas areas;
         for (const auto& [name, rect] : places)

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 
+#include "screens/apps/like_sub_hack_app.h"
 #include "screens/apps/stock_app.h"
 #include "screens/game.h"
 #include "shell/desktop_host.h"
@@ -127,8 +128,9 @@ TEST_F(MainLoopTest, TheStillRoundEndAsksForItsNextTurnAfterItsPause) {
 struct MeddlingScreen final : Screen {
     std::function<void(Screen&)> meddle;
     void handle(const Event&) override {}
-    bool draw() override {
-        meddle(*this);
+    // A draw may not change its screen: this one breaks the rule on purpose.
+    bool draw() const override {
+        meddle(const_cast<MeddlingScreen&>(*this));
         return true;
     }
 };
@@ -148,6 +150,12 @@ TEST_F(MainLoopTest, ADebugBuildCatchesAFrameThatChangesTheGame) {
         {"asks for a chart", [](Main& m, Screen&) { m.game->apps->stocks->stocks[1]->chart_wanted = true; }, true},
         {"buys an app", [](Main& m, Screen&) { m.progress.purchased_apps.push_back(kMarketName); }, true},
         {"closes itself", [](Main& m, Screen& self) { m.close(self); }, true},
+        // What a step prepares: a text, a colour, an app's own state.
+        {"prepares a text", [](Main& m, Screen&) { m.game->left.quibbet_counter->prep_msg("1 quibbets"); }, true},
+        {"colours a text", [](Main& m, Screen&) { m.game->apps->stocks->buy_stock_btns[0]->text_color = kAlertRed; },
+         true},
+        {"changes what an app shows", [](Main& m, Screen&) { m.game->apps->booster->keywords_shown = true; }, true},
+        {"starts a fading number", [](Main& m, Screen&) { m.game->left.floaters.push_back({nullptr, {0, 0}, 0}); }, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -47,6 +47,26 @@ protected:
     }
 };
 
+TEST_F(RoundEndTest, PlayComesBackOnABlackRightPaneUntilTheNextEvent) {
+    // The round ends with an app open: the menu is not drawn until the next event.
+    StockApp& market = *game.apps->stocks;
+    market.purchased = true;
+    game.open_panel(market);
+    run_pass(m);
+    finish_round();
+    push_click(m.window, test::point_of(m, "skip"));
+    run_round_end(m);
+    run_pass(m);
+    settle_frame(m.surface);
+    const SDL_Point in_pane{middle(kAppPane).x, middle(kAppPane).y};
+    EXPECT_EQ(test::pixel(m.surface, in_pane.x, in_pane.y), kBlack) << "the sequence's black, not its last text";
+    EXPECT_EQ(test::pixel(m.surface, 600, kFrameHeight / 2 + 10), kBlack);
+    test::push_key(SDLK_LSHIFT);
+    run_pass(m);
+    settle_frame(m.surface);
+    EXPECT_NE(test::pixel(m.surface, in_pane.x, in_pane.y), kBlack) << "the menu, once an event came";
+}
+
 TEST_F(RoundEndTest, TheArrowStepsThroughTheTextsThenAwards) {
     finish_round();
     // Ten clicks in one batch advance ten texts.

@@ -20,7 +20,7 @@ struct ChartScreen final : Screen {
     void handle(const Event&) override {}
     bool reads_own_events() const override { return true; }
     void read_own_events() override;
-    bool draw() override { return false; }  // its own window shows each frame
+    bool draw() const override { return false; }  // its own window shows each frame
     int pause_after_frame_ms() const override { return graph.wait_ms(); }
 
     Shell* shell;

@@ -47,12 +47,13 @@ void Game::step_left_pane() {
     left.update_counters();
 }
 
-bool Game::draw() {
+bool Game::draw() const {
     // Idle, a frame is mostly the last one again: only what differs is drawn.
     FrameDrawing drawing(shell->surface);
     left.draw();
     if (Screen* open = panel()) open->draw();
     else if (menu.ready) menu.draw();
+    else if (right_pane_blank) fill_rect(shell->surface, &kAppPane, kBlack);
     // else: the right pane keeps the previous frame's picture until the next event.
     save_sign.draw();
     red_message.draw();
@@ -76,7 +77,12 @@ void Game::stop_effects() {
     last_frame.drop();
 }
 
-void Game::draw_effect_frame(double now) {
+void Game::step_effects(double now) {
+    left.drop_finished_floaters(now);
+    if (Screen* open = panel()) open->step_effects(now);
+}
+
+void Game::draw_effect_frame(double now) const {
     SDL_Surface* screen = shell->surface;
     const PaneMotion motion = left.motion_at(now);
     const SDL_Rect left_pane = kLeftPane, app_pane = kAppPane;
@@ -112,6 +118,7 @@ void Game::waited() { progress->earn(static_cast<double>(progress->pps) / 10.0);
 // ---------------------------------------------------------------- input
 
 void Game::handle(const Event& event) {
+    right_pane_blank = false;
     if (event.kind == EventKind::Quit) {
         shell->request_exit();
         return;

@@ -30,7 +30,7 @@ struct Game final : Screen {
     void step() override;
     // Held while the open app's step waits for a screen opened by it (a stock's chart).
     bool step_held() const override { return panel() && panel()->step_held(); }
-    bool draw() override;
+    bool draw() const override;
     void display_error(const std::string& message) { red_message.show(message); }
     void audience_step();  // once a second: maybe one view of a random video
     // The pass waits 100 ms before each frame, and what the wait earns.
@@ -63,12 +63,19 @@ struct Game final : Screen {
     bool moving_effects(double now) const override { return left.moving_effects(now); }
     // The first effect of a wait is drawn over the frame the player sees now.
     void begin_effects() override;
+    // The "+N" that are over go before each effect frame.
+    void step_effects(double now) override;
     // Draws one effect frame over the kept copy of the last frame.
-    void draw_effect_frame(double now) override;
+    void draw_effect_frame(double now) const override;
     // Drops every effect (the round end leaves the main screen).
     void stop_effects();
 
-    KeptFrame last_frame;  // the last frame the game drew, as shown
+    // The last frame the game drew, as shown: a copy of the frame its draw keeps.
+    mutable KeptFrame last_frame;
+    // The play that comes back after the round-end sequence begins on a
+    // black window, as the sequence did: the right pane stays black until
+    // the menu or an app is drawn there.
+    bool right_pane_blank = false;
 
     Shell* shell;
     std::unique_ptr<Apps> apps;

@@ -248,8 +248,11 @@ bool LeftPane::moving_effects(double now) const {
            elapsed_fraction(now, bounce_start, kBounceTime) < 1 || elapsed_fraction(now, flash_start, kFlashTime) < 1;
 }
 
-PaneMotion LeftPane::motion_at(double now) {
+void LeftPane::drop_finished_floaters(double now) {
     std::erase_if(floaters, [&](const Floater& f) { return elapsed_fraction(now, f.start, kFloatTime) >= 1; });
+}
+
+PaneMotion LeftPane::motion_at(double now) const {
     const auto under_way = [](double p) { return p >= 0 && p < 1; };
     const double ps = elapsed_fraction(now, squash_start, kSquashTime);
     const double pb = elapsed_fraction(now, bounce_start, kBounceTime);

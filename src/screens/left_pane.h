@@ -58,8 +58,10 @@ struct LeftPane {
 
     // ---- the feel: drawn only in the extra frames of the main screen's wait ----
     bool moving_effects(double now) const;
-    // Drops the "+N" that are over, and says how far the others are at `now`.
-    PaneMotion motion_at(double now);
+    // Drops the "+N" that are over at `now`.
+    void drop_finished_floaters(double now);
+    // How far the effects are at `now`.
+    PaneMotion motion_at(double now) const;
     void draw_floaters(double now) const;
     void stop_effects();
 

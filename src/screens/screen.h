@@ -76,7 +76,10 @@ struct Screen {
     virtual bool effects_running(double /*now*/) const { return false; }
     virtual bool moving_effects(double /*now*/) const { return false; }
     virtual void begin_effects() {}
-    virtual void draw_effect_frame(double /*now*/) {}
+    // Before each effect frame: the effects that are over at `now` go.
+    virtual void step_effects(double /*now*/) {}
+    // Draws one effect frame, and changes nothing else.
+    virtual void draw_effect_frame(double /*now*/) const {}
 
     // The turn's changes, after the events and the wait, before the frame:
     // the rules and timers, saves, screens opened or closed. Nothing else in
@@ -87,8 +90,9 @@ struct Screen {
     // to finish it, without events or a wait, and then draws the frame.
     virtual bool step_held() const { return false; }
     // Draws the turn's frame on the window surface, and changes nothing
-    // else; false when there is none to show (a chart's own window).
-    virtual bool draw() = 0;
+    // else (the step prepared its texts and colours); false when there is
+    // none to show (a chart's own window).
+    virtual bool draw() const = 0;
 
     // The places that take a left click now, each with what the click does.
     virtual HitAreas hit_areas() { return {}; }

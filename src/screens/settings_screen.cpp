@@ -95,7 +95,11 @@ HitAreas SettingsScreen::hit_areas() {
     return areas;
 }
 
-bool SettingsScreen::draw() {
+void SettingsScreen::step() {
+    for (const auto& row : rows) row->step();
+}
+
+bool SettingsScreen::draw() const {
     bg_img->draw_image();
     for (const auto& row : rows) row->draw();
     for (const auto& line : keys) line->draw_box();

@@ -25,7 +25,9 @@ struct SettingsScreen final : App {
     explicit SettingsScreen(Shell* shell);
 
     void handle(const Event& event) override;
-    bool draw() override;
+    // The rows' texts as the choices stand.
+    void step() override;
+    bool draw() const override;
     HitAreas hit_areas() override;
 
     // The row whose switch sets `member`; GameError when none does.

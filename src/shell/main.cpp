@@ -16,8 +16,6 @@
 #include "platform/utf8.h"
 #include "platform/window.h"
 #include "screens/apps/dozize_app.h"
-#include "screens/apps/like_sub_hack_app.h"
-#include "screens/apps/stock_app.h"
 #include "screens/sound_choice.h"
 #include "view/box_gui.h"
 #include "view/effects.h"
@@ -125,10 +123,7 @@ bool Main::begin_wait() {
     // A caret only blinks: one frame of it per wait, and the one pause.
     // Moving effects: the same wait in slices, with a frame of them before each.
     slicing_ = top.moving_effects(start);
-    if (!slicing_) {
-        top.draw_effect_frame(start);
-        present();
-    }
+    if (!slicing_) show_effect_frame(top, start);
     return true;
 }
 
@@ -136,10 +131,7 @@ std::optional<double> Main::wait_on(double now) {
     Screen& top = *screens.top();
     if (slicing_) {
         const double at = clock().now();
-        if (top.effects_running(at)) {
-            top.draw_effect_frame(at);
-            present();
-        }
+        if (top.effects_running(at)) show_effect_frame(top, at);
         const int left = ms_until(wait_end_, clock().now());
         if (left > 0) return clock().now() + std::min(left, kEffectFrameMs) / 1000.0;
     } else if (ms_until(wait_end_, now) > 0) {
@@ -193,6 +185,18 @@ void Main::show_turn_frame(Screen& top) {
     if (&top == game.get()) count_play_and_save();
 }
 
+void Main::show_effect_frame(Screen& top, double now) {
+    top.step_effects(now);
+#ifdef NDEBUG
+    top.draw_effect_frame(now);
+#else
+    const std::string before = model_state();
+    top.draw_effect_frame(now);
+    if (model_state() != before) throw std::logic_error("an effect frame changed the game's state");
+#endif
+    present();
+}
+
 bool Main::draw_frame(Screen& top) {
 #ifdef NDEBUG
     return top.draw();
@@ -219,22 +223,11 @@ std::string Main::model_state() const {
     add(reinterpret_cast<std::intptr_t>(screens.top()));
     add(screens.changing());
     if (!game) return out;
-    const Apps& apps = *game->apps;
     add(reinterpret_cast<std::intptr_t>(game->panel()));
-    for (const auto& stock : apps.stocks->stocks) {
-        word(stock->name);
-        word(to_text(stock->chance_rise));
-        word(to_text(stock->chance_fall));
-        for (long long n : {stock->value, stock->step, static_cast<long long>(stock->value_history.values.size()),
-                            static_cast<long long>(stock->chart_wanted)})
-            add(n);
-    }
-    for (const auto& [id, video] : apps.channel->videos.posted) {
-        word(id);
-        for (long long n : {video.views, video.new_likes, video.new_subscribers, video.points}) add(n);
-    }
-    add(apps.channel->posting);
-    for (const std::string& keyword : apps.booster->keywords.list) word(keyword);
+    add(static_cast<long long>(game->left.floaters.size()));
+    // Every app's own, a test's too; then every text as its step prepared it.
+    for (const App* app : game->apps->apps) word(app->kept_state());
+    word(text_boxes_state());
     return out;
 }
 #endif
@@ -246,9 +239,11 @@ void Main::show_focus(Screen& top) {
 }
 
 void Main::settle_turn() {
-    for (Screen* closed : screens.settle())
+    for (Screen* closed : screens.settle()) {
         // The round end left every file on disk: a new minute begins.
         if (closed == round_end.get() || closed == victory.get()) restart_play_count();
+        if (closed == round_end.get()) game->right_pane_blank = true;
+    }
     if (ending_) finish_exit();
 }
 

@@ -114,6 +114,9 @@ private:
     void start_turn();
     void finish_turn();
     void show_turn_frame(Screen& top);
+    // The effects that are over go, then one effect frame drawn (checked in a
+    // debug build to leave the game as it was) and shown.
+    void show_effect_frame(Screen& top, double now);
     // The focus ring on the frame's showing, and the pointer hidden, while keys or a pad are in use.
     void show_focus(Screen& top);
     void finish_exit();
