@@ -1,5 +1,7 @@
 #include "screens/game.h"
 
+#include <algorithm>
+
 #include "platform/system.h"
 #include "screens/sound_choice.h"
 #include "model/rules.h"
@@ -64,8 +66,9 @@ bool Game::draw() const {
     return true;
 }
 
-bool Game::effects_running(double now) const {
-    return (panel() && panel()->effects_running(now)) || moving_effects(now);
+Effects Game::effects(double now) const {
+    const Effects own = left.moving_effects(now) ? Effects::Moving : Effects::None;
+    return panel() ? std::max(own, panel()->effects(now)) : own;
 }
 
 void Game::begin_effects() {
@@ -150,11 +153,6 @@ HitAreas Game::hit_areas() {
     if (open)
         for (HitArea& area : open->hit_areas()) areas.push_back(std::move(area));
     return areas;
-}
-
-bool Game::takes_click_at(SDL_Point p) {
-    Screen* open = panel();
-    return area_at(hit_areas(!open), p) || (open && open->takes_click_at(p));
 }
 
 void Game::check_keydown(const Event& event) {

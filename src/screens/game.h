@@ -43,9 +43,6 @@ struct Game final : Screen {
     // Opens an app (or the settings) as the right pane's panel.
     void open_panel(Screen& app) { menu.open(app); }
 
-    // Whether a left click at `p` would do something now: the left pane's
-    // quibbet and bear, and the open panel or the menu.
-    bool takes_click_at(SDL_Point p) override;
     // The places that take a left click: with `with_menu` the menu's Help,
     // icons and gear, then the left pane's quibbet and bear. A click at `at` runs them.
     HitAreas hit_areas(bool with_menu, SDL_Point at = {0, 0});
@@ -57,10 +54,8 @@ struct Game final : Screen {
     }
 
     // ---- game feel: effects shown only in the extra frames of the wait ----
-    // Whether any effect still moves at `now`.
-    bool effects_running(double now) const override;
-    // Whether one of them moves (and needs frames within the wait).
-    bool moving_effects(double now) const override { return left.moving_effects(now); }
+    // The left pane's moving effects, and the open panel's (a caret).
+    Effects effects(double now) const override;
     // The first effect of a wait is drawn over the frame the player sees now.
     void begin_effects() override;
     // The "+N" that are over go before each effect frame.

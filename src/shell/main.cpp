@@ -89,10 +89,7 @@ void Main::begin_round_end() {
 
 void Main::take_events() {
     Screen& top = *screens.top();
-    if (top.reads_own_events()) {
-        top.read_own_events();
-        return;
-    }
+    if (top.own_window()) return;
     Event event;
     begin_events();
     while (!ending_ && !screens.changing() && poll_event(event))
@@ -113,7 +110,8 @@ bool Main::begin_wait() {
     const double start = clock().now();
     wait_end_ = start + wait_ms / 1000.0;
     waiting_ = true;
-    if (!top.effects_running(start)) {
+    const Effects effects = top.effects(start);
+    if (effects == Effects::None) {
         effects_drawn_.drop();
         return true;
     }
@@ -122,7 +120,7 @@ bool Main::begin_wait() {
     top.begin_effects();  // an effect that began without a click (the caret)
     // A caret only blinks: one frame of it per wait, and the one pause.
     // Moving effects: the same wait in slices, with a frame of them before each.
-    slicing_ = top.moving_effects(start);
+    slicing_ = effects == Effects::Moving;
     if (!slicing_) show_effect_frame(top, start);
     return true;
 }

@@ -139,7 +139,7 @@ void DoZizeApp::check_typing(const Event& event) {
     else typed_text += event.text;
 }
 
-bool DoZizeApp::effects_running(double) const { return is_open() && posting && typing; }
+Effects DoZizeApp::effects(double) const { return is_open() && posting && typing ? Effects::Still : Effects::None; }
 
 void DoZizeApp::draw_effect_frame(double now) const {
     if (!effects_running(now)) return;

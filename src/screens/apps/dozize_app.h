@@ -43,7 +43,7 @@ struct DoZizeApp : App {
     void post_video();
     void check_typing(const Event& event);
     // The blinking caret at the end of the text while the field takes keys.
-    bool effects_running(double now) const override;
+    Effects effects(double now) const override;
     // Whenever check_typing types, in the form or (closed with the field
     // still taking keys) in the list: then M is a letter, not the mute.
     bool takes_typing() const override { return is_open() && typing; }
