@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "screens/apps/like_sub_hack_app.h"
+#include "screens/chart_screen.h"
 #include "screens/apps/stock_app.h"
 #include "screens/game.h"
 #include "shell/desktop_host.h"
@@ -122,6 +123,33 @@ TEST_F(MainLoopTest, TheStillRoundEndAsksForItsNextTurnAfterItsPause) {
     use_clock(&seams.clock);
     EXPECT_EQ(m.turns_finished, turns + 1) << "no wait before its frame";
     EXPECT_EQ(ms_until(wake, now), kStillScreenPauseMs);
+}
+
+TEST_F(MainLoopTest, AChartsTurnReturnsAtOnceAndItsStockStepsOnItsOwnTime) {
+    Main m;
+    run_pass(m);
+    Stock& stock = *m.game->apps->stocks->stocks.front();
+    seams.clock.t += 10;  // past the stock's start-up gate
+    m.open(std::make_unique<ChartScreen>(&m, stock, std::nullopt));
+    run_turn(m);  // the turn that asked for it
+    ASSERT_NE(dynamic_cast<ChartScreen*>(m.screens.top()), nullptr);
+    NoSleepClock strict(seams.clock);
+    use_clock(&strict);
+    // Its first look draws it and steps its stock; then it asks to look again
+    // soon, and steps the stock once a second.
+    const long long first = stock.step;
+    double now = seams.clock.t;
+    std::vector<long long> steps;
+    for (int k = 0; k < 120 && seams.clock.t - now < 2.05; ++k) {
+        const double wake = m.turn(seams.clock.t);
+        // At once after events came (its window's own), else within a short slice.
+        ASSERT_GE(ms_until(wake, seams.clock.t), 0);
+        ASSERT_LE(ms_until(wake, seams.clock.t), 20);
+        seams.clock.t = wake;
+        if (steps.empty() || steps.back() != stock.step) steps.push_back(stock.step);
+    }
+    use_clock(&seams.clock);
+    EXPECT_EQ(steps, (std::vector<long long>{first + 1, first + 2, first + 3}));
 }
 
 // A screen whose frame does what a frame must not, or nothing.

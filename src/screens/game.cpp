@@ -17,7 +17,7 @@ Game::Game(Shell* main)
       start_t(clock().now()),
       algo(std::make_unique<Algorithm>(progress)),
       red_message(main),
-      left(main, *this, red_message, apps->apps),
+      left(main, *this, last_frame, red_message, apps->apps),
       menu(main, *this, *apps, red_message),
       save_sign(main) {}
 
@@ -71,16 +71,14 @@ Effects Game::effects(double now) const {
     return panel() ? std::max(own, panel()->effects(now)) : own;
 }
 
-void Game::begin_effects() {
-    if (!last_frame.valid) last_frame.keep(shell->surface);
-}
-
 void Game::stop_effects() {
     left.stop_effects();
     last_frame.drop();
 }
 
 void Game::step_effects(double now) {
+    // An effect that began without a click (the caret) is drawn over the frame the player sees now.
+    if (!last_frame.valid) last_frame.keep(shell->surface);
     left.drop_finished_floaters(now);
     if (Screen* open = panel()) open->step_effects(now);
 }

@@ -56,8 +56,6 @@ struct Game final : Screen {
     // ---- game feel: effects shown only in the extra frames of the wait ----
     // The left pane's moving effects, and the open panel's (a caret).
     Effects effects(double now) const override;
-    // The first effect of a wait is drawn over the frame the player sees now.
-    void begin_effects() override;
     // The "+N" that are over go before each effect frame.
     void step_effects(double now) override;
     // Draws one effect frame over the kept copy of the last frame.

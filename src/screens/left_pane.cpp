@@ -69,8 +69,8 @@ void share_line(TextBox& first, const std::string& first_text, TextBox& second, 
     second.prep_msg(second_text);
 }
 
-LeftPane::LeftPane(Shell* main, Screen& on, RedMessage& red, const std::vector<App*>& apps)
-    : shell(main), holder(on), message(red), progress(&main->progress) {
+LeftPane::LeftPane(Shell* main, Screen& on, KeptFrame& shown, RedMessage& red, const std::vector<App*>& apps)
+    : shell(main), holder(on), last_frame(shown), message(red), progress(&main->progress) {
     quibbet_button =
         std::make_unique<ImageBox>(shell, picture_path("quibbet"), SDL_Rect{0, 0, kLeftPaneWidth, kHalf});
     bear_button = std::make_unique<ImageBox>(shell, bear_picture(progress->level),
@@ -205,9 +205,13 @@ HitAreas LeftPane::hit_areas(SDL_Point at) {
     return areas;
 }
 
+void LeftPane::keep_shown_frame() {
+    if (!last_frame.valid) last_frame.keep(shell->surface);
+}
+
 void LeftPane::click_feedback(long long amount, SDL_Point at) {
     if (shell->prefs.reduced_motion) return;
-    holder.begin_effects();
+    keep_shown_frame();
     const double now = clock().now();
     squash_start = now;
     std::string text = std::to_string(amount);
@@ -237,7 +241,7 @@ void LeftPane::bear_clicked() {
     // Reduced motion: the frame as it is drawn, without the bounce and the glow.
     if (shell->prefs.reduced_motion) return;
     if (outcome.fed) {
-        holder.begin_effects();
+        keep_shown_frame();
         bounce_start = clock().now();
     }
     if (outcome.levelled_up) flash_start = clock().now();

@@ -80,8 +80,8 @@ struct Screen {
     // Effects drawn only in the extra frames of that wait, over the kept last frame.
     virtual Effects effects(double /*now*/) const { return Effects::None; }
     bool effects_running(double now) const { return effects(now) != Effects::None; }
-    virtual void begin_effects() {}
-    // Before each effect frame: the effects that are over at `now` go.
+    // Before each effect frame: the effects that are over at `now` go (and
+    // the first of a wait keeps the frame it is drawn over).
     virtual void step_effects(double /*now*/) {}
     // Draws one effect frame, and changes nothing else.
     virtual void draw_effect_frame(double /*now*/) const {}

@@ -117,7 +117,6 @@ bool Main::begin_wait() {
     }
     effects_drawn_.keep(surface);
     effects_kept_ = true;
-    top.begin_effects();  // an effect that began without a click (the caret)
     // A caret only blinks: one frame of it per wait, and the one pause.
     // Moving effects: the same wait in slices, with a frame of them before each.
     slicing_ = effects == Effects::Moving;
