@@ -50,7 +50,7 @@ protected:
 TEST_F(RoundEndTest, PlayComesBackOnABlackRightPaneUntilTheNextEvent) {
     // The round ends with an app open: the menu is not drawn until the next event.
     StockApp& market = *game.apps->stocks;
-    market.purchased = true;
+    s.apps_open_this_run.push_back(market.app_name);
     game.open_panel(market);
     run_pass(m);
     finish_round();
@@ -157,12 +157,12 @@ TEST_F(RoundEndTest, ClosingDuringTheSequenceStillPaysTheRound) {
 }
 
 TEST_F(RoundEndTest, BoughtAppsAndVideosCarryOverWithinTheRun) {
-    m.game->apps->channel->purchased = true;
-    s.purchased_apps = {"DoZize"};
+    m.game->apps->channel->progress->apps_open_this_run.push_back(m.game->apps->channel->app_name);
+    s.apps_bought_this_round = {"DoZize"};
     finish_round();
     push_click(m.window, test::point_of(m, "skip"));
     run_round_end(m);
-    EXPECT_TRUE(m.game->apps->channel->purchased);
+    EXPECT_TRUE(m.game->apps->channel->bought());
     EXPECT_EQ(dir.read("data/users/purchased_apps.json"), "[]");
 }
 

@@ -14,6 +14,7 @@
 namespace qc {
 
 struct App : Screen {
+    // Whether it is bought the model says (Progress::app_open).
     App(Shell* shell, std::string app_name, long long cost, long long level_needed);
     ~App() override;
 
@@ -39,6 +40,8 @@ struct App : Screen {
     // What the app holds that a frame must leave alone, as text: a debug
     // build compares it before and after every frame.
     virtual std::string kept_state() const { return {}; }
+    // Whether the player may open it without paying: the model's word (Progress::app_open).
+    bool bought() const { return progress->app_open(app_name); }
     // Whether the main screen shows this app now.
     bool is_open() const { return holder() != nullptr; }
 
@@ -47,9 +50,8 @@ struct App : Screen {
     std::string app_name;
     long long cost;
     long long level_needed;
-    bool purchased = false;
     SDL_Rect app_pane = kAppPane;  // where an app draws
-    std::unique_ptr<ImageBox> bg_img;
+    std::unique_ptr<ImageBox> paper;
     std::unique_ptr<TextBox> title;
     std::unique_ptr<ImageBox> back_button;
 };

@@ -168,7 +168,7 @@ void StockApp::prepare_rows() {
 }
 
 bool StockApp::draw() const {
-    bg_img->draw_image();
+    paper->draw_image();
     if (reset_offered()) reset_btn->draw_box();
     for (size_t k = 0; k < stocks.size(); ++k) {
         stock_btns[k]->draw_box();
