@@ -12,7 +12,7 @@
 
 #include "bench_support.h"
 #include "screens/game.h"
-#include "shell/main.h"
+#include "shell/desktop_host.h"
 
 namespace {
 
@@ -89,6 +89,7 @@ void BM_EffectFrame(benchmark::State& state) {
         m.game->left.floaters.front().start = now - 0.1;
         m.game->left.squash_start = m.game->left.bounce_start = m.game->left.flash_start = now - 0.05;
         state.ResumeTiming();
+        m.game->step_effects(now);
         m.game->draw_effect_frame(now);
         m.present();
     }
@@ -158,7 +159,7 @@ void BM_PassWithEffects(benchmark::State& state) {
         state.PauseTiming();
         m.game->left.click_feedback(16, {200, 150});
         state.ResumeTiming();
-        m.pass();
+        run_pass(m);
     }
 }
 BENCHMARK(BM_PassWithEffects)

@@ -5,7 +5,7 @@
 
 #include "model/progress.h"
 #include "screens/game.h"
-#include "shell/main.h"
+#include "shell/desktop_host.h"
 #include "test_support.h"
 
 namespace qc::test {

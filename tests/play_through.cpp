@@ -19,7 +19,7 @@
 #include "screens/apps/like_sub_hack_app.h"
 #include "screens/apps/stock_app.h"
 #include "screens/game.h"
-#include "shell/main.h"
+#include "shell/desktop_host.h"
 #include "places.h"
 
 namespace qc::test {
@@ -102,7 +102,7 @@ void play(Main& m, FastClock& fast, const PlayPlan& plan) {
     };
     const auto pass_with = [&](SDL_Point p) {
         push_click(m.window, p);
-        m.pass();
+        run_pass(m);
     };
 
     // The menu sells what the player can pay for and has the level for.
@@ -131,7 +131,7 @@ void play(Main& m, FastClock& fast, const PlayPlan& plan) {
     if (plan.post) {
         channel.typed_text = "poop bear";
         channel.post_video();
-        m.pass();
+        run_pass(m);
     }
     // The audience, many viewers at once on every living video, and the
     // game's own tick over the passes below.
@@ -145,7 +145,7 @@ void play(Main& m, FastClock& fast, const PlayPlan& plan) {
     for (int k = 0; k < plan.passes; ++k) {
         if (k % 10 == 0) fast.t += 1;  // an audience tick is due
         if (k == plan.passes / 2) pass_with(middle(market.buy_stock_btns[1]->msg_image_rect));
-        m.pass();
+        run_pass(m);
     }
     pass_with(middle(market.buy_stock_btns[1]->msg_image_rect));  // sold, or bought when it was not held
     close_apps();
@@ -202,7 +202,7 @@ PlayOutcome play_save_and_load(unsigned long long seed, const PlayPlan& plan) {
         m.progress.game_running = false;
         m.game->stop_effects();
         fast.quit_after = 200;
-        m.end_round();
+        run_round_end(m);
         if (m.exit_status) {
             if (fast.quit_after == 0) out.problems += "the round end took no click\n";
         } else {
@@ -210,7 +210,7 @@ PlayOutcome play_save_and_load(unsigned long long seed, const PlayPlan& plan) {
             out.problems += reload_all("after the round end");
             // The exit, with its save.
             push_quit();
-            m.pass();
+            run_pass(m);
             if (!m.exit_status) out.problems += "the game did not end when asked to\n";
         }
         out.problems += reload_all("after the exit");

@@ -13,7 +13,7 @@
 #include "screens/apps/like_sub_hack_app.h"
 #include "screens/apps/stock_app.h"
 #include "screens/game.h"
-#include "shell/main.h"
+#include "shell/desktop_host.h"
 #include "places.h"
 #include "test_support.h"
 #include "form/text.h"
@@ -88,7 +88,7 @@ protected:
         dir->write("data/videos.json", to_json(video_map_to_json(map)));
     }
 
-    void pass() { m->pass(); }
+    void pass() { run_pass(*m); }
     void click(SDL_Point p) {
         test::push_click(m->window, p.x, p.y);
         pass();

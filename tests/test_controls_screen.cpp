@@ -13,7 +13,7 @@
 #include "screens/controls_screen.h"
 #include "screens/game.h"
 #include "screens/settings_screen.h"
-#include "shell/main.h"
+#include "shell/desktop_host.h"
 #include "places.h"
 #include "test_support.h"
 
@@ -24,7 +24,7 @@ class ControlsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m.game->open_panel(settings());
-        m.pass();
+        run_pass(m);
     }
     void TearDown() override { pads.clear(); }
 
@@ -33,7 +33,7 @@ protected:
     Screen* panel() { return m.game->panel(); }
     void click(const std::string& name) {
         test::push_click(m.window, test::point_of(m, name));
-        m.pass();
+        run_pass(m);
     }
     // The names the view shows for the pad's buttons now.
     std::vector<std::string> shown_words() {
@@ -57,20 +57,20 @@ TEST_F(ControlsTest, TheSettingsButtonShowsTheViewAndItsArrowAndEscapeGoBack) {
     EXPECT_EQ(panel(), &settings()) << "the arrow goes back to the settings, not the menu";
     click("controls");
     test::push_key(SDLK_ESCAPE);
-    m.pass();
+    run_pass(m);
     EXPECT_EQ(panel(), &settings()) << "Escape too";
     test::push_key(SDLK_ESCAPE);
-    m.pass();
+    run_pass(m);
     EXPECT_EQ(panel(), nullptr) << "and from the settings to the menu";
     // M still mutes over the view, and the window's close ends the game.
     m.game->open_panel(settings());
     click("controls");
     const bool sound = m.prefs.sound_on;
     test::push_key(SDLK_m, "m");
-    m.pass();
+    run_pass(m);
     EXPECT_NE(m.prefs.sound_on, sound);
     test::push_quit();
-    m.pass();
+    run_pass(m);
     EXPECT_EQ(m.exit_status, 0);
 }
 
@@ -98,12 +98,12 @@ TEST_F(ControlsTest, ThePadsButtonsAreNamedByThePadsKind) {
     for (const Case& c : cases) {
         pads.clear();
         pads.push_back(std::make_unique<test::VirtualPad>(c.vendor, c.product));
-        m.pass();
+        run_pass(m);
         ASSERT_EQ(open_pads(), 1) << c.kind;
         EXPECT_EQ(shown_words(), c.words) << c.kind << ", plugged in with the view open";
     }
     pads.clear();
-    m.pass();
+    run_pass(m);
     EXPECT_EQ(shown_words(), neutral) << "pulled out";
 }
 
@@ -115,13 +115,13 @@ TEST_F(ControlsTest, TwoPadsTheOnePressedLastNamesTheButtons) {
     EXPECT_EQ(shown_words()[0], "A") << "the first pad taken, before any press";
     pads[1]->stick(SDL_CONTROLLER_AXIS_LEFTY, 30000);
     pads[1]->stick(SDL_CONTROLLER_AXIS_LEFTY, 0);
-    m.pass();
+    run_pass(m);
     EXPECT_EQ(shown_words()[0], "Cross") << "the PlayStation pad moved the focus last";
     pads[0]->press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
-    m.pass();
+    run_pass(m);
     EXPECT_EQ(shown_words()[0], "A");
     pads.erase(pads.begin());
-    m.pass();
+    run_pass(m);
     EXPECT_EQ(shown_words()[0], "Cross") << "the one left";
 }
 

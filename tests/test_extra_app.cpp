@@ -17,7 +17,7 @@
 #include "platform/saves.h"
 #include "screens/apps.h"
 #include "screens/game.h"
-#include "shell/main.h"
+#include "shell/desktop_host.h"
 #include "places.h"
 #include "test_support.h"
 
@@ -49,7 +49,7 @@ struct TallyApp final : App {
         if (!area_at(areas, mouse_position())) areas.push_back({"paper", app_pane, [this] { ++taps; }});
         return areas;
     }
-    bool draw() override {
+    bool draw() const override {
         paper->draw_image();
         title->draw_box();
         back_button->draw_image();
@@ -93,7 +93,7 @@ protected:
     TallyApp& tally() { return *static_cast<TallyApp*>(game().apps->menu.back().app); }
     void click(SDL_Point p) {
         push_click(m->window, p.x, p.y);
-        m->pass();
+        run_pass(*m);
     }
     SDL_Point icon() { return middle(game().menu.app_buttons.back()->rect); }
 };
@@ -160,7 +160,7 @@ TEST_F(ExtraAppTest, ItsStateIsSavedAtExitAndAFailureIsNoCleanEnd) {
         tally().taps = 7;
         testing::internal::CaptureStderr();
         m->request_exit();
-        m->pass();
+        run_pass(*m);
         const int status = m->exit_status.value_or(-1);
         const std::string told = testing::internal::GetCapturedStderr();
         EXPECT_EQ(status, c.status) << c.name << ": " << told;
@@ -173,8 +173,8 @@ TEST_F(ExtraAppTest, ItsStateIsSavedAtExitAndAFailureIsNoCleanEnd) {
 TEST_F(ExtraAppTest, ThePeriodicSaveWritesItsStateToo) {
     tally().taps = 3;
     m->save_every_ms = 100;
-    m->pass();
-    m->pass();
+    run_pass(*m);
+    run_pass(*m);
     EXPECT_EQ(dir.read(kTallyFile), "3");
 }
 
@@ -183,7 +183,7 @@ TEST_F(ExtraAppTest, ItsFigureFollowsItWhileOpenAndStaysWhenClosed) {
     TextBox& line = *game().left.figure_lines[0];
     m->progress.quibbets = kTallyPrice;
     m->progress.level = kTallyLevel;
-    m->pass();
+    run_pass(*m);
     EXPECT_EQ(line.shown_text(), "0 taps");
     const SDL_Rect drawn = line.msg_image_rect;
     ASSERT_GT(drawn.w, 0);
@@ -196,7 +196,7 @@ TEST_F(ExtraAppTest, ItsFigureFollowsItWhileOpenAndStaysWhenClosed) {
     EXPECT_FALSE(test::same_pixels(before.get(), m->surface, drawn)) << "the new count is not on the screen";
     click(middle(tally().back_button->rect));
     tally().taps = 40;  // counted while closed: the pane keeps what it showed last
-    m->pass();
+    run_pass(*m);
     EXPECT_EQ(line.shown_text(), "12 taps");
     EXPECT_EQ(game().left.pps_line_figure->shown_text(), "0 from stocks");
 }
@@ -274,7 +274,7 @@ TEST_F(ExtraAppTest, ADamagedFileIsOfferedItsLastGoodCopyOrAFreshStart) {
 struct PlainApp final : App {
     PlainApp(Shell* main, const std::string& name) : App(main, name, kTallyPrice, kTallyLevel) {}
     void handle(const Event& event) override { click(event); }
-    bool draw() override {
+    bool draw() const override {
         paper->draw_image();
         return true;
     }
@@ -301,7 +301,7 @@ TEST(MenuOfMoreApps, EveryIconStandsInThePaneClearOfTheOthersAndTakesItsOwnClick
         test::Seams seams;
         test::GameDir dir;
         Main m;
-        m.pass();
+        run_pass(m);
         AppMenu& menu = m.game->menu;
         ASSERT_EQ(menu.app_buttons.size(), static_cast<size_t>(3 + added));
         // The game's own three stand where they always stood.

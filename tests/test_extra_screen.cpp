@@ -9,7 +9,7 @@
 
 #include "screens/screen.h"
 #include "screens/shell.h"
-#include "shell/main.h"
+#include "shell/desktop_host.h"
 #include "places.h"
 #include "test_support.h"
 #include "view/box_gui.h"
@@ -42,7 +42,7 @@ struct NoticeScreen final : Screen {
         if (event.kind == EventKind::KeyDown && event.key == SDLK_ESCAPE) shell->close(*this);
         click_at(hit_areas(), event);
     }
-    bool draw() override {
+    bool draw() const override {
         SDL_Surface* frame = shell->surface;
         SDL_FillRect(frame, nullptr, SDL_MapRGB(frame->format, kNoticePaper[0], kNoticePaper[1], kNoticePaper[2]));
         frame_written(frame);  // pixels written past the widgets
@@ -61,7 +61,7 @@ struct NoticeScreen final : Screen {
 
     Shell* shell;
     TextBox ok;
-    int frames = 0;
+    mutable int frames = 0;  // frames drawn: the test's own count
     int oks = 0;
 };
 
@@ -78,18 +78,18 @@ protected:
         auto owned = std::make_unique<NoticeScreen>(&m);
         NoticeScreen& notice = *owned;
         m.open(std::move(owned));
-        m.turn();  // the turn that asked for it; the notice is on top from the next
+        run_turn(m);  // the turn that asked for it; the notice is on top from the next
         return notice;
     }
 };
 
 TEST_F(ExtraScreenTest, OpensOverTheGameTakesItsEventsAndDrawsItsFrame) {
-    m.pass();
+    run_pass(m);
     NoticeScreen& notice = open_notice();
     ASSERT_EQ(m.screens.top(), &notice);
     const double quibbets = m.progress.quibbets.value();
     test::push_click(m.window, test::point_of(*m.game, "quibbet"));  // under the notice's paper
-    m.turn();
+    run_turn(m);
     EXPECT_EQ(m.progress.quibbets.value(), quibbets) << "a click on the notice reached the game";
     EXPECT_EQ(notice.frames, 1);
     EXPECT_EQ(test::pixel(m.surface, 10, 10), kNoticePaper);
@@ -107,12 +107,12 @@ TEST_F(ExtraScreenTest, ClosedByItsAreaOrEscapeAndThePlayGoesOn) {
         open_notice();
         if (c.by_escape) test::push_key(SDLK_ESCAPE);
         else test::push_click(m.window, middle(kOkArea));
-        m.turn();
+        run_turn(m);
         EXPECT_EQ(m.screens.top(), m.game.get()) << c.name;
         // The main screen's passes run again, and a click reaches the quibbet in the first.
         const double quibbets = m.progress.quibbets.value();
         test::push_click(m.window, test::point_of(m, "quibbet"));
-        m.pass();
+        run_pass(m);
         EXPECT_EQ(m.progress.quibbets.value(), quibbets + 5) << c.name;
     }
 }
@@ -121,7 +121,7 @@ TEST_F(ExtraScreenTest, TheGameEndedFromItSavesThePlayersProgress) {
     m.progress.quibbets = 1234;
     open_notice();
     test::push_quit();
-    m.turn();
+    run_turn(m);
     ASSERT_EQ(m.exit_status, std::optional<int>(0));
     Main again;
     EXPECT_EQ(again.progress.quibbets.value(), 1234.0);

@@ -15,7 +15,7 @@
 #include "screens/apps.h"
 #include "screens/game.h"
 #include "screens/settings_screen.h"
-#include "shell/main.h"
+#include "shell/desktop_host.h"
 #include "screens/focus.h"
 #include "places.h"
 #include "test_support.h"
@@ -51,7 +51,7 @@ protected:
     SwitchRow& row() { return settings().switch_row(kMember); }
     void click(SDL_Point p) {
         test::push_click(m->window, p.x, p.y);
-        m->pass();
+        run_pass(*m);
     }
     void open_settings() {
         click(test::point_of(*m->game, kSettingsArea));
@@ -117,11 +117,11 @@ TEST_F(ExtraSettingTest, TheKeysReachItAndEnterTurnsIt) {
     // Tab goes round every place that takes a click: the switch is one of them.
     for (int k = 0; k < 40 && focused() != kTidyDesk.area; ++k) {
         test::push_key(SDLK_TAB);
-        m->pass();
+        run_pass(*m);
     }
     ASSERT_EQ(focused(), kTidyDesk.area);
     test::push_key(SDLK_RETURN);
-    m->pass();
+    run_pass(*m);
     EXPECT_TRUE(row().on());
     EXPECT_TRUE(saved_on());
 }
@@ -187,7 +187,7 @@ protected:
     SettingsScreen& settings() { return *m->game->apps->settings_screen; }
     void pass_with_key(SDL_Keycode key) {
         test::push_key(key);
-        m->pass();
+        run_pass(*m);
     }
     std::string focused() {
         const auto area = m->focus.focused(*m->game);
@@ -196,7 +196,7 @@ protected:
     void open_settings() {
         const SDL_Point gear = test::point_of(*m->game, kSettingsArea);
         test::push_click(m->window, gear.x, gear.y);
-        m->pass();
+        run_pass(*m);
         ASSERT_EQ(m->game->panel(), &settings());
     }
 };
@@ -210,7 +210,7 @@ TEST_P(ManySettingsTest, EveryPageStandsInTheFrameWithNothingOverAnything) {
     for (size_t page = 0; page < screen.page_count(); ++page) {
         SCOPED_TRACE("page " + std::to_string(page + 1));
         screen.turn_page(page);
-        m->pass();
+        run_pass(*m);
         std::vector<SDL_Rect> shown{screen.title->msg_image_rect, screen.back_button->rect,
                                     screen.controls->button->rect, screen.page_label->msg_image_rect};
         if (page > 0) shown.push_back(screen.previous_page->rect);
@@ -239,16 +239,16 @@ TEST_P(ManySettingsTest, TheMouseTurnsThePagesAndClicksEverySwitch) {
         while (settings().page < page) {
             const SDL_Point next = test::point_of(*m->game, "next page");
             test::push_click(m->window, next.x, next.y);
-            m->pass();
+            run_pass(*m);
         }
         while (settings().page > page) {
             const SDL_Point back = test::point_of(*m->game, "previous page");
             test::push_click(m->window, back.x, back.y);
-            m->pass();
+            run_pass(*m);
         }
         const SDL_Point at = test::point_of(*m->game, look.area);
         test::push_click(m->window, at.x, at.y);
-        m->pass();
+        run_pass(*m);
         EXPECT_TRUE(row.on());
     }
     EXPECT_TRUE(m->prefs.sound_on) << "no click fell on a row of another page";

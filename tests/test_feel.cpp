@@ -7,7 +7,7 @@
 
 #include "screens/apps/dozize_app.h"
 #include "screens/game.h"
-#include "shell/main.h"
+#include "shell/desktop_host.h"
 #include "game_fixture.h"
 #include "places.h"
 #include "test_support.h"
@@ -35,7 +35,7 @@ protected:
     const SDL_Rect left{0, 0, 400, 600}, right{400, 0, 800, 600};
 
     FeelTest() {
-        m.pass();
+        run_pass(m);
         rec.screen = m.surface;
         use_clock(&rec.clock);
     }
@@ -60,7 +60,7 @@ protected:
     // Passes until no effect runs; how many it took.
     int settle() {
         int n = 0;
-        while (game.effects_running(clock().now()) && n < 50) m.pass(), ++n;
+        while (game.effects_running(clock().now()) && n < 50) run_pass(m), ++n;
         return n;
     }
     int count_near(SDL_Surface* f, const SDL_Rect& r, std::array<int, 3> c, int tol) {
@@ -81,7 +81,7 @@ TEST_F(FeelTest, AClickOnTheQuibbetAnswersInTheWaitAndKeepsThePace) {
     const double t0 = clock().now();
     SurfacePtr clean = copy();
     test::push_click(m.window, test::point_of(m, "quibbet"));
-    m.pass();
+    run_pass(m);
     // The same 100 ms wait and the same income, cut into frames.
     EXPECT_NEAR(clock().now() - t0, 0.1, 1e-6);
     EXPECT_EQ(rec.slices, (std::vector<int>{25, 25, 25, 25}));
@@ -102,7 +102,7 @@ TEST_F(FeelTest, AClickOnTheQuibbetAnswersInTheWaitAndKeepsThePace) {
     EXPECT_LE(settle(), 6);
     rec.slices.clear();
     rec.frames.clear();
-    m.pass();
+    run_pass(m);
     EXPECT_EQ(rec.slices, (std::vector<int>{100}));
     EXPECT_TRUE(test::same_pixels(rec.frames[0].get(), plain_frame().get(), {0, 0, 1200, 600}));
 }
@@ -119,7 +119,7 @@ TEST_F(FeelTest, EffectsNeverReachAPaneThatKeepsItsPicture) {
         const SDL_Point at{quibbet.x + quibbet.w - 5, quibbet.y + 20 + 5 * k};
         test::push_click(m.window, at);
         game.check_mouse(Event{EventKind::MouseDown, SDLK_UNKNOWN, "", 1, at});
-        m.wait_before_frame();
+        run_wait(m);
         game.step();
         game.draw();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
@@ -146,7 +146,7 @@ TEST_F(FeelTest, FeedingBouncesTheBearAndALevelUpFlashesGold) {
         SurfacePtr clean = copy();
         rec.frames.clear();
         test::push_click(m.window, test::point_of(m, "bear"));
-        m.pass();
+        run_pass(m);
         ASSERT_EQ(rec.frames.size(), 4u);
         SDL_Surface* first = rec.frames[0].get();
         const SDL_Rect bear{0, 330, 400, 230};
@@ -168,11 +168,11 @@ TEST_F(FeelTest, AClickThatBuysNothingStillEndsOnTheDescribedFrame) {
     // quibbet in the same pass floats its number over the message.
     s.quibbets = Num(0);
     test::push_click(m.window, test::point_of(m, "bear"));
-    m.pass();
+    run_pass(m);
     EXPECT_TRUE(game.red_message.showing);
     EXPECT_LT(game.left.bounce_start, 0);
     test::push_click(m.window, test::point_of(m, "quibbet"));
-    m.pass();
+    run_pass(m);
     EXPECT_TRUE(test::same_pixels(m.surface, plain_frame().get(), {0, 0, 1200, 600}));
     settle();
     EXPECT_TRUE(test::same_pixels(m.surface, plain_frame().get(), {0, 0, 1200, 600}));
@@ -184,21 +184,21 @@ TEST_F(FeelTest, TheActiveTextFieldBlinksACaretAfterItsText) {
     game.apps->channel->progress->apps_open_this_run.push_back(game.apps->channel->app_name);
     for (const char* place : {"DoZize", "post", "* Poopsi"}) {
         test::push_click(m.window, test::point_of(m, place));
-        m.pass();
+        run_pass(m);
     }
     DoZizeApp& app = *game.apps->channel;
     ASSERT_TRUE(app.posting);
     EXPECT_EQ(rec.slices.back(), 100) << "no caret before the field is clicked";
     test::push_click(m.window, test::point_of(m, "text"));
     for (char c : std::string("bear")) test::push_key(static_cast<SDL_Keycode>(c), {c});
-    m.pass();
+    run_pass(m);
     ASSERT_TRUE(app.typing);
     const SDL_Rect& field = app.video_text_input->rect;
     const SDL_Rect& text = app.video_text_input->msg_image_rect;
     const int caret_x = text.x + text.w + 1, mid = field.y + field.h / 2;
     rec.frames.clear();
     for (int k = 0; k < 10; ++k) {
-        m.pass();
+        run_pass(m);
         // The frame the game draws has no caret: the field's red is there.
         EXPECT_EQ(test::pixel(m.surface, caret_x, mid), (std::array<int, 3>{255, 0, 0}));
     }
@@ -216,9 +216,9 @@ TEST_F(FeelTest, TheActiveTextFieldBlinksACaretAfterItsText) {
     EXPECT_EQ(rec.slices.back(), 100);
     // Clicking elsewhere leaves the field: the wait is one pause again.
     test::push_click(m.window, 900, 500);  // an empty spot of the posting form
-    m.pass();
+    run_pass(m);
     rec.slices.clear();
-    m.pass();
+    run_pass(m);
     EXPECT_FALSE(app.typing);
     EXPECT_EQ(rec.slices, (std::vector<int>{100}));
 }
@@ -229,7 +229,7 @@ TEST_F(FeelTest, TheCaretStandsRightAfterTheLastDrawnCharacterAtEveryLength) {
     game.apps->channel->progress->apps_open_this_run.push_back(game.apps->channel->app_name);
     for (const char* place : {"DoZize", "post", "* Poopsi", "text"}) {
         test::push_click(m.window, test::point_of(m, place));
-        m.pass();
+        run_pass(m);
     }
     DoZizeApp& app = *game.apps->channel;
     ASSERT_TRUE(app.posting && app.typing);
@@ -249,7 +249,7 @@ TEST_F(FeelTest, TheCaretStandsRightAfterTheLastDrawnCharacterAtEveryLength) {
                           Case{"a text past the window's edge", long_line, PastTheWindow}}) {
         SCOPED_TRACE(c.what);
         app.typed_text = c.text;
-        m.pass();
+        run_pass(m);
         const TextBox& input = *app.video_text_input;
         const SDL_Rect text = input.msg_image_rect;
         // The field shows the text's end, within it: the whole of a short one.
@@ -261,7 +261,7 @@ TEST_F(FeelTest, TheCaretStandsRightAfterTheLastDrawnCharacterAtEveryLength) {
         int caret_left = -1, caret_right = -1;
         for (int k = 0; k < 10 && caret_left < 0; ++k) {
             rec.frames.clear();
-            m.pass();
+            run_pass(m);
             for (const auto& f : rec.frames)
                 for (int x = band.x; x < band.x + band.w; ++x)
                     for (int y = band.y; y < band.y + band.h; ++y)

@@ -27,7 +27,7 @@
 #include "screens/focus.h"
 #include "screens/game.h"
 #include "screens/settings_screen.h"
-#include "shell/main.h"
+#include "shell/desktop_host.h"
 #include "places.h"
 #include "test_support.h"
 
@@ -46,7 +46,7 @@ struct Board final : Screen {
         }
         click_at(hit_areas(), event);
     }
-    bool draw() override { return true; }
+    bool draw() const override { return true; }
     HitAreas hit_areas() override {
         HitAreas areas;
         for (const auto& [name, rect] : places)
@@ -336,7 +336,7 @@ struct Played {
             pad.emplace();
         }
         bring(m);
-        m.pass();
+        run_pass(m);
         closer = std::make_unique<qc::test::ChartCloser>(m.window);
     }
     Screen& top() { return *m.screens.top(); }
@@ -435,7 +435,7 @@ void end_round(Main& m, long long golden) {
     m.progress.bear_feed_cost = 18992;
     m.progress.quibbets = 20000;
     test::push_click(m.window, test::point_of(m, "bear"));
-    m.pass();
+    run_pass(m);
 }
 
 struct Shown {
@@ -491,12 +491,12 @@ const std::vector<Shown>& every_screen() {
         {"RoundEnd",
          [](Main& m) {
              end_round(m, 0);
-             m.turn();
+             run_turn(m);
          }},
         {"Victory",
          [](Main& m) {
              end_round(m, 4);
-             m.turn();
+             run_turn(m);
          }},
     };
     return screens;
@@ -563,7 +563,7 @@ TEST_P(EveryScreen, TabVisitsEachAreaOnceAndEnterAndAPadsAClickIt) {
             Played clicked(shown.bring, true);
             test::push_click(clicked.m.window, {place.rect.x + place.rect.w / 2, place.rect.y + place.rect.h / 2});
             push_release(SDL_MOUSEBUTTONUP);
-            clicked.m.pass();
+            run_pass(clicked.m);
             by_mouse = outcome_of(clicked);
         }
         {
@@ -571,14 +571,14 @@ TEST_P(EveryScreen, TabVisitsEachAreaOnceAndEnterAndAPadsAClickIt) {
             for (size_t tab = 0; tab <= k; ++tab) push_key(SDLK_TAB);
             push_key(SDLK_RETURN);
             push_release(SDL_KEYUP);
-            entered.m.pass();
+            run_pass(entered.m);
             by_keys = outcome_of(entered);
         }
         {
             Played pressed(shown.bring, true);
             for (size_t tab = 0; tab <= k; ++tab) push_key(SDLK_TAB);
             pressed.pad->press(SDL_CONTROLLER_BUTTON_A);
-            pressed.m.pass();
+            run_pass(pressed.m);
             by_pad = outcome_of(pressed);
         }
         const std::string what = std::string(shown.name) + ": " + place.name;
@@ -622,7 +622,7 @@ std::vector<std::string> tabbed(Main& m, size_t count) {
     std::vector<std::string> names;
     for (size_t k = 0; k < count; ++k) {
         push_key(SDLK_TAB);
-        m.pass();
+        run_pass(m);
         const auto focused = m.focus.focused(*m.game);
         names.push_back(focused ? focused->name : "(none)");
     }
@@ -635,7 +635,7 @@ bool tab_to(Main& m, const std::string& name) {
         const auto focused = m.focus.focused(*m.game);
         if (focused && focused->name == name) return true;
         push_key(SDLK_TAB);
-        m.pass();
+        run_pass(m);
     }
     return false;
 }
@@ -650,7 +650,7 @@ TEST_F(FocusInGame, TabReadsEachPaneTogetherAndTheVolumeInItsRow) {
     EXPECT_EQ(menu, (std::vector<std::string>{"quibbet", "bear", "help", kChannelName, kBoosterName, kMarketName,
                                               kSettingsArea}));
     m.game->open_panel(*m.game->apps->settings_screen);
-    m.pass();
+    run_pass(m);
     ASSERT_TRUE(tab_to(m, "volume down"));
     std::vector<std::string> expected;
     for (int v = Preferences::kVolumeStep; v <= Choices::kLoudest; v += Preferences::kVolumeStep)
@@ -663,23 +663,23 @@ TEST_F(FocusInGame, WhileTheFieldTakesTheKeysTheFocusStandsOnIt) {
     DoZizeApp& channel = *m.game->apps->channel;
     open_app(m, channel);
     channel.posting = true;
-    m.pass();
+    run_pass(m);
     test::push_click(m.window, test::point_of(m, "text"));
-    m.pass();
+    run_pass(m);
     ASSERT_TRUE(channel.typing);
     test::push_key(SDLK_a, "a");
-    m.pass();
+    run_pass(m);
     const Num quibbets = m.progress.quibbets;
     push_key(SDLK_RETURN);
-    m.pass();
+    run_pass(m);
     EXPECT_EQ(focused_in(m), "text") << "the first key shows the focus on the field";
     push_key(SDLK_RETURN);
-    m.pass();
+    run_pass(m);
     EXPECT_EQ(m.progress.quibbets, quibbets) << "Return clicked the quibbet";
     EXPECT_TRUE(channel.typing);
     EXPECT_EQ(channel.typed_text, "a");
     push_key(SDLK_TAB);
-    m.pass();
+    run_pass(m);
     EXPECT_EQ(m.focus.focused(*m.game)->pane, 1) << "Tab goes on from the field, in its pane";
 }
 
@@ -687,47 +687,47 @@ TEST_F(FocusInGame, TheFocusStaysWhenItsPlaceGoesAndWaitsOnTheIconOfAnAppLeft) {
     m.progress.quibbets = 1000000;
     LikeSubHackApp& booster = *m.game->apps->booster;
     open_app(m, booster);
-    m.pass();
+    run_pass(m);
     ASSERT_TRUE(tab_to(m, "keywords"));
     push_key(SDLK_RETURN);
-    m.pass();
+    run_pass(m);
     ASSERT_TRUE(m.progress.daily_keywords) << "revealed";
     EXPECT_EQ(focused_in(m), "per click") << "the nearest that remains";
     push_key(SDLK_ESCAPE);
-    m.pass();
+    run_pass(m);
     ASSERT_FALSE(booster.is_open());
     EXPECT_EQ(tabbed(m, 1), std::vector<std::string>{kBoosterName}) << "the next Tab goes to the app's icon";
 
     DoZizeApp& channel = *m.game->apps->channel;
     open_app(m, channel);
-    m.pass();
+    run_pass(m);
     seams.rng.wholes = {10, 200, 30, 0, 4, 2, 0, 4, 2};
     ASSERT_TRUE(tab_to(m, "post"));
     push_key(SDLK_RETURN);
-    m.pass();
+    run_pass(m);
     ASSERT_TRUE(tab_to(m, "submit"));
     push_key(SDLK_RETURN);
-    m.pass();
+    run_pass(m);
     ASSERT_EQ(channel.videos.posted.size(), 1u) << "posted";
     const auto focused = m.focus.focused(*m.game);
     ASSERT_TRUE(focused) << "the ring stays on the screen";
     EXPECT_EQ(focused->pane, 1) << focused->name << ": in the channel's pane";
     push_key(SDLK_ESCAPE);
-    m.pass();
+    run_pass(m);
     EXPECT_EQ(tabbed(m, 1), std::vector<std::string>{kChannelName});
 }
 
 TEST_F(FocusInGame, DescribedKeysKeepTheirMeaning) {
     DoZizeApp& channel = *m.game->apps->channel;
     open_app(m, channel);
-    m.pass();
+    run_pass(m);
     const long long last = static_cast<long long>(channel.videos.posted.size()) - 1;
     const long long shown = channel.shown_video_index;
     push_key(SDLK_TAB);
     m.take_events();
     const std::string focused = m.focus.focused(*m.game)->name;
     push_key(SDLK_LEFT);
-    m.pass();
+    run_pass(m);
     EXPECT_EQ(channel.shown_video_index, shown == last ? 0 : shown + 1) << "Left still browses the videos";
     EXPECT_EQ(m.focus.focused(*m.game)->name, focused) << "and does not move the focus";
     // Typing: Space is a letter, M too; Enter still acts.
@@ -738,10 +738,10 @@ TEST_F(FocusInGame, DescribedKeysKeepTheirMeaning) {
     text.type = SDL_TEXTINPUT;
     std::snprintf(text.text.text, sizeof text.text.text, " ");
     SDL_PushEvent(&text);
-    m.pass();
+    run_pass(m);
     EXPECT_EQ(channel.typed_text, " ");
     push_key(SDLK_ESCAPE);
-    m.pass();
+    run_pass(m);
     EXPECT_FALSE(channel.is_open()) << "Escape still leaves the channel";
 }
 

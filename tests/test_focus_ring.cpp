@@ -41,7 +41,7 @@ protected:
         e.type = SDL_KEYDOWN;
         e.key.keysym.sym = k;
         SDL_PushEvent(&e);
-        m.pass();
+        run_pass(m);
     }
     SDL_Surface* out() { return SDL_GetWindowSurface(m.window); }
     // The output pixels of the ring around the focused area: its outer edge, and the line width.
@@ -87,14 +87,14 @@ protected:
 
 TEST_P(FocusRing, ShownWhileKeysAreUsedAndGoneWithTheMouse) {
     SDL_SetWindowSize(m.window, kW * GetParam(), kH * GetParam());
-    m.pass();
-    m.pass();
+    run_pass(m);
+    run_pass(m);
     const std::vector<Uint32> before = qc::test::pixels_of(out());
     const SurfacePtr frame_before(SDL_DuplicateSurface(m.surface));
     // A mouse player never sees it.
     test::push_mouse_motion();
     test::push_click(m.window, 700 * GetParam(), 450 * GetParam());  // the paper: nothing there
-    m.pass();
+    run_pass(m);
     EXPECT_EQ(qc::test::pixels_of(out()), before);
     EXPECT_FALSE(pointer_hidden());
 
@@ -102,13 +102,13 @@ TEST_P(FocusRing, ShownWhileKeysAreUsedAndGoneWithTheMouse) {
     expect_ring_over(before);
     EXPECT_TRUE(pointer_hidden());
     EXPECT_TRUE(test::same_pixels(m.surface, frame_before.get(), {0, 0, kW, kH})) << "the frame holds no ring";
-    m.pass();
+    run_pass(m);
     expect_ring_over(before);  // an idle frame keeps it
     key(SDLK_DOWN);  // moved: nothing is left where it was
     expect_ring_over(before);
 
     test::push_mouse_motion();
-    m.pass();
+    run_pass(m);
     EXPECT_EQ(qc::test::pixels_of(out()), before);
     EXPECT_FALSE(pointer_hidden());
 }
@@ -242,8 +242,8 @@ const std::vector<TextScreen>& text_screens() {
              m.progress.bear_feed_cost = 18992;
              m.progress.quibbets = 20000;
              test::push_click(m.window, test::point_of(m, "bear"));
-             m.pass();
-             m.turn();
+             run_pass(m);
+             run_turn(m);
          },
          [](Main& m) {
              std::vector<const TextBox*> out{m.round_end->skip_btn.get()};
@@ -257,8 +257,8 @@ const std::vector<TextScreen>& text_screens() {
              m.progress.bear_feed_cost = 18992;
              m.progress.quibbets = 20000;
              test::push_click(m.window, test::point_of(m, "bear"));
-             m.pass();
-             m.turn();
+             run_pass(m);
+             run_turn(m);
          },
          [](Main& m) { return std::vector<const TextBox*>{m.victory->golden_txt.get()}; }},
     };
@@ -274,8 +274,8 @@ TEST_P(RingAndTexts, NoTextLosesAPixelToTheRing) {
     m.game->last_audience_step = 1e18;
     const TextScreen& shown = GetParam();
     shown.bring(m);
-    m.pass();
-    m.pass();
+    run_pass(m);
+    run_pass(m);
     Screen& top = *m.screens.top();
     std::vector<const TextBox*> texts = shown.texts(m);
     if (&top == m.game.get())

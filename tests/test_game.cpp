@@ -8,7 +8,7 @@
 #include "screens/apps/like_sub_hack_app.h"
 #include "screens/apps/stock_app.h"
 #include "screens/game.h"
-#include "shell/main.h"
+#include "shell/desktop_host.h"
 #include "game_fixture.h"
 #include "places.h"
 #include "test_support.h"
@@ -21,7 +21,7 @@ using test::push_click;
 class GameTest : public test::GameFixture {
 protected:
     // One pass as the main loop runs it.
-    void pass() { m.pass(); }
+    void pass() { run_pass(m); }
     std::string error_text() const { return game.red_message.box ? game.red_message.box->shown_text() : ""; }
 };
 
@@ -172,7 +172,7 @@ TEST_F(GameTest, ClicksHitTheirAreasUpToTheEdges) {
         Main main;
         main.progress.quibbets = 100;
         push_click(main.window, edge_of(*main.game, c.at), c.button);
-        main.pass();
+        run_pass(main);
         const double gain = main.progress.quibbets.value() - 100;
         EXPECT_EQ(gain, c.quibbets_gain) << c.name;
         EXPECT_EQ(main.progress.t_bear_fed, c.fed) << c.name;
@@ -266,7 +266,7 @@ TEST_F(GameTest, BuyingTellsWhatIsMissingQuibbetsFirst) {
         main.progress.quibbets = c.quibbets;
         main.progress.level = c.level;
         push_click(main.window, test::point_of(main, c.icon));
-        main.pass();
+        run_pass(main);
         ASSERT_TRUE(main.game->red_message.box) << c.name;
         EXPECT_EQ(main.game->red_message.box->shown_text(), c.message) << c.name;
         EXPECT_EQ(main.progress.quibbets.value(), c.quibbets) << c.name << ": nothing taken";
@@ -322,7 +322,7 @@ int drawn_frames(Game& game, Main& m, int frames) {
     int drawn = 0;
     for (int k = 0; k < frames; ++k) {
         const int before = game.red_message.frames;
-        m.pass();
+        run_pass(m);
         if (game.red_message.frames == before + 1) ++drawn;
     }
     return drawn;

@@ -17,7 +17,7 @@
 #include "screens/controls_screen.h"
 #include "screens/game.h"
 #include "screens/settings_screen.h"
-#include "shell/main.h"
+#include "shell/desktop_host.h"
 #include "places.h"
 #include "test_support.h"
 
@@ -178,7 +178,7 @@ TEST(PadStart, TheRunningGameTakesAPadPluggedInAndLooksForPadsOnlyAfterItsFirstF
             test::push_quit();
         }
     };
-    EXPECT_EQ(m.run(), 0);
+    EXPECT_EQ(run_game(m), 0);
     use_clock(&seams.clock);
     EXPECT_EQ(pads_then, 1) << "plugged in while playing: taken";
     EXPECT_EQ(after_start, m.game->apps->settings_screen.get()) << "and its Start opened the settings";
@@ -190,12 +190,12 @@ class PadPlay : public ::testing::Test {
 protected:
     void SetUp() override {
         m.game->last_audience_step = 1e18;  // no audience tick
-        m.pass();
+        run_pass(m);
         test::start_test_pads();
-        m.pass();
+        run_pass(m);
         EXPECT_EQ(open_pads(), 0);
         pad.emplace();
-        m.pass();
+        run_pass(m);
         ASSERT_EQ(open_pads(), 1) << "taken while playing, without a restart";
     }
     void TearDown() override { pad.reset(); }
@@ -225,7 +225,7 @@ TEST_F(PadPlay, DPadAndStickMoveTheFocusAsTheArrowsDo) {
     test::Seams key_seams;
     test::GameDir key_dir;
     Main keys;
-    keys.pass();
+    run_pass(keys);
     struct Step {
         SDL_Keycode arrow;
         std::function<void(VirtualPad&)> by_pad;
@@ -250,10 +250,10 @@ TEST_F(PadPlay, DPadAndStickMoveTheFocusAsTheArrowsDo) {
     std::vector<std::string> by_pad, by_keys;
     for (const Step& step : steps) {
         step.by_pad(*pad);
-        m.pass();
+        run_pass(m);
         by_pad.push_back(focused());
         test::push_key(step.arrow);
-        keys.pass();
+        run_pass(keys);
         const auto area = keys.focus.focused(*keys.screens.top());
         by_keys.push_back(area ? area->name : "(none)");
     }
@@ -262,7 +262,7 @@ TEST_F(PadPlay, DPadAndStickMoveTheFocusAsTheArrowsDo) {
     EXPECT_TRUE(m.focus.shown());
     EXPECT_TRUE(pointer_hidden()) << "the pad hides the pointer, as keys do";
     test::push_mouse_motion();
-    m.pass();
+    run_pass(m);
     EXPECT_FALSE(m.focus.shown()) << "the mouse moving hides the ring";
     EXPECT_FALSE(pointer_hidden());
 }
@@ -270,31 +270,31 @@ TEST_F(PadPlay, DPadAndStickMoveTheFocusAsTheArrowsDo) {
 TEST_F(PadPlay, AHeldDownActsOnceAndOnlyOnAShownFocus) {
     const Num per_click(m.progress.quibbets_per_click);
     pad->press(SDL_CONTROLLER_BUTTON_A);
-    m.pass();
+    run_pass(m);
     EXPECT_TRUE(m.focus.shown()) << "the first press shows the ring";
     EXPECT_EQ(m.progress.quibbets, Num(0)) << "and acts on nothing";
     focus_on("quibbet");
     pad->hold(SDL_CONTROLLER_BUTTON_A);
-    for (int k = 0; k < 4; ++k) m.pass();
+    for (int k = 0; k < 4; ++k) run_pass(m);
     pad->release(SDL_CONTROLLER_BUTTON_A);
-    m.pass();
+    run_pass(m);
     EXPECT_EQ(m.progress.quibbets, per_click) << "one click for the press held over four passes";
     EXPECT_EQ(seams.sounds.played, std::vector<Sound>{Sound::Click});
 }
 
 TEST_F(PadPlay, StartOpensTheSettingsFromTheMenuOnly) {
     pad->press(SDL_CONTROLLER_BUTTON_START);
-    m.pass();
+    run_pass(m);
     EXPECT_EQ(panel(), m.game->apps->settings_screen.get()) << "at once, the ring hidden or not";
     pad->press(SDL_CONTROLLER_BUTTON_START);
-    m.pass();
+    run_pass(m);
     EXPECT_EQ(panel(), m.game->apps->settings_screen.get()) << "no gear on the settings: Start does nothing";
     m.game->drop_panel();
     DoZizeApp& channel = *m.game->apps->channel;
     channel.progress->apps_open_this_run.push_back(channel.app_name);
     m.game->open_panel(channel);
     pad->press(SDL_CONTROLLER_BUTTON_START);
-    m.pass();
+    run_pass(m);
     EXPECT_EQ(panel(), &channel) << "an open app has no gear either";
 }
 
@@ -304,12 +304,12 @@ TEST_F(PadPlay, SelectSavesAndQuitsFromTheMenuOnly) {
     m.game->open_panel(channel);
     m.progress.quibbets = 42;
     pad->press(SDL_CONTROLLER_BUTTON_BACK);
-    m.pass();
+    run_pass(m);
     EXPECT_FALSE(m.exit_status) << "an open app: as F11 there, nothing";
     m.game->drop_panel();
-    m.pass();
+    run_pass(m);
     pad->press(SDL_CONTROLLER_BUTTON_BACK);
-    m.pass();
+    run_pass(m);
     ASSERT_TRUE(m.exit_status) << "the menu: saved and ended, as F11 does";
     EXPECT_EQ(*m.exit_status, 0);
     // 42 and the passes' income since.
@@ -321,11 +321,11 @@ TEST_F(PadPlay, AOnTheFieldBringsTheOnscreenKeyboardAndBPutsItAwayBackToTheField
     ASSERT_TRUE(channel.posting);
     focus_on("text");
     pad->press(SDL_CONTROLLER_BUTTON_A);
-    m.pass();
+    run_pass(m);
     ASSERT_TRUE(channel.keyboard_shown());
     EXPECT_EQ(focused(), channel.keyboard->first_key()) << "the focus starts on the keyboard";
     pad->press(SDL_CONTROLLER_BUTTON_B);
-    m.pass();
+    run_pass(m);
     EXPECT_FALSE(channel.keyboard_shown());
     EXPECT_EQ(focused(), "text") << "as with Escape";
     EXPECT_TRUE(channel.is_open());
@@ -363,10 +363,10 @@ TEST_F(PadPlay, BGoesBackAsEscapeDoes) {
         for (const bool by_pad : {true, false}) {
             m.game->drop_panel();
             c.bring();
-            m.pass();
+            run_pass(m);
             if (by_pad) pad->press(SDL_CONTROLLER_BUTTON_B);
             else test::push_key(SDLK_ESCAPE);
-            m.pass();
+            run_pass(m);
             EXPECT_EQ(panel(), c.after) << c.where << (by_pad ? ", by B" : ", by Escape");
             EXPECT_EQ(m.screens.top(), m.game.get()) << c.where;
             EXPECT_FALSE(m.exit_status) << c.where;
@@ -379,47 +379,47 @@ TEST_F(PadPlay, BAndEscapeCloseAStocksChart) {
     StockApp& market = *m.game->apps->stocks;
     market.progress->apps_open_this_run.push_back(market.app_name);
     m.game->open_panel(market);
-    m.pass();
+    run_pass(m);
     const std::string stock = market.stocks.front()->name;
     for (const bool by_pad : {true, false}) {
         test::push_click(m.window, test::point_of(m, stock));
-        for (int k = 0; k < 5 && !dynamic_cast<ChartScreen*>(m.screens.top()); ++k) m.turn();
+        for (int k = 0; k < 5 && !dynamic_cast<ChartScreen*>(m.screens.top()); ++k) run_turn(m);
         ASSERT_TRUE(dynamic_cast<ChartScreen*>(m.screens.top())) << "the chart opened";
-        m.turn();  // its first frame
+        run_turn(m);  // its first frame
         ASSERT_TRUE(dynamic_cast<ChartScreen*>(m.screens.top()));
         if (by_pad) pad->press(SDL_CONTROLLER_BUTTON_B);
         else test::push_key(SDLK_ESCAPE);
-        for (int k = 0; k < 5 && m.screens.top() != m.game.get(); ++k) m.turn();
+        for (int k = 0; k < 5 && m.screens.top() != m.game.get(); ++k) run_turn(m);
         // A chart still open would hold every later pass.
         ASSERT_EQ(m.screens.top(), m.game.get()) << (by_pad ? "B" : "Escape") << " closes the chart";
         EXPECT_EQ(panel(), &market) << "back in the market";
         EXPECT_FALSE(m.exit_status);
-        m.pass();
+        run_pass(m);
     }
 }
 
 TEST_F(PadPlay, APadPulledOutWhilePlayingIsLetGoAndTheKeysGoOn) {
     pad->press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
-    m.pass();
+    run_pass(m);
     ASSERT_TRUE(m.focus.shown());
     pad->pull_out();
-    m.pass();
+    run_pass(m);
     EXPECT_EQ(open_pads(), 0);
     EXPECT_EQ(pad_kind(), PadKind::None);
     m.focus.hide();
     test::push_key(SDLK_TAB);
-    m.pass();
+    run_pass(m);
     EXPECT_TRUE(m.focus.shown()) << "the keys still move the focus";
     focus_on("quibbet");
     test::push_key(SDLK_RETURN);
-    m.pass();
+    run_pass(m);
     EXPECT_EQ(m.progress.quibbets, Num(m.progress.quibbets_per_click));
     // Plugged in again: taken again.
     pad.emplace();
-    m.pass();
+    run_pass(m);
     EXPECT_EQ(open_pads(), 1);
     pad->press(SDL_CONTROLLER_BUTTON_START);
-    m.pass();
+    run_pass(m);
     EXPECT_EQ(panel(), m.game->apps->settings_screen.get());
     EXPECT_FALSE(m.exit_status);
 }

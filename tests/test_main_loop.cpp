@@ -12,9 +12,11 @@
 
 #include <filesystem>
 
+#include "screens/apps/like_sub_hack_app.h"
+#include "screens/chart_screen.h"
 #include "screens/apps/stock_app.h"
 #include "screens/game.h"
-#include "shell/main.h"
+#include "shell/desktop_host.h"
 #include "places.h"
 #include "test_support.h"
 
@@ -52,17 +54,111 @@ TEST_F(MainLoopTest, PassiveIncomeAddsATenthOfPpsEachPass) {
     dir.write("data/users/user.json", "[0, 0, 25, 0, 5, 0, 1, 25, 0, 10, 500, \"\", 0, false, 13, 0, 1, 5, 10]");
     Main m;
     const double t0 = seams.clock.t;
-    for (int k = 0; k < 4; ++k) m.pass();
+    for (int k = 0; k < 4; ++k) run_pass(m);
     EXPECT_EQ(m.progress.quibbets.value(), 10.0);
     EXPECT_NEAR(seams.clock.t - t0, 0.4, 1e-5) << "each pass waits 100 ms";
+}
+
+// The game's clock as a turn sees it: the host alone may sleep on it.
+struct NoSleepClock final : Clock {
+    explicit NoSleepClock(test::FakeClock& c) : base(c) {}
+    double now() override { return base.now(); }
+    int day_of_month() override { return base.day_of_month(); }
+    void sleep_ms(int ms) override { ADD_FAILURE() << "a turn slept " << ms << " ms"; }
+    test::FakeClock& base;
+};
+
+TEST_F(MainLoopTest, ATurnReturnsAtOnceAndAsksToBeCalledWhenItsWaitIsDue) {
+    // 25 pps: each pass earns 2.5, after its wait.
+    const struct {
+        const char* what;
+        bool click;                     // on the quibbet, before the pass: its effects' frames
+        std::vector<int> wanted_ms;     // what each call asks for, from its own time
+    } cases[] = {
+        {"a still pass", false, {100, 0}},
+        {"a pass with a click's effects", true, {25, 25, 25, 25, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::GameDir fresh;
+        fresh.write("data/users/user.json", "[0, 0, 25, 0, 5, 0, 1, 25, 0, 10, 500, \"\", 0, false, 13, 0, 1, 5, 10]");
+        Main m;
+        run_pass(m);
+        const Num before = m.progress.quibbets;
+        if (c.click) test::push_click(m.window, test::point_of(m, "quibbet"));
+        NoSleepClock strict(seams.clock);
+        use_clock(&strict);
+        const long long turns = m.turns_finished;
+        std::vector<int> asked;
+        double called_at = seams.clock.t;
+        while (m.turns_finished == turns && asked.size() < 10) {
+            const double wake = m.turn(called_at);
+            asked.push_back(ms_until(wake, called_at));
+            if (m.turns_finished == turns) {
+                // Called before its time, it does nothing and asks for the same.
+                EXPECT_EQ(m.turn(called_at), wake);
+                EXPECT_EQ(m.progress.quibbets.value(), (before + (c.click ? Num(1) : Num(0))).value())
+                    << "income only after the wait";
+            }
+            seams.clock.t = called_at = wake;
+        }
+        use_clock(&seams.clock);
+        EXPECT_EQ(asked, c.wanted_ms);
+        EXPECT_EQ(m.progress.quibbets.value(), before.value() + (c.click ? 1 : 0) + 2.5);
+    }
+}
+
+TEST_F(MainLoopTest, TheStillRoundEndAsksForItsNextTurnAfterItsPause) {
+    dir.write("data/users/user.json", "[20000, 109, 50, 0, 0, 0, 11, 18992, 10, 110, 500, \"\", 0, false, 13, 1, 1, 5, 10]");
+    Main m;
+    test::push_click(m.window, test::point_of(m, "bear"));  // the 110th feeding
+    run_pass(m);
+    run_turn(m);  // the round end on top, its first frame shown
+    ASSERT_EQ(m.screens.top(), m.round_end.get());
+    NoSleepClock strict(seams.clock);
+    use_clock(&strict);
+    const double now = seams.clock.t;
+    const long long turns = m.turns_finished;
+    const double wake = m.turn(now);
+    use_clock(&seams.clock);
+    EXPECT_EQ(m.turns_finished, turns + 1) << "no wait before its frame";
+    EXPECT_EQ(ms_until(wake, now), kStillScreenPauseMs);
+}
+
+TEST_F(MainLoopTest, AChartsTurnReturnsAtOnceAndItsStockStepsOnItsOwnTime) {
+    Main m;
+    run_pass(m);
+    Stock& stock = *m.game->apps->stocks->stocks.front();
+    seams.clock.t += 10;  // past the stock's start-up gate
+    m.open(std::make_unique<ChartScreen>(&m, stock, std::nullopt));
+    run_turn(m);  // the turn that asked for it
+    ASSERT_NE(dynamic_cast<ChartScreen*>(m.screens.top()), nullptr);
+    NoSleepClock strict(seams.clock);
+    use_clock(&strict);
+    // Its first look draws it and steps its stock; then it asks to look again
+    // soon, and steps the stock once a second.
+    const long long first = stock.step;
+    double now = seams.clock.t;
+    std::vector<long long> steps;
+    for (int k = 0; k < 120 && seams.clock.t - now < 2.05; ++k) {
+        const double wake = m.turn(seams.clock.t);
+        // At once after events came (its window's own), else within a short slice.
+        ASSERT_GE(ms_until(wake, seams.clock.t), 0);
+        ASSERT_LE(ms_until(wake, seams.clock.t), 20);
+        seams.clock.t = wake;
+        if (steps.empty() || steps.back() != stock.step) steps.push_back(stock.step);
+    }
+    use_clock(&seams.clock);
+    EXPECT_EQ(steps, (std::vector<long long>{first + 1, first + 2, first + 3}));
 }
 
 // A screen whose frame does what a frame must not, or nothing.
 struct MeddlingScreen final : Screen {
     std::function<void(Screen&)> meddle;
     void handle(const Event&) override {}
-    bool draw() override {
-        meddle(*this);
+    // A draw may not change its screen: this one breaks the rule on purpose.
+    bool draw() const override {
+        meddle(const_cast<MeddlingScreen&>(*this));
         return true;
     }
 };
@@ -82,6 +178,12 @@ TEST_F(MainLoopTest, ADebugBuildCatchesAFrameThatChangesTheGame) {
         {"asks for a chart", [](Main& m, Screen&) { m.game->apps->stocks->stocks[1]->chart_wanted = true; }, true},
         {"buys an app", [](Main& m, Screen&) { m.progress.apps_bought_this_round.push_back(kMarketName); }, true},
         {"closes itself", [](Main& m, Screen& self) { m.close(self); }, true},
+        // What a step prepares: a text, a colour, an app's own state.
+        {"prepares a text", [](Main& m, Screen&) { m.game->left.quibbet_counter->prep_msg("1 quibbets"); }, true},
+        {"colours a text", [](Main& m, Screen&) { m.game->apps->stocks->buy_stock_btns[0]->text_color = kAlertRed; },
+         true},
+        {"changes what an app shows", [](Main& m, Screen&) { m.game->apps->booster->keywords_shown = true; }, true},
+        {"starts a fading number", [](Main& m, Screen&) { m.game->left.floaters.push_back({nullptr, {0, 0}, 0}); }, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -91,15 +193,15 @@ TEST_F(MainLoopTest, ADebugBuildCatchesAFrameThatChangesTheGame) {
         screen->meddle = [&m, &c](Screen& self) { c.meddle(m, self); };
         m.open(std::move(screen));
         m.screens.settle();
-        if (c.caught) EXPECT_THROW(m.turn(), std::logic_error);
-        else EXPECT_NO_THROW(m.turn());
+        if (c.caught) EXPECT_THROW(run_turn(m), std::logic_error);
+        else EXPECT_NO_THROW(run_turn(m));
     }
 }
 
 TEST_F(MainLoopTest, ZeroIncomeStillMakesTheCountReal) {
     Main m;
     EXPECT_FALSE(m.progress.quibbets.real);
-    m.pass();
+    run_pass(m);
     EXPECT_TRUE(m.progress.quibbets.real);
     EXPECT_EQ(m.progress.quibbets.value(), 0.0);
 }
@@ -120,7 +222,7 @@ TEST_F(MainLoopTest, CloseAndF11SaveAndEndWithSuccess) {
         m.progress.quibbets = 42;
         m.progress.t_bear_fed = 3;
         c.push();
-        EXPECT_EQ(m.run(), 0) << c.name;
+        EXPECT_EQ(run_game(m), 0) << c.name;
         EXPECT_EQ(fresh.read("data/users/user.json"),
                   "[42, 3, 0, 0, 0, 0, 1, 25, 0, 10, 500, \"\", 0, false, 13, 0, 1, 5, 10]")
             << c.name;
@@ -133,7 +235,7 @@ TEST_F(MainLoopTest, AFailedSaveOnExitIsNotASuccess) {
     std::filesystem::remove(dir.path() / "data/videos.json");
     std::filesystem::create_directory(dir.path() / "data/videos.json");
     test::push_quit();
-    EXPECT_EQ(m.run(), 1);
+    EXPECT_EQ(run_game(m), 1);
     ASSERT_EQ(m.exit_errors.size(), 1u) << "the message box lists what failed";
     EXPECT_NE(m.exit_errors[0].find("data/videos.json"), std::string::npos) << m.exit_errors[0];
 }
@@ -144,7 +246,7 @@ TEST_F(MainLoopTest, AFailureDuringPlayStillSavesTheStatistics) {
     m.progress.t_bear_fed = 7;
     // The bear's picture is read every frame: gone, the frame cannot be drawn.
     std::filesystem::remove(dir.path() / "images/bear0.png");
-    EXPECT_THROW(m.run(), GameError);
+    EXPECT_THROW(run_game(m), GameError);
     EXPECT_EQ(dir.read("data/users/user.json").substr(0, 8), "[42, 7, ") << "progress lost with the failure";
 }
 
@@ -161,7 +263,7 @@ TEST_F(MainLoopTest, AStockHistoryTheDiskRefusedIsWrittenOnExit) {
         EXPECT_FALSE(poopsi.write_history());
         if (!still_failing) std::filesystem::remove(file);
         test::push_quit();
-        EXPECT_EQ(m.run(), still_failing ? 1 : 0) << still_failing;
+        EXPECT_EQ(run_game(m), still_failing ? 1 : 0) << still_failing;
         if (!still_failing) EXPECT_EQ(fresh.read("data/stocks/poopsi.json"), "[[0, 150], [0, 1]]");
         else EXPECT_FALSE(m.exit_errors.empty());
     }
@@ -206,7 +308,7 @@ TEST_F(MainLoopTest, AKillLosesOnlyThePlaySinceTheLastMinute) {
         if (pid == 0) {
             ::alarm(120);
             Main m;
-            for (int k = 0; k < c.passes; ++k) m.pass();
+            for (int k = 0; k < c.passes; ++k) run_pass(m);
             ::kill(::getpid(), SIGKILL);
             ::_exit(3);
         }
@@ -232,9 +334,9 @@ TEST_F(MainLoopTest, TheSaveBetweenExitsWritesWhatTheExitWrites) {
     UseOps use(&ops);
     Main m;
     const std::string files[] = {"data/users/user.json", "data/users/purchased_apps.json", "data/videos.json"};
-    for (int k = 0; k < 599; ++k) m.pass();
+    for (int k = 0; k < 599; ++k) run_pass(m);
     for (const auto& f : files) EXPECT_EQ(ops.replaced[f], 0) << f << ": saved before the minute";
-    m.pass();
+    run_pass(m);
     std::map<std::string, std::string> saved;
     for (const auto& f : files) {
         EXPECT_EQ(ops.replaced[f], 1) << f << ": once at the minute";
@@ -244,7 +346,7 @@ TEST_F(MainLoopTest, TheSaveBetweenExitsWritesWhatTheExitWrites) {
     }
     // Nothing moves between that save and an exit now: the exit writes the same bytes.
     test::push_quit();
-    EXPECT_EQ(m.run(), 0);
+    EXPECT_EQ(run_game(m), 0);
     for (const auto& f : files) {
         EXPECT_EQ(ops.replaced[f], 2) << f;
         EXPECT_EQ(dir.read(f), saved[f]) << f;
@@ -261,7 +363,7 @@ int passes_to_first_save(test::FakeClock& clock, double jump) {
     Main m;
     for (int k = 1; k <= 700; ++k) {
         if (k == 10) clock.t += jump;
-        m.pass();
+        run_pass(m);
         if (ops.replaced["data/users/user.json"] > 0) return k;
     }
     return 0;
@@ -289,7 +391,7 @@ TEST_F(MainLoopTest, TheRoundEndWritesNothingOfItsOwnAndPlayAfterItIsCountedAfre
     CountingOps ops;
     UseOps use(&ops);
     Main m;
-    for (int k = 0; k < 500; ++k) m.pass();
+    for (int k = 0; k < 500; ++k) run_pass(m);
     ASSERT_EQ(ops.replaced["data/users/user.json"], 0);
 
     test::PauseHook hook(seams.clock);
@@ -311,7 +413,7 @@ TEST_F(MainLoopTest, TheRoundEndWritesNothingOfItsOwnAndPlayAfterItIsCountedAfre
         }
     };
     test::push_click(m.window, test::point_of(m, "bear"));  // the 110th feeding
-    EXPECT_EQ(m.run(), 0);
+    EXPECT_EQ(run_game(m), 0);
     use_clock(&seams.clock);
     EXPECT_EQ(frames, 30);
     EXPECT_EQ(in_sequence, 0) << "the sequence's files were on disk when it began";
@@ -516,7 +618,7 @@ TEST_F(MainLoopTest, ASaveFolderSwappedForALinkDuringPlayIsNotWrittenThrough) {
         // What each step of the market writes.
         for (auto& stock : m.game->apps->stocks->stocks) EXPECT_EQ(stock->write_history(), linked == "data/users");
         test::push_quit();
-        EXPECT_EQ(m.run(), 1) << linked << ": the exit cannot save either";
+        EXPECT_EQ(run_game(m), 1) << linked << ": the exit cannot save either";
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_NE(said.find(linked + " is a link, not a folder of the game's own"), std::string::npos)
             << linked << ": " << said;

@@ -9,7 +9,7 @@
 
 #include "screens/apps/dozize_app.h"
 #include "screens/game.h"
-#include "shell/main.h"
+#include "shell/desktop_host.h"
 #include "places.h"
 #include "test_support.h"
 
@@ -56,7 +56,7 @@ protected:
             if (c == '\b') test::push_key(SDLK_BACKSPACE);
             else test::push_key(static_cast<SDL_Keycode>(std::tolower(static_cast<unsigned char>(c))), std::string(1, c));
         }
-        m.pass();
+        run_pass(m);
     }
     // `text` typed with the focus on the on-screen keyboard's keys.
     void type_on_screen(const std::string& text) {
@@ -67,18 +67,18 @@ protected:
             else if (c == ' ') act_on("space");
             else act_on("key " + std::string(1, static_cast<char>(std::tolower(u))));
         }
-        m.pass();
+        run_pass(m);
     }
 };
 
 TEST_F(KeyboardTest, OpensFromTheFocusNeverFromAClick) {
     test::push_click(m.window, test::point_of(m, "text"));
-    m.pass();
+    run_pass(m);
     EXPECT_TRUE(ch.typing);
     EXPECT_FALSE(ch.keyboard_shown()) << "a mouse player types on the keyboard they have";
     open_by_focus();
     EXPECT_EQ(focused(), "key 1") << "the focus starts on the keyboard";
-    m.pass();
+    run_pass(m);
     // Drawn within the pane, under the field and clear of it.
     const SDL_Rect& board = ch.keyboard->rect();
     const SDL_Rect& field = ch.video_text_input->rect;
@@ -154,7 +154,7 @@ TEST_F(KeyboardTest, DoneAndEscapePutItAwayAndTheFocusGoesBackToTheField) {
         type_on_screen("a b");
         if (away == SDLK_ESCAPE) key(SDLK_ESCAPE);
         else act_on("done");
-        m.pass();
+        run_pass(m);
         EXPECT_FALSE(ch.keyboard_shown()) << what;
         EXPECT_TRUE(ch.is_open() && ch.posting && ch.typing) << what << ": the form and its field stay";
         EXPECT_EQ(focused(), "text") << what;
@@ -171,7 +171,7 @@ TEST_F(KeyboardTest, TheRealKeyboardStillTypesMeanwhile) {
     EXPECT_EQ(ch.typed_text, "hi");
     test::push_key(SDLK_BACKSPACE);
     test::push_key(SDLK_m, "m");  // a letter here, not the mute
-    m.pass();
+    run_pass(m);
     EXPECT_EQ(ch.typed_text, "hm");
     EXPECT_TRUE(m.prefs.sound_on);
     // Space and Enter press the focused key; the arrows walk the keys, not the videos.
@@ -180,7 +180,7 @@ TEST_F(KeyboardTest, TheRealKeyboardStillTypesMeanwhile) {
     EXPECT_EQ(focused(), "key 2");
     EXPECT_EQ(ch.shown_video_index, shown);
     test::push_key(SDLK_SPACE, " ");
-    m.pass();
+    run_pass(m);
     EXPECT_EQ(ch.typed_text, "hm2");
     EXPECT_TRUE(ch.keyboard_shown());
 }
@@ -193,7 +193,7 @@ TEST_F(KeyboardTest, CapsShiftsTheLettersOnly) {
     act_on("key a");
     act_on("key 1");
     act_on("key ?");
-    m.pass();
+    run_pass(m);
     EXPECT_EQ(ch.typed_text, "aA1?");
     for (const OnscreenKey& k : ch.keyboard->keys()) {
         if (k.name == "key a") {
@@ -209,18 +209,18 @@ TEST_F(KeyboardTest, MouseClicksOnItsKeysTypeAndElsewhereOnTheFormPutItAway) {
     open_by_focus();
     test::push_mouse_motion();
     test::push_click(m.window, test::point_of(m, "key z"));
-    m.pass();
+    run_pass(m);
     EXPECT_EQ(ch.typed_text, "z");
     const SDL_Rect& board = ch.keyboard->rect();
     test::push_click(m.window, {board.x + 3, board.y + 3});  // its paper, between keys
-    m.pass();
+    run_pass(m);
     EXPECT_TRUE(ch.keyboard_shown()) << "a click on the keyboard keeps the field typing";
     test::push_click(m.window, test::point_of(m, "* Abibos"));
-    m.pass();
+    run_pass(m);
     EXPECT_FALSE(ch.typing);
     EXPECT_FALSE(ch.keyboard_shown()) << "leaving the field puts the keyboard away";
     test::push_click(m.window, test::point_of(m, "text"));
-    m.pass();
+    run_pass(m);
     EXPECT_FALSE(ch.keyboard_shown()) << "and a click on the field does not bring it back";
 }
 
@@ -233,7 +233,7 @@ TEST_F(KeyboardTest, ThePostThenWorks) {
     key(SDLK_DOWN);
     ASSERT_EQ(focused(), "submit");
     key(SDLK_RETURN);
-    m.pass();
+    run_pass(m);
     ASSERT_EQ(ch.videos.posted.size(), 1u);
     EXPECT_EQ(ch.typed_text, "");
     EXPECT_FALSE(ch.posting);
@@ -245,7 +245,7 @@ TEST_F(KeyboardTest, ThePostButtonBesideItPostsAndTheMissingQuibbetsShowUnderIt)
     open_by_focus();
     type_on_screen("lol");
     act_on("submit");
-    m.pass();
+    run_pass(m);
     EXPECT_TRUE(ch.videos.posted.empty());
     EXPECT_EQ(seams.sounds.played, std::vector<Sound>{Sound::Refused});
     EXPECT_EQ(ch.error_under_keyboard->shown_text(), "You need 6 more quibbets!");
@@ -255,11 +255,11 @@ TEST_F(KeyboardTest, ThePostButtonBesideItPostsAndTheMissingQuibbetsShowUnderIt)
     EXPECT_LE(line.y + line.h, kAppPane.h);
     m.progress.quibbets = 10;
     act_on("submit");
-    m.pass();
+    run_pass(m);
     ASSERT_EQ(ch.videos.posted.size(), 1u);
     EXPECT_FALSE(ch.keyboard_shown());
     test::push_click(m.window, test::point_of(m, "post"));
-    m.pass();
+    run_pass(m);
     EXPECT_FALSE(ch.keyboard->shown()) << "a new form starts without it";
 }
 

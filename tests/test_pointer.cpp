@@ -11,7 +11,7 @@
 #include "screens/apps/like_sub_hack_app.h"
 #include "screens/apps/stock_app.h"
 #include "screens/game.h"
-#include "shell/main.h"
+#include "shell/desktop_host.h"
 #include "game_fixture.h"
 #include "places.h"
 #include "test_support.h"
@@ -42,7 +42,7 @@ protected:
         SurfacePtr first;
         for (const Spot& spot : spots) {
             SDL_WarpMouseInWindow(m.window, spot.at.x, spot.at.y);
-            m.pass();
+            run_pass(m);
             EXPECT_EQ(shown_pointer(), spot.expected) << spot.what << " at " << spot.at.x << "," << spot.at.y;
             if (!first) first.reset(SDL_DuplicateSurface(m.surface));
             else EXPECT_TRUE(same_frame(first.get(), m.surface)) << spot.what;
@@ -66,7 +66,7 @@ TEST_F(PointerTest, StockMarket) {
     StockApp& app = *game.apps->stocks;
     open(app);
     s.quibbets = 5000;
-    m.pass();  // lays the labels out
+    run_pass(m);  // lays the labels out
     std::vector<Spot> spots{{"back arrow", middle(app.back_button->rect), Pointer::Hand},
                             {"paper", {1150, 560}, Pointer::Arrow},
                             {"reset", middle(app.reset_btn->msg_image_rect), Pointer::Hand},
@@ -84,7 +84,7 @@ TEST_F(PointerTest, StockResetOnlyWhileShown) {
     StockApp& app = *game.apps->stocks;
     open(app);
     s.quibbets = 5000;
-    m.pass();
+    run_pass(m);
     const SDL_Point reset = middle(app.reset_btn->msg_image_rect);
     s.quibbets = 10;
     check({{"hidden reset", reset, Pointer::Arrow}});
@@ -93,7 +93,7 @@ TEST_F(PointerTest, StockResetOnlyWhileShown) {
 TEST_F(PointerTest, Booster) {
     LikeSubHackApp& app = *game.apps->booster;
     open(app);
-    m.pass();
+    run_pass(m);
     const SDL_Point offer = middle(app.keyword_show->msg_image_rect);
     check({{"back arrow", middle(app.back_button->rect), Pointer::Hand},
            {"subscribers", middle(app.sub_button->rect), Pointer::Hand},
@@ -104,23 +104,23 @@ TEST_F(PointerTest, Booster) {
            {"keyword offer", offer, Pointer::Hand}});
     // Once bought, the keywords are only text.
     s.daily_keywords = true;
-    m.pass();
+    run_pass(m);
     SDL_WarpMouseInWindow(m.window, offer.x, offer.y);
-    m.pass();
+    run_pass(m);
     EXPECT_EQ(shown_pointer(), Pointer::Arrow);
 }
 
 TEST_F(PointerTest, ChannelListsThenPostForm) {
     DoZizeApp& app = *game.apps->channel;
     open(app);
-    m.pass();
+    run_pass(m);
     const SDL_Point post = middle(app.post_button->rect);
     check({{"back arrow", middle(app.back_button->rect), Pointer::Hand},
            {"post", post, Pointer::Hand},
            {"paper", {1150, 580}, Pointer::Arrow},
            {"text field, hidden", middle(app.video_text_input->rect), Pointer::Arrow}});
     app.posting = true;
-    m.pass();
+    run_pass(m);
     std::vector<Spot> spots{{"text field", middle(app.video_text_input->rect), Pointer::Hand},
                             {"submit", middle(app.submit_button->rect), Pointer::Hand},
                             {"paper", {1150, 580}, Pointer::Arrow},
@@ -151,7 +151,7 @@ protected:
         s.bear_feed_cost = 18992;
         s.quibbets = 20000;
         test::push_click(m.window, test::point_of(m, "bear"));
-        m.pass();
+        run_pass(m);
         ASSERT_FALSE(s.game_running);
     }
     // Each spot shown for one frame of the screen, then `leave` clicked.
@@ -166,7 +166,7 @@ protected:
                 if (k + 1 == spots.size()) test::push_click(m.window, p.x, p.y);
             });
         use_clock(&steps.clock);
-        m.end_round();
+        run_round_end(m);
         return seen;
     }
     static std::vector<Pointer> expected(const std::vector<Spot>& spots) {

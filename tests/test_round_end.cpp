@@ -14,7 +14,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include "screens/apps/dozize_app.h"
 #include "screens/apps/stock_app.h"
 #include "screens/game.h"
-#include "shell/main.h"
+#include "shell/desktop_host.h"
 #include "game_fixture.h"
 #include "places.h"
 #include "test_support.h"
@@ -42,17 +42,37 @@ protected:
         s.bear_feed_cost = 18992;
         s.quibbets = 20000;
         push_click(m.window, test::point_of(m, "bear"));
-        m.pass();
+        run_pass(m);
         ASSERT_FALSE(s.game_running);
     }
 };
+
+TEST_F(RoundEndTest, PlayComesBackOnABlackRightPaneUntilTheNextEvent) {
+    // The round ends with an app open: the menu is not drawn until the next event.
+    StockApp& market = *game.apps->stocks;
+    s.apps_open_this_run.push_back(market.app_name);
+    game.open_panel(market);
+    run_pass(m);
+    finish_round();
+    push_click(m.window, test::point_of(m, "skip"));
+    run_round_end(m);
+    run_pass(m);
+    settle_frame(m.surface);
+    const SDL_Point in_pane{middle(kAppPane).x, middle(kAppPane).y};
+    EXPECT_EQ(test::pixel(m.surface, in_pane.x, in_pane.y), kBlack) << "the sequence's black, not its last text";
+    EXPECT_EQ(test::pixel(m.surface, 600, kFrameHeight / 2 + 10), kBlack);
+    test::push_key(SDLK_LSHIFT);
+    run_pass(m);
+    settle_frame(m.surface);
+    EXPECT_NE(test::pixel(m.surface, in_pane.x, in_pane.y), kBlack) << "the menu, once an event came";
+}
 
 TEST_F(RoundEndTest, TheArrowStepsThroughTheTextsThenAwards) {
     finish_round();
     // Ten clicks in one batch advance ten texts.
     SDL_WarpMouseInWindow(m.window, test::point_of(m, "next").x, test::point_of(m, "next").y);
     for (int k = 0; k < 10; ++k) push_click(m.window, test::point_of(m, "next"));
-    m.end_round();
+    run_round_end(m);
     EXPECT_EQ(m.round_end->line_texts[7], "Get to 5 golden quibbets to REALLY win the game! (you have 1)");
     EXPECT_EQ(m.round_end->line_texts[8], "For all your efforts, we'll award you 5000 quibbets.");
     EXPECT_TRUE(s.game_running);
@@ -61,7 +81,7 @@ TEST_F(RoundEndTest, TheArrowStepsThroughTheTextsThenAwards) {
     EXPECT_EQ(s.quibbets, Num(5000));
     EXPECT_EQ(dir.read("data/users/user.json"),
               "[5000, 0, 0, 0, 0, 0, 1, 25, 0, 10, 1000, \"\", 0, false, 13, 1, 1, 5, 10]");
-    m.pass();
+    run_pass(m);
     EXPECT_EQ(m.game->left.bear_fed_counter->shown_text(), "Bear has been fed 0 times");
     EXPECT_EQ(m.game->left.bear_lvl_counter->shown_text(), "Level 0 Bear");
 }
@@ -73,7 +93,7 @@ TEST_F(RoundEndTest, SkipAwardsTheCountHeldAtTheStart) {
     push_click(m.window, 100, 100);     // outside "next" and "skip": nothing
     push_click(m.window, p.x, p.y, 3);  // other button: nothing
     push_click(m.window, p.x, p.y);
-    m.end_round();
+    run_round_end(m);
     EXPECT_EQ(m.round_end->line_texts[7], "Get to 5 golden quibbets to REALLY win the game! (you have 3)");
     EXPECT_EQ(m.round_end->line_texts[8], "For all your efforts, we'll award you 15000 quibbets.");
     EXPECT_EQ(s.golden_quibbets, 3);
@@ -86,7 +106,7 @@ TEST_F(RoundEndTest, TheFifthGoldenQuibbetShowsTheVictoryScreen) {
     // The count is saved as 0 on entry: the first frame already finds it there.
     push_click(m.window, 10, 10);    // outside the golden picture: nothing
     push_click(m.window, test::point_of(m, "golden quibbet"));  // on it: play resumes
-    m.end_round();
+    run_round_end(m);
     EXPECT_EQ(dir.read("data/users/user.json"),
               "[0, 0, 0, 0, 0, 0, 1, 25, 0, 10, 1000, \"\", 0, false, 13, 0, 1, 5, 10]");
     EXPECT_TRUE(s.game_running);
@@ -96,7 +116,7 @@ TEST_F(RoundEndTest, TheFifthGoldenQuibbetShowsTheVictoryScreen) {
     // The next round starts the golden count again.
     finish_round();
     push_click(m.window, test::point_of(m, "skip"));
-    m.end_round();
+    run_round_end(m);
     EXPECT_EQ(m.round_end->line_texts[7], "Get to 5 golden quibbets to REALLY win the game! (you have 1)");
 }
 
@@ -116,7 +136,7 @@ TEST_F(RoundEndTest, ClosingTheVictoryScreenEndsWithoutSaving) {
     use_clock(&clock);
     // Through the main loop, as the program runs it: the 110th feeding's
     // pass is over, so the loop goes straight to the round end.
-    const int status = m.run();
+    const int status = run_game(m);
     use_clock(&seams.clock);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(m.window, nullptr);
@@ -130,7 +150,7 @@ TEST_F(RoundEndTest, ClosingDuringTheSequenceStillPaysTheRound) {
     s.golden_quibbets = 1;
     finish_round();
     test::push_quit();
-    m.end_round();
+    run_round_end(m);
     EXPECT_EQ(m.exit_status, std::optional<int>(0)) << "the game did not end";
     EXPECT_EQ(dir.read("data/users/user.json"),
               "[10000, 0, 0, 0, 0, 0, 1, 25, 0, 10, 1000, \"\", 0, false, 13, 2, 1, 5, 10]");
@@ -141,7 +161,7 @@ TEST_F(RoundEndTest, BoughtAppsAndVideosCarryOverWithinTheRun) {
     s.apps_bought_this_round = {"DoZize"};
     finish_round();
     push_click(m.window, test::point_of(m, "skip"));
-    m.end_round();
+    run_round_end(m);
     EXPECT_TRUE(m.game->apps->channel->bought());
     EXPECT_EQ(dir.read("data/users/purchased_apps.json"), "[]");
 }
@@ -155,7 +175,7 @@ TEST_F(RoundEndTest, FiftyRoundsKeepMemoryFlat) {
         // begins again: its picture's middle, where its area will be.
         const SDL_Rect& gold = m.victory->gold_quibbet->rect;
         push_click(m.window, victory ? SDL_Point{gold.x + gold.w / 2, gold.y + gold.h / 2} : test::point_of(m, "skip"));
-        m.end_round();
+        run_round_end(m);
         ASSERT_TRUE(s.game_running);
         ASSERT_EQ(s.golden_quibbets, round % 5) << "round " << round;
         if (round == 10) after_warmup = allocated_bytes();
@@ -209,7 +229,7 @@ TEST_F(RoundEndTest, TheGoldenQuibbetShowsBesideTheTextsThatAwardIt) {
     film.step = [&](size_t) { push_click(m.window, test::point_of(m, "next")); };
     SDL_WarpMouseInWindow(m.window, test::point_of(m, "next").x, test::point_of(m, "next").y);
     use_clock(&film);
-    m.end_round();
+    run_round_end(m);
     use_clock(&seams.clock);
     ASSERT_EQ(film.frames.size(), 10u);
     const SDL_Rect pic = m.round_end->award_pic->rect;
@@ -272,7 +292,7 @@ TEST_F(RoundEndTest, TheVictoryScreenSparklesOnceThenIsStill) {
     };
     SDL_WarpMouseInWindow(m.window, 600, 300);
     use_clock(&film);
-    m.end_round();
+    run_round_end(m);
     use_clock(&seams.clock);
     ASSERT_EQ(film.shown, 120u);
     // A still picture is drawn again only as often as a click needs an answer (every 100 ms).
@@ -295,7 +315,7 @@ TEST_F(RoundEndTest, TheVictoryTextSitsOnACalmBandOfThePicture) {
     FilmClock film(seams.clock, m.surface);
     film.step = [&](size_t) { push_click(m.window, test::point_of(m, "golden quibbet")); };
     use_clock(&film);
-    m.end_round();
+    run_round_end(m);
     use_clock(&seams.clock);
     // The picture alone on black: nothing of it under the text's box or a few rows around it.
     SurfacePtr alone(SDL_CreateRGBSurfaceWithFormat(0, 1200, 600, 32, m.surface->format->format));

@@ -23,7 +23,7 @@
 #include "screens/apps/like_sub_hack_app.h"
 #include "screens/apps/stock_app.h"
 #include "screens/game.h"
-#include "shell/main.h"
+#include "shell/desktop_host.h"
 #include "platform/saves.h"
 #include "platform/paths.h"
 #include "places.h"
@@ -117,7 +117,7 @@ TEST_F(FailingStorageTest, EveryStepOfTheReplaceFailingKeepsTheOldFileAndTheGame
             poopsi.value_history = {{0, 150}, {0, 1}};
             poopsi.write_history();
             poopsi.write_history();
-            EXPECT_NO_THROW(m.pass()) << name << ": the game goes on";
+            EXPECT_NO_THROW(run_pass(m)) << name << ": the game goes on";
             const std::string told = testing::internal::GetCapturedStderr();
 
             if (step == Step::SyncFolder) {
@@ -151,7 +151,7 @@ TEST_F(FailingStorageTest, EveryStepOfTheReplaceFailingKeepsTheOldFileAndTheGame
             ops.failing = true;
             testing::internal::CaptureStderr();
             test::push_quit();
-            EXPECT_EQ(m.run(), 1) << name;
+            EXPECT_EQ(run_game(m), 1) << name;
             testing::internal::GetCapturedStderr();
             EXPECT_FALSE(m.exit_errors.empty()) << name;
         }
@@ -225,12 +225,12 @@ TEST_F(FailingStorageTest, WhileSavesFailASignNamesEachFileUntilItIsSavedAgain) 
         FailingOps ops;
         UseOps use(&ops);
         Main m;
-        m.pass();
+        run_pass(m);
         const SurfacePtr clean(SDL_DuplicateSurface(m.surface));
         testing::internal::CaptureStderr();
         c.fail(m, ops);
         // Past the red line's nine frames, the sign stays.
-        for (int k = 0; k < 20; ++k) m.pass();
+        for (int k = 0; k < 20; ++k) run_pass(m);
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(sign_lines(*m.game), c.named) << c.name;
         const SDL_Rect r = m.game->save_sign.rect;
@@ -242,7 +242,7 @@ TEST_F(FailingStorageTest, WhileSavesFailASignNamesEachFileUntilItIsSavedAgain) 
         // A save that works takes its file off the sign; with none left, the frame is as before.
         c.recover(ops);
         EXPECT_TRUE(m.save_progress()) << c.name;
-        m.pass();
+        run_pass(m);
         EXPECT_TRUE(sign_lines(*m.game).empty()) << c.name;
         EXPECT_TRUE(test::same_pixels(clean.get(), m.surface, {0, 0, m.surface->w, m.surface->h})) << c.name;
     }
@@ -268,7 +268,7 @@ TEST_F(FailingStorageTest, ASettingTheDiskRefusedIsWrittenByTheNextSaveAndByTheE
     const auto sound_saved = [](const test::GameDir& dir) { return Json::parse(dir.read(kPreferencesFile))["sound"]; };
     const auto press_m = [](Main& m) {
         test::push_key(SDLK_m, "m");
-        m.pass();
+        run_pass(m);
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -277,21 +277,21 @@ TEST_F(FailingStorageTest, ASettingTheDiskRefusedIsWrittenByTheNextSaveAndByTheE
             FailingOps ops;
             UseOps use(&ops);
             Main m;
-            m.pass();
+            run_pass(m);
             testing::internal::CaptureStderr();
             c.fail(ops);
             press_m(m);
             EXPECT_FALSE(m.prefs.sound_on);
-            m.pass();
+            run_pass(m);
             const std::vector<std::string> named = sign_lines(*m.game);
             EXPECT_NE(std::find(named.begin(), named.end(), "preferences.json"), named.end());
             c.recover(ops);
             if (by_exit) {
                 test::push_quit();
-                EXPECT_EQ(m.run(), 0);
+                EXPECT_EQ(run_game(m), 0);
             } else {
                 EXPECT_TRUE(m.save_progress());
-                m.pass();
+                run_pass(m);
                 EXPECT_TRUE(sign_lines(*m.game).empty());
             }
             testing::internal::GetCapturedStderr();
@@ -302,13 +302,13 @@ TEST_F(FailingStorageTest, ASettingTheDiskRefusedIsWrittenByTheNextSaveAndByTheE
     // Still refused at the exit: a failure status, and the box names the file.
     test::GameDir dir;
     Main m;
-    m.pass();
+    run_pass(m);
     testing::internal::CaptureStderr();
     fs::remove(kPreferencesFile);
     fs::create_directory(kPreferencesFile);
     press_m(m);
     test::push_quit();
-    EXPECT_EQ(m.run(), 1);
+    EXPECT_EQ(run_game(m), 1);
     testing::internal::GetCapturedStderr();
     ASSERT_EQ(m.exit_errors.size(), 1u);
     EXPECT_EQ(m.exit_errors[0].rfind("data/preferences.json: ", 0), 0u) << m.exit_errors[0];
@@ -321,7 +321,7 @@ TEST_F(FailingStorageTest, ADamagedSettingsFileThatCannotBeSetAsideIsToldOnceAnd
     dir.write(kPreferencesFile, "not json");
     testing::internal::CaptureStderr();
     Main m;
-    m.pass();
+    run_pass(m);
     const std::string stamp = [] {
         const std::time_t t = static_cast<std::time_t>(clock().now());
         std::tm local{};
@@ -333,9 +333,9 @@ TEST_F(FailingStorageTest, ADamagedSettingsFileThatCannotBeSetAsideIsToldOnceAnd
     const std::string name = std::string(kPreferencesFile) + ".damaged-" + stamp;
     for (int n = 1; n <= 1001; ++n) fs::create_directory(n == 1 ? name : name + "-" + std::to_string(n));
     test::push_key(SDLK_m, "m");
-    m.pass();
+    run_pass(m);
     EXPECT_FALSE(m.save_progress());
-    m.pass();
+    run_pass(m);
     const std::string told = testing::internal::GetCapturedStderr();
     EXPECT_EQ(count(told, "data/preferences.json: cannot be set aside"), 1u) << "once per failing stretch\n" << told;
     EXPECT_EQ(sign_lines(*m.game), (std::vector<std::string>{"Cannot save:", "preferences.json"}));
@@ -345,7 +345,7 @@ TEST_F(FailingStorageTest, ADamagedSettingsFileThatCannotBeSetAsideIsToldOnceAnd
     testing::internal::CaptureStderr();
     EXPECT_TRUE(m.save_progress());
     testing::internal::GetCapturedStderr();
-    m.pass();
+    run_pass(m);
     EXPECT_TRUE(sign_lines(*m.game).empty());
     EXPECT_EQ(dir.read(name), "not json");
     EXPECT_EQ(Json::parse(dir.read(kPreferencesFile))["sound"], false);
@@ -372,9 +372,9 @@ TEST_F(FailingStorageTest, TheSignOfFailingSavesCoversNothingAScreenDraws) {
         Main m;
         for (const char* place : clicks) {
             test::push_click(m.window, test::point_of(m, place));
-            m.pass();
+            run_pass(m);
         }
-        m.pass();
+        run_pass(m);
         const SurfacePtr without(SDL_DuplicateSurface(m.surface));
         m.game->menu.paper->draw_image();
         const SurfacePtr paper(SDL_DuplicateSurface(m.surface));
@@ -385,7 +385,7 @@ TEST_F(FailingStorageTest, TheSignOfFailingSavesCoversNothingAScreenDraws) {
         m.save_progress();
         m.game->apps->booster->pick_keywords();
         for (const auto& stock : m.game->apps->stocks->stocks) stock->write_history();
-        m.pass();
+        run_pass(m);
         testing::internal::GetCapturedStderr();
         ASSERT_EQ(sign_lines(*m.game).size(), 9u) << name;
         const SDL_Rect r = m.game->save_sign.rect;

@@ -13,7 +13,7 @@
 #include "screens/apps/like_sub_hack_app.h"
 #include "screens/game.h"
 #include "screens/settings_screen.h"
-#include "shell/main.h"
+#include "shell/desktop_host.h"
 #include "game_fixture.h"
 #include "places.h"
 #include "test_support.h"
@@ -30,18 +30,18 @@ protected:
     SettingsScreen& screen() { return *game.apps->settings_screen; }
     void click(SDL_Point p) {
         test::push_click(m.window, p.x, p.y);
-        m.pass();
+        run_pass(m);
     }
     void key(SDL_Keycode k, const std::string& text = "") {
         test::push_key(k, text);
-        m.pass();
+        run_pass(m);
     }
     // What the file holds now, read as the next start reads it.
     Preferences saved() { return Preferences(kPreferencesFile); }
 };
 
 TEST_F(SettingsScreenTest, TheGearOpensItAndTheArrowOrEscapeBringTheMenuBack) {
-    m.pass();
+    run_pass(m);
     SurfacePtr menu(SDL_DuplicateSurface(m.surface));
     const SDL_Point gear = middle(game.menu.gear->rect);
     // On the paper, clear of everything else the menu shows.
@@ -63,7 +63,7 @@ TEST_F(SettingsScreenTest, TheGearOpensItAndTheArrowOrEscapeBringTheMenuBack) {
         EXPECT_EQ(game.panel(), nullptr);
         // As after any app, the menu comes back with the next event.
         test::push_mouse_motion();
-        m.pass();
+        run_pass(m);
         EXPECT_TRUE(same_frame(menu.get(), m.surface)) << "the menu as it was";
     }
 }
@@ -124,7 +124,7 @@ TEST_F(SettingsScreenTest, WithoutASoundDeviceItSaysSoAndKeepsTheChoices) {
         seams.sounds.device = device;
         click(middle(game.menu.gear->rect));
         ASSERT_EQ(game.panel(), &screen());
-        m.pass();
+        run_pass(m);
         const TextBox& note = *screen().sound->no_device_note;
         EXPECT_EQ(note.msg, kNoSoundDevice);
         EXPECT_EQ(red_pixels(note.msg_image_rect) > 0, !device) << (device ? "a device" : "no device");
@@ -138,7 +138,7 @@ TEST_F(SettingsScreenTest, WithoutASoundDeviceItSaysSoAndKeepsTheChoices) {
 TEST_F(SettingsScreenTest, MMutesAnywhereButInAVideosText) {
     // The badge on the gear: red where the gear's face is orange.
     const SDL_Point badge = middle(game.menu.muted_badge->rect);
-    m.pass();
+    run_pass(m);
     const auto unmuted = test::pixel(m.surface, badge.x, badge.y);
     key(SDLK_m, "m");
     EXPECT_FALSE(m.prefs.sound_on);
@@ -166,7 +166,7 @@ TEST_F(SettingsScreenTest, MMutesAnywhereButInAVideosText) {
     channel.progress->apps_open_this_run.push_back(channel.app_name);
     game.show_panel(channel);
     channel.posting = true;
-    m.pass();
+    run_pass(m);
     click(middle(channel.video_text_input->rect));
     ASSERT_TRUE(channel.typing);
     key(SDLK_m, "m");
@@ -185,7 +185,7 @@ TEST_F(SettingsScreenTest, MMutesAnywhereButInAVideosText) {
     ASSERT_TRUE(channel.typing);
     key(SDLK_ESCAPE);
     game.show_panel(channel);
-    m.pass();
+    run_pass(m);
     ASSERT_FALSE(channel.posting);
     ASSERT_TRUE(channel.typing);
     key(SDLK_m, "m");
@@ -204,7 +204,7 @@ TEST_F(SettingsScreenTest, MMutesOnTheRoundEndScreens) {
     test::push_key(SDLK_m, "m");
     SDL_WarpMouseInWindow(m.window, m.round_end->skip_btn->msg_image_rect.x + 5, m.round_end->skip_btn->msg_image_rect.y + 5);
     test::push_click(m.window, m.round_end->skip_btn->msg_image_rect.x + 5, m.round_end->skip_btn->msg_image_rect.y + 5);
-    m.end_round();
+    run_round_end(m);
     EXPECT_FALSE(m.prefs.sound_on);
     EXPECT_FALSE(saved().sound_on);
 }
@@ -240,7 +240,7 @@ TEST_F(SettingsScreenTest, ReducedMotionShowsEveryFrameAsDrawn) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + (reduced ? ", reduced motion" : ", full motion"));
             c.setup();
-            m.pass();
+            run_pass(m);
             Film film(seams.clock);
             film.screen = m.surface;
             use_clock(&film.clock);
@@ -250,7 +250,7 @@ TEST_F(SettingsScreenTest, ReducedMotionShowsEveryFrameAsDrawn) {
                 SurfacePtr drawn(SDL_DuplicateSurface(m.surface));
                 film.frames.clear();
                 if (k == 0) test::push_click(m.window, test::point_of(m, c.place));
-                m.pass();
+                run_pass(m);
                 for (const auto& f : film.frames) {
                     ++shown;
                     moving += !test::same_pixels(f.get(), drawn.get(), {0, 0, 1200, 600});
@@ -289,7 +289,7 @@ TEST_F(SettingsScreenTest, ReducedMotionLeavesTheVictoryScreenStill) {
         };
         SDL_WarpMouseInWindow(m.window, 600, 300);
         use_clock(&hook);
-        m.end_round();
+        run_round_end(m);
         use_clock(&seams.clock);
         if (reduced) EXPECT_EQ(changed, 0);
         else EXPECT_GT(changed, 20);
@@ -318,7 +318,7 @@ TEST_F(SettingsScreenTest, TheHandShowsOverEveryControl) {
     };
     for (const Spot& spot : spots) {
         SDL_WarpMouseInWindow(m.window, spot.at.x, spot.at.y);
-        m.pass();
+        run_pass(m);
         EXPECT_EQ(shown_pointer(), spot.expected) << spot.what;
     }
 }

@@ -21,7 +21,7 @@
 #include "screens/apps/stock_app.h"
 #include "screens/game.h"
 #include "screens/settings_screen.h"
-#include "shell/main.h"
+#include "shell/desktop_host.h"
 #include "places.h"
 #include "test_support.h"
 
@@ -38,13 +38,13 @@ struct Played {
     Progress& s = m.progress;
     void click(SDL_Point p) {
         test::push_click(m.window, p.x, p.y);
-        m.pass();
+        run_pass(m);
     }
     void click(const char* place) { click(test::point_of(m, place)); }
     void open(App& app) {
         app.progress->apps_open_this_run.push_back(app.app_name);
         game.open_panel(app);
-        m.pass();  // lays the app's labels out
+        run_pass(m);  // lays the app's labels out
     }
     std::vector<Sound>& played() { return seams.sounds.played; }
 };
@@ -78,7 +78,7 @@ TEST(SoundRequests, EachActionAsksForItsOwnEffect) {
         p.open(channel);
         channel.posting = true;
         channel.typed_text = "bear";
-        p.m.pass();
+        run_pass(p.m);
         p.s.quibbets = Num(quibbets);
     };
     const std::vector<Action> actions{
@@ -147,7 +147,7 @@ TEST(SoundRequests, EachActionAsksForItsOwnEffect) {
         {"the settings opened", nullptr, [](Played& p) { p.click(middle(p.game.menu.gear->rect)); }, {}},
         {"the volume raised: a click to hear it", [](Played& p) { p.click(middle(p.game.menu.gear->rect)); },
          [](Played& p) { p.click(middle(p.game.apps->settings_screen->volume->up->rect)); }, {Sound::Click}},
-        {"M", nullptr, [](Played& p) { test::push_key(SDLK_m, "m"), p.m.pass(); }, {}},
+        {"M", nullptr, [](Played& p) { test::push_key(SDLK_m, "m"), run_pass(p.m); }, {}},
     };
     for (const Action& a : actions) {
         SCOPED_TRACE(a.what);
@@ -193,7 +193,7 @@ TEST(SoundRequests, TheRoundEndSoundsEachTextOnceAndTheVictoryOnce) {
         };
         SDL_WarpMouseInWindow(p.m.window, leave.x, leave.y);
         use_clock(&steps);
-        p.m.end_round();
+        run_round_end(p.m);
         use_clock(&p.seams.clock);
         ASSERT_TRUE(p.s.game_running);
         const Sound page = Sound::RoundEndPage, award = Sound::GoldenAward;
@@ -234,7 +234,7 @@ TEST(SoundRequests, TheAudioOpensAfterTheFirstFrameAtThePlayersVolume) {
         use_sound_output(&watch);
         EXPECT_EQ(watch.opens, 0) << "nothing opens the audio before the game runs";
         test::push_quit();
-        EXPECT_EQ(m.run(), 0);
+        EXPECT_EQ(run_game(m), 0);
         use_sound_output(&seams.sounds);
         EXPECT_EQ(watch.opens, 1);
         EXPECT_EQ(watch.volume_at_open, c.volume);

@@ -5,7 +5,7 @@
 #include "screens/apps/stock_app.h"
 #include "screens/game.h"
 #include "form/json_form.h"
-#include "shell/main.h"
+#include "shell/desktop_host.h"
 #include "test_support.h"
 
 namespace qc {
@@ -100,7 +100,7 @@ protected:
     }
     void click(SDL_Point p, int button = 1) {
         test::push_click(main_->window, p.x, p.y, button);
-        main_->pass();
+        run_pass(*main_);
     }
     void age_stocks() { seams.clock.t += 2.0; }
 };
@@ -108,7 +108,7 @@ protected:
 TEST_F(MarketTest, RowsAre85PixelsApart) {
     history(kCrapple, "[[-300], [4]]");
     start();
-    main_->pass();
+    run_pass(*main_);
     const char* names[] = {"Pingles: 0", "Poopsi: 0", "Abibos: 0", "Crapple: -300"};
     for (int k = 0; k < 4; ++k) {
         const int y = 80 + 85 * k;
@@ -140,7 +140,7 @@ TEST_F(MarketTest, BuyIsBlackFromExactlyThePrice) {
     for (const auto& c : cases) {
         history(c.row, c.history);
         start(c.quibbets);
-        main_->pass();
+        run_pass(*main_);
         TextBox& trade = *market().buy_stock_btns[c.row];
         EXPECT_EQ(trade.shown_text(), "Buy") << c.name;
         EXPECT_EQ(trade.text_color, c.affordable ? kBlack : kRed) << c.name;
@@ -165,7 +165,7 @@ TEST_F(MarketTest, BuyTurnsRedOnScreenWhenItsPriceIsOutOfReach) {
     // The same word in another colour: the drawn pixels must follow.
     history(kPoopsi, "[[500], [3]]");
     start("500");
-    main_->pass();
+    run_pass(*main_);
     const auto red_ink = [&] {
         const SDL_Rect r = market().buy_stock_btns[kPoopsi]->msg_image_rect;
         int n = 0;
@@ -178,7 +178,7 @@ TEST_F(MarketTest, BuyTurnsRedOnScreenWhenItsPriceIsOutOfReach) {
     };
     EXPECT_EQ(red_ink(), 0);
     stats().quibbets = 499;
-    main_->pass();
+    run_pass(*main_);
     EXPECT_EQ(market().buy_stock_btns[kPoopsi]->shown_text(), "Buy");
     EXPECT_GT(red_ink(), 20) << "the text turned red in name only";
 }
@@ -187,7 +187,7 @@ TEST_F(MarketTest, SecondBuyReplacesTheFirstWithoutRefund) {
     history(kPingles, "[[420], [9]]");
     history(kPoopsi, "[[500], [3]]");
     start("1000", "pingles", 300);
-    main_->pass();
+    run_pass(*main_);
     EXPECT_EQ(market().buy_stock_btns[kPingles]->shown_text(), "Sell") << "held from the saved game";
     EXPECT_EQ(market().get_stock_val(), 420);
     EXPECT_EQ(main_->game->left.pps_line_figure->shown_text(), "120 from stocks");
@@ -214,7 +214,7 @@ TEST_F(MarketTest, SellPaysTheCurrentValueWhateverItIs) {
     for (const auto& c : cases) {
         history(c.row, c.history);
         start(c.quibbets, kStockNames[c.row], 500);
-        main_->pass();
+        run_pass(*main_);
         click(middle(market().buy_stock_btns[c.row]->msg_image_rect));
         EXPECT_EQ(stats().quibbets.value(), c.quibbets_after) << kStockNames[c.row];
         EXPECT_EQ(stats().stock_buy_price, 0);
@@ -229,7 +229,7 @@ TEST_F(MarketTest, SellPaysTheCurrentValueWhateverItIs) {
 TEST_F(MarketTest, PaidResetZeroesEveryStockAndKeepsTheHolding) {
     for (int k = 0; k < 4; ++k) history(static_cast<Row>(k), "[[0, 800], [0, 1]]");
     start("999", "poopsi", 500);
-    main_->pass();
+    run_pass(*main_);
     const SDL_Point reset = middle(market().reset_btn->msg_image_rect);
     click(reset);
     EXPECT_EQ(stats().quibbets.value(), 999.0) << "one short: nothing happens";
@@ -255,12 +255,12 @@ TEST_F(MarketTest, ChanceLabelsPrintWholeOrReal) {
         const char *rise, *fall;
     } cases[] = {{"52.5%", "37.5%"}, {"55.0%", "35.0%"}};
     start();
-    main_->pass();
+    run_pass(*main_);
     EXPECT_EQ(market().rise_percents[kPoopsi]->shown_text(), "50%");
     EXPECT_EQ(market().fall_percents[kPoopsi]->shown_text(), "40%");
     for (const auto& c : cases) {
         stock(kPoopsi).influence_stock(2.5);
-        main_->pass();
+        run_pass(*main_);
         EXPECT_EQ(market().rise_percents[kPoopsi]->shown_text(), c.rise);
         EXPECT_EQ(market().fall_percents[kPoopsi]->shown_text(), c.fall);
         EXPECT_EQ(market().rise_percents[kPingles]->shown_text(), "50%") << "other rows keep theirs";
@@ -270,14 +270,14 @@ TEST_F(MarketTest, ChanceLabelsPrintWholeOrReal) {
 TEST_F(MarketTest, StocksStepOnlyWhileTheMarketIsOpen) {
     start();
     age_stocks();
-    main_->pass();
+    run_pass(*main_);
     for (const auto& s : market().stocks) EXPECT_EQ(s->step, 1) << s->name;
     main_->game->drop_panel();
-    main_->pass();
-    main_->pass();
+    run_pass(*main_);
+    run_pass(*main_);
     for (const auto& s : market().stocks) EXPECT_EQ(s->step, 1) << s->name;
     main_->game->show_panel(market());
-    main_->pass();
+    run_pass(*main_);
     for (const auto& s : market().stocks) EXPECT_EQ(s->step, 2) << s->name;
 }
 
@@ -294,7 +294,7 @@ TEST_F(MarketTest, ChartsRequestedBeforeAFrameOpenInRowOrder) {
     }
     EXPECT_TRUE(stock(kPingles).chart_wanted);
     EXPECT_TRUE(stock(kAbibos).chart_wanted);
-    main_->pass();
+    run_pass(*main_);
     EXPECT_EQ(answer.opened, (std::vector<std::string>{"pingles", "abibos"}));
     for (const auto& s : market().stocks) {
         EXPECT_FALSE(s->chart_wanted) << s->name;
@@ -330,7 +330,7 @@ TEST_F(MarketTest, SecondCloseClickOnAChartDoesNotEndTheGame) {
     ChartAnswer answer(main_->window, ChartAnswer::Mode::CloseChartTwice);
     click(middle(market().stock_btns[kPoopsi]->rect));
     ASSERT_EQ(answer.opened.size(), 1u);
-    EXPECT_NO_THROW(main_->pass());
+    EXPECT_NO_THROW(run_pass(*main_));
     EXPECT_NE(main_->window, nullptr);
 }
 
@@ -349,9 +349,9 @@ TEST_F(MarketTest, ClosingTheGameWindowDuringAChartClosesItSavesAndEnds) {
 TEST_F(MarketTest, OnlyLeftClicksAndTheBackArrowCount) {
     history(kPoopsi, "[[500], [3]]");
     start("1000");
-    main_->pass();
+    run_pass(*main_);
     test::push_key(SDLK_ESCAPE);
-    main_->pass();
+    run_pass(*main_);
     EXPECT_TRUE(market().is_open()) << "Escape does nothing here";
     click(middle(market().buy_stock_btns[kPoopsi]->msg_image_rect), 3);
     EXPECT_EQ(market().selected_stock, "");

@@ -13,7 +13,7 @@
 #include "platform/gamepad.h"
 #include "screens/apps/dozize_app.h"
 #include "screens/game.h"
-#include "shell/main.h"
+#include "shell/desktop_host.h"
 
 namespace fs = std::filesystem;
 
@@ -261,9 +261,9 @@ DoZizeApp& open_posting_form(Main& main) {
     DoZizeApp& channel = *main.game->apps->channel;
     channel.progress->apps_open_this_run.push_back(channel.app_name);
     main.game->open_panel(channel);
-    main.pass();
+    run_pass(main);
     push_click(main.window, area_centre(channel.hit_areas(), "post"));
-    main.pass();
+    run_pass(main);
     return channel;
 }
 

@@ -73,7 +73,7 @@ protected:
     // income of a pass is the pps the pass before left).
     void still_pass() {
         s.pps = 0;
-        m.pass();
+        run_pass(m);
     }
 
     void resize(SDL_Point size) {
@@ -137,7 +137,7 @@ TEST_F(TextAtEveryScale, EveryTextOfTheMainScreenIsDrawnWhole) {
     s.pps = 0;  // the count stays while a text is left out
     s.level = 10;
     s.bear_feed_cost = 18992;
-    m.pass();
+    run_pass(m);
     for (const SDL_Point size : kSizes) {
         SCOPED_TRACE(size_name(size));
         resize(size);
@@ -152,7 +152,7 @@ TEST_F(TextAtEveryScale, EveryPageOfTheRoundEndIsDrawnWhole) {
     s.bear_feed_cost = 18992;
     s.quibbets = 20000;
     test::push_click(m.window, test::point_of(m, "bear"));
-    m.pass();
+    run_pass(m);
     ASSERT_FALSE(s.game_running);
     RoundEnd& end = *m.round_end;
     for (const SDL_Point size : kSizes) {
@@ -222,8 +222,8 @@ class FailedDrawingOnAScaledWindow : public test::GameFixture {};
 
 TEST_F(FailedDrawingOnAScaledWindow, TheFrameAndItsSharpPictureEachNameWhatTheyLeaveOut) {
     SDL_SetWindowSize(m.window, 2400, 1200);
-    m.pass();
-    m.pass();
+    run_pass(m);
+    run_pass(m);
     ASSERT_NE(sharp_picture_of(m.surface), nullptr);
     // Locked, the picture and its version at the window's scale: SDL draws neither.
     const auto locked = [](int w, int h) {
@@ -237,7 +237,7 @@ TEST_F(FailedDrawingOnAScaledWindow, TheFrameAndItsSharpPictureEachNameWhatTheyL
     testing::internal::CaptureStderr();
     for (int k = 0; k < 3; ++k) {
         blit(picture.get(), nullptr, m.surface, {5, 5, 0, 0});
-        m.pass();
+        run_pass(m);
     }
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(lines_naming(said, "17x9"), 1) << said;

@@ -23,7 +23,7 @@
 #include "screens/apps/stock_app.h"
 #include "screens/chart_screen.h"
 #include "screens/game.h"
-#include "shell/main.h"
+#include "shell/desktop_host.h"
 #include "places.h"
 #include "test_support.h"
 #include "view/box_gui.h"
@@ -497,8 +497,8 @@ protected:
     // the second draws a whole frame at its scale.
     void resize(int w, int h) {
         SDL_SetWindowSize(m.window, w, h);
-        m.pass();
-        m.pass();
+        run_pass(m);
+        run_pass(m);
     }
     // A click at the window point that shows frame point (fx, fy). Below 1x
     // not every frame pixel is shown: then the nearest one shown, stepping by (dx, dy).
@@ -513,7 +513,7 @@ protected:
             o = frame_to_output(shown, {fx, fy, 1, 1}, kW, kH);
         }
         test::push_click(m.window, o.x + o.w / 2, o.y + o.h / 2);
-        m.pass();
+        run_pass(m);
     }
 };
 
@@ -539,7 +539,7 @@ TEST_F(ScaledWindow, ClicksReachWhatTheFrameShowsThereAndNothingOnABar) {
             const long long fed = s.t_bear_fed;
             const double q_before = s.quibbets.value();
             test::push_click(m.window, shown.x > 0 ? shown.x - 1 : 5, shown.y > 0 ? shown.y - 1 : 5);
-            m.pass();
+            run_pass(m);
             EXPECT_EQ(mouse_position().x, -1);
             EXPECT_EQ(s.quibbets.value(), q_before);
             EXPECT_EQ(s.t_bear_fed, fed);
@@ -548,7 +548,7 @@ TEST_F(ScaledWindow, ClicksReachWhatTheFrameShowsThereAndNothingOnABar) {
 }
 
 TEST_F(ScaledWindow, AtOneToOneTheWindowShowsTheFrameAsDrawn) {
-    m.pass();
+    run_pass(m);
     SDL_Surface* out = SDL_GetWindowSurface(m.window);
     ASSERT_EQ(out->w, kW);
     EXPECT_TRUE(test::same_pixels(out, m.surface, {0, 0, kW, kH}));
@@ -681,16 +681,16 @@ TEST_F(ScaledWindow, AFrameDrawnAgainOnlyWhereItChangedIsTheFrameDrawnWhole) {
          {SDL_Point{2400, 1200}, SDL_Point{1000, 500}, SDL_Point{3840, 2160}, SDL_Point{kW, kH}}) {
         SCOPED_TRACE(size.x);
         resize(size.x, size.y);
-        m.pass();
+        run_pass(m);
         const std::vector<Uint32> before = qc::test::pixels_of(SDL_GetWindowSurface(m.window));
         s.quibbets = s.quibbets.value() + 12345;  // the counter changes, nothing else
-        m.pass();
+        run_pass(m);
         const std::vector<Uint32> changed = qc::test::pixels_of(SDL_GetWindowSurface(m.window));
         const std::vector<Uint32> frame = qc::test::pixels_of(m.surface);
         EXPECT_NE(changed, before);
         // The same state, every drawing done again.
         forget_what_is_drawn(m.surface);
-        m.pass();
+        run_pass(m);
         EXPECT_EQ(qc::test::pixels_of(SDL_GetWindowSurface(m.window)), changed);
         EXPECT_EQ(qc::test::pixels_of(m.surface), frame);
     }
@@ -703,7 +703,7 @@ TEST_F(ScaledWindow, BetweenTwoSameFramesAnExposeOrAResizeStillShowsTheWholePict
     for (const Step step : {Step{{2400, 1200}, {2400, 1400}}, Step{{kW, kH}, {1500, 900}}, Step{{1500, 900}, {kW, kH}}}) {
         SCOPED_TRACE(std::to_string(step.from.x) + " to " + std::to_string(step.to.x));
         resize(step.from.x, step.from.y);
-        m.pass();  // the same frame again
+        run_pass(m);  // the same frame again
         SDL_Surface* out = SDL_GetWindowSurface(m.window);
         const std::vector<Uint32> shown = qc::test::pixels_of(out);
         if (step.from.x == kW) {
@@ -713,16 +713,16 @@ TEST_F(ScaledWindow, BetweenTwoSameFramesAnExposeOrAResizeStillShowsTheWholePict
             // picture itself, and is sent as it is.)
             SDL_FillRect(out, nullptr, SDL_MapRGB(out->format, 1, 2, 3));
             test::push_expose(m.window);
-            m.pass();
+            run_pass(m);
             EXPECT_EQ(qc::test::pixels_of(SDL_GetWindowSurface(m.window)), shown);
         }
         // Resized between two frames with nothing new in them: the picture at the new size is whole.
         SDL_SetWindowSize(m.window, step.to.x, step.to.y);
-        m.pass();
-        m.pass();
+        run_pass(m);
+        run_pass(m);
         const std::vector<Uint32> resized = qc::test::pixels_of(SDL_GetWindowSurface(m.window));
         forget_what_is_drawn(m.surface);
-        m.pass();
+        run_pass(m);
         const std::vector<Uint32> whole = qc::test::pixels_of(SDL_GetWindowSurface(m.window));
         ASSERT_EQ(whole.size(), resized.size());
         const auto differs = std::mismatch(whole.begin(), whole.end(), resized.begin()).first - whole.begin();
@@ -734,7 +734,7 @@ TEST_F(ScaledWindow, BetweenTwoSameFramesAnExposeOrAResizeStillShowsTheWholePict
 TEST_F(ScaledWindow, AHiddenWindowDrawsNothingWhileIncomeGoesOn) {
     resize(2400, 1200);
     s.level = 4;  // 20 quibbets a second: 2 a pass, from the next pass on
-    m.pass();
+    run_pass(m);
     SDL_Surface* out = SDL_GetWindowSurface(m.window);
     SDL_FillRect(out, nullptr, SDL_MapRGB(out->format, 1, 2, 3));
     // Hidden (the dummy driver has no minimising; a minimised window takes the same way).
@@ -742,14 +742,14 @@ TEST_F(ScaledWindow, AHiddenWindowDrawsNothingWhileIncomeGoesOn) {
     // The frame the widgets draw on is not drawn either (the counter would change on it).
     SDL_FillRect(m.surface, nullptr, SDL_MapRGB(m.surface->format, 4, 5, 6));
     const double before = s.quibbets.value();
-    for (int k = 0; k < 10; ++k) m.pass();
+    for (int k = 0; k < 10; ++k) run_pass(m);
     EXPECT_EQ(s.quibbets.value(), before + 20);
     EXPECT_EQ(test::pixel(out, 1200, 600), (std::array<int, 3>{1, 2, 3})) << "nothing presented";
     for (const SDL_Point p : {SDL_Point{0, 0}, test::point_of(m, "quibbet"), SDL_Point{kW - 1, kH - 1}})
         EXPECT_EQ(test::pixel(m.surface, p.x, p.y), (std::array<int, 3>{4, 5, 6})) << "drawn at " << p.x << "," << p.y;
     EXPECT_EQ(sharp_picture_of(m.surface), nullptr);
     SDL_ShowWindow(m.window);
-    m.pass();
+    run_pass(m);
     EXPECT_NE(test::pixel(SDL_GetWindowSurface(m.window), 1200, 600), (std::array<int, 3>{1, 2, 3}));
 }
 
@@ -758,36 +758,36 @@ TEST_F(ScaledWindow, AnUnchangedFrameIsNotSentAgainUntilTheWindowIsExposed) {
     {
         const SDL_Point size{kW, kH};
         // The first frame keeps no copy to match against: the second is sent whatever it holds.
-        m.pass();
-        m.pass();
+        run_pass(m);
+        run_pass(m);
         SDL_Surface* out = SDL_GetWindowSurface(m.window);
         const auto shown = test::pixel(out, size.x / 2, size.y / 2);
         // What a window system lost: the picture it holds is not the frame any more.
         SDL_FillRect(out, nullptr, SDL_MapRGB(out->format, 1, 2, 3));
-        m.pass();
+        run_pass(m);
         EXPECT_EQ(test::pixel(out, size.x / 2, size.y / 2), (std::array<int, 3>{1, 2, 3})) << "sent again";
         test::push_expose(m.window);
-        m.pass();
+        run_pass(m);
         EXPECT_EQ(test::pixel(out, size.x / 2, size.y / 2), shown) << "not sent when exposed";
     }
 }
 
 TEST_F(ScaledWindow, AltEnterGoesFullscreenAndBackToTheSizeItHad) {
     SDL_SetWindowSize(m.window, 900, 450);
-    m.pass();
+    run_pass(m);
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.keysym.sym = SDLK_RETURN;
     e.key.keysym.mod = KMOD_LALT;
     e.key.windowID = SDL_GetWindowID(m.window);
     SDL_PushEvent(&e);
-    m.pass();
+    run_pass(m);
     EXPECT_NE(SDL_GetWindowFlags(m.window) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
     EXPECT_TRUE(game_window_placement().fullscreen);
     // F11 is still the key that saves and quits; Alt+Enter never reached the game.
     EXPECT_TRUE(s.game_running);
     SDL_PushEvent(&e);
-    m.pass();
+    run_pass(m);
     EXPECT_EQ(SDL_GetWindowFlags(m.window) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
     int w = 0, h = 0;
     SDL_GetWindowSize(m.window, &w, &h);
@@ -846,12 +846,12 @@ TEST_F(ScaledWindow, ANewWindowSurfaceAtTheOldOnesAddressAndShownSizeIsDrawnOn) 
     {
         ReusedSurfaceBlocks reuse;
         SDL_SetWindowSize(m.window, 1920, 1080);
-        m.pass();
+        run_pass(m);
     }
     SDL_Surface* out = SDL_GetWindowSurface(m.window);
     ASSERT_EQ(out, before) << "the surface was to come at the old one's address";
     ASSERT_EQ(out->h, 1080);
-    m.pass();
+    run_pass(m);
     // The frame is drawn into the surface shown (not into the freed pixels): the left pane where the frame has it.
     const SDL_Point pane = output_of(m.window, 395, 5);
     EXPECT_EQ(test::pixel(out, pane.x, pane.y), kPaneColor);
@@ -901,17 +901,17 @@ TEST_F(ScaledWindow, TheBlackRoundEndHasBlackBarsAndTheGameItsCreamOnes) {
     s.quibbets = 20000;
     const SDL_Point bear = test::point_of(m, "bear");
     test::push_click(m.window, output_of(m.window, bear.x, bear.y));
-    m.pass();
+    run_pass(m);
     ASSERT_FALSE(s.game_running);
-    m.turn();
-    m.turn();
+    run_turn(m);
+    run_turn(m);
     out = SDL_GetWindowSurface(m.window);
     EXPECT_EQ(test::pixel(out, 600, 40), kBlack);
     EXPECT_EQ(test::pixel(out, 600, 760), kBlack);
     const SDL_Point skip = test::point_of(m, "skip");
     test::push_click(m.window, output_of(m.window, skip.x, skip.y));
-    m.end_round();
-    m.pass();
+    run_round_end(m);
+    run_pass(m);
     EXPECT_EQ(test::pixel(SDL_GetWindowSurface(m.window), 600, 40), kBarColor) << "back to the game's bars";
 }
 
@@ -925,7 +925,7 @@ TEST_F(ScaledWindow, AChartOpensAtTheGamesScaleAndTheHeldGameRepaintsWhenUncover
         resize(c.w, c.h);
         Stock& stock = *game.apps->stocks->stocks.front();
         m.open(std::make_unique<ChartScreen>(&m, stock, std::nullopt));
-        m.turn();  // the game's turn, then the chart on top
+        run_turn(m);  // the game's turn, then the chart on top
         SDL_Window* chart = nullptr;
         for (Uint32 id = 1; id < 64 && !chart; ++id)
             if (SDL_Window* w = SDL_GetWindowFromID(id); w && w != m.window) chart = w;
@@ -938,7 +938,7 @@ TEST_F(ScaledWindow, AChartOpensAtTheGamesScaleAndTheHeldGameRepaintsWhenUncover
         // The chart moved away: the window system asks the game window for
         // what it uncovered. The held frame is sent again (the dummy driver
         // keeps each frame sent as a file), the game not advanced.
-        m.turn();
+        run_turn(m);
         const double quibbets = s.quibbets.value();
         const std::string sent = "SDL_window" + std::to_string(SDL_GetWindowID(m.window)) + "-";
         const auto frames_sent = [&] {
@@ -949,7 +949,7 @@ TEST_F(ScaledWindow, AChartOpensAtTheGamesScaleAndTheHeldGameRepaintsWhenUncover
         };
         test::push_expose(m.window);
         setenv("SDL_VIDEO_DUMMY_SAVE_FRAMES", "1", 1);
-        m.turn();
+        run_turn(m);
         unsetenv("SDL_VIDEO_DUMMY_SAVE_FRAMES");
         const std::vector<std::string> files = frames_sent();
         ASSERT_EQ(files.size(), 1u) << "the game window's picture was not sent again";
@@ -964,7 +964,7 @@ TEST_F(ScaledWindow, AChartOpensAtTheGamesScaleAndTheHeldGameRepaintsWhenUncover
         close.window.event = SDL_WINDOWEVENT_CLOSE;
         close.window.windowID = chart_id;
         SDL_PushEvent(&close);
-        m.pass();
+        run_pass(m);
         ASSERT_EQ(SDL_GetWindowFromID(chart_id), nullptr);
     }
 }
@@ -976,9 +976,9 @@ TEST(WindowRemembered, TheNextStartOpensAsTheLastOneEnded) {
         Main m;
         SDL_SetWindowSize(m.window, 900, 450);
         SDL_SetWindowPosition(m.window, 30, 40);
-        m.pass();
+        run_pass(m);
         m.request_exit();
-        m.pass();
+        run_pass(m);
         EXPECT_EQ(m.exit_status, std::optional<int>(0));
     }
     const Preferences p(kPreferencesFile);

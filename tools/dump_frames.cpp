@@ -15,7 +15,7 @@
 
 #include "game_folder.h"
 #include "test_support.h"
-#include "shell/main.h"
+#include "shell/desktop_host.h"
 #include "screens/game.h"
 #include "screens/apps/stock_app.h"
 #include "view/stock_chart.h"
@@ -50,7 +50,7 @@ struct Run {
     }
     void click(int x, int y) {
         test::push_click(m->window, x, y);
-        m->pass();
+        run_pass(*m);
     }
 };
 
@@ -59,12 +59,12 @@ const char* kAllApps = R"(["DoZize", "Sub and Like Hack", "Stock Market"])";
 void screens() {
     {
         Run r(stats(0, 0, 0));
-        r.m->pass();
+        run_pass(*r.m);
         dump(r.m->surface, "menu");
     }
     {
         Run r(stats(48250, 57, 5, 12, 0, 212), R"(["DoZize"])");
-        r.m->pass();
+        run_pass(*r.m);
         dump(r.m->surface, "level5");
     }
     {
@@ -79,7 +79,7 @@ void screens() {
         r.seams.clock.t += 0;
         r.click(900, 150);
         r.seams.clock.t += 2.5;
-        for (int k = 0; k < 6; ++k) r.m->pass();
+        for (int k = 0; k < 6; ++k) run_pass(*r.m);
         r.click(650, 205);
         dump(r.m->surface, "market");
     }
@@ -90,13 +90,13 @@ void screens() {
         r.click(640, 150);
         r.click(640, 312);
         for (char c : std::string("best poop bear quibbet ever")) test::push_key(static_cast<SDL_Keycode>(c), {c});
-        r.m->pass();
+        run_pass(*r.m);
         dump(r.m->surface, "posting");
         r.click(480, 372);
         dump(r.m->surface, "video");
-        for (int k = 0; k < 30; ++k) r.m->pass();  // audience ticks
+        for (int k = 0; k < 30; ++k) run_pass(*r.m);  // audience ticks
         test::push_quit();
-        r.m->run();
+        run_game(*r.m);
         for (const char* f : {"data/users/user.json", "data/users/purchased_apps.json", "data/videos.json",
                               "data/keywords.json", "data/stocks/poopsi.json"}) {
             const fs::path to = out_dir / ("save-" + fs::path(f).filename().string());
@@ -119,7 +119,7 @@ void screens() {
             else test::push_click(r.m->window, 1125, 505);
         };
         test::push_click(r.m->window, 600, 540);
-        r.m->end_round();
+        run_round_end(*r.m);
         if (std::string(name) == "round_end") {
             for (const auto& e : {"data/users/user.json", "data/videos.json"})
                 fs::copy_file(r.dir.path() / e, out_dir / ("round-" + fs::path(e).filename().string()),

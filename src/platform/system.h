@@ -33,7 +33,7 @@ struct Clock {
     virtual ~Clock() = default;
     virtual double now() = 0;           // wall clock, seconds since the epoch
     virtual int day_of_month() = 0;     // 1..31, local calendar
-    virtual void sleep_ms(int ms) = 0;  // the main loop's pause
+    virtual void sleep_ms(int ms) = 0;  // the host's sleep until the next turn is due
 };
 Clock& clock();
 void use_clock(Clock* c);  // nullptr restores the system clock

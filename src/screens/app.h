@@ -37,6 +37,9 @@ struct App : Screen {
     // The figure the app adds to the left pane ("120 from stocks"), or none.
     // The pane follows it while the app is open; closed, it keeps what it showed last.
     virtual std::optional<std::string> pane_figure() const { return std::nullopt; }
+    // What the app holds that a frame must leave alone, as text: a debug
+    // build compares it before and after every frame.
+    virtual std::string kept_state() const { return {}; }
     // Whether the player may open it without paying: the model's word (Progress::app_open).
     bool bought() const { return progress->app_open(app_name); }
     // Whether the main screen shows this app now.

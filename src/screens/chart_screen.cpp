@@ -12,7 +12,7 @@ ChartScreen::ChartScreen(Shell* owner, Stock& charted, std::optional<long long> 
 
 ChartScreen::~ChartScreen() { stock.chart_wanted = false; }
 
-void ChartScreen::read_own_events() {
+void ChartScreen::step() {
     switch (graph.turn()) {
         case StockChart::Outcome::Open: break;
         case StockChart::Outcome::Closed: shell->close(*this); break;

@@ -18,9 +18,10 @@ struct ChartScreen final : Screen {
     ~ChartScreen() override;
 
     void handle(const Event&) override {}
-    bool reads_own_events() const override { return true; }
-    void read_own_events() override;
-    bool draw() override { return false; }  // its own window shows each frame
+    // Its window's events, read in its step, which draws the chart's frame when due.
+    bool own_window() const override { return true; }
+    void step() override;
+    bool draw() const override { return false; }  // its own window shows each frame
     int pause_after_frame_ms() const override { return graph.wait_ms(); }
 
     Shell* shell;

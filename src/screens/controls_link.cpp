@@ -28,6 +28,6 @@ HitArea ControlsLink::area() {
             }};
 }
 
-void ControlsLink::draw() { button->draw_box(); }
+void ControlsLink::draw() const { button->draw_box(); }
 
 }  // namespace qc

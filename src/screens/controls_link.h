@@ -17,7 +17,7 @@ struct ControlsLink {
 
     // The button's click area, "controls".
     HitArea area();
-    void draw();
+    void draw() const;
 
     Screen& settings_screen;
     std::unique_ptr<TextBox> button;

@@ -82,7 +82,7 @@ void ControlsScreen::close() {
     if (Screen* shown_in = holder()) shown_in->show_panel(settings_screen);
 }
 
-bool ControlsScreen::draw() {
+void ControlsScreen::step() {
     // The pad's words follow the pad in use: one plugged in now is named at once.
     const PadWords words = pad_words(pad_kind());
     pad_note->prep_msg("(" + words.pad + ")");
@@ -90,7 +90,9 @@ bool ControlsScreen::draw() {
     pad_back.name->prep_msg(words.back);
     pad_start.name->prep_msg(words.start);
     pad_quit.name->prep_msg(words.quit);
+}
 
+bool ControlsScreen::draw() const {
     paper->draw_image();
     keys_heading->draw_box();
     for (const Row& r : key_rows) {

@@ -25,7 +25,9 @@ struct ControlsScreen final : App {
     ControlsScreen(Shell* shell, Screen& back_to);
 
     void handle(const Event& event) override;
-    bool draw() override;
+    // The pad's words, as the pad in use labels its buttons.
+    void step() override;
+    bool draw() const override;
     // Back to the settings, shown again where the view was.
     void close() override;
 

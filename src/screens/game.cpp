@@ -1,5 +1,7 @@
 #include "screens/game.h"
 
+#include <algorithm>
+
 #include "platform/system.h"
 #include "screens/sound_choice.h"
 #include "model/rules.h"
@@ -15,7 +17,7 @@ Game::Game(Shell* main)
       last_audience_step(clock().now()),
       algo(std::make_unique<Algorithm>(progress)),
       red_message(main),
-      left(main, *this, red_message, apps->apps),
+      left(main, *this, last_frame, red_message, apps->apps),
       menu(main, *this, *apps, red_message),
       save_sign(main) {}
 
@@ -47,12 +49,13 @@ void Game::step_left_pane() {
     left.update_counters();
 }
 
-bool Game::draw() {
+bool Game::draw() const {
     // Idle, a frame is mostly the last one again: only what differs is drawn.
     FrameDrawing drawing(shell->surface);
     left.draw();
     if (Screen* open = panel()) open->draw();
     else if (menu.no_panel_open) menu.draw();
+    else if (right_pane_blank) fill_rect(shell->surface, &kAppPane, kBlack);
     // else: the right pane keeps the previous frame's picture until the next event.
     save_sign.draw();
     red_message.draw();
@@ -63,12 +66,9 @@ bool Game::draw() {
     return true;
 }
 
-bool Game::effects_running(double now) const {
-    return (panel() && panel()->effects_running(now)) || moving_effects(now);
-}
-
-void Game::begin_effects() {
-    if (!last_frame.valid) last_frame.keep(shell->surface);
+Effects Game::effects(double now) const {
+    const Effects own = left.moving_effects(now) ? Effects::Moving : Effects::None;
+    return panel() ? std::max(own, panel()->effects(now)) : own;
 }
 
 void Game::stop_effects() {
@@ -76,7 +76,14 @@ void Game::stop_effects() {
     last_frame.drop();
 }
 
-void Game::draw_effect_frame(double now) {
+void Game::step_effects(double now) {
+    // An effect that began without a click (the caret) is drawn over the frame the player sees now.
+    if (!last_frame.valid) last_frame.keep(shell->surface);
+    left.drop_finished_floaters(now);
+    if (Screen* open = panel()) open->step_effects(now);
+}
+
+void Game::draw_effect_frame(double now) const {
     SDL_Surface* screen = shell->surface;
     const PaneMotion motion = left.motion_at(now);
     const SDL_Rect left_pane = kLeftPane, app_pane = kAppPane;
@@ -112,6 +119,7 @@ void Game::waited() { progress->earn(static_cast<double>(progress->pps) / 10.0);
 // ---------------------------------------------------------------- input
 
 void Game::handle(const Event& event) {
+    right_pane_blank = false;
     if (event.kind == EventKind::Quit) {
         shell->request_exit();
         return;
@@ -158,11 +166,6 @@ HitAreas Game::hit_areas() {
             areas.push_back(std::move(area));
         }
     return areas;
-}
-
-bool Game::takes_click_at(SDL_Point p) {
-    Screen* open = panel();
-    return area_at(hit_areas(!open), p) || (open && open->takes_click_at(p));
 }
 
 void Game::check_keydown(const Event& event) {

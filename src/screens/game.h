@@ -31,7 +31,7 @@ struct Game final : Screen {
     void step() override;
     // Held while the open app's step waits for a screen opened by it (a stock's chart).
     bool step_held() const override { return panel() && panel()->step_held(); }
-    bool draw() override;
+    bool draw() const override;
     void display_error(const std::string& message) { red_message.show(message); }
     void audience_step();  // once a second: maybe one view of a random video
     // The pass waits 100 ms before each frame, and what the wait earns.
@@ -44,9 +44,6 @@ struct Game final : Screen {
     // Opens an app (or the settings) as the right pane's panel.
     void open_panel(Screen& app) { menu.open(app); }
 
-    // Whether a left click at `p` would do something now: the left pane's
-    // quibbet and bear, and the open panel or the menu.
-    bool takes_click_at(SDL_Point p) override;
     // The places that take a left click: with `with_menu` the menu's Help,
     // icons and gear, then the left pane's quibbet and bear. A click at `at` runs them.
     HitAreas hit_areas(bool with_menu, SDL_Point at = {0, 0});
@@ -60,18 +57,21 @@ struct Game final : Screen {
     }
 
     // ---- game feel: effects shown only in the extra frames of the wait ----
-    // Whether any effect still moves at `now`.
-    bool effects_running(double now) const override;
-    // Whether one of them moves (and needs frames within the wait).
-    bool moving_effects(double now) const override { return left.moving_effects(now); }
-    // The first effect of a wait is drawn over the frame the player sees now.
-    void begin_effects() override;
+    // The left pane's moving effects, and the open panel's (a caret).
+    Effects effects(double now) const override;
+    // The "+N" that are over go before each effect frame.
+    void step_effects(double now) override;
     // Draws one effect frame over the kept copy of the last frame.
-    void draw_effect_frame(double now) override;
+    void draw_effect_frame(double now) const override;
     // Drops every effect (the round end leaves the main screen).
     void stop_effects();
 
-    KeptFrame last_frame;  // the last frame the game drew, as shown
+    // The last frame the game drew, as shown: a copy of the frame its draw keeps.
+    mutable KeptFrame last_frame;
+    // The play that comes back after the round-end sequence begins on a
+    // black window, as the sequence did: the right pane stays black until
+    // the menu or an app is drawn there.
+    bool right_pane_blank = false;
 
     Shell* shell;
     std::unique_ptr<Apps> apps;

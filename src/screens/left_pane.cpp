@@ -70,8 +70,8 @@ void share_line(TextBox& first, const std::string& first_text, TextBox& second, 
     second.prep_msg(second_text);
 }
 
-LeftPane::LeftPane(Shell* main, Screen& on, RedMessage& red, const std::vector<App*>& apps)
-    : shell(main), holder(on), message(red), progress(&main->progress) {
+LeftPane::LeftPane(Shell* main, Screen& on, KeptFrame& shown, RedMessage& red, const std::vector<App*>& apps)
+    : shell(main), holder(on), last_frame(shown), message(red), progress(&main->progress) {
     quibbet_button =
         std::make_unique<ImageBox>(shell, picture_path("quibbet"), SDL_Rect{0, 0, kLeftPaneWidth, kHalf});
     bear_button = std::make_unique<ImageBox>(shell, bear_picture(progress->level),
@@ -218,9 +218,13 @@ HitAreas LeftPane::hit_areas(SDL_Point at) {
     return areas;
 }
 
+void LeftPane::keep_shown_frame() {
+    if (!last_frame.valid) last_frame.keep(shell->surface);
+}
+
 void LeftPane::click_feedback(long long amount, SDL_Point at) {
     if (shell->prefs.reduced_motion) return;
-    holder.begin_effects();
+    keep_shown_frame();
     const double now = clock().now();
     squash_start = now;
     std::string text = std::to_string(amount);
@@ -247,7 +251,7 @@ void LeftPane::bear_clicked() {
     // Reduced motion: the frame as it is drawn, without the bounce and the glow.
     if (shell->prefs.reduced_motion) return;
     if (outcome.fed) {
-        holder.begin_effects();
+        keep_shown_frame();
         bounce_start = clock().now();
     }
     if (outcome.levelled_up) flash_start = clock().now();
@@ -258,8 +262,11 @@ bool LeftPane::moving_effects(double now) const {
            elapsed_fraction(now, bounce_start, kBounceTime) < 1 || elapsed_fraction(now, flash_start, kFlashTime) < 1;
 }
 
-PaneMotion LeftPane::motion_at(double now) {
+void LeftPane::drop_finished_floaters(double now) {
     std::erase_if(floaters, [&](const Floater& f) { return elapsed_fraction(now, f.start, kFloatTime) >= 1; });
+}
+
+PaneMotion LeftPane::motion_at(double now) const {
     const auto under_way = [](double p) { return p >= 0 && p < 1; };
     const double ps = elapsed_fraction(now, squash_start, kSquashTime);
     const double pb = elapsed_fraction(now, bounce_start, kBounceTime);

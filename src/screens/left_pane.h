@@ -14,6 +14,7 @@
 #include "screens/screen.h"
 #include "screens/shell.h"
 #include "view/box_gui.h"
+#include "view/effects.h"
 
 namespace qc {
 
@@ -35,10 +36,10 @@ struct PaneMotion {
 };
 
 struct LeftPane {
-    // `holder` is the screen the pane stands on: it keeps the frame the
-    // effects are drawn over and drops its panel when a feeding ends the
-    // round. `apps` are the registry's, in its order.
-    LeftPane(Shell* shell, Screen& holder, RedMessage& message, const std::vector<App*>& apps);
+    // `holder` is the screen the pane stands on: it drops its panel when a
+    // feeding ends the round; `last_frame` is its copy of the frame the
+    // effects are drawn over. `apps` are the registry's, in its order.
+    LeftPane(Shell* shell, Screen& holder, KeptFrame& last_frame, RedMessage& message, const std::vector<App*>& apps);
 
     // The bear's picture for its level now.
     void show_bear_level();
@@ -58,8 +59,10 @@ struct LeftPane {
 
     // ---- the feel: drawn only in the extra frames of the main screen's wait ----
     bool moving_effects(double now) const;
-    // Drops the "+N" that are over, and says how far the others are at `now`.
-    PaneMotion motion_at(double now);
+    // Drops the "+N" that are over at `now`.
+    void drop_finished_floaters(double now);
+    // How far the effects are at `now`.
+    PaneMotion motion_at(double now) const;
     void draw_floaters(double now) const;
     void stop_effects();
 
@@ -73,6 +76,7 @@ struct LeftPane {
 
     Shell* shell;
     Screen& holder;
+    KeptFrame& last_frame;
     RedMessage& message;
     Progress* progress;
 
@@ -91,6 +95,8 @@ struct LeftPane {
     std::vector<std::unique_ptr<TextBox>> figure_lines;
 
 private:
+    // A click's first effect is drawn over the frame the player sees now.
+    void keep_shown_frame();
     void make_counters();
     void make_figures(const std::vector<App*>& apps);
     void draw_quibbet(double squash) const;

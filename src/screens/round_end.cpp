@@ -56,8 +56,6 @@ void RoundEnd::compose_golden_texts() {
 }
 
 bool RoundEnd::begin() {
-    // The new round begins on a black window; the next frame shows it.
-    fill_rect(shell->surface, nullptr, kBlack);
     shell->progress.reset_round(true);
     if (wins_the_game(shell->progress.golden_quibbets + 1)) return true;
     compose_golden_texts();
@@ -68,8 +66,6 @@ bool RoundEnd::begin() {
 
 void RoundEnd::step() {
     if (page >= 10) {
-        // The play that comes back begins on a black window, as the sequence did.
-        fill_rect(shell->surface, nullptr, kBlack);
         finish_sequence();
         shell->close(*this);
         return;
@@ -78,7 +74,7 @@ void RoundEnd::step() {
     sounded = page;
 }
 
-bool RoundEnd::draw() {
+bool RoundEnd::draw() const {
     // A still screen: its frames are the same, and nothing is drawn again.
     FrameDrawing drawing(shell->surface);
     fill_rect(shell->surface, nullptr, kBlack);

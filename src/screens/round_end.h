@@ -28,7 +28,7 @@ struct RoundEnd final : Screen {
     void handle(const Event& event) override;
     // The page's sound once; past the last page, the award and back to play.
     void step() override;
-    bool draw() override;
+    bool draw() const override;
     Color bar_color() const override { return kBlack; }  // a black screen between black bars
     // The arrow and "Skip".
     HitAreas hit_areas() override;

@@ -1,11 +1,11 @@
 #pragma once
 // One screen on the shell's stack: the main screen, the round-end sequence,
 // the victory screen, a stock's chart; or a panel that a screen shows inside
-// its own (an open app, the settings). The shell's one loop runs the screen
-// on top a turn at a time: its events, the wait before its frame, its step
-// (every change the turn makes), its frame (pixels only, which the loop
-// shows), the pause after it. A screen holding a panel hands it the parts of
-// its turn, through this same interface.
+// its own (an open app, the settings). The shell's turn runs the screen on
+// top, a part at a time as each is due: its events, the wait before its
+// frame, its step (every change the turn makes), its frame (pixels only,
+// which the turn shows), the pause after it. A screen holding a panel hands
+// it the parts of its turn, through this same interface.
 #include <SDL.h>
 
 #include <functional>
@@ -69,6 +69,11 @@ inline constexpr int kEffectFrameMs = 25;
 inline constexpr int kStillScreenPauseMs = 100;
 inline constexpr int kBurstFramePauseMs = 20;
 
+// What a screen's effects ask of the wait before its frame: none; a still
+// one (a caret's blink), drawn once a wait; or moving ones, a frame every
+// kEffectFrameMs.
+enum class Effects { None, Still, Moving };
+
 struct Screen {
     Screen() = default;
     virtual ~Screen();
@@ -78,9 +83,9 @@ struct Screen {
     // One event of the turn. The loop stops handing events once the screen
     // asked to close, to open another one or to end the game.
     virtual void handle(const Event& event) = 0;
-    // A screen with a window of its own reads its events itself.
-    virtual bool reads_own_events() const { return false; }
-    virtual void read_own_events() {}
+    // A window of its own on the desktop (a stock's chart): the loop reads
+    // no events for it, its step reads its window's.
+    virtual bool own_window() const { return false; }
 
     // The wait before each frame, during which the loop shows the effect
     // frames below (the main screen's pass); 0: none.
@@ -88,10 +93,13 @@ struct Screen {
     // After that wait: what the time waited brings.
     virtual void waited() {}
     // Effects drawn only in the extra frames of that wait, over the kept last frame.
-    virtual bool effects_running(double /*now*/) const { return false; }
-    virtual bool moving_effects(double /*now*/) const { return false; }
-    virtual void begin_effects() {}
-    virtual void draw_effect_frame(double /*now*/) {}
+    virtual Effects effects(double /*now*/) const { return Effects::None; }
+    bool effects_running(double now) const { return effects(now) != Effects::None; }
+    // Before each effect frame: the effects that are over at `now` go (and
+    // the first of a wait keeps the frame it is drawn over).
+    virtual void step_effects(double /*now*/) {}
+    // Draws one effect frame, and changes nothing else.
+    virtual void draw_effect_frame(double /*now*/) const {}
 
     // The turn's changes, after the events and the wait, before the frame:
     // the rules and timers, saves, screens opened or closed. Nothing else in
@@ -102,13 +110,14 @@ struct Screen {
     // to finish it, without events or a wait, and then draws the frame.
     virtual bool step_held() const { return false; }
     // Draws the turn's frame on the window surface, and changes nothing
-    // else; false when there is none to show (a chart's own window).
-    virtual bool draw() = 0;
+    // else (the step prepared its texts and colours); false when there is
+    // none to show (a chart's own window).
+    virtual bool draw() const = 0;
 
     // The places that take a left click now, each with what the click does.
     virtual HitAreas hit_areas() { return {}; }
     // Whether a left click at `p` does something (the pointer shows a hand there).
-    virtual bool takes_click_at(SDL_Point p) { return area_at(hit_areas(), p) != nullptr; }
+    bool takes_click_at(SDL_Point p) { return area_at(hit_areas(), p) != nullptr; }
     // The pause after a frame shown (a still screen need not be redrawn at once).
     virtual int pause_after_frame_ms() const { return 0; }
     // The colour of the bars beside the frame when the window's shape differs.

@@ -23,7 +23,9 @@ std::unique_ptr<ImageBox> row_picture(Shell* shell, const char* name, int w, int
 
 struct SettingRow {
     virtual ~SettingRow() = default;
-    virtual void draw() = 0;
+    // Its texts for the next frame, as the choice stands now.
+    virtual void step() {}
+    virtual void draw() const = 0;
     // Its places that take a click, each with what the click does.
     virtual void add_areas(HitAreas& areas) = 0;
 };

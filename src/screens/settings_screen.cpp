@@ -165,7 +165,11 @@ HitAreas SettingsScreen::hit_areas() {
     return areas;
 }
 
-bool SettingsScreen::draw() {
+void SettingsScreen::step() {
+    for (const auto& row : rows) row->step();
+}
+
+bool SettingsScreen::draw() const {
     paper->draw_image();
     for (const auto& row : rows_shown()) row->draw();
     for (const auto& line : keys) line->draw_box();
@@ -176,7 +180,7 @@ bool SettingsScreen::draw() {
     return true;
 }
 
-void SettingsScreen::draw_pager() {
+void SettingsScreen::draw_pager() const {
     page_label->draw_box();
     if (page > 0) previous_page->draw_box();
     if (page + 1 < page_count()) next_page->draw_box();

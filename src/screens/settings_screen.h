@@ -30,7 +30,9 @@ struct SettingsScreen final : App {
 
     // Escape closes; Page Down and Page Up turn the rows' pages.
     void handle(const Event& event) override;
-    bool draw() override;
+    // The rows' texts as the choices stand.
+    void step() override;
+    bool draw() const override;
     // The back arrow, the shown page's rows, Controls, and the pager's buttons that lead somewhere.
     HitAreas hit_areas() override;
     std::optional<FocusRequest> take_focus_request() override { return std::exchange(focus_request, std::nullopt); }
@@ -61,7 +63,7 @@ private:
     void make_keys();
     void make_pager();
     void show_page_number();
-    void draw_pager();
+    void draw_pager() const;
     std::optional<FocusRequest> focus_request;
 };
 

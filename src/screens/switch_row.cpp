@@ -47,11 +47,12 @@ void SwitchRow::flip() {
 
 void SwitchRow::add_areas(HitAreas& areas) { areas.push_back({look.area, switch_on->rect, [this] { flip(); }}); }
 
-void SwitchRow::draw() {
+void SwitchRow::step() { state->prep_msg(on() ? "On" : "Off"); }
+
+void SwitchRow::draw() const {
     (on() ? icon_on : icon_off)->draw_image();
     label->draw_box();
     (on() ? switch_on : switch_off)->draw_image();
-    state->prep_msg(on() ? "On" : "Off");
     state->draw_box();
     if (note) note->draw_box();
     // The choices stay the player's, for a later start with a device.

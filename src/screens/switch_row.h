@@ -26,7 +26,8 @@ struct SwitchRow final : SettingRow {
     // `row`: the middle of the row, from the frame's top.
     SwitchRow(Shell* shell, SwitchLook look, int row);
 
-    void draw() override;
+    void step() override;
+    void draw() const override;
     void add_areas(HitAreas& areas) override;
     bool on() const;
 

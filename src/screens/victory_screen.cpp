@@ -69,7 +69,7 @@ void VictoryScreen::handle(const Event& event) {
     if (event.kind == EventKind::KeyDown && event.key == SDLK_m) toggle_sound(*shell);
 }
 
-bool VictoryScreen::draw() {
+bool VictoryScreen::draw() const {
     FrameDrawing drawing(shell->surface);
     draw_victory_frame(clock().now());
     return true;
@@ -98,7 +98,7 @@ bool VictoryScreen::sparkles_running(double now) const {
     return p >= 0 && p < 1;
 }
 
-void VictoryScreen::draw_victory_frame(double now) {
+void VictoryScreen::draw_victory_frame(double now) const {
     // Each frame from black: the picture's translucent glow is blended once,
     // and nothing a sparkle left stays under it.
     fill_rect(shell->surface, nullptr, kBlack);

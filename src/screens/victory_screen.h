@@ -19,7 +19,7 @@ struct VictoryScreen final : Screen {
     void begin();
 
     void handle(const Event& event) override;
-    bool draw() override;
+    bool draw() const override;
     Color bar_color() const override { return kBlack; }
     // The golden quibbet, which starts the game afresh.
     HitAreas hit_areas() override;
@@ -32,7 +32,7 @@ struct VictoryScreen final : Screen {
 
     // The victory screen's frame at `now`: the picture, the text, and during
     // the burst the sparkles; the same frame before and after the burst.
-    void draw_victory_frame(double now);
+    void draw_victory_frame(double now) const;
     // Whether the sparkle burst is on at `now`.
     bool sparkles_running(double now) const;
 

@@ -42,9 +42,10 @@ void VolumeRow::add_areas(HitAreas& areas) {
                          [this, k] { set((k + 1) * Preferences::kVolumeStep); }});
 }
 
-void VolumeRow::draw() {
+void VolumeRow::step() { label->prep_msg("Volume " + std::to_string(shell->prefs.volume) + "%"); }
+
+void VolumeRow::draw() const {
     const int volume = shell->prefs.volume;
-    label->prep_msg("Volume " + std::to_string(volume) + "%");
     label->draw_box();
     down->draw_image();
     for (int k = 0; k < kPips; ++k)

@@ -11,7 +11,8 @@ namespace qc {
 struct VolumeRow final : SettingRow {
     VolumeRow(Shell* shell, int row);
 
-    void draw() override;
+    void step() override;
+    void draw() const override;
     // "volume down", "volume up", and "volume N" for each step.
     void add_areas(HitAreas& areas) override;
 

@@ -16,8 +16,6 @@
 #include "platform/utf8.h"
 #include "platform/window.h"
 #include "screens/apps/dozize_app.h"
-#include "screens/apps/like_sub_hack_app.h"
-#include "screens/apps/stock_app.h"
 #include "screens/sound_choice.h"
 #include "view/box_gui.h"
 #include "view/effects.h"
@@ -61,41 +59,21 @@ void Main::open_window() {
     if (!surface) throw GameError(std::string("cannot draw in the window: ") + SDL_GetError());
 }
 
-int Main::run() {
-    try {
-        // Show the game as soon as it is built instead of an empty window
-        // during the first pass's pause.
-        game->step();
-        draw_frame(*game);
-        present();
-        show_pointer(game->takes_click_at(mouse_position()) ? Pointer::Hand : Pointer::Arrow);
-        // The audio device only once the game is on screen: opening it can
-        // take a while, and nothing the player sees waits for it.
-        apply_sound(prefs);
-        sound_output().open();
-        // The pads too: looking for them takes a while, and a pad plugged in
-        // arrives as an event whenever it comes.
-        start_gamepads();
-        loop_until([] { return false; });
-        return *exit_status;
-    } catch (const GameError&) {
-        // Whatever broke, the player's progress in memory is still sound: keep it.
-        progress.save();
-        throw;
-    }
-}
-
-void Main::end_round() {
-    loop_until([&] { return screens.top() == game.get() && progress.game_running; });
-}
-
-void Main::loop_until(const std::function<bool()>& done) {
-    while (!exit_status && !done()) turn();
-}
-
-void Main::pass() {
-    bool turned = false;
-    loop_until([&] { return std::exchange(turned, true) && !game->step_held(); });
+void Main::start() {
+    // Show the game as soon as it is built instead of an empty window
+    // during the first pass's pause.
+    game->step();
+    draw_frame(*game);
+    present();
+    show_pointer(game->takes_click_at(mouse_position()) ? Pointer::Hand : Pointer::Arrow);
+    // The audio device only once the game is on screen: opening it can
+    // take a while, and nothing the player sees waits for it.
+    apply_sound(prefs);
+    sound_output().open();
+    // The pads too: looking for them takes a while, and a pad plugged in
+    // arrives as an event whenever it comes.
+    start_gamepads();
+    wake_ = clock().now();
 }
 
 void Main::begin_round_end() {
@@ -111,10 +89,7 @@ void Main::begin_round_end() {
 
 void Main::take_events() {
     Screen& top = *screens.top();
-    if (top.reads_own_events()) {
-        top.read_own_events();
-        return;
-    }
+    if (top.own_window()) return;
     Event event;
     begin_events();
     while (!ending_ && !screens.changing() && poll_event(event))
@@ -124,69 +99,99 @@ void Main::take_events() {
         }
 }
 
-void Main::wait_before_frame() {
+bool Main::begin_wait() {
     Screen& top = *screens.top();
     const int wait_ms = top.wait_before_frame_ms();
+    slicing_ = effects_kept_ = false;
     if (wait_ms <= 0) {
         effects_drawn_.drop();
-        return;
+        return false;
     }
     const double start = clock().now();
-    if (!top.effects_running(start)) {
+    wait_end_ = start + wait_ms / 1000.0;
+    waiting_ = true;
+    const Effects effects = top.effects(start);
+    if (effects == Effects::None) {
         effects_drawn_.drop();
-        clock().sleep_ms(wait_ms);
-    } else {
-        KeptFrame& drawn = effects_drawn_;
-        drawn.keep(surface);
-        top.begin_effects();  // an effect that began without a click (the caret)
-        if (!top.moving_effects(start)) {
-            // A caret only blinks: one frame of it per wait, and the one pause.
-            top.draw_effect_frame(start);
-            present();
-            clock().sleep_ms(wait_ms);
-        } else {
-            // The same wait in slices, with a frame of the effects before each.
-            const double end = start + wait_ms / 1000.0;
-            for (;;) {
-                const double now = clock().now();
-                if (top.effects_running(now)) {
-                    top.draw_effect_frame(now);
-                    present();
-                }
-                const int left = static_cast<int>(std::lround((end - clock().now()) * 1000));
-                if (left <= 0) break;
-                clock().sleep_ms(std::min(left, kEffectFrameMs));
-            }
-        }
-        // The frame the screen drew goes back for the next one to be drawn on.
-        drawn.put_back(surface);
+        return true;
     }
-    top.waited();
+    effects_drawn_.keep(surface);
+    effects_kept_ = true;
+    // A caret only blinks: one frame of it per wait, and the one pause.
+    // Moving effects: the same wait in slices, with a frame of them before each.
+    slicing_ = effects == Effects::Moving;
+    if (!slicing_) show_effect_frame(top, start);
+    return true;
 }
 
-void Main::turn() {
+std::optional<double> Main::wait_on(double now) {
+    Screen& top = *screens.top();
+    if (slicing_) {
+        const double at = clock().now();
+        if (top.effects_running(at)) show_effect_frame(top, at);
+        const int left = ms_until(wait_end_, clock().now());
+        if (left > 0) return clock().now() + std::min(left, kEffectFrameMs) / 1000.0;
+    } else if (ms_until(wait_end_, now) > 0) {
+        return wait_end_;
+    }
+    // The frame the screen drew goes back for the next one to be drawn on.
+    if (effects_kept_) effects_drawn_.put_back(surface);
+    waiting_ = false;
+    top.waited();
+    return std::nullopt;
+}
+
+double Main::turn(double now) {
+    if (exit_status || ms_until(wake_, now) > 0) return wake_;
+    if (!waiting_) start_turn();
+    if (waiting_)
+        if (const std::optional<double> wake = wait_on(now)) return wake_ = *wake;
+    finish_turn();
+    return wake_;
+}
+
+void Main::start_turn() {
     // The pass that ended a round is over: the round end comes next.
     if (screens.top() == game.get() && !progress.game_running && !game->step_held()) begin_round_end();
-    Screen& top = *screens.top();
     // A step a chart held goes on where it stopped: its events and wait were had.
-    const bool held = top.step_held();
-    if (!held) take_events();
+    if (screens.top()->step_held()) return;
+    take_events();
+    if (!ending_ && !screens.changing()) begin_wait();
+}
+
+void Main::finish_turn() {
+    Screen& top = *screens.top();
     bool shown = false;
     if (!ending_ && !screens.changing()) {
-        if (!held) wait_before_frame();
         top.step();
         if (!ending_ && !screens.changing() && !top.step_held()) shown = draw_frame(top);
     }
-    if (shown) {
-        set_bar_color(surface, top.bar_color());
-        show_focus(top);
-        present();
-        show_pointer(top.takes_click_at(mouse_position()) ? Pointer::Hand : Pointer::Arrow);
-        if (&top == game.get()) count_play_and_save();
-    }
+    if (shown) show_turn_frame(top);
+    wake_ = clock().now();
     if (!ending_ && !screens.changing())
-        if (const int pause = top.pause_after_frame_ms(); pause > 0) clock().sleep_ms(pause);
+        if (const int pause = top.pause_after_frame_ms(); pause > 0) wake_ += pause / 1000.0;
     settle_turn();
+    ++turns_finished;
+}
+
+void Main::show_turn_frame(Screen& top) {
+    set_bar_color(surface, top.bar_color());
+    show_focus(top);
+    present();
+    show_pointer(top.takes_click_at(mouse_position()) ? Pointer::Hand : Pointer::Arrow);
+    if (&top == game.get()) count_play_and_save();
+}
+
+void Main::show_effect_frame(Screen& top, double now) {
+    top.step_effects(now);
+#ifdef NDEBUG
+    top.draw_effect_frame(now);
+#else
+    const std::string before = model_state();
+    top.draw_effect_frame(now);
+    if (model_state() != before) throw std::logic_error("an effect frame changed the game's state");
+#endif
+    present();
 }
 
 bool Main::draw_frame(Screen& top) {
@@ -217,22 +222,11 @@ std::string Main::model_state() const {
     add(reinterpret_cast<std::intptr_t>(screens.top()));
     add(screens.changing());
     if (!game) return out;
-    const Apps& apps = *game->apps;
     add(reinterpret_cast<std::intptr_t>(game->panel()));
-    for (const auto& stock : apps.stocks->stocks) {
-        word(stock->name);
-        word(to_text(stock->chance_rise));
-        word(to_text(stock->chance_fall));
-        for (long long n : {stock->value, stock->step, static_cast<long long>(stock->value_history.values.size()),
-                            static_cast<long long>(stock->chart_wanted)})
-            add(n);
-    }
-    for (const auto& [id, video] : apps.channel->videos.posted) {
-        word(id);
-        for (long long n : {video.views, video.new_likes, video.new_subscribers, video.points}) add(n);
-    }
-    add(apps.channel->posting);
-    for (const std::string& keyword : apps.booster->keywords.list) word(keyword);
+    add(static_cast<long long>(game->left.floaters.size()));
+    // Every app's own, a test's too; then every text as its step prepared it.
+    for (const App* app : game->apps->apps) word(app->kept_state());
+    word(text_boxes_state());
     return out;
 }
 #endif
@@ -244,9 +238,11 @@ void Main::show_focus(Screen& top) {
 }
 
 void Main::settle_turn() {
-    for (Screen* closed : screens.settle())
+    for (Screen* closed : screens.settle()) {
         // The round end left every file on disk: a new minute begins.
         if (closed == round_end.get() || closed == victory.get()) restart_play_count();
+        if (closed == round_end.get()) game->right_pane_blank = true;
+    }
     if (ending_) finish_exit();
 }
 

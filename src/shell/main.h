@@ -3,6 +3,7 @@
 // of screens, exit, and the sink through which a problem reaches the player.
 #include <SDL.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,25 +32,32 @@ namespace qc {
 inline constexpr long long kSaveEveryMs = 60000;
 inline constexpr long long kLongestPassMs = 1000;
 
+// Whole milliseconds from `now` until `wake`, as the loop counts its waits:
+// a time within half a millisecond is due.
+inline int ms_until(double wake, double now) { return static_cast<int>(std::lround((wake - now) * 1000)); }
+
 struct Main final : Shell, ErrorSink {
     Main();
     ~Main() override;
     Main(const Main&) = delete;
     Main& operator=(const Main&) = delete;
 
-    // The one loop, until the game ends; returns the process's exit status.
-    int run();
-    // One pass of the main screen (input, the 100 ms wait with passive
-    // income, its step, a frame), with the screens its step opened (a chart)
-    // until that step is finished and its frame shown; on any other screen, one turn.
-    void pass();
-    // One turn of the loop for the screen on top.
-    void turn();
-    // Turns until play runs again after the round end (or the game ended).
-    void end_round();
-    // The parts of a turn: the top screen's events, and the wait before its frame.
+    // The game on screen: its first frame, then the sound and the pads.
+    void start();
+    // One call of the loop, which returns at once: as much of the top
+    // screen's turn as is due at `now` (its events, the wait before its
+    // frame with the effect frames, its step, its frame, the pause after
+    // it). Returns when it wants to be called next; a host calls it again
+    // then (the desktop's sleeps until then, a page's animation frame comes).
+    double turn(double now);
+    // The turns finished so far: a host that runs whole turns counts them.
+    long long turns_finished = 0;
+    // The parts of a turn: the top screen's events; the wait before its
+    // frame, begun (false: it has none), then gone on with at `now`: the
+    // time it goes on at, or none once it is over and what it brings was had.
     void take_events();
-    void wait_before_frame();
+    bool begin_wait();
+    std::optional<double> wait_on(double now);
     // The top screen's frame; in a debug build, checked to leave the game as it was.
     bool draw_frame(Screen& top);
 #ifndef NDEBUG
@@ -97,16 +105,27 @@ struct Main final : Shell, ErrorSink {
 
 private:
     void open_window();
-    // Turns until `done` (or the game ended).
-    void loop_until(const std::function<bool()>& done);
     // The round is over: the round end, or the victory, over the main screen.
     void begin_round_end();
     // The turn's pushes and pops, then the end when it was asked for.
     void settle_turn();
+    // A turn's start (the round end when due, the events, the wait begun)
+    // and its end (the step, the frame shown, the pause asked for, the stack settled).
+    void start_turn();
+    void finish_turn();
+    void show_turn_frame(Screen& top);
+    // The effects that are over go, then one effect frame drawn (checked in a
+    // debug build to leave the game as it was) and shown.
+    void show_effect_frame(Screen& top, double now);
     // The focus ring on the frame's showing, and the pointer hidden, while keys or a pad are in use.
     void show_focus(Screen& top);
     void finish_exit();
     std::optional<Ending> ending_;
+    // When the loop is to be called again, and where the turn stands: in the
+    // wait before the frame (until wait_end_), in slices of effect frames,
+    // over a kept copy of the frame.
+    double wake_ = 0, wait_end_ = 0;
+    bool waiting_ = false, slicing_ = false, effects_kept_ = false;
     // The frame a screen drew, kept over a wait with effects and put back
     // after it. Held from one such wait to the next while effects run, so
     // that each pass copies into the same pixels instead of making (and

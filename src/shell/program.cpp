@@ -9,7 +9,7 @@
 
 #include "model/save_rules.h"
 #include "platform/saves.h"
-#include "shell/main.h"
+#include "shell/desktop_host.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ int play(std::unique_ptr<qc::Main> game, const qc::Recovery& recovery) {
         // A build for the tests only: the saves between exits come sooner.
         game->save_every_ms = QC_SAVE_EVERY_MS;
 #endif
-        return game->run();
+        return qc::run_game(*game);
     } catch (const qc::GameError& e) {
         game.reset();
         qc::show_fatal_error(e.what());

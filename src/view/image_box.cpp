@@ -23,12 +23,12 @@ void ImageBox::reload_img() {
     if (!image) check_picture_file(image_str);
 }
 
-SDL_Surface* ImageBox::picture() {
+SDL_Surface* ImageBox::picture() const {
     if (!image) image = shared_picture(image_str, width, height, surface ? surface->format : nullptr);
     return image.get();
 }
 
-void ImageBox::draw_image() {
+void ImageBox::draw_image() const {
     blit(picture(), nullptr, surface, {x, y, width, height});
 }
 

@@ -18,13 +18,14 @@ struct ImageBox : Box {
     ImageBox(Canvas* m, std::string image_str, SDL_Rect area);
 
     void reload_img();
-    void draw_image();
+    void draw_image() const;
     // The picture as drawn, decoded now if it was not yet; throws GameError naming the file.
-    SDL_Surface* picture();
+    SDL_Surface* picture() const;
 
     int x, y;
     std::string image_str;
-    std::shared_ptr<SDL_Surface> image;  // null until first drawn (see picture())
+    // Null until first drawn (see picture()): the decoded file, which a draw may fill in.
+    mutable std::shared_ptr<SDL_Surface> image;
 };
 
 }  // namespace qc

@@ -1,7 +1,9 @@
 #include "view/text_box.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/system.h"
 #include "view/blits.h"
@@ -29,7 +31,30 @@ size_t start_of_character_before(const std::string& s, size_t end) {
     return at;
 }
 
+std::vector<const TextBox*>& live_text_boxes() {
+    static std::vector<const TextBox*> boxes;
+    return boxes;
+}
+
 }  // namespace
+
+std::string text_boxes_state() {
+    std::string out;
+    for (const TextBox* box : live_text_boxes()) box->describe(out);
+    return out;
+}
+
+TextBox::~TextBox() { std::erase(live_text_boxes(), this); }
+
+void TextBox::describe(std::string& out) const {
+    out += rendered_text_;
+    for (int n : {text_color[0], text_color[1], text_color[2], button_color[0], button_color[1], button_color[2], room,
+                  rect.x, rect.y, rect.w, rect.h, msg_image_rect.x, msg_image_rect.y}) {
+        out += ' ';
+        out += std::to_string(n);
+    }
+    out += '\n';
+}
 
 TextBox::TextBox(Canvas* m, std::string text, const TextStyle& style)
     : Box(m, style.w, style.h, style.x, style.y),
@@ -41,6 +66,7 @@ TextBox::TextBox(Canvas* m, std::string text, const TextStyle& style)
     font_size_ = style.font_size;
     font = shared_font(font_size_);
     prep_msg(msg);
+    live_text_boxes().push_back(this);
 }
 
 SurfacePtr TextBox::render(const std::string& text) {
@@ -134,7 +160,7 @@ void TextBox::place_image() {
     }
 }
 
-void TextBox::draw_box() {
+void TextBox::draw_box() const {
     if (rect.w > 0 && rect.h > 0) fill_rect(surface, &rect, button_color);
     if (!msg_image) return;
     if (!shows_end || msg_image_rect.x >= rect.x) {

@@ -37,15 +37,18 @@ struct TextStyle {
 
 struct TextBox : Box {
     TextBox(Canvas* m, std::string msg, const TextStyle& style);
+    ~TextBox();
     TextBox(const TextBox&) = delete;
     TextBox& operator=(const TextBox&) = delete;
 
     void prep_msg(const std::string& text);
-    void draw_box();
+    void draw_box() const;
     // Counters: digits at one width (see render_text); renders again.
     void set_tabular(bool on);
     // The text that msg_image shows (what the player sees).
     const std::string& shown_text() const { return rendered_text_; }
+    // Its text as shown, colours, room and place, appended to `out`.
+    void describe(std::string& out) const;
     // How wide `text` is drawn at the box's own size.
     int natural_width(const std::string& text) const;
     // The font of msg_image: `font`, or a smaller size of it for a text wider
@@ -90,5 +93,9 @@ private:
     mutable bool measured_tabular_ = false;
     mutable TTF_Font* measured_font_ = nullptr;
 };
+
+// Every text box alive, described: a debug build checks that a frame leaves
+// them as the step prepared them.
+std::string text_boxes_state();
 
 }  // namespace qc

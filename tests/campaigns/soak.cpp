@@ -22,7 +22,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include "form/json_form.h"
 #include "model/progress.h"
 #include "model/stocks.h"
-#include "shell/main.h"
+#include "shell/desktop_host.h"
 #include "view/stock_chart.h"
 #include "test_support.h"
 
@@ -79,7 +79,7 @@ int soak_campaign(int rounds, unsigned long long seed) {
                 m.game->open_panel(channel);
                 fake_clock.t += 200;
                 const size_t living = channel.videos.posted.size();
-                for (int f = 0; f < 3; ++f) m.pass();
+                for (int f = 0; f < 3; ++f) run_pass(m);
                 expiries += static_cast<int>(living - channel.videos.posted.size());
                 m.game->drop_panel();
                 m.game->menu.no_panel_open = true;
@@ -87,7 +87,7 @@ int soak_campaign(int rounds, unsigned long long seed) {
             // The market steps once a frame while it is open; then each stock's chart.
             m.game->open_panel(market);
             fake_clock.t += 3;
-            for (int f = 0; f < 30; ++f) m.pass();
+            for (int f = 0; f < 30; ++f) run_pass(m);
             steps += 30;
             for (const auto& stock : market.stocks) {
                 stock->chart_wanted = true;
@@ -103,7 +103,7 @@ int soak_campaign(int rounds, unsigned long long seed) {
             s.bear_feed_cost = 18992;
             s.quibbets = 20000;
             test::push_click(m.window, 200, 450);
-            m.pass();
+            run_pass(m);
             if (s.game_running) {
                 std::printf("  round %d: the 110th feeding did not end the round\n", round);
                 ok = false;
@@ -112,7 +112,7 @@ int soak_campaign(int rounds, unsigned long long seed) {
             const SDL_Rect r = m.round_end->skip_btn->msg_image_rect;
             const SDL_Point p = victory ? SDL_Point{600, 300} : SDL_Point{r.x + r.w / 2, r.y + r.h / 2};
             test::push_click(m.window, p.x, p.y);
-            m.end_round();
+            run_round_end(m);
             if (!s.game_running || s.golden_quibbets != (golden_before + 1) % 5) {
                 std::printf("  round %d: play did not resume with %lld golden quibbets (has %lld)\n", round,
                             (golden_before + 1) % 5, s.golden_quibbets);

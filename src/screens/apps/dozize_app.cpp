@@ -185,9 +185,9 @@ void DoZizeApp::check_typing(const Event& event) {
     else typed_text += event.text;
 }
 
-bool DoZizeApp::effects_running(double) const { return is_open() && posting && typing; }
+Effects DoZizeApp::effects(double) const { return is_open() && posting && typing ? Effects::Still : Effects::None; }
 
-void DoZizeApp::draw_effect_frame(double now) {
+void DoZizeApp::draw_effect_frame(double now) const {
     if (!effects_running(now)) return;
     // On for the first half of every second.
     if (now - std::floor(now) >= kCaretOnShare) return;
@@ -212,39 +212,60 @@ void DoZizeApp::step() {
         shell->display_error("You can't have more than 10 videos at once!");
         play_sound(Sound::Refused);
     }
+    prepare_frame();
 }
 
-bool DoZizeApp::draw() {
+void DoZizeApp::prepare_frame() {
+    const Progress& s = *progress;
+    video_text_input->button_color = typing ? kAlertRed : kTitleRed;
+    if (!form_shown) {
+        stat_counter->prep_msg("Subscribers: " + std::to_string(s.subscribers) + "   Likes: " +
+                               std::to_string(s.likes) + "   Views: " + std::to_string(s.views));
+        return;
+    }
+    for (size_t k = 0; k < brands_textbox.size(); ++k) {
+        TextBox& label = *brands_textbox[k];
+        label.text_color = &label == chosen_brand ? kTitleRed : kBlack;
+        label.prep_msg(brands[k]);
+    }
+    video_text_input->prep_msg(typed_text);
+    if (keyboard_shown()) keyboard->prepare();
+    const Num short_by = Num(s.post_cost) - s.quibbets;
+    // Under the keyboard while it covers the line's place.
+    if (short_by > Num(0))
+        (keyboard_shown() ? *error_under_keyboard : *error_msg)
+            .prep_msg("You need " + whole_text(short_by.value()) + " more quibbets!");
+}
+
+std::string DoZizeApp::kept_state() const {
+    std::string out = typed_text;
+    for (const auto& [id, video] : videos.posted) {
+        out += ' ' + id;
+        for (long long n : {video.views, video.new_likes, video.new_subscribers, video.points})
+            out += ' ' + std::to_string(n);
+    }
+    for (long long n : {static_cast<long long>(posting), static_cast<long long>(typing), shown_video_index,
+                        static_cast<long long>(form_shown), static_cast<long long>(keyboard_shown())})
+        out += ' ' + std::to_string(n);
+    return out + ' ' + chosen_brand->msg;
+}
+
+bool DoZizeApp::draw() const {
     const Progress& s = *progress;
     paper->draw_image();
-    video_text_input->button_color = typing ? kAlertRed : kTitleRed;
     if (!form_shown) {
         post_button->draw_image();
         if (picture_shown) picture_shown->draw_image();
-        stat_counter->prep_msg("Subscribers: " + std::to_string(s.subscribers) + "   Likes: " +
-                               std::to_string(s.likes) + "   Views: " + std::to_string(s.views));
         stat_counter->draw_box();
     } else {
         brand_choice->draw_box();
         video_text_choice->draw_box();
-        for (size_t k = 0; k < brands_textbox.size(); ++k) {
-            TextBox& label = *brands_textbox[k];
-            label.text_color = &label == chosen_brand ? kTitleRed : kBlack;
-            label.prep_msg(brands[k]);
-            label.draw_box();
-        }
-        video_text_input->prep_msg(typed_text);
+        for (const auto& label : brands_textbox) label->draw_box();
         video_text_input->draw_box();
         submit_button->draw_image();
         const bool keyboard_drawn = keyboard_shown();
         if (keyboard_drawn) keyboard->draw();
-        const Num short_by = Num(s.post_cost) - s.quibbets;
-        if (short_by > Num(0)) {
-            // Under the keyboard while it covers the line's place.
-            TextBox& line = keyboard_drawn ? *error_under_keyboard : *error_msg;
-            line.prep_msg("You need " + whole_text(short_by.value()) + " more quibbets!");
-            line.draw_box();
-        }
+        if (Num(s.post_cost) - s.quibbets > Num(0)) (keyboard_drawn ? *error_under_keyboard : *error_msg).draw_box();
     }
     title->draw_box();
     back_button->draw_image();

@@ -30,7 +30,9 @@ struct DoZizeApp : App {
     // expiry, then the main screen's message when a post is tried with ten
     // videos living.
     void step() override;
-    bool draw() override;
+    bool draw() const override;
+    // The videos, the form and its text, the video shown.
+    std::string kept_state() const override;
     void expire_video_and_reweigh_stocks();  // the first past its lifetime, then the stocks by the living ones
     void check_stocks();
     // Points the list at its newest video, after the map changed.
@@ -41,7 +43,7 @@ struct DoZizeApp : App {
     void post_video();
     void check_typing(const Event& event);
     // The blinking caret at the end of the text while the field takes keys.
-    bool effects_running(double now) const override;
+    Effects effects(double now) const override;
     // Whenever check_typing types, in the form or (closed with the field
     // still taking keys) in the list: then M is a letter, not the mute.
     bool takes_typing() const override { return is_open() && typing; }
@@ -60,7 +62,7 @@ struct DoZizeApp : App {
     bool keyboard_shown_at(SDL_Point p) const;
     // Closes it, the focus going back to the field.
     void close_keyboard();
-    void draw_effect_frame(double now) override;
+    void draw_effect_frame(double now) const override;
     void calc_video_influence(const VideoRecord& record);
 
     ChannelVideos& videos;  // the statistics' own, which every save writes
@@ -87,6 +89,10 @@ struct DoZizeApp : App {
     std::unique_ptr<OnscreenKeyboard> keyboard;  // under the text field, beside the post button
     std::unique_ptr<TextBox> error_under_keyboard;  // error_msg's line while the keyboard covers its place
     std::optional<FocusRequest> focus_request;   // for take_focus_request
+
+private:
+    // The frame's texts and colours, as the step left what it shows.
+    void prepare_frame();
 };
 
 }  // namespace qc

@@ -99,6 +99,7 @@ void LikeSubHackApp::step() {
         last_keyword_pick = clock().now();
     }
     prepare_keyword_line();
+    prepare_counters();
     // A new day's pick comes after the frame's line is set: the frame that
     // notices the day still shows the keywords from before it.
     const int today = clock().day_of_month();
@@ -127,19 +128,28 @@ void LikeSubHackApp::prepare_keyword_line() {
     }
 }
 
-bool LikeSubHackApp::draw() {
+void LikeSubHackApp::prepare_counters() {
     const Progress& s = *progress;
+    like_btn_cost->prep_msg("cost: " + std::to_string(s.like_cost));
+    sub_btn_cost->prep_msg("cost: " + std::to_string(s.sub_cost));
+    ppc_btn_cost->prep_msg("cost: " + std::to_string(s.ppc_cost));
+    like_btn_value->prep_msg("quibbets per like: " + std::to_string(s.like_give));
+    ppc_counter->prep_msg("total ppc: " + std::to_string(s.quibbets_per_click));
+}
+
+std::string LikeSubHackApp::kept_state() const {
+    std::string out = keywords_shown ? "shown" : "offered";
+    for (const std::string& keyword : keywords.list) out += ' ' + keyword;
+    return out;
+}
+
+bool LikeSubHackApp::draw() const {
     paper->draw_image();
     sub_button->draw_image();
-    like_btn_cost->prep_msg("cost: " + std::to_string(s.like_cost));
     like_button->draw_image();
-    sub_btn_cost->prep_msg("cost: " + std::to_string(s.sub_cost));
     sub_btn_cost->draw_box();
-    ppc_btn_cost->prep_msg("cost: " + std::to_string(s.ppc_cost));
     ppc_btn_cost->draw_box();
-    like_btn_value->prep_msg("quibbets per like: " + std::to_string(s.like_give));
     like_btn_value->draw_box();
-    ppc_counter->prep_msg("total ppc: " + std::to_string(s.quibbets_per_click));
     ppc_counter->draw_box();
     ppc_button->draw_image();
     like_btn_cost->draw_box();

@@ -23,7 +23,9 @@ struct LikeSubHackApp : App {
     // shows, and a new day's pick. While the booster is open the channel's
     // videos still expire: the registry hands in that step as `before_step`.
     void step() override;
-    bool draw() override;
+    bool draw() const override;
+    // Today's keywords, and whether the frame shows them.
+    std::string kept_state() const override;
     std::function<void()> before_step;
 
     DailyKeywords& keywords;
@@ -38,6 +40,8 @@ struct LikeSubHackApp : App {
 private:
     // Sets the frame's keyword line from the statistics as they are now.
     void prepare_keyword_line();
+    // The prices and counters as the statistics stand now.
+    void prepare_counters();
 };
 
 }  // namespace qc

@@ -115,21 +115,27 @@ HitAreas OnscreenKeyboard::hit_areas() {
     return areas;
 }
 
-void OnscreenKeyboard::draw() {
-    if (!shown_) return;
-    SDL_Surface* screen = canvas_->surface;
-    fill_rect(screen, &rect_, kKeyboardEdge);
-    const SDL_Rect paper{rect_.x + kEdge, rect_.y + kEdge, rect_.w - 2 * kEdge, rect_.h - 2 * kEdge};
-    fill_rect(screen, &paper, kKeyboardPaper);
+void OnscreenKeyboard::prepare() {
     for (OnscreenKey& key : keys_) {
         const bool lit = key.role == KeyRole::Done || (key.role == KeyRole::Caps && caps_);
-        fill_rect(screen, &key.rect, lit ? kKeyLitFace : kKeyRim);
         TextBox& label = *key.label;
         label.button_color = lit ? kKeyLitFace : kKeyFace;
         label.text_color = lit ? kWhite : kBlack;
         if (key.role == KeyRole::Character) label.prep_msg(caps_ ? upper(key.text) : key.text);
         else label.prep_msg(label.msg);
-        label.draw_box();
+    }
+}
+
+void OnscreenKeyboard::draw() const {
+    if (!shown_) return;
+    SDL_Surface* screen = canvas_->surface;
+    fill_rect(screen, &rect_, kKeyboardEdge);
+    const SDL_Rect paper{rect_.x + kEdge, rect_.y + kEdge, rect_.w - 2 * kEdge, rect_.h - 2 * kEdge};
+    fill_rect(screen, &paper, kKeyboardPaper);
+    for (const OnscreenKey& key : keys_) {
+        const bool lit = key.role == KeyRole::Done || (key.role == KeyRole::Caps && caps_);
+        fill_rect(screen, &key.rect, lit ? kKeyLitFace : kKeyRim);
+        key.label->draw_box();
     }
 }
 

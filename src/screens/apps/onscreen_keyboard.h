@@ -62,7 +62,9 @@ public:
     const SDL_Rect& rect() const { return rect_; }
     const std::vector<OnscreenKey>& keys() const { return keys_; }
     bool caps() const { return caps_; }
-    void draw();
+    // The keys' labels and colours for the next frame (caps, the lit keys).
+    void prepare();
+    void draw() const;
 
 private:
     void add_key(KeyRole role, std::string name, std::string text, int column, int row, int columns);

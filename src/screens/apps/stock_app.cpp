@@ -59,6 +59,17 @@ std::optional<std::string> StockApp::pane_figure() const {
     return std::to_string(get_stock_val() - progress->stock_buy_price) + " from stocks";
 }
 
+std::string StockApp::kept_state() const {
+    std::string out = selected_stock;
+    for (const auto& stock : stocks) {
+        out += ' ' + stock->name + ' ' + to_text(stock->chance_rise) + ' ' + to_text(stock->chance_fall);
+        for (long long n : {stock->value, stock->step, static_cast<long long>(stock->value_history.values.size()),
+                            static_cast<long long>(stock->chart_wanted)})
+            out += ' ' + std::to_string(n);
+    }
+    return out;
+}
+
 void StockApp::handle(const Event& event) { click(event); }
 
 bool StockApp::reset_offered() const { return progress->quibbets >= Num(kStockResetPrice); }
@@ -146,26 +157,30 @@ void StockApp::step() {
             stock.chart_wanted = false;
         }
     }
+    prepare_rows();
 }
 
-bool StockApp::draw() {
+void StockApp::prepare_rows() {
     const Progress& s = *progress;
-    paper->draw_image();
-    if (reset_offered()) reset_btn->draw_box();
     for (size_t k = 0; k < stocks.size(); ++k) {
         const Stock& stock = *stocks[k];
         stock_btns[k]->prep_msg(name_box_text(stock));
-        stock_btns[k]->draw_box();
-
         TextBox& trade = *buy_stock_btns[k];
         const bool held = stock.name == selected_stock;
         trade.text_color = (s.can_pay(stock.value) && !held) ? kBlack : kAlertRed;
         trade.prep_msg(held ? "Sell" : "Buy");
-        trade.draw_box();
-
         rise_percents[k]->prep_msg(to_text(stock.get_percs().first) + "%");
-        rise_percents[k]->draw_box();
         fall_percents[k]->prep_msg(to_text(stock.get_percs().second) + "%");
+    }
+}
+
+bool StockApp::draw() const {
+    paper->draw_image();
+    if (reset_offered()) reset_btn->draw_box();
+    for (size_t k = 0; k < stocks.size(); ++k) {
+        stock_btns[k]->draw_box();
+        buy_stock_btns[k]->draw_box();
+        rise_percents[k]->draw_box();
         fall_percents[k]->draw_box();
     }
     title->draw_box();

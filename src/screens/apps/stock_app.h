@@ -24,7 +24,7 @@ struct StockApp : App {
     // instead, and the rows after it step once the chart closed.
     void step() override;
     bool step_held() const override { return resume_row_ >= 0; }
-    bool draw() override;
+    bool draw() const override;
     void buy_stock(Stock& stock);
     void sell_stock(Stock& stock);
     // Writes the histories whose last write failed; false when one fails again.
@@ -32,6 +32,8 @@ struct StockApp : App {
     bool save_state() override { return write_pending_histories(); }
     // The profit of the stock held: its value less what it was bought for.
     std::optional<std::string> pane_figure() const override;
+    // The stocks (chances, values, steps, histories, charts wanted) and the one held.
+    std::string kept_state() const override;
 
     std::vector<std::unique_ptr<Stock>> stocks;  // pingles, poopsi, abibos, crapple
     std::string selected_stock;
@@ -42,6 +44,8 @@ struct StockApp : App {
     std::unique_ptr<TextBox> reset_btn;
 
 private:
+    // The rows' names, trades and chances as the stocks stand after the step.
+    void prepare_rows();
     // While a chart opened by the step is open: the row its step goes on
     // from when the chart closed (the charted row stepped in the chart); else -1.
     int resume_row_ = -1;
