@@ -8,6 +8,9 @@ target_link_options(quibbet-clicker PRIVATE
   -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=262144 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   # (SHELL: keeps each repeated option: CMake would merge them.)
   -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js -fexceptions
+  # What SDL's browser audio calls in the page's script, which emscripten adds only for its own
+  # port (a file: the names begin with a dollar, which no shell and no make would leave alone).
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_SOURCE_DIR}/web/sdl-audio-funcs.json
   "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/pre.js"
   "SHELL:--preload-file ${QC_STAGE}/images@/game/images"
   "SHELL:--preload-file ${QC_STAGE}/sounds@/game/sounds"

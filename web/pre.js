@@ -36,12 +36,15 @@ Module.preRun.push(function () {
     FS.chdir(folder);
   });
 
+  // Module.qcDataKept counts the copies finished: what a test waits for.
   var busy = false, again = false;
+  Module.qcDataKept = 0;
   Module.qcKeepData = function () {
     if (busy) { again = true; return; }
     busy = true;
     FS.syncfs(false, function (error) {
       busy = false;
+      Module.qcDataKept++;
       if (error) console.warn("quibbet-clicker: keeping the saves in this browser failed: " + error);
       if (again) { again = false; Module.qcKeepData(); }
     });

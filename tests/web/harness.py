@@ -32,10 +32,32 @@ class Deadline(Exception):
     pass
 
 
+GONE_SECONDS = 10
+
+
 def end_group(pid):
+    """Kills the process group and waits (a bounded while) until none of it is left."""
     with contextlib.suppress(ProcessLookupError, PermissionError):
         os.killpg(pid, signal.SIGKILL)
+    until = time.monotonic() + GONE_SECONDS
+    while time.monotonic() < until and group_alive(pid):
+        time.sleep(POLL_SECONDS)
     LIVE.discard(pid)
+
+
+def group_alive(pgid):
+    """Whether a process of the group still runs (a zombie left for init does not count)."""
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        if int(fields[2]) == pgid and fields[0] != "Z":
+            return True
+    return False
 
 
 @contextlib.contextmanager
@@ -56,7 +78,7 @@ def browser_options(width, height, scale):
     options.binary_location = CHROMIUM
     for arg in ("--headless=new", "--disable-background-networking", "--disable-component-update",
                 "--disable-default-apps", "--disable-extensions", "--disable-sync", "--no-first-run",
-                "--disable-dev-shm-usage", "--mute-audio", "--autoplay-policy=no-user-gesture-required",
+                "--disable-dev-shm-usage", "--disable-crash-reporter", "--disable-breakpad", "--mute-audio", "--autoplay-policy=no-user-gesture-required",
                 f"--window-size={width},{height}", f"--force-device-scale-factor={scale}"):
         options.add_argument(arg)
     if os.geteuid() == 0:

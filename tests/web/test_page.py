@@ -2,6 +2,7 @@
 """The browser version's page in headless Chromium: it loads and shows the game's frame.
 
 usage: test_page.py SITE_DIR [SHOTS_DIR]   (SITE_DIR: build/web/site)"""
+import json
 import os
 import struct
 import subprocess
@@ -10,6 +11,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
+from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
 
 SITE = os.path.abspath(sys.argv[1])
 SHOTS = sys.argv[2] if len(sys.argv) > 2 else None
@@ -52,7 +55,88 @@ def test_page_shows_the_frame(driver, url, deadline):
     assert abs(width / height - FRAME_W / FRAME_H) < 0.02, f"the canvas is {width} x {height}"
 
 
-CASES = [test_page_shows_the_frame]
+# Where the quibbet and its counter stand, as parts of the canvas (the frame is 1200 x 600).
+QUIBBET = (0.16, 0.22)
+COUNTER = (0.0, 0.0, 0.12, 0.06)  # left, top, right, bottom
+
+
+def region(picture, box):
+    left, top = int(box[0] * picture.width), int(box[1] * picture.height)
+    right, bottom = int(box[2] * picture.width), int(box[3] * picture.height)
+    return b"".join(picture.rgb[3 * (y * picture.width + left):3 * (y * picture.width + right)]
+                    for y in range(top, bottom))
+
+
+def canvas_now(driver):
+    return Picture(driver.find_element("id", "canvas").screenshot_as_png)
+
+
+def click_canvas(driver, where):
+    canvas = driver.find_element("id", "canvas")
+    size = canvas.size
+    # Selenium's offsets are from the element's middle.
+    ActionChains(driver).move_to_element_with_offset(
+        canvas, int((where[0] - 0.5) * size["width"]), int((where[1] - 0.5) * size["height"])).click().perform()
+
+
+def kept(driver):
+    return driver.execute_script("return Module.qcDataKept")
+
+
+# A file of the game's data/ folder as the browser keeps it: IDBFS's database is named after the
+# folder, and holds each file under its whole path.
+READ_KEPT_FILE = """
+const [path, done] = arguments;
+const open = indexedDB.open("/game/data");
+open.onerror = () => done(null);
+open.onsuccess = () => {
+  const get = open.result.transaction("FILE_DATA").objectStore("FILE_DATA").get(path);
+  get.onsuccess = () => done(get.result ? new TextDecoder().decode(get.result.contents) : null);
+  get.onerror = () => done(null);
+};
+"""
+
+
+def test_a_click_is_kept_in_the_browser_and_a_reload_goes_on(driver, url, deadline):
+    driver.get(url)
+    fresh = harness.wait_for("the first frame", lambda: drawn(driver), deadline)
+    click_canvas(driver, QUIBBET)
+    copies = kept(driver)
+    ActionChains(driver).send_keys(Keys.F11).perform()  # saves and ends the game
+    harness.wait_for("the saves copied to IndexedDB", lambda: kept(driver) > copies, deadline)
+    user = driver.execute_async_script(READ_KEPT_FILE, "/game/data/users/user.json")
+    assert user and json.loads(user)[0] == 1, f"users/user.json as kept: {user!r}"  # its quibbets
+    driver.refresh()
+    again = harness.wait_for("the reloaded game's counter", lambda: (lambda p: p if region(p, COUNTER) !=
+                             region(fresh, COUNTER) else None)(drawn(driver) or fresh), deadline)
+    if SHOTS:
+        with open(os.path.join(SHOTS, "after_reload.png"), "wb") as f:
+            f.write(again.png)
+
+
+# The browser without what the game needs: the page says so instead of staying blank.
+MISSING = [
+    ("WebAssembly", "delete window.WebAssembly;", "needs a browser with WebAssembly"),
+    ("IndexedDB", "Object.defineProperty(window, 'indexedDB', {value: undefined});", "(IndexedDB), which is switched off"),
+]
+
+
+def test_page_says_what_the_browser_lacks(driver, url, deadline):
+    for what, script, words in MISSING:
+        added = driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": script})
+        driver.get(url)
+        shown = harness.wait_for(f"the message for no {what}", lambda: problem_text(driver), deadline)
+        assert words in shown, f"no {what}: {shown!r}"
+        assert not driver.find_element("id", "loading").is_displayed(), f"no {what}: the loading bar stayed"
+        driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", {"identifier": added["identifier"]})
+
+
+def problem_text(driver):
+    box = driver.find_element("id", "problem")
+    return box.text if box.is_displayed() else None
+
+
+CASES = [test_page_shows_the_frame, test_page_says_what_the_browser_lacks, test_a_click_is_kept_in_the_browser_and_a_reload_goes_on]
 
 if __name__ == "__main__":
     sys.exit(harness.run_cases(SITE, CASES))
