@@ -5,6 +5,19 @@
 var Module = typeof Module !== "undefined" ? Module : {};
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
+  // One tab of the site plays at a time, as one copy of the desktop game holds its folder: the
+  // lock is held as long as this page lives, and a second tab says so and starts nothing.
+  if (navigator.locks) {
+    addRunDependency("qc-lock");
+    navigator.locks.request("quibbet-clicker-game", { ifAvailable: true }, function (lock) {
+      if (!lock) {
+        if (Module.qcFail) Module.qcFail(Module.qcOtherTab);
+        return undefined;
+      }
+      removeRunDependency("qc-lock");
+      return new Promise(function () {});
+    });
+  }
   var folder = "/game";
   var data = folder + "/data";
   FS.mkdirTree(data);

@@ -12,6 +12,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
+from selenium.common.exceptions import NoAlertPresentException  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
 
 SITE = os.path.abspath(sys.argv[1])
@@ -97,6 +98,46 @@ open.onsuccess = () => {
 """
 
 
+# The same, written: what a damaged save in the browser's storage looks like to the game.
+WRITE_KEPT_FILE = """
+const [path, text, done] = arguments;
+const open = indexedDB.open("/game/data");
+open.onerror = () => done(false);
+open.onsuccess = () => {
+  const put = open.result.transaction("FILE_DATA", "readwrite").objectStore("FILE_DATA")
+    .put({timestamp: new Date(), mode: 33188, contents: new TextEncoder().encode(text)}, path);
+  put.onsuccess = () => done(true);
+  put.onerror = () => done(false);
+};
+"""
+
+
+def alert_text(driver):
+    try:
+        return driver.switch_to.alert.text
+    except NoAlertPresentException:
+        return None
+
+
+def saved_and_quit(driver, url, deadline):
+    """A game played once and ended by F11: its files are all in IndexedDB."""
+    driver.get(url)
+    harness.wait_for("the first frame", lambda: drawn(driver), deadline)
+    copies = kept(driver)
+    ActionChains(driver).send_keys(Keys.F11).perform()
+    harness.wait_for("the saves copied to IndexedDB", lambda: kept(driver) > copies, deadline)
+
+
+def test_a_damaged_save_in_the_browser_offers_its_way_back(driver, url, deadline):
+    saved_and_quit(driver, url, deadline)
+    assert driver.execute_async_script(WRITE_KEPT_FILE, "/game/data/users/user.json", "[1, 2")
+    driver.refresh()
+    said = harness.wait_for("the damaged save's question", lambda: alert_text(driver), deadline)
+    assert "users/user.json" in said and "OK: " in said, said
+    driver.switch_to.alert.accept()  # its first choice: the last good copy, or a fresh start
+    harness.wait_for("the first frame after the way back", lambda: drawn(driver), deadline)
+
+
 def test_a_click_is_kept_in_the_browser_and_a_reload_goes_on(driver, url, deadline):
     driver.get(url)
     fresh = harness.wait_for("the first frame", lambda: drawn(driver), deadline)
@@ -112,6 +153,23 @@ def test_a_click_is_kept_in_the_browser_and_a_reload_goes_on(driver, url, deadli
     if SHOTS:
         with open(os.path.join(SHOTS, "after_reload.png"), "wb") as f:
             f.write(again.png)
+
+
+def test_a_second_tab_says_the_game_is_open_in_another(driver, url, deadline):
+    driver.get(url)
+    harness.wait_for("the first frame", lambda: drawn(driver), deadline)
+    first_tab = driver.current_window_handle
+    driver.switch_to.new_window("tab")
+    driver.get(url)
+    shown = harness.wait_for("the second tab's message", lambda: problem_text(driver), deadline)
+    assert "already open in another tab" in shown, shown
+    second_tab = driver.current_window_handle
+    # Once the first tab is closed, the second plays after a reload.
+    driver.switch_to.window(first_tab)
+    driver.close()
+    driver.switch_to.window(second_tab)
+    driver.refresh()
+    harness.wait_for("the first frame in the second tab", lambda: drawn(driver), deadline)
 
 
 # The browser without what the game needs: the page says so instead of staying blank.
@@ -136,7 +194,8 @@ def problem_text(driver):
     return box.text if box.is_displayed() else None
 
 
-CASES = [test_page_shows_the_frame, test_page_says_what_the_browser_lacks, test_a_click_is_kept_in_the_browser_and_a_reload_goes_on]
+CASES = [test_page_shows_the_frame, test_page_says_what_the_browser_lacks, test_a_click_is_kept_in_the_browser_and_a_reload_goes_on,
+         test_a_second_tab_says_the_game_is_open_in_another, test_a_damaged_save_in_the_browser_offers_its_way_back]
 
 if __name__ == "__main__":
     sys.exit(harness.run_cases(SITE, CASES))
