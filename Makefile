@@ -38,7 +38,8 @@ build-debug: deps-test
 run: build-play
 	@build/play/bin/quibbet-clicker
 
-test: build-debug
+# The browser version too: its tests (web.page) play build/web/site.
+test: build-debug web
 	ctest --preset debug
 
 # The full campaigns: 1000 kills per kind of save, 50 soak rounds under the sanitizers, and
@@ -63,10 +64,8 @@ web: deps-web
 	@cmake --build --preset web -j $(JOBS)
 	@echo "The browser version is in build/web/site/ (make serve plays it here)."
 
-# The browser version played in headless Chromium (not yet part of `make test`).
-# (ImageMagick, of the test tools, reads its screenshots.)
-test-web: web
-	@tools/install-deps.sh --with-tests --with-web
+# The browser version played in headless Chromium alone (`make test` runs it too).
+test-web: deps-test web
 	/usr/bin/python3 tests/web/test_page.py build/web/site
 
 SERVE_PORT ?= 8080

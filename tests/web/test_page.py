@@ -198,4 +198,7 @@ CASES = [test_page_shows_the_frame, test_page_says_what_the_browser_lacks, test_
          test_a_second_tab_says_the_game_is_open_in_another, test_a_damaged_save_in_the_browser_offers_its_way_back]
 
 if __name__ == "__main__":
+    if not os.path.isfile(os.path.join(SITE, "index.html")):
+        print(f"skipped: no browser version in {SITE} (make web builds it)")
+        sys.exit(77)
     sys.exit(harness.run_cases(SITE, CASES))
