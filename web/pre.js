@@ -18,6 +18,10 @@ Module.preRun.push(function () {
       return new Promise(function () {});
     });
   }
+  // SDL's browser framebuffer is the window's size in CSS pixels, whatever the canvas holds: on a
+  // 2x screen a high-DPI canvas would show the frame in its top-left quarter. Until the page draws
+  // at the device's pixels, the game draws at CSS pixels and the browser scales them.
+  ENV.SDL_VIDEO_HIGHDPI_DISABLED = "1";
   var folder = "/game";
   var data = folder + "/data";
   FS.mkdirTree(data);

@@ -113,7 +113,8 @@ def wait_for(what, check, deadline):
 
 
 def run_case(case, site, deadline):
-    with server(site) as url, browser() as driver:
+    # A case may ask for a screen of its own: its `screen` is (width, height, device pixel ratio).
+    with server(site) as url, browser(*getattr(case, "screen", (1280, 720, 1))) as driver:
         driver.set_page_load_timeout(max(1, deadline - time.monotonic()))
         driver.set_script_timeout(30)
         try:

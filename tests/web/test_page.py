@@ -41,7 +41,31 @@ def drawn(driver):
     return picture if len(picture.colours()) > 20 else None
 
 
-def test_page_shows_the_frame(driver, url, deadline):
+def uniform_columns(picture, columns):
+    """How many of the columns, in order, are all of the first one's top colour (a bar)."""
+    bar = picture.rgb[3 * columns[0]:3 * columns[0] + 3]
+    count = 0
+    for x in columns:
+        if any(picture.rgb[3 * (y * picture.width + x):3 * (y * picture.width + x) + 3] != bar
+               for y in range(0, picture.height, 7)):
+            break
+        count += 1
+    return count
+
+
+def uniform_rows(picture, rows):
+    """How many of the rows, in order, are all of the first one's left colour (a bar)."""
+    bar = picture.rgb[3 * rows[0] * picture.width:3 * rows[0] * picture.width + 3]
+    count = 0
+    for y in rows:
+        if any(picture.rgb[3 * (y * picture.width + x):3 * (y * picture.width + x) + 3] != bar
+               for x in range(0, picture.width, 7)):
+            break
+        count += 1
+    return count
+
+
+def page_shows_the_frame(driver, url, deadline):
     started = time.monotonic()
     driver.get(url)
     assert driver.title == "Quibbet Clicker", driver.title
@@ -50,10 +74,55 @@ def test_page_shows_the_frame(driver, url, deadline):
     print(f"     first frame {time.monotonic() - started:.1f} s after the page was asked for")
     if SHOTS:
         os.makedirs(SHOTS, exist_ok=True)
-        with open(os.path.join(SHOTS, "first_frame.png"), "wb") as f:
+        with open(os.path.join(SHOTS, f"first_frame_{driver.execute_script('return devicePixelRatio')}x.png"),
+                  "wb") as f:
             f.write(picture.png)
-    width, height = picture.width, picture.height
-    assert abs(width / height - FRAME_W / FRAME_H) < 0.02, f"the canvas is {width} x {height}"
+    fault = frame_fault(driver, picture)
+    assert not fault, fault
+
+
+def frame_fault(driver, picture):
+    """What is wrong with the frame's place: the canvas fills the window, and the frame keeps its
+    shape between bars, as on the desktop. None when nothing is."""
+    inner = driver.execute_script("return [innerWidth, innerHeight]")
+    canvas = driver.execute_script("var c = document.getElementById('canvas'); return [c.clientWidth, c.clientHeight]")
+    if canvas != inner:
+        return f"the canvas is {canvas}, the window {inner}"
+    if picture.width < 2 * picture.height:  # bars above and below
+        top = uniform_rows(picture, range(picture.height))
+        bottom = uniform_rows(picture, range(picture.height - 1, -1, -1))
+        frame_height = picture.height - top - bottom
+        if abs(frame_height - picture.width * FRAME_H / FRAME_W) > 0.01 * picture.height:
+            return f"the frame is {picture.width} x {frame_height} between bars of {top} and {bottom}"
+        return None
+    left = uniform_columns(picture, range(picture.width))
+    right = uniform_columns(picture, range(picture.width - 1, -1, -1))
+    frame_width = picture.width - left - right
+    if abs(frame_width - picture.height * FRAME_W / FRAME_H) > 0.01 * picture.width:
+        return f"the frame is {frame_width} x {picture.height} between bars of {left} and {right}"
+    return None
+
+
+def test_the_frame_follows_the_window(driver, url, deadline):
+    driver.get(url)
+    harness.wait_for("the first frame", lambda: drawn(driver), deadline)
+    before = driver.execute_script("return [innerWidth, innerHeight]")
+    driver.set_window_size(1000, 900)  # taller than the frame's shape: bars above and below
+    harness.wait_for("the window's new size", lambda: driver.execute_script("return [innerWidth, innerHeight]")
+                     != before, deadline)
+    harness.wait_for("the frame at the window's new size", lambda: not frame_fault(driver, canvas_now(driver)),
+                     deadline)
+
+
+def test_page_shows_the_frame(driver, url, deadline):
+    page_shows_the_frame(driver, url, deadline)
+
+
+def test_page_shows_the_frame_on_a_2x_screen(driver, url, deadline):
+    page_shows_the_frame(driver, url, deadline)
+
+
+test_page_shows_the_frame_on_a_2x_screen.screen = (1280, 720, 2)
 
 
 # Where the quibbet and its counter stand, as parts of the canvas (the frame is 1200 x 600).
@@ -98,16 +167,23 @@ open.onsuccess = () => {
 """
 
 
-# The same, written: what a damaged save in the browser's storage looks like to the game.
-WRITE_KEPT_FILE = """
+# The same, damaged in place: its contents changed and its time kept, so that the page's own copy
+# when it is left (which copies every file whose time differs) does not put the good one back.
+DAMAGE_KEPT_FILE = """
 const [path, text, done] = arguments;
 const open = indexedDB.open("/game/data");
 open.onerror = () => done(false);
 open.onsuccess = () => {
-  const put = open.result.transaction("FILE_DATA", "readwrite").objectStore("FILE_DATA")
-    .put({timestamp: new Date(), mode: 33188, contents: new TextEncoder().encode(text)}, path);
-  put.onsuccess = () => done(true);
-  put.onerror = () => done(false);
+  const files = open.result.transaction("FILE_DATA", "readwrite").objectStore("FILE_DATA");
+  const get = files.get(path);
+  get.onerror = () => done(false);
+  get.onsuccess = () => {
+    if (!get.result) return done(false);
+    get.result.contents = new TextEncoder().encode(text);
+    const put = files.put(get.result, path);
+    put.onsuccess = () => done(true);
+    put.onerror = () => done(false);
+  };
 };
 """
 
@@ -130,7 +206,7 @@ def saved_and_quit(driver, url, deadline):
 
 def test_a_damaged_save_in_the_browser_offers_its_way_back(driver, url, deadline):
     saved_and_quit(driver, url, deadline)
-    assert driver.execute_async_script(WRITE_KEPT_FILE, "/game/data/users/user.json", "[1, 2")
+    assert driver.execute_async_script(DAMAGE_KEPT_FILE, "/game/data/users/user.json", "[1, 2")
     driver.refresh()
     said = harness.wait_for("the damaged save's question", lambda: alert_text(driver), deadline)
     assert "users/user.json" in said and "OK: " in said, said
@@ -194,7 +270,8 @@ def problem_text(driver):
     return box.text if box.is_displayed() else None
 
 
-CASES = [test_page_shows_the_frame, test_page_says_what_the_browser_lacks, test_a_click_is_kept_in_the_browser_and_a_reload_goes_on,
+CASES = [test_page_shows_the_frame, test_page_shows_the_frame_on_a_2x_screen, test_the_frame_follows_the_window,
+         test_page_says_what_the_browser_lacks, test_a_click_is_kept_in_the_browser_and_a_reload_goes_on,
          test_a_second_tab_says_the_game_is_open_in_another, test_a_damaged_save_in_the_browser_offers_its_way_back]
 
 if __name__ == "__main__":
