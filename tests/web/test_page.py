@@ -4,6 +4,7 @@
 usage: test_page.py SITE_DIR [SHOTS_DIR]   (SITE_DIR: build/web/site)"""
 import json
 import os
+import re
 import struct
 import subprocess
 import sys
@@ -123,6 +124,26 @@ def test_page_shows_the_frame_on_a_2x_screen(driver, url, deadline):
 
 
 test_page_shows_the_frame_on_a_2x_screen.screen = (1280, 720, 2)
+
+
+def loading_percent(driver):
+    """The loading bar's percentage while it shows one between 1 and 99, else None."""
+    text = driver.find_element("id", "loading-text").text
+    match = re.fullmatch(r"Loading… (\d+)%", text)
+    return int(match.group(1)) if match and 0 < int(match.group(1)) < 100 else None
+
+
+def test_the_loading_bar_counts_while_the_files_arrive(driver, url, deadline):
+    # A slow line (4 MB/s): the game's files take seconds to arrive.
+    driver.execute_cdp_cmd("Network.enable", {})
+    driver.execute_cdp_cmd("Network.emulateNetworkConditions", {"offline": False, "latency": 0,
+                           "downloadThroughput": 4_000_000, "uploadThroughput": -1})
+    driver.get(url)
+    first = harness.wait_for("a percentage on the loading bar", lambda: loading_percent(driver), deadline)
+    harness.wait_for("a higher percentage", lambda: (loading_percent(driver) or 0) > first, deadline)
+    bar = driver.execute_script("return document.getElementById('fill').style.width")
+    assert bar.endswith("%") and 0 < float(bar[:-1]) <= 100, bar
+    harness.wait_for("the first frame", lambda: drawn(driver), deadline)
 
 
 # Where the quibbet and its counter stand, as parts of the canvas (the frame is 1200 x 600).
@@ -271,7 +292,7 @@ def problem_text(driver):
 
 
 CASES = [test_page_shows_the_frame, test_page_shows_the_frame_on_a_2x_screen, test_the_frame_follows_the_window,
-         test_page_says_what_the_browser_lacks, test_a_click_is_kept_in_the_browser_and_a_reload_goes_on,
+         test_the_loading_bar_counts_while_the_files_arrive, test_page_says_what_the_browser_lacks, test_a_click_is_kept_in_the_browser_and_a_reload_goes_on,
          test_a_second_tab_says_the_game_is_open_in_another, test_a_damaged_save_in_the_browser_offers_its_way_back]
 
 if __name__ == "__main__":
