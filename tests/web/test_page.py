@@ -170,6 +170,36 @@ def click_canvas(driver, where):
         canvas, int((where[0] - 0.5) * size["width"]), int((where[1] - 0.5) * size["height"])).click().perform()
 
 
+def click_frame(driver, x, y):
+    """A click at a point of the 1200 x 600 frame, shown between bars in the middle of the canvas."""
+    size = driver.find_element("id", "canvas").size
+    scale = min(size["width"] / FRAME_W, size["height"] / FRAME_H)
+    left = (size["width"] - FRAME_W * scale) / 2
+    top = (size["height"] - FRAME_H * scale) / 2
+    click_canvas(driver, ((left + x * scale) / size["width"], (top + y * scale) / size["height"]))
+
+
+HELP = (1100, 38)  # the "Help" link's middle in the frame
+
+
+def test_help_opens_the_help_page_in_a_new_tab(driver, url, deadline):
+    driver.get(url)
+    harness.wait_for("the first frame", lambda: drawn(driver), deadline)
+    game = driver.current_window_handle
+    click_frame(driver, *HELP)
+    others = harness.wait_for("a new tab", lambda: [h for h in driver.window_handles if h != game], deadline)
+    driver.switch_to.window(others[0])
+    harness.wait_for("the help page", lambda: driver.current_url == url + "help.html", deadline)
+    assert driver.execute_script("return window.opener") is None, "the help page holds the game's page"
+    # And the page's icon is the game's, served beside it.
+    driver.switch_to.window(game)
+    icon = driver.execute_async_script("""
+        const done = arguments[0];
+        const link = document.querySelector("link[rel=icon]");
+        fetch(link.href).then(r => done([r.status, r.headers.get("content-type"), link.getAttribute("href")]));""")
+    assert icon == [200, "image/png", "favicon.png"], icon
+
+
 def kept(driver):
     return driver.execute_script("return Module.qcDataKept")
 
@@ -292,7 +322,8 @@ def problem_text(driver):
 
 
 CASES = [test_page_shows_the_frame, test_page_shows_the_frame_on_a_2x_screen, test_the_frame_follows_the_window,
-         test_the_loading_bar_counts_while_the_files_arrive, test_page_says_what_the_browser_lacks, test_a_click_is_kept_in_the_browser_and_a_reload_goes_on,
+         test_the_loading_bar_counts_while_the_files_arrive, test_help_opens_the_help_page_in_a_new_tab,
+         test_page_says_what_the_browser_lacks, test_a_click_is_kept_in_the_browser_and_a_reload_goes_on,
          test_a_second_tab_says_the_game_is_open_in_another, test_a_damaged_save_in_the_browser_offers_its_way_back]
 
 if __name__ == "__main__":
