@@ -1,12 +1,14 @@
 # Front door: `make run` to play, `make test` to run every test, `make bench` for the benchmarks,
 # `make soak` for the full save campaigns (about two hours on two cores), `make package` for the
-# Debian package.
+# Debian package, `make web` for the browser version (build/web/site/), `make serve` to play it
+# on this machine.
 # `make run` builds the game alone and starts it through the launcher, which keeps the saves in
 # the player's folder, never in the build tree: `make clean` cannot touch them.
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: run test soak bench package build-play build-release build-debug deps deps-test deps-package clean
+.PHONY: run test soak bench package web serve test-web build-play build-release build-debug deps deps-test deps-package \
+        deps-web clean
 
 deps:
 	@tools/install-deps.sh
@@ -16,6 +18,9 @@ deps-test:
 
 deps-package:
 	@tools/install-deps.sh --with-package
+
+deps-web:
+	@tools/install-deps.sh --with-web
 
 # A player sees a short progress line; the build's own output goes to build/play.log.
 build-play: deps
@@ -33,7 +38,8 @@ build-debug: deps-test
 run: build-play
 	@build/play/bin/quibbet-clicker
 
-test: build-debug
+# The browser version too: its tests (web.page) play build/web/site.
+test: build-debug web
 	ctest --preset debug
 
 # The full campaigns: 1000 kills per kind of save, 50 soak rounds under the sanitizers, and
@@ -50,6 +56,22 @@ bench: build-release
 
 package: deps-package build-play
 	@cd build/play && cpack -G DEB
+
+# The browser version: its libraries are built once into a cache outside build/
+# (tools/build-web-libs.sh), then the game into build/web/site/.
+web: deps-web
+	@cmake --preset web >/dev/null
+	@cmake --build --preset web -j $(JOBS)
+	@echo "The browser version is in build/web/site/ (make serve plays it here)."
+
+# The browser version played in headless Chromium alone (`make test` runs it too).
+test-web: deps-test web
+	/usr/bin/python3 tests/web/test_page.py build/web/site
+
+SERVE_PORT ?= 8080
+serve: web
+	@echo "Serving build/web/site/ at http://127.0.0.1:$(SERVE_PORT)/ (Ctrl+C stops it)"
+	@/usr/bin/python3 -m http.server $(SERVE_PORT) --bind 127.0.0.1 --directory build/web/site
 
 clean:
 	rm -rf build

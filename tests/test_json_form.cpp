@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "form/json_form.h"
 #include "form/number.h"
@@ -48,6 +52,37 @@ TEST(JsonForm, RealsReadBackToTheSameDouble) {
         EXPECT_EQ(std::strtod(text.c_str(), nullptr), v) << text;
         EXPECT_NE(text.find_first_of(".e"), std::string::npos) << text;
     }
+}
+
+// The browser's C++ library has no to_chars for reals: the portable digits must be the very
+// bytes to_chars writes, or a save would change its form between the desktop and the page.
+std::string library_digits(double v) {
+    char buf[64];
+    return std::string(buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific).ptr);
+}
+
+TEST(JsonForm, PortableShortestDigitsAreToCharsBytes) {
+    std::vector<double> values = {0.0, -0.0, 0.1, 0.3, 1.0 / 3.0, 5e-324, 2.2250738585072014e-308,
+                                  2.2250738585072009e-308, 1.7976931348623157e308, 9007199254740993.0,
+                                  9.5, 0.95, 99.5, 1e23, 8.41e21, 5e-324 * 3, 4.35, 2.675};
+    for (int e = -1074; e <= 1023; ++e) values.push_back(std::ldexp(1.0, e));  // the narrow intervals
+    for (int k = 0; k < 20000; ++k) values.push_back(k / 100.0);               // what the game saves
+    for (int k = 1; k < 400; ++k) values.push_back(std::pow(10.0, k - 200) * 1.5);
+    std::uint64_t bits = 0x9E3779B97F4A7C15ULL;
+    for (int k = 0; k < 100000; ++k) {  // any bit pattern of a finite double
+        bits ^= bits << 13, bits ^= bits >> 7, bits ^= bits << 17;
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        if (std::isfinite(v)) values.push_back(v);
+    }
+    int wrong = 0;
+    for (double v : values) {
+        const double signs[] = {v, -v};
+        for (double s : signs)
+            if (portable_shortest_scientific(s) != library_digits(s) && ++wrong <= 10)
+                ADD_FAILURE() << library_digits(s) << " written as " << portable_shortest_scientific(s);
+    }
+    EXPECT_EQ(wrong, 0) << "of " << 2 * values.size();
 }
 
 TEST(JsonForm, RefusesNonFiniteNumbers) {

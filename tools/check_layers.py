@@ -8,7 +8,8 @@ must not draw reach no SDL header, and src/ reaches nothing else of the project.
 The includes are the compiler's own: every file under SRC_DIR is preprocessed
 with the flags the build gives it (from the build's compile_commands.json;
 a file the build does not list, such as a header, takes the flags of its
-unit's source or of another source) and the compiler prints which headers it
+unit's source or of another source; a browser-only source NAME_web.cpp that the
+build does not list is left to the browser build's database) and the compiler prints which headers it
 opened and from where (-H). So an include counts however it is written: angle
 brackets, "..", a macro, a line continuation, any file extension.
 
@@ -24,6 +25,8 @@ import sys
 
 # Bottom to top. A folder's files may include its own folder and those before it.
 LAYERS = ["platform", "form", "model", "view", "screens", "shell"]
+# A source built only for the browser, in its desktop twin's place.
+BROWSER_SUFFIX = "_web.cpp"
 # Layers that hold rules and data only: no window, no pictures, no fonts.
 NO_SDL = {"form", "model"}
 # Files the compiler is asked about directly; any other file still counts
@@ -231,6 +234,9 @@ def scan(src, database):
         return checker.faults + [f"{database}: cannot read the compile database ({e})"]
     if not commands:
         return checker.faults + [f"{database}: lists no source under {src}"]
+    # The browser's side of the platform (NAME_web.cpp) needs emscripten's headers: a desktop
+    # build leaves it out, and the browser build's database has it checked.
+    roots = [r for r in roots if not (r.endswith(BROWSER_SUFFIX) and r not in commands)]
     with concurrent.futures.ThreadPoolExecutor(max_workers=2) as pool:
         trees = list(pool.map(lambda p: include_tree(p, command_for(p, commands)), roots))
     for root, (pairs, error) in zip(roots, trees):

@@ -3,6 +3,7 @@
 #   install-deps.sh                 building and playing: a player's `make run` waits for nothing else
 #   install-deps.sh --with-tests    also the tests and benchmarks (`make test`, `make bench`)
 #   install-deps.sh --with-package  also what `make package` needs to build the .deb
+#   install-deps.sh --with-web      also the browser build and its tests (`make web`)
 # Options can be combined.
 #   play:    compiler, CMake, SDL2 (+image, ttf, gfx, mixer for the sound effects), zlib (video pictures), nlohmann-json;
 #            rsvg-convert (pictures are drawn as SVG and rasterised at build time), the Quicksand
@@ -13,6 +14,9 @@
 #            (a bare Xvfb has none, and the box then never shows); desktop-file-utils and appstream
 #            to validate the menu entry and the metainfo
 #   package: file (CPack uses it to find the programs whose libraries become Depends)
+#   web:     emscripten with binaryen, and node-acorn for its JavaScript optimiser; dpkg-dev, which
+#            `apt-get source` needs to unpack the libraries' Debian sources; Chromium, its driver
+#            and python3-selenium to play the page in a headless browser
 set -euo pipefail
 
 play_pkgs=(build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
@@ -21,13 +25,15 @@ play_pkgs=(build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev clang xvfb xauth xdotool x11-utils
            python3-xlib imagemagick xfonts-base desktop-file-utils appstream openbox)
 package_pkgs=(file)
+web_pkgs=(emscripten binaryen node-acorn dpkg-dev chromium chromium-driver python3-selenium)
 
 want=("${play_pkgs[@]}")
 for arg in "$@"; do
   case $arg in
     --with-tests) want+=("${test_pkgs[@]}") ;;
     --with-package) want+=("${package_pkgs[@]}") ;;
-    *) echo "install-deps.sh: unknown option '$arg' (use --with-tests, --with-package)" >&2; exit 2 ;;
+    --with-web) want+=("${web_pkgs[@]}") ;;
+    *) echo "install-deps.sh: unknown option '$arg' (use --with-tests, --with-package, --with-web)" >&2; exit 2 ;;
   esac
 done
 

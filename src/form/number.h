@@ -71,6 +71,12 @@ std::string whole_text(double x);
 // Throws GameError for a non-finite number.
 std::string format_real(double v);
 
+// A finite double's shortest round-trip digits in scientific form ("1.5e+02"), as
+// std::to_chars writes them: by the C++ library where it can, else by the portable path below.
+std::string shortest_scientific(double v);
+// The same digits from printf and strtod alone, for a C++ library without to_chars for reals.
+std::string portable_shortest_scientific(double v);
+
 // "50" for a whole number, "52.5" / "55.0" for a real one.
 std::string to_text(const Num& n);
 

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/storage.h"
 #include "platform/system.h"
 
 namespace qc {
@@ -151,7 +152,8 @@ int FileOps::make_temporary_in(int folder_fd, const std::string&, char* name_tem
     }
     for (int tries = 0; tries < 100; ++tries) {
         unsigned char bytes[6];
-        if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) return -1;
+        // getentropy: the kernel's random bytes, as getrandom gives them, and the browser's too.
+        if (::getentropy(bytes, sizeof bytes) != 0) return -1;
         for (size_t k = 0; k < 6; ++k) name_template[n - 6 + k] = kChars[bytes[k] % (sizeof kChars - 1)];
         const int fd = ::openat(folder_fd, name_template, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0 || errno != EEXIST) return fd;
@@ -219,6 +221,7 @@ void write_file_atomic(const std::string& path, std::string_view data, bool dura
         }
         ::close(dfd);
     }
+    keep_written(path);
 }
 
 namespace {

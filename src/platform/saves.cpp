@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
+#include "platform/rename.h"
 #include "platform/system.h"
 #include "platform/utf8.h"
 
@@ -96,20 +97,6 @@ void use_chooser(Chooser chooser) { current_chooser = std::move(chooser); }
 // ---------------------------------------------------------------- restoring
 
 namespace {
-
-// Renames without ever replacing what is at `to`.
-bool rename_no_replace(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    // A file system without the flag: the check and the rename are not one step,
-    // but nothing else writes in a folder the game holds the lock of.
-    struct stat st {};
-    if (::lstat(to.c_str(), &st) == 0) {
-        errno = EEXIST;
-        return false;
-    }
-    return ::rename(from.c_str(), to.c_str()) == 0;
-}
 
 std::string time_stamp() {
     const std::time_t t = static_cast<std::time_t>(clock().now());

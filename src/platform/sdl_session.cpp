@@ -44,14 +44,16 @@ std::string display_variables() {
 }
 
 // The drivers of this SDL that show a window on a screen and have a display
-// named to them, in SDL's order: a driver with none would only try a default
+// named to them (or, in the browser, the page), in SDL's order: a driver with none would only try a default
 // and say so on stderr at every try.
 std::string display_drivers() {
     std::string out;
     for (int k = 0; k < SDL_GetNumVideoDrivers(); ++k) {
         const std::string name = SDL_GetVideoDriver(k) ? SDL_GetVideoDriver(k) : "";
+        // The browser's driver draws on the page's canvas, which is always there.
         const bool named = (name == "x11" && !environment_value("DISPLAY").empty()) ||
-                           (name == "wayland" && !environment_value("WAYLAND_DISPLAY").empty());
+                           (name == "wayland" && !environment_value("WAYLAND_DISPLAY").empty()) ||
+                           name == "emscripten";
         if (!named) continue;
         if (!out.empty()) out += ",";
         out += name;

@@ -10,9 +10,9 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
-#include <type_traits>
 
 #include "platform/files.h"
+#include "platform/mixer_library.h"
 #include "platform/paths.h"
 #include "platform/sdl_session.h"
 #include "platform/system.h"
@@ -65,74 +65,6 @@ constexpr long long kSoundFileLimit = 4LL << 20;
 // sound to feel as one.
 constexpr int kFrequency = 44100;
 constexpr int kBufferFrames = 512;
-
-// SDL_mixer is loaded when the audio opens, after the first frame: linked to
-// the program, it and the many libraries it brings (decoders the game never
-// uses) were loaded before the first frame, at every start. Without it the
-// game is silent, like without a device.
-constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
-struct MixerLibrary {
-    bool tried = false;
-    std::string missing;  // why it could not be had
-    decltype(&Mix_OpenAudioDevice) OpenAudioDevice = nullptr;
-    decltype(&Mix_QuerySpec) QuerySpec = nullptr;
-    decltype(&Mix_AllocateChannels) AllocateChannels = nullptr;
-    decltype(&Mix_QuickLoad_RAW) QuickLoad_RAW = nullptr;
-    decltype(&Mix_FreeChunk) FreeChunk = nullptr;
-    decltype(&Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
-    decltype(&Mix_Playing) Playing = nullptr;
-    decltype(&Mix_HaltChannel) HaltChannel = nullptr;
-    decltype(&Mix_CloseAudio) CloseAudio = nullptr;
-    decltype(&Mix_MasterVolume) MasterVolume = nullptr;
-
-    // Loads the library once for the process; false, with `missing` said, when it cannot.
-    bool load() {
-        if (tried) return missing.empty();
-        tried = true;
-        void* library = SDL_LoadObject(kMixerLibrary);
-        if (!library) {
-            missing = SDL_GetError();
-            return false;
-        }
-        const auto take = [&](auto& function, const char* name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(SDL_LoadFunction(library, name));
-            if (!function && missing.empty()) missing = std::string(kMixerLibrary) + " has no " + name;
-        };
-        take(OpenAudioDevice, "Mix_OpenAudioDevice");
-        take(QuerySpec, "Mix_QuerySpec");
-        take(AllocateChannels, "Mix_AllocateChannels");
-        take(QuickLoad_RAW, "Mix_QuickLoad_RAW");
-        take(FreeChunk, "Mix_FreeChunk");
-        take(PlayChannelTimed, "Mix_PlayChannelTimed");
-        take(Playing, "Mix_Playing");
-        take(HaltChannel, "Mix_HaltChannel");
-        take(CloseAudio, "Mix_CloseAudio");
-        take(MasterVolume, "Mix_MasterVolume");
-        // Kept loaded for the process: nothing is gained by unloading it.
-        return missing.empty();
-    }
-};
-MixerLibrary mix;
-
-// ALSA tells its whole search for a device on stderr (nine lines on a machine without a sound
-// card) before SDL reports the failure that the game sums up in one line of its own. SDL loads
-// ALSA itself; loading the same library first and giving it a handler that says nothing keeps
-// its lines off the player's terminal. Without ALSA there is nothing to quiet.
-void say_nothing(const char*, int, const char*, int, const char*, ...) {}
-void quiet_alsa() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    void* alsa = SDL_LoadObject("libasound.so.2");
-    if (!alsa) {
-        SDL_ClearError();
-        return;
-    }
-    using SetHandler = int (*)(void (*)(const char*, int, const char*, int, const char*, ...));
-    if (auto set = reinterpret_cast<SetHandler>(SDL_LoadFunction(alsa, "snd_lib_error_set_handler"))) set(say_nothing);
-    SDL_ClearError();
-    // Kept loaded for the process: SDL's driver must find the handler in place.
-}
 
 Mixer default_mixer;
 SoundOutput* current_output = &default_mixer;

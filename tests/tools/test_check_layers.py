@@ -75,6 +75,8 @@ CASES = [
     ("a file of the project outside src",
      {"src/form/json.cpp": '#include "../../tests/helper.h"\n', "tests/helper.h": "#pragma once\n"},
      "form/json.cpp: reaches tests/helper.h, which is outside src/"),
+    ("a browser-only source the desktop build leaves out",
+     {"src/platform/files_web.cpp": '#include <emscripten.h>\n#include "platform/files.h"\n'}, None),
     ("an include the compiler cannot find", {"src/form/json.h": '#include "files.h"\n'},
      "form/json.h:1: the compiler cannot follow its includes: files.h"),
     ("no compile database", NO_DATABASE, "no compile database"),

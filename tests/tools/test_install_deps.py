@@ -13,14 +13,14 @@ FAKES = {
     # Every package is missing.
     "dpkg-query": "#!/bin/sh\nexit 1\n",
     # Hundreds of progress lines, then the outcome the test asks for.
-    "apt-get": "#!/bin/sh\ni=0\nwhile [ $i -lt 300 ]; do echo \"(Reading database ... $i%\"; i=$((i+1)); done\n"
+    "apt-get": "#!/bin/sh\necho \"$@\" >>\"$FAKE_APT_RECORD\"\ni=0\nwhile [ $i -lt 300 ]; do echo \"(Reading database ... $i%\"; i=$((i+1)); done\n"
                "[ \"$1\" = install ] && [ -n \"$FAKE_APT_FAIL\" ] && { echo 'E: Unable to locate package x'; exit 100; }\n"
                "exit 0\n",
     "sudo": "#!/bin/sh\nexec \"$@\"\n",
 }
 
 
-def run(tmp, fail):
+def run(tmp, fail, args=()):
     bindir = os.path.join(tmp, "bin")
     os.makedirs(bindir, exist_ok=True)
     for name, text in FAKES.items():
@@ -28,11 +28,12 @@ def run(tmp, fail):
         with open(path, "w") as f:
             f.write(text)
         os.chmod(path, stat.S_IRWXU)
-    env = dict(os.environ, PATH=bindir + os.pathsep + os.environ["PATH"], TMPDIR=tmp)
+    env = dict(os.environ, PATH=bindir + os.pathsep + os.environ["PATH"], TMPDIR=tmp,
+               FAKE_APT_RECORD=os.path.join(tmp, "apt-args.txt"))
     env.pop("FAKE_APT_FAIL", None)
     if fail:
         env["FAKE_APT_FAIL"] = "1"
-    return subprocess.run(["bash", SCRIPT], env=env, capture_output=True, text=True, timeout=60)
+    return subprocess.run(["bash", SCRIPT, *args], env=env, capture_output=True, text=True, timeout=60)
 
 
 def logs(tmp):
@@ -59,6 +60,32 @@ with tempfile.TemporaryDirectory() as tmp:
         failures.append(f"a failing install did not show the error and name its log: {done.stderr!r}")
     elif len(done.stderr.splitlines()) > 20:
         failures.append(f"a failing install printed {len(done.stderr.splitlines())} lines")
+
+# Each option adds its own packages to the one install, and only those.
+OPTION_CASES = [
+    ((), {"libsdl2-dev", "xdg-utils"}, {"emscripten", "xvfb", "file"}),
+    (("--with-tests",), {"libsdl2-dev", "xvfb", "libgtest-dev"}, {"emscripten", "chromium"}),
+    (("--with-package",), {"file"}, {"xvfb", "emscripten"}),
+    (("--with-web",), {"libsdl2-dev", "emscripten", "binaryen", "node-acorn", "dpkg-dev", "chromium",
+                       "chromium-driver", "python3-selenium"}, {"xvfb", "file"}),
+    (("--with-tests", "--with-web"), {"xvfb", "emscripten", "chromium-driver"}, {"file"}),
+]
+for args, wanted, unwanted in OPTION_CASES:
+    with tempfile.TemporaryDirectory() as tmp:
+        done = run(tmp, fail=False, args=args)
+        record = os.path.join(tmp, "apt-args.txt")
+        lines = open(record).read().splitlines() if os.path.exists(record) else []
+        installs = [l.split() for l in lines if l.startswith("install")]
+        asked = set(installs[0]) if len(installs) == 1 else set()
+        if done.returncode != 0 or len(installs) != 1:
+            failures.append(f"{args}: status {done.returncode}, {len(installs)} installs")
+        elif not wanted <= asked or asked & unwanted:
+            failures.append(f"{args}: missing {sorted(wanted - asked)}, extra {sorted(asked & unwanted)}")
+
+with tempfile.TemporaryDirectory() as tmp:
+    done = run(tmp, fail=False, args=("--with-browser",))
+    if done.returncode != 2 or "--with-web" not in done.stderr:
+        failures.append(f"an unknown option gave status {done.returncode}: {done.stderr!r}")
 
 for f in failures:
     print("FAIL:", f)

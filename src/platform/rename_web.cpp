@@ -1,0 +1,21 @@
+// The browser's file system has no renameat2: the check and the rename are two steps, and the
+// page is the only writer of its files (one tab holds the game).
+#include <stdio.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "platform/rename.h"
+
+namespace qc {
+
+bool rename_no_replace(const std::string& from, const std::string& to) {
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+}  // namespace qc

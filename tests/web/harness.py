@@ -1,0 +1,163 @@
+"""The browser version played in headless Chromium through Selenium: our own server on
+127.0.0.1 at a free port, one browser a case, and every case under its own deadline. The
+server and the browser (chromedriver's process group) are ended by their ids, whatever happens.
+
+A test script lists its cases and calls run_cases(SITE_DIR, cases); QC_WEB_ONLY=name runs one."""
+import contextlib
+import io
+import os
+import signal
+import subprocess
+import sys
+import threading
+import time
+import traceback
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CHROMIUM = "/usr/bin/chromium"
+CHROMEDRIVER = "/usr/bin/chromedriver"
+CASE_SECONDS = 60
+POLL_SECONDS = 0.1
+
+
+# The process groups a case started and has not ended yet: ended by the runner when a case
+# hangs past its deadline, since that case's own clean-up never runs then.
+LIVE = set()
+
+
+class Deadline(Exception):
+    pass
+
+
+GONE_SECONDS = 10
+
+
+def end_group(pid):
+    """Kills the process group and waits (a bounded while) until none of it is left."""
+    with contextlib.suppress(ProcessLookupError, PermissionError):
+        os.killpg(pid, signal.SIGKILL)
+    until = time.monotonic() + GONE_SECONDS
+    while time.monotonic() < until and group_alive(pid):
+        time.sleep(POLL_SECONDS)
+    LIVE.discard(pid)
+
+
+def group_alive(pgid):
+    """Whether a process of the group still runs (a zombie left for init does not count)."""
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        if int(fields[2]) == pgid and fields[0] != "Z":
+            return True
+    return False
+
+
+@contextlib.contextmanager
+def server(folder):
+    proc = subprocess.Popen([sys.executable, os.path.join(HERE, "serve.py"), folder], stdout=subprocess.PIPE,
+                            text=True, start_new_session=True)
+    LIVE.add(proc.pid)
+    try:
+        port = int(proc.stdout.readline())
+        yield f"http://127.0.0.1:{port}/"
+    finally:
+        end_group(proc.pid)
+        proc.wait(timeout=10)
+
+
+def browser_options(width, height, scale):
+    options = webdriver.ChromeOptions()
+    options.binary_location = CHROMIUM
+    for arg in ("--headless=new", "--disable-background-networking", "--disable-component-update",
+                "--disable-default-apps", "--disable-extensions", "--disable-sync", "--no-first-run",
+                "--disable-dev-shm-usage", "--disable-crash-reporter", "--disable-breakpad", "--mute-audio", "--autoplay-policy=no-user-gesture-required",
+                f"--window-size={width},{height}", f"--force-device-scale-factor={scale}"):
+        options.add_argument(arg)
+    if os.geteuid() == 0:
+        options.add_argument("--no-sandbox")  # Chromium's sandbox refuses to run as root
+    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+    return options
+
+
+@contextlib.contextmanager
+def browser(width=1280, height=720, scale=1):
+    service = Service(CHROMEDRIVER, popen_kw={"start_new_session": True})
+    driver = webdriver.Chrome(service=service, options=browser_options(width, height, scale))
+    pid = service.process.pid
+    LIVE.add(pid)
+    try:
+        yield driver
+    finally:
+        with contextlib.suppress(Exception):
+            driver.quit()
+        end_group(pid)
+
+
+def wait_for(what, check, deadline):
+    """Polls check() until it gives a true value (returned) or the case's deadline passes."""
+    while True:
+        value = check()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Deadline(f"timed out waiting for {what}")
+        time.sleep(POLL_SECONDS)
+
+
+def run_case(case, site, deadline):
+    # A case may ask for a screen of its own: its `screen` is (width, height, device pixel ratio).
+    with server(site) as url, browser(*getattr(case, "screen", (1280, 720, 1))) as driver:
+        driver.set_page_load_timeout(max(1, deadline - time.monotonic()))
+        driver.set_script_timeout(30)
+        try:
+            case(driver, url, deadline)
+        except BaseException:
+            # What the page said, and what it showed, for the report.
+            with contextlib.suppress(Exception):
+                for entry in driver.get_log("browser")[-30:]:
+                    print("  console:", entry.get("message", "")[:400])
+            with contextlib.suppress(Exception):
+                print("  page text:", driver.find_element("tag name", "body").text[:400])
+            raise
+
+
+def run_cases(site, cases):
+    only = os.environ.get("QC_WEB_ONLY")
+    failed = 0
+    ran = 0
+    for case in cases:
+        if only and case.__name__ != only:
+            continue
+        ran += 1
+        result = {}
+        deadline = time.monotonic() + CASE_SECONDS
+
+        def body():
+            try:
+                run_case(case, site, deadline)
+            except BaseException as e:  # reported below
+                result["error"] = "".join(traceback.format_exception(e))
+
+        # The case runs in a thread so that a hang past its deadline still ends the run.
+        worker = threading.Thread(target=body, daemon=True)
+        worker.start()
+        worker.join(CASE_SECONDS + 30)
+        if worker.is_alive():
+            result["error"] = f"the case ran past its deadline of {CASE_SECONDS} s"
+            for pid in list(LIVE):
+                end_group(pid)
+        if "error" in result:
+            failed += 1
+            print(f"FAIL {case.__name__}\n{result['error']}")
+        else:
+            print(f"ok   {case.__name__}")
+    print(f"{ran - failed} passed, {failed} failed")
+    return 1 if failed or not ran else 0

@@ -1,0 +1,333 @@
+#!/usr/bin/env python3
+"""The browser version's page in headless Chromium: it loads and shows the game's frame.
+
+usage: test_page.py SITE_DIR [SHOTS_DIR]   (SITE_DIR: build/web/site)"""
+import json
+import os
+import re
+import struct
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
+from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
+from selenium.common.exceptions import NoAlertPresentException  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
+
+SITE = os.path.abspath(sys.argv[1])
+SHOTS = sys.argv[2] if len(sys.argv) > 2 else None
+FRAME_W, FRAME_H = 1200, 600
+
+
+class Picture:
+    """A screenshot: its PNG, its size, and its pixels as RGB bytes (ImageMagick's convert)."""
+
+    def __init__(self, png):
+        self.png = png
+        self.width, self.height = struct.unpack(">II", png[16:24])
+        self.rgb = subprocess.run(["convert", "png:-", "-depth", "8", "rgb:-"], input=png, capture_output=True,
+                                  check=True, timeout=30).stdout
+
+    def colours(self):
+        return {self.rgb[k:k + 3] for k in range(0, len(self.rgb), 3 * 97)}
+
+
+def drawn(driver):
+    """The canvas once the game drew on it: more than a handful of colours."""
+    if driver.execute_script("return document.getElementById('loading').style.display") != "none":
+        return None
+    picture = Picture(driver.find_element("id", "canvas").screenshot_as_png)
+    return picture if len(picture.colours()) > 20 else None
+
+
+def uniform_columns(picture, columns):
+    """How many of the columns, in order, are all of the first one's top colour (a bar)."""
+    bar = picture.rgb[3 * columns[0]:3 * columns[0] + 3]
+    count = 0
+    for x in columns:
+        if any(picture.rgb[3 * (y * picture.width + x):3 * (y * picture.width + x) + 3] != bar
+               for y in range(0, picture.height, 7)):
+            break
+        count += 1
+    return count
+
+
+def uniform_rows(picture, rows):
+    """How many of the rows, in order, are all of the first one's left colour (a bar)."""
+    bar = picture.rgb[3 * rows[0] * picture.width:3 * rows[0] * picture.width + 3]
+    count = 0
+    for y in rows:
+        if any(picture.rgb[3 * (y * picture.width + x):3 * (y * picture.width + x) + 3] != bar
+               for x in range(0, picture.width, 7)):
+            break
+        count += 1
+    return count
+
+
+def page_shows_the_frame(driver, url, deadline):
+    started = time.monotonic()
+    driver.get(url)
+    assert driver.title == "Quibbet Clicker", driver.title
+    picture = harness.wait_for("the first frame", lambda: drawn(driver), deadline)
+    # For the record only (speed is never asserted): the load to a drawn canvas, to a tenth of a second.
+    print(f"     first frame {time.monotonic() - started:.1f} s after the page was asked for")
+    if SHOTS:
+        os.makedirs(SHOTS, exist_ok=True)
+        with open(os.path.join(SHOTS, f"first_frame_{driver.execute_script('return devicePixelRatio')}x.png"),
+                  "wb") as f:
+            f.write(picture.png)
+    fault = frame_fault(driver, picture)
+    assert not fault, fault
+
+
+def frame_fault(driver, picture):
+    """What is wrong with the frame's place: the canvas fills the window, and the frame keeps its
+    shape between bars, as on the desktop. None when nothing is."""
+    inner = driver.execute_script("return [innerWidth, innerHeight]")
+    canvas = driver.execute_script("var c = document.getElementById('canvas'); return [c.clientWidth, c.clientHeight]")
+    if canvas != inner:
+        return f"the canvas is {canvas}, the window {inner}"
+    if picture.width < 2 * picture.height:  # bars above and below
+        top = uniform_rows(picture, range(picture.height))
+        bottom = uniform_rows(picture, range(picture.height - 1, -1, -1))
+        frame_height = picture.height - top - bottom
+        if abs(frame_height - picture.width * FRAME_H / FRAME_W) > 0.01 * picture.height:
+            return f"the frame is {picture.width} x {frame_height} between bars of {top} and {bottom}"
+        return None
+    left = uniform_columns(picture, range(picture.width))
+    right = uniform_columns(picture, range(picture.width - 1, -1, -1))
+    frame_width = picture.width - left - right
+    if abs(frame_width - picture.height * FRAME_W / FRAME_H) > 0.01 * picture.width:
+        return f"the frame is {frame_width} x {picture.height} between bars of {left} and {right}"
+    return None
+
+
+def test_the_frame_follows_the_window(driver, url, deadline):
+    driver.get(url)
+    harness.wait_for("the first frame", lambda: drawn(driver), deadline)
+    before = driver.execute_script("return [innerWidth, innerHeight]")
+    driver.set_window_size(1000, 900)  # taller than the frame's shape: bars above and below
+    harness.wait_for("the window's new size", lambda: driver.execute_script("return [innerWidth, innerHeight]")
+                     != before, deadline)
+    harness.wait_for("the frame at the window's new size", lambda: not frame_fault(driver, canvas_now(driver)),
+                     deadline)
+
+
+def test_page_shows_the_frame(driver, url, deadline):
+    page_shows_the_frame(driver, url, deadline)
+
+
+def test_page_shows_the_frame_on_a_2x_screen(driver, url, deadline):
+    page_shows_the_frame(driver, url, deadline)
+
+
+test_page_shows_the_frame_on_a_2x_screen.screen = (1280, 720, 2)
+
+
+def loading_percent(driver):
+    """The loading bar's percentage while it shows one between 1 and 99, else None."""
+    text = driver.find_element("id", "loading-text").text
+    match = re.fullmatch(r"Loading… (\d+)%", text)
+    return int(match.group(1)) if match and 0 < int(match.group(1)) < 100 else None
+
+
+def test_the_loading_bar_counts_while_the_files_arrive(driver, url, deadline):
+    # A slow line (4 MB/s): the game's files take seconds to arrive.
+    driver.execute_cdp_cmd("Network.enable", {})
+    driver.execute_cdp_cmd("Network.emulateNetworkConditions", {"offline": False, "latency": 0,
+                           "downloadThroughput": 4_000_000, "uploadThroughput": -1})
+    driver.get(url)
+    first = harness.wait_for("a percentage on the loading bar", lambda: loading_percent(driver), deadline)
+    harness.wait_for("a higher percentage", lambda: (loading_percent(driver) or 0) > first, deadline)
+    bar = driver.execute_script("return document.getElementById('fill').style.width")
+    assert bar.endswith("%") and 0 < float(bar[:-1]) <= 100, bar
+    harness.wait_for("the first frame", lambda: drawn(driver), deadline)
+
+
+# Where the quibbet and its counter stand, as parts of the canvas (the frame is 1200 x 600).
+QUIBBET = (0.16, 0.22)
+COUNTER = (0.0, 0.0, 0.12, 0.06)  # left, top, right, bottom
+
+
+def region(picture, box):
+    left, top = int(box[0] * picture.width), int(box[1] * picture.height)
+    right, bottom = int(box[2] * picture.width), int(box[3] * picture.height)
+    return b"".join(picture.rgb[3 * (y * picture.width + left):3 * (y * picture.width + right)]
+                    for y in range(top, bottom))
+
+
+def canvas_now(driver):
+    return Picture(driver.find_element("id", "canvas").screenshot_as_png)
+
+
+def click_canvas(driver, where):
+    canvas = driver.find_element("id", "canvas")
+    size = canvas.size
+    # Selenium's offsets are from the element's middle.
+    ActionChains(driver).move_to_element_with_offset(
+        canvas, int((where[0] - 0.5) * size["width"]), int((where[1] - 0.5) * size["height"])).click().perform()
+
+
+def click_frame(driver, x, y):
+    """A click at a point of the 1200 x 600 frame, shown between bars in the middle of the canvas."""
+    size = driver.find_element("id", "canvas").size
+    scale = min(size["width"] / FRAME_W, size["height"] / FRAME_H)
+    left = (size["width"] - FRAME_W * scale) / 2
+    top = (size["height"] - FRAME_H * scale) / 2
+    click_canvas(driver, ((left + x * scale) / size["width"], (top + y * scale) / size["height"]))
+
+
+HELP = (1100, 38)  # the "Help" link's middle in the frame
+
+
+def test_help_opens_the_help_page_in_a_new_tab(driver, url, deadline):
+    driver.get(url)
+    harness.wait_for("the first frame", lambda: drawn(driver), deadline)
+    game = driver.current_window_handle
+    click_frame(driver, *HELP)
+    others = harness.wait_for("a new tab", lambda: [h for h in driver.window_handles if h != game], deadline)
+    driver.switch_to.window(others[0])
+    harness.wait_for("the help page", lambda: driver.current_url == url + "help.html", deadline)
+    assert driver.execute_script("return window.opener") is None, "the help page holds the game's page"
+    # And the page's icon is the game's, served beside it.
+    driver.switch_to.window(game)
+    icon = driver.execute_async_script("""
+        const done = arguments[0];
+        const link = document.querySelector("link[rel=icon]");
+        fetch(link.href).then(r => done([r.status, r.headers.get("content-type"), link.getAttribute("href")]));""")
+    assert icon == [200, "image/png", "favicon.png"], icon
+
+
+def kept(driver):
+    return driver.execute_script("return Module.qcDataKept")
+
+
+# A file of the game's data/ folder as the browser keeps it: IDBFS's database is named after the
+# folder, and holds each file under its whole path.
+READ_KEPT_FILE = """
+const [path, done] = arguments;
+const open = indexedDB.open("/game/data");
+open.onerror = () => done(null);
+open.onsuccess = () => {
+  const get = open.result.transaction("FILE_DATA").objectStore("FILE_DATA").get(path);
+  get.onsuccess = () => done(get.result ? new TextDecoder().decode(get.result.contents) : null);
+  get.onerror = () => done(null);
+};
+"""
+
+
+# The same, damaged in place: its contents changed and its time kept, so that the page's own copy
+# when it is left (which copies every file whose time differs) does not put the good one back.
+DAMAGE_KEPT_FILE = """
+const [path, text, done] = arguments;
+const open = indexedDB.open("/game/data");
+open.onerror = () => done(false);
+open.onsuccess = () => {
+  const files = open.result.transaction("FILE_DATA", "readwrite").objectStore("FILE_DATA");
+  const get = files.get(path);
+  get.onerror = () => done(false);
+  get.onsuccess = () => {
+    if (!get.result) return done(false);
+    get.result.contents = new TextEncoder().encode(text);
+    const put = files.put(get.result, path);
+    put.onsuccess = () => done(true);
+    put.onerror = () => done(false);
+  };
+};
+"""
+
+
+def alert_text(driver):
+    try:
+        return driver.switch_to.alert.text
+    except NoAlertPresentException:
+        return None
+
+
+def saved_and_quit(driver, url, deadline):
+    """A game played once and ended by F11: its files are all in IndexedDB."""
+    driver.get(url)
+    harness.wait_for("the first frame", lambda: drawn(driver), deadline)
+    copies = kept(driver)
+    ActionChains(driver).send_keys(Keys.F11).perform()
+    harness.wait_for("the saves copied to IndexedDB", lambda: kept(driver) > copies, deadline)
+
+
+def test_a_damaged_save_in_the_browser_offers_its_way_back(driver, url, deadline):
+    saved_and_quit(driver, url, deadline)
+    assert driver.execute_async_script(DAMAGE_KEPT_FILE, "/game/data/users/user.json", "[1, 2")
+    driver.refresh()
+    said = harness.wait_for("the damaged save's question", lambda: alert_text(driver), deadline)
+    assert "users/user.json" in said and "OK: " in said, said
+    driver.switch_to.alert.accept()  # its first choice: the last good copy, or a fresh start
+    harness.wait_for("the first frame after the way back", lambda: drawn(driver), deadline)
+
+
+def test_a_click_is_kept_in_the_browser_and_a_reload_goes_on(driver, url, deadline):
+    driver.get(url)
+    fresh = harness.wait_for("the first frame", lambda: drawn(driver), deadline)
+    click_canvas(driver, QUIBBET)
+    copies = kept(driver)
+    ActionChains(driver).send_keys(Keys.F11).perform()  # saves and ends the game
+    harness.wait_for("the saves copied to IndexedDB", lambda: kept(driver) > copies, deadline)
+    user = driver.execute_async_script(READ_KEPT_FILE, "/game/data/users/user.json")
+    assert user and json.loads(user)[0] == 1, f"users/user.json as kept: {user!r}"  # its quibbets
+    driver.refresh()
+    again = harness.wait_for("the reloaded game's counter", lambda: (lambda p: p if region(p, COUNTER) !=
+                             region(fresh, COUNTER) else None)(drawn(driver) or fresh), deadline)
+    if SHOTS:
+        with open(os.path.join(SHOTS, "after_reload.png"), "wb") as f:
+            f.write(again.png)
+
+
+def test_a_second_tab_says_the_game_is_open_in_another(driver, url, deadline):
+    driver.get(url)
+    harness.wait_for("the first frame", lambda: drawn(driver), deadline)
+    first_tab = driver.current_window_handle
+    driver.switch_to.new_window("tab")
+    driver.get(url)
+    shown = harness.wait_for("the second tab's message", lambda: problem_text(driver), deadline)
+    assert "already open in another tab" in shown, shown
+    second_tab = driver.current_window_handle
+    # Once the first tab is closed, the second plays after a reload.
+    driver.switch_to.window(first_tab)
+    driver.close()
+    driver.switch_to.window(second_tab)
+    driver.refresh()
+    harness.wait_for("the first frame in the second tab", lambda: drawn(driver), deadline)
+
+
+# The browser without what the game needs: the page says so instead of staying blank.
+MISSING = [
+    ("WebAssembly", "delete window.WebAssembly;", "needs a browser with WebAssembly"),
+    ("IndexedDB", "Object.defineProperty(window, 'indexedDB', {value: undefined});", "(IndexedDB), which is switched off"),
+]
+
+
+def test_page_says_what_the_browser_lacks(driver, url, deadline):
+    for what, script, words in MISSING:
+        added = driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": script})
+        driver.get(url)
+        shown = harness.wait_for(f"the message for no {what}", lambda: problem_text(driver), deadline)
+        assert words in shown, f"no {what}: {shown!r}"
+        assert not driver.find_element("id", "loading").is_displayed(), f"no {what}: the loading bar stayed"
+        driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", {"identifier": added["identifier"]})
+
+
+def problem_text(driver):
+    box = driver.find_element("id", "problem")
+    return box.text if box.is_displayed() else None
+
+
+CASES = [test_page_shows_the_frame, test_page_shows_the_frame_on_a_2x_screen, test_the_frame_follows_the_window,
+         test_the_loading_bar_counts_while_the_files_arrive, test_help_opens_the_help_page_in_a_new_tab,
+         test_page_says_what_the_browser_lacks, test_a_click_is_kept_in_the_browser_and_a_reload_goes_on,
+         test_a_second_tab_says_the_game_is_open_in_another, test_a_damaged_save_in_the_browser_offers_its_way_back]
+
+if __name__ == "__main__":
+    if not os.path.isfile(os.path.join(SITE, "index.html")):
+        print(f"skipped: no browser version in {SITE} (make web builds it)")
+        sys.exit(77)
+    sys.exit(harness.run_cases(SITE, CASES))
