@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <tuple>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -89,7 +90,8 @@ struct RunKey {
     std::string text;
     Uint32 fg;
     Sint64 bg;  // -1: none
-    auto operator<=>(const RunKey&) const = default;
+    // Spelled out: the browser's C++ library has no <=> for std::string.
+    bool operator<(const RunKey& o) const { return std::tie(font, text, fg, bg) < std::tie(o.font, o.text, o.fg, o.bg); }
 };
 // Up to this many bytes of pictures: a screen's counters at 4K take about half.
 constexpr size_t kKeptRunBytes = 1u << 20;
