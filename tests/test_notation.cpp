@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "form/json_form.h"
+#include "form/notation.h"
+
+namespace qc {
+namespace {
+
+// Each number in every notation. Real numbers are first the whole number the
+// plain count shows (half to even: 12345.5 is 12346, 999999.5 is 1000000).
+TEST(Notation, WritesEachNumberInEachNotation) {
+    struct Case {
+        double value;
+        bool real;
+        const char* plain;
+        const char* grouped;
+        const char* brief;
+        const char* scientific;
+    } cases[] = {
+        {0, false, "0", "0", "0", "0"},
+        {1, false, "1", "1", "1", "1"},
+        {999, false, "999", "999", "999", "999"},
+        {1000, false, "1000", "1,000", "1.00K", "1.00e3"},
+        {12345.5, true, "12346", "12,346", "12.3K", "1.23e4"},
+        {999999.5, true, "1000000", "1,000,000", "1.00M", "1.00e6"},
+        {1e6, false, "1000000", "1,000,000", "1.00M", "1.00e6"},
+        {1234567, false, "1234567", "1,234,567", "1.23M", "1.23e6"},
+        {12345678, false, "12345678", "12,345,678", "12.3M", "1.23e7"},
+        {4560000, false, "4560000", "4,560,000", "4.56M", "4.56e6"},
+        {7890000000, false, "7890000000", "7,890,000,000", "7.89B", "7.89e9"},
+        {999500, false, "999500", "999,500", "1.00M", "1.00e6"},       // the carry moves the suffix
+        {999499, false, "999499", "999,499", "999K", "9.99e5"},
+        {125500, false, "125500", "125,500", "126K", "1.26e5"},        // half: to the even digit
+        {124500, false, "124500", "124,500", "124K", "1.24e5"},
+        {124501, false, "124501", "124,501", "125K", "1.25e5"},        // past half: up
+        {1e15, false, "1000000000000000", "1,000,000,000,000,000", "1.00Qa", "1.00e15"},
+        {1e16, true, "10000000000000000", "10,000,000,000,000,000", "10.0Qa", "1.00e16"},
+        {-300, false, "-300", "-300", "-300", "-300"},
+        {-1234567, false, "-1234567", "-1,234,567", "-1.23M", "-1.23e6"},
+        {-0.4, true, "0", "0", "0", "0"},
+        {static_cast<double>(kRealSaveLimit), true, "9007199254740992", "9,007,199,254,740,992", "9.01Qa",
+         "9.01e15"},
+        {1e18, false, "1000000000000000000", "1,000,000,000,000,000,000", "1.00Qi", "1.00e18"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.plain);
+        const char* want[] = {c.plain, c.grouped, c.brief, c.scientific};
+        for (size_t k = 0; k < std::size(kNotations); ++k) {
+            const Notation n = kNotations[k];
+            SCOPED_TRACE(std::string(notation_name(n)));
+            if (c.real)
+                EXPECT_EQ(number_text(c.value, n), want[k]);
+            else
+                EXPECT_EQ(number_text(static_cast<long long>(c.value), n), want[k]);
+        }
+    }
+}
+
+// The largest whole number a save accepts (10^15), and one past a double's exact
+// range: grouped keeps every digit.
+TEST(Notation, WholeNumbersKeepEveryDigit) {
+    EXPECT_EQ(number_text(kSaveLimit - 1, Notation::Grouped), "999,999,999,999,999");
+    EXPECT_EQ(number_text(kSaveLimit - 1, Notation::Short), "1.00Qa");
+    EXPECT_EQ(number_text(9007199254740993LL, Notation::Plain), "9007199254740993");
+    EXPECT_EQ(number_text(LLONG_MIN, Notation::Grouped), "-9,223,372,036,854,775,808");
+    // Beyond the last suffix (only a real number gets there), the exponent.
+    EXPECT_EQ(number_text(1e22, Notation::Short), "1.00e22");
+}
+
+TEST(Notation, NamesReadBackAndUnknownNamesAreRefused) {
+    for (Notation n : kNotations) EXPECT_EQ(notation_named(notation_name(n)), n);
+    for (const char* bad : {"", "Plain", "grouped ", "engineering"}) EXPECT_FALSE(notation_named(bad)) << bad;
+    EXPECT_EQ(short_suffixes_explained(),
+              "K = thousand, M = million, B = billion, T = trillion, Qa = quadrillion, Qi = quintillion");
+}
+
+}  // namespace
+}  // namespace qc
