@@ -46,6 +46,7 @@ Progress::Progress() {
     purchased_apps = read_purchased_apps(kPurchasedFile, &left_out);
     for (const std::string& name : left_out)
         say(std::string(kPurchasedFile) + ": " + name + " is not an app the game sells; it is left out");
+    records = read_records(kRecordsFile);
 }
 
 void Progress::load_stats() { load_list(stats); }
@@ -72,6 +73,7 @@ bool Progress::save() {
     Json apps = Json::array();
     for (const auto& a : purchased_apps) apps.push_back(a);
     ok = write_save(kPurchasedFile, to_json(apps)) && ok;
+    ok = records.save() && ok;
     return videos.save() && ok;
 }
 

@@ -8,6 +8,7 @@
 
 #include "form/json_form.h"
 #include "model/channel_videos.h"
+#include "model/records.h"
 #include "model/rules.h"
 #include "model/save_files.h"
 #include "model/statistics.h"
@@ -24,7 +25,7 @@ struct Progress : Statistics {
 
     // Takes the values of `stats`, the list last read or written.
     void load_stats();
-    // Writes the statistics, the bought apps and the video map. A file that
+    // Writes the statistics, the bought apps, the video map and the records. A file that
     // cannot be written keeps its old content; the player is told. Returns
     // whether every file was written.
     bool save();
@@ -41,6 +42,8 @@ struct Progress : Statistics {
 
     Json stats = Json::array();
     std::vector<std::string> purchased_apps;
+    // This round's and all time's: no rule reads them; every save writes them.
+    Records records;
     // Read when the channel starts, after the market: every save writes them,
     // and the totals take their new likes and subscribers.
     ChannelVideos videos;
