@@ -141,6 +141,9 @@ void screens() {
                       fs::copy_options::overwrite_existing);
         r.click(1075, 446);  // Controls
         dump(r.m->surface, "controls");
+        r.click(425, 40);   // back to the settings
+        r.click(905, 446);  // Statistics
+        dump(r.m->surface, "statistics");
     }
     {
         Run r(stats(0, 0, 0));

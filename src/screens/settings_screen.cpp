@@ -75,6 +75,7 @@ SettingsScreen::SettingsScreen(Shell* main) : App(main, "Settings", 0, 0) {
     key_line("M", "sound off or on, anywhere but in a video's text", 0);
     key_line("Escape", "back to the menu, as the arrow does", 1);
     controls = std::make_unique<ControlsLink>(shell, *this, top - kControlsAboveKeys);
+    statistics = std::make_unique<StatisticsLink>(shell, *this, top - kControlsAboveKeys);
 }
 
 SwitchRow& SettingsScreen::switch_row(const std::string& member) {
@@ -91,6 +92,7 @@ void SettingsScreen::handle(const Event& event) {
 HitAreas SettingsScreen::hit_areas() {
     HitAreas areas = App::hit_areas();
     for (const auto& row : rows) row->add_areas(areas);
+    areas.push_back(statistics->area());
     areas.push_back(controls->area());
     return areas;
 }
@@ -99,6 +101,7 @@ bool SettingsScreen::draw() {
     bg_img->draw_image();
     for (const auto& row : rows) row->draw();
     for (const auto& line : keys) line->draw_box();
+    statistics->draw();
     controls->draw();
     title->draw_box();
     back_button->draw_image();

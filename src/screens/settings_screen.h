@@ -11,6 +11,7 @@
 #include "screens/controls_link.h"
 #include "screens/setting_row.h"
 #include "screens/sound_choice.h"
+#include "screens/statistics_link.h"
 #include "screens/switch_row.h"
 #include "screens/volume_row.h"
 
@@ -38,6 +39,7 @@ struct SettingsScreen final : App {
 
     std::vector<std::unique_ptr<TextBox>> keys;  // the keys this screen and M answer, under the rows
     std::unique_ptr<ControlsLink> controls;      // the button to the Controls view, and the view
+    std::unique_ptr<StatisticsLink> statistics;  // the button to the statistics, and the view
 };
 
 }  // namespace qc
