@@ -98,7 +98,7 @@ void play(Main& m, FastClock& fast, const PlayPlan& plan) {
     Apps& apps = *game.apps;
     const auto close_apps = [&] {
         game.drop_panel();
-        game.menu.ready = true;
+        game.menu.no_panel_open = true;
     };
     const auto pass_with = [&](SDL_Point p) {
         push_click(m.window, p);
@@ -115,7 +115,7 @@ void play(Main& m, FastClock& fast, const PlayPlan& plan) {
         pass_with(middle(game.left.bear_button->rect));
     }
     // Every app is open to the play from here on, bought or not.
-    for (App* app : apps.apps) app->purchased = true;
+    for (App* app : apps.apps) app->progress->apps_open_this_run.push_back(app->app_name);
 
     LikeSubHackApp& hack = *apps.booster;
     game.show_panel(hack);

@@ -23,7 +23,7 @@ protected:
     LikeSubHackApp& hack = *m.game->apps->booster;
 
     BoosterTest() {
-        hack.purchased = true;
+        hack.progress->apps_open_this_run.push_back(hack.app_name);
         m.game->show_panel(hack);
     }
     // One input event handled as the main loop would, without a frame.

@@ -191,7 +191,7 @@ TEST(DeferredPictures, TheStartDecodesOnlyWhatItsFirstFrameShows) {
     m.game->draw();
     // On the menu: decoded.
     EXPECT_TRUE(m.game->left.quibbet_button->image);
-    EXPECT_TRUE(m.game->menu.bg_img->image);
+    EXPECT_TRUE(m.game->menu.paper->image);
     // Elsewhere: only checked, until their screen draws them.
     EXPECT_FALSE(m.game->apps->booster->sub_button->image);
     EXPECT_FALSE(m.round_end->next_btn->image);
@@ -455,7 +455,7 @@ TEST_F(BoxTest, EveryNumberShowsWholeOnItsScreenAtAnyValue) {
     const auto open = [&](App* app) {
         if (app) game.show_panel(*app);
         else game.drop_panel();
-        game.menu.ready = true;
+        game.menu.no_panel_open = true;
     };
     const long long L = kSaveLimit, Q = 1LL << 53;
     const std::vector<long long> values{0, 9, -1000, 108, 1000, 18992, 999999, L, -L};
@@ -484,7 +484,7 @@ TEST_F(BoxTest, EveryNumberShowsWholeOnItsScreenAtAnyValue) {
              market.stocks[0]->value = v / 2;
              s.stock_buy_price = -(v / 2);
          },
-         {game.left.pps_counter.get(), game.left.quibbets_stock.get()}, {}},
+         {game.left.pps_counter.get(), game.left.pps_line_figure.get()}, {}},
         {"the level and the feeding cost", nullptr,
          [&](long long v) {
              s.level = std::min(10LL, std::llabs(v));

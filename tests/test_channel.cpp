@@ -61,7 +61,7 @@ protected:
         m = std::make_unique<Main>();
         ch = m->game->apps->channel.get();
         s = &m->progress;
-        ch->purchased = true;
+        ch->progress->apps_open_this_run.push_back(ch->app_name);
         m->game->open_panel(*ch);
     }
 
@@ -327,13 +327,13 @@ TEST_F(ChannelTest, AHeldKeyActsOnce) {
     hold(SDLK_ESCAPE);
     pass();
     EXPECT_FALSE(ch->is_open());
-    EXPECT_FALSE(m->game->menu.ready) << "the menu waits for the next real event, the key's release";
+    EXPECT_FALSE(m->game->menu.no_panel_open) << "the menu waits for the next real event, the key's release";
     SDL_Event up{};
     up.type = SDL_KEYUP;
     up.key.keysym.sym = SDLK_ESCAPE;
     SDL_PushEvent(&up);
     pass();
-    EXPECT_TRUE(m->game->menu.ready);
+    EXPECT_TRUE(m->game->menu.no_panel_open);
 }
 
 TEST_F(ChannelTest, EscapeWhileTypingClosesButKeepsTyping) {

@@ -50,7 +50,7 @@ struct TallyApp final : App {
         return areas;
     }
     bool draw() override {
-        bg_img->draw_image();
+        paper->draw_image();
         title->draw_box();
         back_button->draw_image();
         return true;
@@ -63,7 +63,7 @@ struct TallyApp final : App {
 // Registered before the game is made, gone when the test ends: the app, and its file's row.
 struct TallyRegistered {
     TallyRegistered() {
-        add_extra_app({[](Shell* shell) { return std::make_unique<TallyApp>(shell); }, kTallyName, "quibbet", 6, 1});
+        add_extra_app({[](Shell* shell) { return std::make_unique<TallyApp>(shell); }, kTallyName, "quibbet"});
         const auto check = [](const std::string& path) { (void)read_tally(path); };
         add_extra_save_file({.name = "tally",
                              .paths = {kTallyFile},
@@ -117,7 +117,7 @@ TEST_F(ExtraAppTest, ItIsSoldLikeTheOthersAndOpensOnceBought) {
         m->progress.quibbets = c.quibbets;
         m->progress.level = c.level;
         click(icon());
-        EXPECT_EQ(tally().purchased, c.bought) << c.name;
+        EXPECT_EQ(tally().bought(), c.bought) << c.name;
         EXPECT_EQ(game().panel() == &tally(), c.bought) << c.name;
         EXPECT_EQ(m->progress.quibbets, Num(c.bought ? 0.0 : c.quibbets)) << c.name;
         EXPECT_EQ(game().red_message.box ? game().red_message.box->shown_text() : "", c.told) << c.name;
@@ -132,7 +132,7 @@ TEST_F(ExtraAppTest, ItIsSoldLikeTheOthersAndOpensOnceBought) {
         ASSERT_TRUE(m->save_progress());
         m.reset();
         m.emplace();
-        EXPECT_TRUE(tally().purchased) << c.name;
+        EXPECT_TRUE(tally().bought()) << c.name;
     };
     for (const Case& c : cases) {
         m.reset();
@@ -198,7 +198,7 @@ TEST_F(ExtraAppTest, ItsFigureFollowsItWhileOpenAndStaysWhenClosed) {
     tally().taps = 40;  // counted while closed: the pane keeps what it showed last
     m->pass();
     EXPECT_EQ(line.shown_text(), "12 taps");
-    EXPECT_EQ(game().left.quibbets_stock->shown_text(), "0 from stocks");
+    EXPECT_EQ(game().left.pps_line_figure->shown_text(), "0 from stocks");
 }
 
 // Its file is a row of the table of save files: the start's sweep, the check
@@ -267,6 +267,78 @@ TEST_F(ExtraAppTest, ADamagedFileIsOfferedItsLastGoodCopyOrAFreshStart) {
         m.emplace();
         EXPECT_EQ(tally().taps, std::stoll(c.after));
         m.reset();
+    }
+}
+
+// Apps with nothing of their own but the common frame, to fill the menu.
+struct PlainApp final : App {
+    PlainApp(Shell* main, const std::string& name) : App(main, name, kTallyPrice, kTallyLevel) {}
+    void handle(const Event& event) override { click(event); }
+    bool draw() override {
+        paper->draw_image();
+        return true;
+    }
+};
+
+struct PlainAppsAdded {
+    explicit PlainAppsAdded(int count) {
+        for (int k = 1; k <= count; ++k) {
+            const std::string name = "Plain " + std::to_string(k);
+            add_extra_app({[name](Shell* shell) { return std::make_unique<PlainApp>(shell, name); }, name, "quibbet"});
+        }
+    }
+    ~PlainAppsAdded() { clear_extra_apps(); }
+};
+
+bool inside(const SDL_Rect& r, const SDL_Rect& in) {
+    return r.x >= in.x && r.y >= in.y && r.x + r.w <= in.x + in.w && r.y + r.h <= in.y + in.h;
+}
+
+TEST(MenuOfMoreApps, EveryIconStandsInThePaneClearOfTheOthersAndTakesItsOwnClick) {
+    for (const int added : {2, 5}) {
+        SCOPED_TRACE(std::to_string(added) + " apps added");
+        PlainAppsAdded apps(added);
+        test::Seams seams;
+        test::GameDir dir;
+        Main m;
+        m.pass();
+        AppMenu& menu = m.game->menu;
+        ASSERT_EQ(menu.app_buttons.size(), static_cast<size_t>(3 + added));
+        // The game's own three stand where they always stood.
+        EXPECT_EQ(menu.app_buttons[0]->rect.x, 490);
+        EXPECT_EQ(menu.app_buttons[1]->rect.x, 660);
+        EXPECT_EQ(menu.app_buttons[2]->rect.x, 840);
+        // Help, the title, the gear and its badge, and the help note a failed browser brings.
+        testing::internal::CaptureStderr();
+        menu.help_unavailable();
+        testing::internal::GetCapturedStderr();
+        std::vector<SDL_Rect> others{menu.help_btn->msg_image_rect, menu.title->msg_image_rect, menu.gear->rect,
+                                     menu.muted_badge->rect};
+        for (const auto& line : menu.help_note) others.push_back(line->msg_image_rect);
+        const HitAreas areas = m.game->hit_areas();
+        for (size_t a = 0; a < menu.app_buttons.size(); ++a) {
+            const SDL_Rect& icon = menu.app_buttons[a]->rect;
+            EXPECT_TRUE(inside(icon, kAppPane)) << "icon " << a;
+            EXPECT_TRUE(inside(menu.level_locks[a]->msg_image_rect, icon)) << "icon " << a << "'s level";
+            for (size_t b = a + 1; b < menu.app_buttons.size(); ++b)
+                EXPECT_FALSE(SDL_HasIntersection(&icon, &menu.app_buttons[b]->rect)) << "icons " << a << " and " << b;
+            for (const SDL_Rect& other : others) EXPECT_FALSE(SDL_HasIntersection(&icon, &other)) << "icon " << a;
+            const HitArea* hit = area_at(areas, middle(icon));
+            ASSERT_NE(hit, nullptr) << "icon " << a;
+            EXPECT_EQ(hit->name, m.game->apps->menu[a].app->app_name);
+        }
+    }
+}
+
+TEST(MenuOfMoreApps, OneAppPastItsPlacesIsRefusedByName) {
+    PlainAppsAdded apps(6);
+    test::Seams seams;
+    test::GameDir dir;
+    try {
+        Main m;
+        FAIL() << "a ninth app was given a place";
+    } catch (const GameError& e) {
+        EXPECT_NE(std::string(e.what()).find("the menu has room for 8 apps, not 9"), std::string::npos) << e.what();
     }
 }
 

@@ -144,5 +144,153 @@ TEST_F(ExtraSettingTest, ABadValueInTheFileCostsOnlyItself) {
     EXPECT_EQ(dir.read(kPreferencesFile), R"({"sound": false, "volume": 40, "reduced_motion": false, "tidy_desk": false})");
 }
 
+// More switches than one page holds: the rows go on over pages, each page
+// stands inside the frame with nothing on top of anything else, and the
+// mouse, Page Down and Up, and the focus's keys reach every row.
+struct SwitchesAdded {
+    std::vector<SwitchLook> looks;
+    explicit SwitchesAdded(int count) {
+        for (int k = 1; k <= count; ++k) {
+            const std::string n = std::to_string(k);
+            looks.push_back({.member = "extra_" + n,
+                             .area = "extra " + n,
+                             .label = "Extra " + n,
+                             .icon_on = "motion",
+                             .icon_off = "motion",
+                             .note = k % 2 ? "A note under extra " + n : ""});
+            add_extra_switch(looks.back());
+        }
+    }
+    ~SwitchesAdded() { clear_extra_switches(); }
+};
+
+// What a row shows, as last drawn.
+std::vector<SDL_Rect> row_widgets(const SettingRow& row) {
+    std::vector<SDL_Rect> out;
+    if (const auto* s = dynamic_cast<const SwitchRow*>(&row)) {
+        out = {s->icon_on->rect, s->label->msg_image_rect, s->switch_on->rect, s->state->msg_image_rect};
+        if (s->note) out.push_back(s->note->msg_image_rect);
+    } else if (const auto* v = dynamic_cast<const VolumeRow*>(&row)) {
+        out = {v->label->msg_image_rect, v->down->rect, v->up->rect};
+        for (const auto& pip : v->pips_on) out.push_back(pip->rect);
+    }
+    return out;
+}
+
+class ManySettingsTest : public ::testing::TestWithParam<int> {
+protected:
+    SwitchesAdded added{GetParam()};
+    test::Seams seams;
+    test::GameDir dir;
+    std::optional<Main> m{std::in_place};
+
+    SettingsScreen& settings() { return *m->game->apps->settings_screen; }
+    void pass_with_key(SDL_Keycode key) {
+        test::push_key(key);
+        m->pass();
+    }
+    std::string focused() {
+        const auto area = m->focus.focused(*m->game);
+        return area ? area->name : std::string("(none)");
+    }
+    void open_settings() {
+        test::push_click(m->window, test::point_of(*m->game, kSettingsArea).x, test::point_of(*m->game, kSettingsArea).y);
+        m->pass();
+        ASSERT_EQ(m->game->panel(), &settings());
+    }
+};
+
+TEST_P(ManySettingsTest, EveryPageStandsInTheFrameWithNothingOverAnything) {
+    open_settings();
+    SettingsScreen& screen = settings();
+    ASSERT_EQ(screen.rows.size(), static_cast<size_t>(3 + GetParam()));
+    ASSERT_GE(screen.page_count(), 2u);
+    size_t seen = 0;
+    for (size_t page = 0; page < screen.page_count(); ++page) {
+        SCOPED_TRACE("page " + std::to_string(page + 1));
+        screen.turn_page(page);
+        m->pass();
+        std::vector<SDL_Rect> shown{screen.title->msg_image_rect, screen.back_button->rect,
+                                    screen.controls->button->rect, screen.page_label->msg_image_rect};
+        if (page > 0) shown.push_back(screen.previous_page->rect);
+        if (page + 1 < screen.page_count()) shown.push_back(screen.next_page->rect);
+        for (const auto& line : screen.keys) shown.push_back(line->msg_image_rect);
+        for (const auto& row : screen.rows_shown()) {
+            for (const SDL_Rect& r : row_widgets(*row)) shown.push_back(r);
+            ++seen;
+        }
+        for (size_t a = 0; a < shown.size(); ++a) {
+            EXPECT_TRUE(inside_frame(shown[a])) << "widget " << a;
+            EXPECT_GT(shown[a].w, 0) << "widget " << a << " drawn";
+            for (size_t b = a + 1; b < shown.size(); ++b)
+                EXPECT_FALSE(SDL_HasIntersection(&shown[a], &shown[b])) << "widgets " << a << " and " << b;
+        }
+    }
+    EXPECT_EQ(seen, screen.rows.size()) << "every row on one page";
+}
+
+TEST_P(ManySettingsTest, TheMouseTurnsThePagesAndClicksEverySwitch) {
+    open_settings();
+    for (const SwitchLook& look : added.looks) {
+        SCOPED_TRACE(look.area);
+        SwitchRow& row = settings().switch_row(look.member);
+        const size_t page = settings().page_of(row);
+        while (settings().page < page) {
+            const SDL_Point next = test::point_of(*m->game, "next page");
+            test::push_click(m->window, next.x, next.y);
+            m->pass();
+        }
+        while (settings().page > page) {
+            const SDL_Point back = test::point_of(*m->game, "previous page");
+            test::push_click(m->window, back.x, back.y);
+            m->pass();
+        }
+        const SDL_Point at = test::point_of(*m->game, look.area);
+        test::push_click(m->window, at.x, at.y);
+        m->pass();
+        EXPECT_TRUE(row.on());
+    }
+    EXPECT_TRUE(m->prefs.sound_on) << "no click fell on a row of another page";
+    EXPECT_FALSE(m->prefs.reduced_motion);
+}
+
+TEST_P(ManySettingsTest, TabAndEnterReachEveryRowThroughThePager) {
+    open_settings();
+    for (const SwitchLook& look : added.looks) {
+        SCOPED_TRACE(look.area);
+        // Tab goes round the page's places; on the pager's ">" Enter turns the page, and the focus goes on with
+        // the new page's first row.
+        for (int k = 0; k < 200 && focused() != look.area; ++k) {
+            const bool on_next = focused() == "next page";
+            const bool wanted_further = settings().page < settings().page_of(settings().switch_row(look.member));
+            pass_with_key(on_next && wanted_further ? SDLK_RETURN : SDLK_TAB);
+            if (on_next && wanted_further) {
+                HitAreas first;
+                settings().rows_shown().front()->add_areas(first);
+                EXPECT_EQ(focused(), first.front().name) << "the focus on the new page's first row";
+            }
+        }
+        ASSERT_EQ(focused(), look.area);
+        pass_with_key(SDLK_RETURN);
+        EXPECT_TRUE(settings().switch_row(look.member).on());
+    }
+}
+
+TEST_P(ManySettingsTest, PageDownAndUpTurnThePagesAndStopAtTheEnds) {
+    open_settings();
+    const size_t last = settings().page_count() - 1;
+    for (size_t k = 0; k < last + 2; ++k) pass_with_key(SDLK_PAGEDOWN);
+    EXPECT_EQ(settings().page, last);
+    EXPECT_EQ(area_named(settings().hit_areas(), "next page"), nullptr) << "no way past the last page";
+    EXPECT_EQ(settings().page_label->shown_text(), "Page " + std::to_string(last + 1) + " of " + std::to_string(last + 1));
+    for (size_t k = 0; k < last + 2; ++k) pass_with_key(SDLK_PAGEUP);
+    EXPECT_EQ(settings().page, 0u);
+    EXPECT_EQ(area_named(settings().hit_areas(), "previous page"), nullptr);
+    EXPECT_EQ(m->game->panel(), &settings()) << "the keys left the settings open";
+}
+
+std::string added_name(const ::testing::TestParamInfo<int>& added) { return std::to_string(added.param) + "Added"; }
+INSTANTIATE_TEST_SUITE_P(ExtraSwitches, ManySettingsTest, ::testing::Values(2, 3, 6), added_name);
+
 }  // namespace
 }  // namespace qc

@@ -109,7 +109,7 @@ TEST_F(FeelTest, AClickOnTheQuibbetAnswersInTheWaitAndKeepsThePace) {
 
 TEST_F(FeelTest, EffectsNeverReachAPaneThatKeepsItsPicture) {
     // No app open and the menu not drawn: the right pane keeps what it had.
-    game.menu.ready = false;
+    game.menu.no_panel_open = false;
     SDL_Rect pane = right;
     SDL_FillRect(m.surface, &pane, SDL_MapRGB(m.surface->format, 255, 0, 255));
     SurfacePtr marked = copy();
@@ -180,8 +180,8 @@ TEST_F(FeelTest, AClickThatBuysNothingStillEndsOnTheDescribedFrame) {
 
 TEST_F(FeelTest, TheActiveTextFieldBlinksACaretAfterItsText) {
     s.quibbets = Num(100000);
-    s.purchased_apps.push_back("DoZize");
-    game.apps->channel->purchased = true;
+    s.apps_bought_this_round.push_back("DoZize");
+    game.apps->channel->progress->apps_open_this_run.push_back(game.apps->channel->app_name);
     for (const char* place : {"DoZize", "post", "* Poopsi"}) {
         test::push_click(m.window, test::point_of(m, place));
         m.pass();
@@ -225,8 +225,8 @@ TEST_F(FeelTest, TheActiveTextFieldBlinksACaretAfterItsText) {
 
 TEST_F(FeelTest, TheCaretStandsRightAfterTheLastDrawnCharacterAtEveryLength) {
     s.quibbets = Num(100000);
-    s.purchased_apps.push_back("DoZize");
-    game.apps->channel->purchased = true;
+    s.apps_bought_this_round.push_back("DoZize");
+    game.apps->channel->progress->apps_open_this_run.push_back(game.apps->channel->app_name);
     for (const char* place : {"DoZize", "post", "* Poopsi", "text"}) {
         test::push_click(m.window, test::point_of(m, place));
         m.pass();

@@ -272,7 +272,7 @@ void push_release(Uint32 type) {
 // A new game, brought to one screen; with a pad plugged in, when asked.
 struct Played {
     explicit Played(const std::function<void(Main&)>& bring, bool with_pad = false) {
-        m.game->start_t = 1e18;  // no audience tick between the two games compared
+        m.game->last_audience_step = 1e18;  // no audience tick between the two games compared
         if (with_pad) {
             test::start_test_pads();
             pad.emplace();
@@ -365,7 +365,7 @@ std::vector<Place> places_of(const HitAreas& areas) {
 }
 
 void open_app(Main& m, App& app) {
-    app.purchased = true;
+    app.progress->apps_open_this_run.push_back(app.app_name);
     m.game->open_panel(app);
 }
 

@@ -24,7 +24,7 @@ bool inside(const SDL_Rect& r, int x, int y) { return x >= r.x && y >= r.y && x 
 
 class FocusRing : public test::GameFixture, public ::testing::WithParamInterface<int> {
 protected:
-    FocusRing() { game.start_t = 1e18; }  // no audience tick between frames
+    FocusRing() { game.last_audience_step = 1e18; }  // no audience tick between frames
 
     void key(SDL_Keycode k) {
         SDL_Event e{};

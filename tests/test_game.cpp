@@ -114,7 +114,7 @@ TEST_F(GameTest, FreshStartShowsZeroCountersAndLockedMenu) {
     EXPECT_EQ(game.left.bear_fed_counter->shown_text(), "Bear has been fed 0 times");
     EXPECT_EQ(game.left.bear_lvl_counter->shown_text(), "Level 0 Bear");
     EXPECT_EQ(game.left.bear_feed_cost_count->shown_text(), "Bear needs 25 quibbets");
-    EXPECT_EQ(game.left.quibbets_stock->shown_text(), "0 from stocks");
+    EXPECT_EQ(game.left.pps_line_figure->shown_text(), "0 from stocks");
     EXPECT_EQ(game.menu.level_locks[0]->shown_text(), "lvl 0");
     EXPECT_EQ(game.menu.level_locks[1]->shown_text(), "lvl 2");
     EXPECT_EQ(game.menu.level_locks[2]->shown_text(), "lvl 5");
@@ -176,7 +176,7 @@ TEST_F(GameTest, ClicksHitTheirAreasUpToTheEdges) {
         const double gain = main.progress.quibbets.value() - 100;
         EXPECT_EQ(gain, c.quibbets_gain) << c.name;
         EXPECT_EQ(main.progress.t_bear_fed, c.fed) << c.name;
-        EXPECT_EQ(main.game->apps->channel->purchased, c.channel_bought) << c.name;
+        EXPECT_EQ(main.game->apps->channel->bought(), c.channel_bought) << c.name;
     }
 }
 
@@ -237,7 +237,7 @@ TEST_F(GameTest, TheLastFeedingEndsTheRoundAfterItsFrame) {
     s.t_bear_fed = 109;
     s.bear_feed_cost = 18992;
     s.quibbets = 20000;
-    game.apps->stocks->purchased = true;
+    game.apps->stocks->progress->apps_open_this_run.push_back(game.apps->stocks->app_name);
     game.show_panel(*game.apps->stocks);
     push_click(m.window, test::point_of(m, "bear"));
     pass();
@@ -276,9 +276,9 @@ TEST_F(GameTest, BuyingTellsWhatIsMissingQuibbetsFirst) {
     push_click(m.window, test::point_of(m, "Sub and Like Hack"));
     pass();
     EXPECT_EQ(s.quibbets.value(), 0.0);
-    EXPECT_EQ(s.purchased_apps, std::vector<std::string>{"Sub and Like Hack"});
+    EXPECT_EQ(s.apps_bought_this_round, std::vector<std::string>{"Sub and Like Hack"});
     EXPECT_TRUE(game.apps->booster->is_open());
-    EXPECT_FALSE(game.menu.ready);
+    EXPECT_FALSE(game.menu.no_panel_open);
 }
 
 TEST_F(GameTest, FeedingWithTooFewQuibbetsRoundsHalfToEven) {
@@ -296,7 +296,7 @@ TEST_F(GameTest, FeedingWithTooFewQuibbetsRoundsHalfToEven) {
 }
 
 TEST_F(GameTest, ABoughtAppOpensFreeAndF11GoesToIt) {
-    game.apps->channel->purchased = true;
+    game.apps->channel->progress->apps_open_this_run.push_back(game.apps->channel->app_name);
     push_click(m.window, test::point_of(m, "DoZize"));
     pass();
     EXPECT_TRUE(game.apps->channel->is_open());
@@ -311,10 +311,10 @@ TEST_F(GameTest, ABoughtAppOpensFreeAndF11GoesToIt) {
     push_click(m.window, test::point_of(m, "back"));
     pass();
     EXPECT_FALSE(game.apps->channel->is_open());
-    EXPECT_FALSE(game.menu.ready);
+    EXPECT_FALSE(game.menu.no_panel_open);
     test::push_mouse_motion();
     pass();
-    EXPECT_TRUE(game.menu.ready);
+    EXPECT_TRUE(game.menu.no_panel_open);
 }
 
 // Frames in which the error message was drawn, counted over `frames` frames.
@@ -357,7 +357,7 @@ TEST_F(GameTest, HelpOpensThePageOnlyFromTheMenu) {
     const auto no_opener = dir.path() / "no-opener";
     std::filesystem::create_directory(no_opener);
     setenv("PATH", no_opener.c_str(), 1);
-    game.apps->booster->purchased = true;
+    game.apps->booster->progress->apps_open_this_run.push_back(game.apps->booster->app_name);
     game.show_panel(*game.apps->booster);
     push_click(m.window, help.x + 2, help.y + 2);
     pass();

@@ -189,7 +189,7 @@ TEST(PadStart, TheRunningGameTakesAPadPluggedInAndLooksForPadsOnlyAfterItsFirstF
 class PadPlay : public ::testing::Test {
 protected:
     void SetUp() override {
-        m.game->start_t = 1e18;  // no audience tick
+        m.game->last_audience_step = 1e18;  // no audience tick
         m.pass();
         test::start_test_pads();
         m.pass();
@@ -291,7 +291,7 @@ TEST_F(PadPlay, StartOpensTheSettingsFromTheMenuOnly) {
     EXPECT_EQ(panel(), m.game->apps->settings_screen.get()) << "no gear on the settings: Start does nothing";
     m.game->drop_panel();
     DoZizeApp& channel = *m.game->apps->channel;
-    channel.purchased = true;
+    channel.progress->apps_open_this_run.push_back(channel.app_name);
     m.game->open_panel(channel);
     pad->press(SDL_CONTROLLER_BUTTON_START);
     m.pass();
@@ -300,7 +300,7 @@ TEST_F(PadPlay, StartOpensTheSettingsFromTheMenuOnly) {
 
 TEST_F(PadPlay, SelectSavesAndQuitsFromTheMenuOnly) {
     DoZizeApp& channel = *m.game->apps->channel;
-    channel.purchased = true;
+    channel.progress->apps_open_this_run.push_back(channel.app_name);
     m.game->open_panel(channel);
     m.progress.quibbets = 42;
     pad->press(SDL_CONTROLLER_BUTTON_BACK);
@@ -341,7 +341,7 @@ TEST_F(PadPlay, BGoesBackAsEscapeDoes) {
     };
     const auto app = [this](App& a) {
         return [this, &a] {
-            a.purchased = true;
+            a.progress->apps_open_this_run.push_back(a.app_name);
             m.game->open_panel(a);
         };
     };
@@ -377,7 +377,7 @@ TEST_F(PadPlay, BGoesBackAsEscapeDoes) {
 TEST_F(PadPlay, BAndEscapeCloseAStocksChart) {
     m.progress.quibbets = 5000;
     StockApp& market = *m.game->apps->stocks;
-    market.purchased = true;
+    market.progress->apps_open_this_run.push_back(market.app_name);
     m.game->open_panel(market);
     m.pass();
     const std::string stock = market.stocks.front()->name;

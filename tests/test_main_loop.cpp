@@ -80,7 +80,7 @@ TEST_F(MainLoopTest, ADebugBuildCatchesAFrameThatChangesTheGame) {
         {"earns", [](Main& m, Screen&) { m.progress.earn(5); }, true},
         {"steps a stock", [](Main& m, Screen&) { m.game->apps->stocks->stocks[0]->simulate(); }, true},
         {"asks for a chart", [](Main& m, Screen&) { m.game->apps->stocks->stocks[1]->chart_wanted = true; }, true},
-        {"buys an app", [](Main& m, Screen&) { m.progress.purchased_apps.push_back(kMarketName); }, true},
+        {"buys an app", [](Main& m, Screen&) { m.progress.apps_bought_this_round.push_back(kMarketName); }, true},
         {"closes itself", [](Main& m, Screen& self) { m.close(self); }, true},
     };
     for (const auto& c : cases) {

@@ -25,7 +25,7 @@ protected:
 
     // The channel bought and open at its posting form.
     void SetUp() override {
-        m.game->start_t = 1e18;  // no audience tick: nothing but the keys changes the game
+        m.game->last_audience_step = 1e18;  // no audience tick: nothing but the keys changes the game
         test::open_posting_form(m);
         ASSERT_TRUE(ch.posting);
     }

@@ -31,10 +31,10 @@ struct Spot {
 class PointerTest : public test::GameFixture {
 protected:
     // No audience tick: it could change a counter between two frames compared.
-    PointerTest() { game.start_t = 1e18; }
+    PointerTest() { game.last_audience_step = 1e18; }
 
     void open(App& app) {
-        app.purchased = true;
+        app.progress->apps_open_this_run.push_back(app.app_name);
         game.open_panel(app);
     }
     // Each spot in one pass; the frames drawn with the pointer anywhere are the same.
@@ -54,7 +54,7 @@ TEST_F(PointerTest, MainScreen) {
     std::vector<Spot> spots{{"quibbet", middle(game.left.quibbet_button->rect), Pointer::Hand},
                             {"paper", {700, 450}, Pointer::Arrow},
                             {"bear", middle(game.left.bear_button->rect), Pointer::Hand},
-                            {"title", middle(game.menu.title_img->msg_image_rect), Pointer::Arrow},
+                            {"title", middle(game.menu.title->msg_image_rect), Pointer::Arrow},
                             {"help", middle(game.menu.help_btn->msg_image_rect), Pointer::Hand},
                             {"paper corner", {1190, 590}, Pointer::Arrow}};
     // Locked or not, an icon takes a click (it buys, or says what is missing).

@@ -14,6 +14,8 @@
 #include "model/preferences.h"
 #include "platform/paths.h"
 #include "model/progress.h"
+#include "model/rules.h"
+#include "model/save_files.h"
 #include "model/stocks.h"
 #include "platform/saves.h"
 #include "form/text.h"
@@ -229,7 +231,7 @@ TEST_F(ProgressTest, ResetWritesAFreshRoundKeepingTheGoldenCount) {
         EXPECT_EQ(dir.read(std::string("data/stocks/") + name + ".json"), "[[0], [0]]");
     EXPECT_EQ(s.sub_cost, 1000);
     EXPECT_FALSE(s.quibbets.real);
-    EXPECT_TRUE(s.purchased_apps.empty());
+    EXPECT_TRUE(s.apps_bought_this_round.empty());
 }
 
 TEST_F(ProgressTest, TheRoundEndsResetWritesItsOutcomeAtOnce) {
@@ -266,6 +268,64 @@ TEST_F(ProgressTest, AResetTheDiskRefusesStillStartsTheNewRound) {
     EXPECT_EQ(dir.read("data/users/purchased_apps.json"), "[]");
     EXPECT_EQ(dir.read("data/videos.json"), "{}");
     EXPECT_EQ(dir.read("data/stocks/poopsi.json"), "[[0], [0]]");
+}
+
+// The two facts of "bought": the apps the player may open this run, and the
+// list the save file holds. A purchase adds to both; a round's reset empties
+// the saved list only; the next start opens what the file lists.
+TEST_F(ProgressTest, ABoughtAppStaysOpenForTheRunWhileTheResetEmptiesTheSavedList) {
+    dir.write("data/users/purchased_apps.json", R"(["DoZize"])");
+    Progress s;
+    EXPECT_TRUE(s.app_open(kChannelName)) << "the saved list's apps open at the start";
+    EXPECT_FALSE(s.app_open(kBoosterName));
+    s.quibbets = kBoosterPrice - 1;
+    s.level = kBoosterLevel;
+    EXPECT_EQ(s.buy_app(kBoosterName, kBoosterPrice, kBoosterLevel), AppPurchase::ShortOfQuibbets);
+    EXPECT_FALSE(s.app_open(kBoosterName)) << "refused: nothing bought";
+    s.quibbets = kBoosterPrice;
+    EXPECT_EQ(s.buy_app(kBoosterName, kBoosterPrice, kBoosterLevel), AppPurchase::Bought);
+    EXPECT_TRUE(s.app_open(kBoosterName));
+    EXPECT_EQ(s.apps_bought_this_round, (std::vector<std::string>{kChannelName, kBoosterName}));
+    ASSERT_TRUE(s.reset_round());
+    EXPECT_TRUE(s.apps_bought_this_round.empty());
+    EXPECT_TRUE(s.app_open(kChannelName) && s.app_open(kBoosterName)) << "the run keeps them open";
+    s.quibbets = kMarketPrice;
+    s.level = kMarketLevel;
+    ASSERT_EQ(s.buy_app(kMarketName, kMarketPrice, kMarketLevel), AppPurchase::Bought);
+    ASSERT_TRUE(s.save());
+    EXPECT_EQ(dir.read("data/users/purchased_apps.json"), R"(["Stock Market"])") << "only this round's";
+    Progress next_start;
+    EXPECT_FALSE(next_start.app_open(kChannelName));
+    EXPECT_TRUE(next_start.app_open(kMarketName));
+}
+
+// The main screen's clicks go through the model: a click on the quibbet
+// earns, and the feeding that ends the round stops play.
+TEST_F(ProgressTest, TheQuibbetEarnsAndTheRoundsLastFeedingStopsPlay) {
+    Progress s;
+    s.quibbets_per_click = 7;
+    EXPECT_EQ(s.click_quibbet(), 7);
+    EXPECT_EQ(s.quibbets, Num(7));
+    s.quibbets = 1000000;
+    s.t_bear_fed = kFeedingsPerRound - 2;
+    EXPECT_FALSE(s.feed_bear().ends_round);
+    EXPECT_TRUE(s.game_running);
+    EXPECT_TRUE(s.feed_bear().ends_round);
+    EXPECT_FALSE(s.game_running);
+}
+
+// The round reset hands each row that resets in memory to the one hook, once,
+// whether or not its file was written; the others' live state carries over.
+TEST_F(ProgressTest, TheResetRenewsInMemoryOnlyTheRowsThatSaySo) {
+    std::filesystem::remove(dir.path() / "data/users/purchased_apps.json");
+    std::filesystem::create_directory(dir.path() / "data/users/purchased_apps.json");
+    std::vector<std::string> renewed;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(reset_save_files("[]", true, [&](const SaveFile& row) { renewed.push_back(row.name); }));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(renewed, (std::vector<std::string>{kStatsRow, kPurchasedRow}));
+    for (const SaveFile& row : save_files())
+        EXPECT_EQ(row.reset_in_memory, row.name == kStatsRow || row.name == kPurchasedRow) << row.name;
 }
 
 TEST_F(ProgressTest, AReplacedSaveKeepsItsModeAndANewOneFollowsTheUmask) {

@@ -137,12 +137,12 @@ TEST_F(RoundEndTest, ClosingDuringTheSequenceStillPaysTheRound) {
 }
 
 TEST_F(RoundEndTest, BoughtAppsAndVideosCarryOverWithinTheRun) {
-    m.game->apps->channel->purchased = true;
-    s.purchased_apps = {"DoZize"};
+    m.game->apps->channel->progress->apps_open_this_run.push_back(m.game->apps->channel->app_name);
+    s.apps_bought_this_round = {"DoZize"};
     finish_round();
     push_click(m.window, test::point_of(m, "skip"));
     m.end_round();
-    EXPECT_TRUE(m.game->apps->channel->purchased);
+    EXPECT_TRUE(m.game->apps->channel->bought());
     EXPECT_EQ(dir.read("data/users/purchased_apps.json"), "[]");
 }
 

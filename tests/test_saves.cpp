@@ -340,7 +340,7 @@ TEST_F(FailingStorageTest, TheSignOfFailingSavesCoversNothingAScreenDraws) {
         }
         m.pass();
         const SurfacePtr without(SDL_DuplicateSurface(m.surface));
-        m.game->menu.bg_img->draw_image();
+        m.game->menu.paper->draw_image();
         const SurfacePtr paper(SDL_DuplicateSurface(m.surface));
 
         // Every save file refused: the largest sign.
@@ -883,7 +883,7 @@ TEST(SaveFilesTest, TheRoundResetWritesEveryRowThatResets) {
     for (const SaveFile& row : save_files())
         for (const std::string& path : row.paths) dir.write(path, row.name == "user" ? "[]" : row.fresh);
     Progress s;
-    s.purchased_apps = {kChannelName};
+    s.apps_bought_this_round = {kChannelName};
     ASSERT_TRUE(s.save());
     for (const char* brand : {"abibos", "poopsi"}) dir.write(stock_history_path(brand), "[[0, 5], [0, 1]]");
     dir.write(kKeywordsFile, "[\"bear\", \"poop\"]");

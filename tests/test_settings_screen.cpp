@@ -26,7 +26,7 @@ bool same_frame(SDL_Surface* a, SDL_Surface* b) { return test::same_pixels(a, b,
 class SettingsScreenTest : public test::GameFixture {
 protected:
     // No audience tick: it could change a counter between two frames compared.
-    SettingsScreenTest() { game.start_t = 1e18; }
+    SettingsScreenTest() { game.last_audience_step = 1e18; }
     SettingsScreen& screen() { return *game.apps->settings_screen; }
     void click(SDL_Point p) {
         test::push_click(m.window, p.x, p.y);
@@ -155,7 +155,7 @@ TEST_F(SettingsScreenTest, MMutesAnywhereButInAVideosText) {
 
     // In an app too.
     LikeSubHackApp& booster = *game.apps->booster;
-    booster.purchased = true;
+    booster.progress->apps_open_this_run.push_back(booster.app_name);
     game.show_panel(booster);
     key(SDLK_m, "m");
     EXPECT_FALSE(m.prefs.sound_on);
@@ -163,7 +163,7 @@ TEST_F(SettingsScreenTest, MMutesAnywhereButInAVideosText) {
 
     // The video's text field takes it as a letter.
     DoZizeApp& channel = *game.apps->channel;
-    channel.purchased = true;
+    channel.progress->apps_open_this_run.push_back(channel.app_name);
     game.show_panel(channel);
     channel.posting = true;
     m.pass();

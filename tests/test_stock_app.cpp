@@ -89,7 +89,7 @@ protected:
         dir.write("data/users/user.json", "[" + quibbets + ", 0, 0, 0, 0, 0, 1, 25, 0, 10, 500, \"" + held + "\", " +
                                               std::to_string(price) + ", false, 13, 0, 1, 5, 10]");
         main_ = std::make_unique<Main>();
-        market().purchased = true;
+        market().progress->apps_open_this_run.push_back(market().app_name);
         main_->game->show_panel(market());
     }
     StockApp& market() { return *main_->game->apps->stocks; }
@@ -190,7 +190,7 @@ TEST_F(MarketTest, SecondBuyReplacesTheFirstWithoutRefund) {
     main_->pass();
     EXPECT_EQ(market().buy_stock_btns[kPingles]->shown_text(), "Sell") << "held from the saved game";
     EXPECT_EQ(market().get_stock_val(), 420);
-    EXPECT_EQ(main_->game->left.quibbets_stock->shown_text(), "120 from stocks");
+    EXPECT_EQ(main_->game->left.pps_line_figure->shown_text(), "120 from stocks");
 
     click(middle(market().buy_stock_btns[kPoopsi]->msg_image_rect));
     EXPECT_EQ(stats().quibbets.value(), 500.0);

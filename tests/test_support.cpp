@@ -259,7 +259,7 @@ std::vector<Uint32> pixels_of(SDL_Surface* s) {
 
 DoZizeApp& open_posting_form(Main& main) {
     DoZizeApp& channel = *main.game->apps->channel;
-    channel.purchased = true;
+    channel.progress->apps_open_this_run.push_back(channel.app_name);
     main.game->open_panel(channel);
     main.pass();
     push_click(main.window, area_centre(channel.hit_areas(), "post"));

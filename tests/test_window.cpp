@@ -294,7 +294,7 @@ TEST(WindowPreferences, RememberedOlderFilesAndDamagedMembers) {
 
 class ScaledWindow : public test::GameFixture {
 protected:
-    ScaledWindow() { game.start_t = 1e18; }  // no audience tick between frames
+    ScaledWindow() { game.last_audience_step = 1e18; }  // no audience tick between frames
     // The window made w x h; two passes: the first shows the resized window,
     // the second draws a whole frame at its scale.
     void resize(int w, int h) {
@@ -410,7 +410,7 @@ TEST_F(ScaledWindow, AtTwiceTheSizeTextAndPicturesAreDrawnSharpNotScaledUp) {
         const char* what;
         SDL_Rect at;  // in the frame
     };
-    const Region regions[] = {{"the menu's title", game.menu.title_img->msg_image_rect},
+    const Region regions[] = {{"the menu's title", game.menu.title->msg_image_rect},
                               {"the Help link", game.menu.help_btn->msg_image_rect},
                               {"the quibbet counter", game.left.quibbet_counter->msg_image_rect},
                               {"an app icon", game.menu.app_buttons.front()->rect}};
@@ -443,7 +443,7 @@ double edge_sharpness(SDL_Surface* s, const SDL_Rect& r) {
 
 TEST_F(ScaledWindow, InFullscreenOnA4KScreenTheIconIsAsSharpAsItsSourceRasterisedAtThatSize) {
     // 3840 x 2160 shows the frame at 3.2x: the channel's 120-pixel icon at 384.
-    game.apps->menu.front().app->purchased = true;  // no lock over it
+    game.apps->menu.front().app->progress->apps_open_this_run.push_back(game.apps->menu.front().app->app_name);  // no lock over it
     resize(3840, 2160);
     const SharpPicture* sharp = sharp_picture_of(m.surface);
     ASSERT_NE(sharp, nullptr);

@@ -1,5 +1,6 @@
 #include "model/progress.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "model/save_files.h"
@@ -43,7 +44,8 @@ Progress::Progress() {
     // game's progress, and the first save would replace it.
     if (read.new_game()) previous_game_to_keep = loads_whole(backup_path(kUserFile));
     std::vector<std::string> left_out;
-    purchased_apps = read_purchased_apps(kPurchasedFile, &left_out);
+    apps_bought_this_round = read_purchased_apps(kPurchasedFile, &left_out);
+    apps_open_this_run = apps_bought_this_round;
     for (const std::string& name : left_out)
         say(std::string(kPurchasedFile) + ": " + name + " is not an app the game sells; it is left out");
     records = read_records(kRecordsFile);
@@ -71,20 +73,47 @@ bool Progress::save() {
     stats = current_list();
     bool ok = write_save(kUserFile, to_json(stats), keep_previous_game());
     Json apps = Json::array();
-    for (const auto& a : purchased_apps) apps.push_back(a);
+    for (const auto& a : apps_bought_this_round) apps.push_back(a);
     ok = write_save(kPurchasedFile, to_json(apps)) && ok;
     ok = records.save() && ok;
     return videos.save() && ok;
 }
 
 bool Progress::reset_round(bool award) {
-    purchased_apps.clear();
     // The list loaded is the reset list: even when the disk refuses it, the
     // new round starts from it rather than replaying the finished one.
     stats = reset_list();
-    const bool ok = reset_save_files(to_json(award ? awarded_list() : stats), keep_previous_game());
-    load_stats();
-    return ok;
+    return reset_save_files(to_json(award ? awarded_list() : stats), keep_previous_game(),
+                            [this](const SaveFile& row) { reset_in_memory(row); });
+}
+
+void Progress::reset_in_memory(const SaveFile& row) {
+    if (row.name == kStatsRow) load_stats();
+    else if (row.name == kPurchasedRow) apps_bought_this_round.clear();
+}
+
+long long Progress::click_quibbet() {
+    earn(quibbets_per_click);
+    return quibbets_per_click;
+}
+
+Feeding Progress::feed_bear() {
+    const Feeding outcome = qc::feed_bear(*this);
+    if (outcome.ends_round) game_running = false;
+    return outcome;
+}
+
+AppPurchase Progress::buy_app(const std::string& name, long long price, long long level_needed) {
+    const AppPurchase outcome = qc::buy_app(*this, price, level_needed);
+    if (outcome == AppPurchase::Bought) {
+        apps_bought_this_round.push_back(name);
+        if (!app_open(name)) apps_open_this_run.push_back(name);
+    }
+    return outcome;
+}
+
+bool Progress::app_open(std::string_view name) const {
+    return std::find(apps_open_this_run.begin(), apps_open_this_run.end(), name) != apps_open_this_run.end();
 }
 
 void Progress::update_like_sub() {

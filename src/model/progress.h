@@ -4,11 +4,13 @@
 // written to the set of save files (save_files.h). The game's fixed rules
 // are in rules.h.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "form/json_form.h"
 #include "model/channel_videos.h"
 #include "model/records.h"
+#include "model/purchases.h"
 #include "model/rules.h"
 #include "model/save_files.h"
 #include "model/statistics.h"
@@ -37,11 +39,30 @@ struct Progress : Statistics {
     // Moves the videos' new likes and subscribers into the totals.
     void update_like_sub();
 
+    // ---- the main screen's clicks, by the rules of purchases.h ----
+    // A click on the quibbet earns the quibbets per click; returns them.
+    long long click_quibbet();
+    // Feeds the bear; the feeding that ends the round stops play (game_running).
+    Feeding feed_bear();
+    // Buys the app `name`: paid, it is open for the rest of the run and in
+    // the list the next save writes.
+    AppPurchase buy_app(const std::string& name, long long price, long long level_needed);
+    // Whether the player may open the app `name` now, without paying.
+    bool app_open(std::string_view name) const;
+
     const long long post_cost = kPostPrice;
+    // Play goes on; cleared by the feeding that ends the round, set again
+    // once the round-end screens give the next round.
     bool game_running = true;
 
     Json stats = Json::array();
-    std::vector<std::string> purchased_apps;
+    // What data/users/purchased_apps.json holds: the apps bought in this
+    // round (the saved game's at the start), in the order bought. The round's
+    // reset empties it, so a restart unlocks only what the new round bought.
+    std::vector<std::string> apps_bought_this_round;
+    // The apps the player may open for the rest of the run: the saved list's
+    // at the start and every one bought since. The round's reset keeps them.
+    std::vector<std::string> apps_open_this_run;
     // This round's and all time's: no rule reads them; every save writes them.
     Records records;
     // Read when the channel starts, after the market: every save writes them,
@@ -56,6 +77,8 @@ struct Progress : Statistics {
     bool previous_game_to_keep = false;
 
 private:
+    // What the round's reset gives `row`'s state in memory.
+    void reset_in_memory(const SaveFile& row);
     bool keep_failed = false;  // told once
 };
 

@@ -28,6 +28,8 @@ inline constexpr bool wins_the_game(long long golden) { return golden >= kGolden
 inline constexpr long long kKeywordsPrice = 1000;
 inline constexpr long long kStockResetPrice = 1000;
 inline constexpr long long kPostPrice = 10;
+// The channel keeps at most so many videos at once: the form refuses one more.
+inline constexpr long long kMostVideos = 10;
 
 // The apps on the menu: each is bought once, at its price, from its level on.
 inline constexpr long long kChannelPrice = 20;

@@ -30,7 +30,7 @@ std::vector<SaveFile> make_table() {
     const auto videos = [](const std::string& path) { (void)video_map_from_json(read_json_file(path), path); };
     const auto apps = [](const std::string& path) { (void)read_purchased_apps(path); };
     return {
-        {.name = "user",
+        {.name = kStatsRow,
          .paths = {kUserFile},
          .fresh = "[]",
          .fresh_meaning = "a new game's statistics (quibbets, the bear and golden quibbets start from nothing)",
@@ -38,14 +38,16 @@ std::vector<SaveFile> make_table() {
          // A short list starts a new game, but as a save or a copy it would bring back no progress.
          .check = check_stats_file,
          .reset = true,
+         .reset_in_memory = true,
          .kill_kind = "stats"},
-        {.name = "purchased_apps",
+        {.name = kPurchasedRow,
          .paths = {kPurchasedFile},
          .fresh = "[]",
          .fresh_meaning = "an empty list of bought apps",
          .load = apps,
          .check = apps,
          .reset = true,
+         .reset_in_memory = true,
          .kill_kind = "stats"},
         // Its pictures are not asked for: a restored map leaves out the videos whose picture is gone.
         {.name = "videos",
@@ -160,7 +162,8 @@ void remove_stale_save_temporaries() {
     });
 }
 
-bool reset_save_files(const std::string& stats_list, bool user_backup) {
+bool reset_save_files(const std::string& stats_list, bool user_backup,
+                      const std::function<void(const SaveFile&)>& reset_memory) {
     bool ok = true;
     for (const SaveFile& row : save_files()) {
         if (!row.reset) continue;
@@ -168,6 +171,7 @@ bool reset_save_files(const std::string& stats_list, bool user_backup) {
             const bool user = path == kUserFile;
             ok = save_file(path, user ? stats_list : row.fresh, row.check, true, !user || user_backup) && ok;
         }
+        if (row.reset_in_memory && reset_memory) reset_memory(row);
     }
     return ok;
 }

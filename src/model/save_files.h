@@ -36,6 +36,11 @@ struct SaveFile {
     // The round's end writes `fresh` in its place (the statistics: the new
     // round's list).
     bool reset = false;
+    // The round's end resets what the game holds of the file in memory too
+    // (the statistics, the list of apps bought this round); the others' live
+    // state (the videos, the stocks) carries over into the next round and is
+    // written back at its next save.
+    bool reset_in_memory = false;
     // The kill campaign's kind of save that writes this file: "stats",
     // "video", "keywords", "stock" have their own loops; any other name runs
     // the exit save over and over. Empty: the campaign leaves the file out.
@@ -68,9 +73,15 @@ bool write_save(const std::string& path, std::string_view text, bool backup = tr
 // file of the table, its last good copy, and the videos' pictures.
 void remove_stale_save_temporaries();
 
+// The rows whose state in memory the round's reset renews, by name.
+inline constexpr const char* kStatsRow = "user";
+inline constexpr const char* kPurchasedRow = "purchased_apps";
+
 // The round reset: every row that resets gets its new game's content, the
-// statistics `stats_list`. Returns whether every file was written.
+// statistics `stats_list`, and `reset_memory` is called for each that resets
+// in memory too, written or not. Returns whether every file was written.
 // `user_backup` false leaves the statistics' last good copy as it is.
-bool reset_save_files(const std::string& stats_list, bool user_backup = true);
+bool reset_save_files(const std::string& stats_list, bool user_backup = true,
+                      const std::function<void(const SaveFile&)>& reset_memory = {});
 
 }  // namespace qc

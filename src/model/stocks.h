@@ -15,6 +15,9 @@ namespace qc {
 inline constexpr const auto& kStockNames = kBrands;
 
 // The two parallel lists: values[i] is the price after step number steps[i].
+// A stock's chances of a rise and of a fall (in a hundred) before any video pushes it.
+inline constexpr long long kStartChanceRise = 50, kStartChanceFall = 40;
+
 struct StockHistory {
     std::vector<long long> values;
     std::vector<long long> steps;
@@ -57,9 +60,9 @@ struct Stock {
     StockHistory value_history;
     long long value = 0;
     long long step = 0;  // the number of the latest step
-    Num chance_rise = 50;
+    Num chance_rise = kStartChanceRise;
     Num chance_stay = 10;
-    Num chance_fall = 40;
+    Num chance_fall = kStartChanceFall;
     std::vector<std::string> options{"rise", "fall", "neutral"};
     std::string fate;
 

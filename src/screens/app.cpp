@@ -1,7 +1,5 @@
 #include "screens/app.h"
 
-#include <algorithm>
-
 #include "platform/paths.h"
 
 namespace qc {
@@ -12,9 +10,7 @@ App::App(Shell* main, std::string name, long long price, long long level)
       app_name(std::move(name)),
       cost(price),
       level_needed(level) {
-    const auto& bought_apps = progress->purchased_apps;
-    if (std::find(bought_apps.begin(), bought_apps.end(), app_name) != bought_apps.end()) purchased = true;
-    bg_img = std::make_unique<ImageBox>(shell, picture_path("paper_texture"), app_pane);
+    paper = std::make_unique<ImageBox>(shell, picture_path("paper_texture"), app_pane);
     title = std::make_unique<TextBox>(
         shell, app_name,
         TextStyle{

@@ -14,6 +14,7 @@
 namespace qc {
 
 struct App : Screen {
+    // Whether it is bought the model says (Progress::app_open).
     App(Shell* shell, std::string app_name, long long cost, long long level_needed);
     ~App() override;
 
@@ -36,6 +37,8 @@ struct App : Screen {
     // The figure the app adds to the left pane ("120 from stocks"), or none.
     // The pane follows it while the app is open; closed, it keeps what it showed last.
     virtual std::optional<std::string> pane_figure() const { return std::nullopt; }
+    // Whether the player may open it without paying: the model's word (Progress::app_open).
+    bool bought() const { return progress->app_open(app_name); }
     // Whether the main screen shows this app now.
     bool is_open() const { return holder() != nullptr; }
 
@@ -44,9 +47,8 @@ struct App : Screen {
     std::string app_name;
     long long cost;
     long long level_needed;
-    bool purchased = false;
     SDL_Rect app_pane = kAppPane;  // where an app draws
-    std::unique_ptr<ImageBox> bg_img;
+    std::unique_ptr<ImageBox> paper;
     std::unique_ptr<TextBox> title;
     std::unique_ptr<ImageBox> back_button;
 };

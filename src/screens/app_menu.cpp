@@ -1,6 +1,7 @@
 #include "screens/app_menu.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "model/purchases.h"
 #include "platform/browser.h"
@@ -19,20 +20,37 @@ namespace {
 // own: the player can open it by hand.
 constexpr const char* kNoBrowser = "Cannot open a web browser: the help page is";
 constexpr int kHelpNoteBottom = 75, kHelpNoteLine = 24, kHelpNoteMargin = 15, kHelpNoteFont = 20;
-// The icons stand in one row: a fifth of the frame's height each, placed by
-// so many spacings and offsets (MenuRow) from the pane's left edge.
+// The icons, a fifth of the frame's height each, stand in rows of places
+// from the pane's left edge: the channel's, the booster's and the market's
+// first, then one more at the market's step. A menu with more apps than one
+// row holds goes on in the row under it, in the same columns, clear of the
+// help note at the foot.
 constexpr int kIconSize = kFrameHeight / 5;
 constexpr int kIconOffset = kFrameWidth / 15;
 constexpr int kIconSpacing = (kFrameWidth / 80) * 2 + kIconSize / 2;
+constexpr int kIconColumns[] = {kIconSpacing, kIconSpacing * 2 + kIconOffset, kIconSpacing * 4 + kIconOffset,
+                                kIconSpacing * 6 + kIconOffset};
+constexpr int kIconColumnCount = static_cast<int>(std::size(kIconColumns));
+constexpr int kFirstIconRow = kIconSpacing, kIconRowStep = kIconSpacing * 2, kIconRowCount = 2;
+static_assert(kIconColumns[kIconColumnCount - 1] + kIconSize <= kAppPane.w, "the last column stands in the pane");
 
 }  // namespace
+
+SDL_Rect menu_icon_place(size_t index) {
+    const int k = static_cast<int>(index);
+    if (k >= kIconColumnCount * kIconRowCount)
+        throw GameError("the menu has room for " + std::to_string(kIconColumnCount * kIconRowCount) +
+                        " apps, not " + std::to_string(k + 1));
+    const int x = kAppPane.x + kIconColumns[k % kIconColumnCount];
+    return {x, kFirstIconRow + kIconRowStep * (k / kIconColumnCount), kIconSize, kIconSize};
+}
 
 AppMenu::AppMenu(Shell* main, Screen& on, Apps& registry, RedMessage& red)
     : shell(main), holder(on), apps(registry), message(red) {
     const int right = right_of(kAppPane);
     help_btn = std::make_unique<TextBox>(shell, "Help", TextStyle{.x = right - 120, .y = 20, .font_size = 30});
-    bg_img = std::make_unique<ImageBox>(shell, picture_path("paper_texture"), kAppPane);
-    title_img = std::make_unique<TextBox>(
+    paper = std::make_unique<ImageBox>(shell, picture_path("paper_texture"), kAppPane);
+    title = std::make_unique<TextBox>(
         shell, "Apps", TextStyle{.x = kAppPane.x + kAppPane.w / 2, .y = 40, .font_size = 30, .align = Align::Center});
     make_icons();
     gear = std::make_unique<ImageBox>(shell, picture_path("gear"), SDL_Rect{right - 60, kFrameHeight - 60, 44, 44});
@@ -43,14 +61,13 @@ AppMenu::AppMenu(Shell* main, Screen& on, Apps& registry, RedMessage& red)
 void AppMenu::make_icons() {
     // One icon per row of the registry's table, each with its lock and the
     // level it needs while unbought.
-    for (const MenuRow& row : apps.menu) {
-        const int x = kAppPane.x + kIconSpacing * row.spacings + kIconOffset * row.offsets;
-        const SDL_Rect place{x, kIconSpacing, kIconSize, kIconSize};
-        app_buttons.push_back(std::make_unique<ImageBox>(shell, picture_path(row.icon), place));
+    for (size_t k = 0; k < apps.menu.size(); ++k) {
+        const SDL_Rect place = menu_icon_place(k);
+        app_buttons.push_back(std::make_unique<ImageBox>(shell, picture_path(apps.menu[k].icon), place));
         locks.push_back(std::make_unique<ImageBox>(shell, picture_path("lock"), place));
-        level_locks.push_back(std::make_unique<TextBox>(shell, "lvl " + std::to_string(row.app->level_needed),
-                                                        TextStyle{.x = x + kIconSize / 2,
-                                                                  .y = kIconSpacing + kIconSize / 2,
+        level_locks.push_back(std::make_unique<TextBox>(shell, "lvl " + std::to_string(apps.menu[k].app->level_needed),
+                                                        TextStyle{.x = place.x + kIconSize / 2,
+                                                                  .y = place.y + kIconSize / 2,
                                                                   .font_size = 20,
                                                                   .color = kWhite,
                                                                   .align = Align::Center}));
@@ -62,13 +79,13 @@ void AppMenu::step() {
 }
 
 void AppMenu::draw() const {
-    bg_img->draw_image();
+    paper->draw_image();
     help_btn->draw_box();
     for (const auto& line : help_note) line->draw_box();
-    title_img->draw_box();
+    title->draw_box();
     for (size_t k = 0; k < app_buttons.size(); ++k) {
         app_buttons[k]->draw_image();
-        if (!apps.menu[k].app->purchased) {
+        if (!apps.menu[k].app->bought()) {
             locks[k]->draw_image();
             level_locks[k]->draw_box();
         }
@@ -92,17 +109,17 @@ HitAreas AppMenu::hit_areas() {
 
 void AppMenu::open(Screen& app) {
     holder.show_panel(app);
-    ready = false;
+    no_panel_open = false;
 }
 
 void AppMenu::buy_or_open(App& app) {
-    if (app.purchased) {
+    Progress& s = shell->progress;
+    if (s.app_open(app.app_name)) {
         open(app);
         return;
     }
-    Progress& s = shell->progress;
     const Num missing = Num(app.cost) - s.quibbets;
-    switch (buy_app(s, app.cost, app.level_needed)) {
+    switch (s.buy_app(app.app_name, app.cost, app.level_needed)) {
     case AppPurchase::ShortOfQuibbets:
         refuse("You need " + whole_text(missing.value()) + " quibbets to buy " + app.app_name + ".");
         return;
@@ -110,8 +127,6 @@ void AppMenu::buy_or_open(App& app) {
         refuse("You need to be at level " + std::to_string(app.level_needed) + " to buy " + app.app_name + ".");
         return;
     case AppPurchase::Bought:
-        app.purchased = true;
-        s.purchased_apps.push_back(app.app_name);
         open(app);
         play_sound(Sound::BuyApp);
         return;

@@ -16,6 +16,10 @@
 
 namespace qc {
 
+// Where the menu's icon number `index` (in the order of the registry's menu
+// rows) stands; GameError past the places the menu has.
+SDL_Rect menu_icon_place(size_t index);
+
 struct AppMenu {
     // The menu opens its apps and the settings as panels of `holder`.
     AppMenu(Shell* shell, Screen& holder, Apps& apps, RedMessage& message);
@@ -34,15 +38,15 @@ struct AppMenu {
     std::string help_note_text() const;  // its lines, joined by a space
 
     // No panel was open at the last event: the menu is drawn and takes clicks.
-    bool ready = true;
+    bool no_panel_open = true;
 
     Shell* shell;
     Screen& holder;
     Apps& apps;
     RedMessage& message;
 
-    std::unique_ptr<ImageBox> bg_img;
-    std::unique_ptr<TextBox> title_img;
+    std::unique_ptr<ImageBox> paper;
+    std::unique_ptr<TextBox> title;
     std::unique_ptr<TextBox> help_btn;
     std::vector<std::unique_ptr<TextBox>> help_note;
     std::vector<std::unique_ptr<ImageBox>> app_buttons;  // the registry's menu rows, in order

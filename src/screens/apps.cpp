@@ -36,11 +36,11 @@ Apps::Apps(Shell* main) : shell(main) {
     settings_screen = std::make_unique<SettingsScreen>(shell);
     apps = {channel.get(), booster.get(), stocks.get(), settings_screen.get()};
     // The icons are the pictures' file names in images/.
-    menu = {{channel.get(), "me_toob", 1, 0}, {booster.get(), "hack", 2, 1}, {stocks.get(), "stock", 4, 1}};
+    menu = {{channel.get(), "me_toob"}, {booster.get(), "hack"}, {stocks.get(), "stock"}};
     for (const ExtraApp& extra : extra_apps()) {
         extras.push_back(extra.make(shell));
         apps.push_back(extras.back().get());
-        menu.push_back({extras.back().get(), extra.icon, extra.spacings, extra.offsets});
+        menu.push_back({extras.back().get(), extra.icon});
     }
 }
 

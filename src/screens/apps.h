@@ -22,13 +22,11 @@ struct LikeSubHackApp;
 struct SettingsScreen;
 struct StockApp;
 
-// An app's place in the menu: its icon picture and where the icon stands,
-// as so many spacings and offsets from the pane's left edge.
+// An app's place in the menu: its icon picture. The icons stand in the
+// menu's places in the rows' order (AppMenu).
 struct MenuRow {
     App* app;
     std::string icon;
-    int spacings;
-    int offsets;
 };
 
 // An app the game does not ship (a test's own), added before the main screen
@@ -37,8 +35,6 @@ struct ExtraApp {
     std::function<std::unique_ptr<App>(Shell*)> make;
     std::string name;  // the name the list of bought apps stores
     std::string icon;
-    int spacings;
-    int offsets;
 };
 void add_extra_app(ExtraApp app);
 void clear_extra_apps();  // back to the game's own apps

@@ -48,7 +48,6 @@ PadWords pad_words(PadKind kind) {
 }
 
 ControlsScreen::ControlsScreen(Shell* main, Screen& back_to) : App(main, "Controls", 0, 0), settings_screen(back_to) {
-    purchased = true;  // never sold: the settings open it
     const auto heading = [&](const std::string& text, int y) {
         return std::make_unique<TextBox>(
             shell, text, TextStyle{.x = app_pane.x + kNameX, .y = y - kHeadingSize * 2 / 3, .font_size = kHeadingSize});
@@ -92,7 +91,7 @@ bool ControlsScreen::draw() {
     pad_start.name->prep_msg(words.start);
     pad_quit.name->prep_msg(words.quit);
 
-    bg_img->draw_image();
+    paper->draw_image();
     keys_heading->draw_box();
     for (const Row& r : key_rows) {
         r.name->draw_box();

@@ -12,7 +12,7 @@ Game::Game(Shell* main)
     : shell(main),
       apps(std::make_unique<Apps>(main)),
       progress(&main->progress),
-      start_t(clock().now()),
+      last_audience_step(clock().now()),
       algo(std::make_unique<Algorithm>(progress)),
       red_message(main),
       left(main, *this, red_message, apps->apps),
@@ -37,9 +37,9 @@ void Game::step() {
 void Game::step_left_pane() {
     left.show_bear_level();
     menu.step();
-    if (clock().now() - start_t >= 1.0) {
+    if (clock().now() - last_audience_step >= 1.0) {
         audience_step();
-        start_t = clock().now();
+        last_audience_step = clock().now();
     }
     progress->update_pps_value();
     // The pane's figures as they stand before the open app's step: its
@@ -52,7 +52,7 @@ bool Game::draw() {
     FrameDrawing drawing(shell->surface);
     left.draw();
     if (Screen* open = panel()) open->draw();
-    else if (menu.ready) menu.draw();
+    else if (menu.no_panel_open) menu.draw();
     // else: the right pane keeps the previous frame's picture until the next event.
     save_sign.draw();
     red_message.draw();
@@ -121,15 +121,15 @@ void Game::handle(const Event& event) {
         toggle_sound(*shell);
     if (Screen* open = panel()) {
         open->handle(event);
-        menu.ready = false;
+        menu.no_panel_open = false;
     } else {
-        menu.ready = true;
+        menu.no_panel_open = true;
     }
     check_mouse(event);
-    if (menu.ready && event.kind == EventKind::KeyDown) check_keydown(event);
+    if (menu.no_panel_open && event.kind == EventKind::KeyDown) check_keydown(event);
 }
 
-void Game::check_mouse(const Event& event) { click_at(hit_areas(menu.ready, event.at), event); }
+void Game::check_mouse(const Event& event) { click_at(hit_areas(menu.no_panel_open, event.at), event); }
 
 HitAreas Game::hit_areas(bool with_menu, SDL_Point at) {
     HitAreas areas = with_menu ? menu.hit_areas() : HitAreas{};

@@ -73,7 +73,7 @@ struct Game final : Screen {
     Shell* shell;
     std::unique_ptr<Apps> apps;
     Progress* progress;
-    double start_t = 0;  // when the audience last stepped
+    double last_audience_step = 0;  // when the audience last stepped
     std::unique_ptr<Algorithm> algo;
 
     RedMessage red_message;

@@ -102,7 +102,7 @@ void LeftPane::make_counters() {
 void LeftPane::make_figures(const std::vector<App*>& apps) {
     for (App* app : apps)
         if (app->pane_figure()) figure_apps.push_back(app);
-    quibbets_stock =
+    pps_line_figure =
         std::make_unique<TextBox>(shell, figure_apps.empty() ? "" : *figure_apps[0]->pane_figure(),
                                   TextStyle{.x = kLeftPaneWidth,
                                             .y = kHalf - kSmallLine,
@@ -120,7 +120,7 @@ void LeftPane::make_figures(const std::vector<App*>& apps) {
 
 std::vector<TextBox*> LeftPane::counters() const {
     std::vector<TextBox*> out{quibbet_counter.get(),  pps_counter.get(),          bear_fed_counter.get(),
-                              bear_lvl_counter.get(), bear_feed_cost_count.get(), quibbets_stock.get()};
+                              bear_lvl_counter.get(), bear_feed_cost_count.get(), pps_line_figure.get()};
     for (const auto& line : figure_lines) out.push_back(line.get());
     return out;
 }
@@ -135,7 +135,7 @@ void LeftPane::update_counters() {
     quibbet_counter->prep_msg(quibbets_count_text(s.quibbets));
     bear_fed_counter->prep_msg("Bear has been fed " + std::to_string(s.t_bear_fed) + " times");
     const int right = kAppPane.x;
-    share_line(*pps_counter, std::to_string(s.pps) + " pps", *quibbets_stock, figure_text(0, *quibbets_stock), right);
+    share_line(*pps_counter, std::to_string(s.pps) + " pps", *pps_line_figure, figure_text(0, *pps_line_figure), right);
     for (size_t k = 1; k < figure_apps.size(); ++k)
         figure_lines[k - 1]->prep_msg(figure_text(k, *figure_lines[k - 1]));
     share_line(*bear_lvl_counter, "Level " + std::to_string(s.level) + " Bear", *bear_feed_cost_count,
@@ -197,9 +197,9 @@ void LeftPane::draw_bear(int lift) const {
 HitAreas LeftPane::hit_areas(SDL_Point at) {
     HitAreas areas;
     areas.push_back({"quibbet", quibbet_button->rect, [this, at] {
-                         progress->earn(progress->quibbets_per_click);
+                         const long long earned = progress->click_quibbet();
                          play_sound(Sound::Click);
-                         click_feedback(progress->quibbets_per_click, at);
+                         click_feedback(earned, at);
                      }});
     areas.push_back({"bear", bear_button->rect, [this] { bear_clicked(); }});
     return areas;
@@ -218,11 +218,8 @@ void LeftPane::click_feedback(long long amount, SDL_Point at) {
 
 void LeftPane::bear_clicked() {
     Progress& s = *progress;
-    const Feeding outcome = feed_bear(s);
-    if (outcome.ends_round) {
-        holder.drop_panel();  // the round end follows this pass, over the menu
-        s.game_running = false;
-    }
+    const Feeding outcome = s.feed_bear();
+    if (outcome.ends_round) holder.drop_panel();  // the round end follows this pass, over the menu
     if (!outcome.fed) {
         const std::string missing = whole_text((Num(s.bear_feed_cost) - s.quibbets).value());
         message.show("You need " + missing + " more quibbets to do that.");

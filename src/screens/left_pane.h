@@ -83,7 +83,8 @@ struct LeftPane {
     std::unique_ptr<TextBox> bear_fed_counter;
     std::unique_ptr<TextBox> bear_lvl_counter;
     std::unique_ptr<TextBox> bear_feed_cost_count;
-    std::unique_ptr<TextBox> quibbets_stock;  // the first app's figure, on the pps line
+    // The first app's figure, on the pps line: the market's stock gain ("120 from stocks").
+    std::unique_ptr<TextBox> pps_line_figure;
     // The apps with a left-pane figure, in the registry's order, and the
     // lines under the quibbets of all but the first.
     std::vector<App*> figure_apps;

@@ -5,6 +5,10 @@
 // (paper, title, back arrow; Escape closes it), and every change is saved at
 // once in the preferences file.
 #include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "screens/app.h"
@@ -25,14 +29,26 @@ void clear_extra_switches();
 struct SettingsScreen final : App {
     explicit SettingsScreen(Shell* shell);
 
+    // Escape closes; Page Down and Page Up turn the rows' pages.
     void handle(const Event& event) override;
     bool draw() override;
+    // The back arrow, the shown page's rows, Controls, and the pager's buttons that lead somewhere.
     HitAreas hit_areas() override;
+    std::optional<std::string> take_focus_request() override { return std::exchange(focus_request, std::nullopt); }
 
     // The row whose switch sets `member`; GameError when none does.
     SwitchRow& switch_row(const std::string& member);
 
-    std::vector<std::unique_ptr<SettingRow>> rows;  // top to bottom
+    // The rows stand on pages of as many as leave the keys room under them:
+    // one page for the game's own. Turning to page `to` (from 0) brings the
+    // focus to its first row; a page past the last is none.
+    size_t page_count() const;
+    std::span<const std::unique_ptr<SettingRow>> rows_shown() const;
+    void turn_page(size_t to);
+    size_t page_of(const SettingRow& row) const;
+    size_t page = 0;
+
+    std::vector<std::unique_ptr<SettingRow>> rows;  // top to bottom, page after page
     SwitchRow* sound = nullptr;                      // among the rows
     VolumeRow* volume = nullptr;
     SwitchRow* motion = nullptr;
@@ -40,6 +56,14 @@ struct SettingsScreen final : App {
     std::vector<std::unique_ptr<TextBox>> keys;  // the keys this screen and M answer, under the rows
     std::unique_ptr<ControlsLink> controls;      // the button to the Controls view, and the view
     std::unique_ptr<StatisticsLink> statistics;  // the button to the statistics, and the view
+    // With more than one page: "<", "Page N of M" and ">" (each button shown while it leads to a page).
+    std::unique_ptr<TextBox> previous_page, page_label, next_page;
+
+private:
+    void make_keys();
+    void make_pager();
+    void draw_pager();
+    std::optional<std::string> focus_request;
 };
 
 }  // namespace qc

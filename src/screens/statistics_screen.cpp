@@ -72,7 +72,6 @@ std::string time_played_text(long long seconds) {
 
 StatisticsScreen::StatisticsScreen(Shell* main, Screen& back_to)
     : App(main, "Statistics", 0, 0), settings_screen(back_to) {
-    purchased = true;  // never sold: the settings open it
     const auto text = [&](int x, int y, int size, Align align) {
         return std::make_unique<TextBox>(
             shell, "", TextStyle{.x = app_pane.x + x, .y = y, .w = kFigureW, .font_size = size, .align = align});
@@ -113,7 +112,7 @@ void StatisticsScreen::step() {
 }
 
 bool StatisticsScreen::draw() {
-    bg_img->draw_image();
+    paper->draw_image();
     round_heading->draw_box();
     all_time_heading->draw_box();
     for (const Row& row : rows) {

@@ -30,6 +30,10 @@ constexpr Sparkle kSparkles[] = {
     {190, -10, 10, 0.56},  {-30, -100, 14, 0.62}, {120, 40, 12, 0.68}, {-90, 20, 10, 0.74},
 };
 constexpr double kSparkleShare = 0.26;  // each sparkle's life, as a share of the burst
+// A sparkle's size grows from this share of its own with its strength, to all of it.
+constexpr double kSparkleFaintSize = 0.6, kSparkleGrowth = 0.4;
+// The golden picture in the frame's middle, the text over its top.
+constexpr int kPictureSide = 450, kTextAboveMiddle = 200, kTextFont = 30;
 
 }  // namespace
 
@@ -37,13 +41,14 @@ VictoryScreen::VictoryScreen(Shell* owner) : shell(owner) {
     const int w = kFrameWidth, h = kFrameHeight;
     golden_txt = std::make_unique<TextBox>(shell, "YOU WON!! (click quibbet to restart)",
                                            TextStyle{.x = w / 2,
-                                                     .y = h / 2 - 200,
-                                                     .font_size = 30,
+                                                     .y = h / 2 - kTextAboveMiddle,
+                                                     .font_size = kTextFont,
                                                      .color = kWhite,
                                                      .background = kBlack,
                                                      .align = Align::Center});
-    gold_quibbet =
-        std::make_unique<ImageBox>(shell, picture_path("golden_quibbet"), SDL_Rect{w / 2 - 225, h / 2 - 225, 450, 450});
+    gold_quibbet = std::make_unique<ImageBox>(
+        shell, picture_path("golden_quibbet"),
+        SDL_Rect{w / 2 - kPictureSide / 2, h / 2 - kPictureSide / 2, kPictureSide, kPictureSide});
 }
 
 void VictoryScreen::begin() {
@@ -104,8 +109,8 @@ void VictoryScreen::draw_victory_frame(double now) {
         const double q = (p - s.at) / kSparkleShare;
         if (q < 0 || q >= 1) continue;
         const double strength = std::sin(std::numbers::pi * q);
-        draw_sparkle(shell->surface, {mid.x + s.dx, mid.y + s.dy}, static_cast<int>(std::lround(s.size * (0.6 + 0.4 * strength))),
-                     kSparkleGold, strength);
+        const int size = static_cast<int>(std::lround(s.size * (kSparkleFaintSize + kSparkleGrowth * strength)));
+        draw_sparkle(shell->surface, {mid.x + s.dx, mid.y + s.dy}, size, kSparkleGold, strength);
     }
 }
 

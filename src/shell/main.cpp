@@ -211,7 +211,9 @@ std::string Main::model_state() const {
     };
     const auto add = [&word](long long n) { word(std::to_string(n)); };
     word(progress.game_running ? "running" : "over");
-    for (const std::string& app : progress.purchased_apps) word(app);
+    for (const std::string& app : progress.apps_bought_this_round) word(app);
+    word("|");
+    for (const std::string& app : progress.apps_open_this_run) word(app);
     add(reinterpret_cast<std::intptr_t>(screens.top()));
     add(screens.changing());
     if (!game) return out;

@@ -184,7 +184,7 @@ StockHistory long_history(std::mt19937_64& rng) {
         use_file_ops(&ops);
         auto& apps = *m.game->apps;
         DoZizeApp& channel = *apps.channel;
-        channel.purchased = true;
+        channel.progress->apps_open_this_run.push_back(channel.app_name);
         channel.chosen_brand = channel.brands_textbox[1].get();
         Stock& stock = *apps.stocks->stocks[1];
         const StockHistory base = long_history(local);

@@ -67,7 +67,7 @@ int soak_campaign(int rounds, unsigned long long seed) {
             const long long golden_before = s.golden_quibbets;
             for (auto* app : {static_cast<App*>(&channel), static_cast<App*>(apps.booster.get()),
                               static_cast<App*>(&market)})
-                app->purchased = true;
+                app->progress->apps_open_this_run.push_back(app->app_name);
             channel.chosen_brand = channel.brands_textbox[static_cast<size_t>(round % 4)].get();
             // Posts, with the clock running so that older videos expire in the channel's frames.
             for (int k = 0; k < 4; ++k) {
@@ -82,7 +82,7 @@ int soak_campaign(int rounds, unsigned long long seed) {
                 for (int f = 0; f < 3; ++f) m.pass();
                 expiries += static_cast<int>(living - channel.videos.posted.size());
                 m.game->drop_panel();
-                m.game->menu.ready = true;
+                m.game->menu.no_panel_open = true;
             }
             // The market steps once a frame while it is open; then each stock's chart.
             m.game->open_panel(market);
@@ -96,7 +96,7 @@ int soak_campaign(int rounds, unsigned long long seed) {
                 stock->chart_wanted = false;
             }
             m.game->drop_panel();
-            m.game->menu.ready = true;
+            m.game->menu.no_panel_open = true;
             charts = closer.opened;
             // The round's last feeding, then the round end skipped (or the victory left).
             s.t_bear_fed = 109;

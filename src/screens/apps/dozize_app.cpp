@@ -19,12 +19,33 @@ namespace {
 
 constexpr double kVideoInfluence = 2.5;
 
+// The channel's layout, from the pane's left edge (its right for the post button).
+// The video list: the post button in the top right corner, the shown video's
+// picture right of the pane's middle, the counts along the foot.
+constexpr int kPostButtonFromRight = 120, kPostButtonTop = 20, kButtonW = 100, kButtonH = 45;
+constexpr int kPictureLeftPastHalf = 125, kPictureTop = 90, kPictureSide = 500;
+constexpr int kCountsX = 10, kCountsY = 550, kCountsFont = 30;
+// The posting form, top to bottom: the brand question, the brands in a row,
+// the text question, the field, the submit button, the red line.
+constexpr int kFormX = 30, kFormFont = 20;
+constexpr int kBrandQuestionY = 100, kTextQuestionY = 250, kErrorY = 390;
+constexpr int kBrandsX = 40, kBrandStep = 100, kBrandsY = 150, kBrandFont = 15;
+constexpr int kFieldX = 140, kFieldY = 300, kFieldW = 200, kFieldH = 25, kFieldFont = 15;
+constexpr int kSubmitY = 350;
+// The on-screen keyboard opens under the field; the red line goes under it then.
+constexpr int kKeyboardBelowField = 8, kErrorBelowKeyboard = 4;
+// The field's caret: on for the first half of every second, a bar just after
+// the text, inside the field's edges, kept on the window.
+constexpr double kCaretOnShare = 0.5;
+constexpr int kCaretW = 2, kCaretAfterText = 1, kCaretInset = 2, kCaretEdge = 3;
+
 }  // namespace
 
 DoZizeApp::DoZizeApp(Shell* main, StockApp* market, DailyKeywords& keywords)
     : App(main, kChannelName, kChannelPrice, kChannelLevel), videos(progress->videos) {
     const int left = app_pane.x, right = right_of(app_pane);
-    post_button = std::make_unique<ImageBox>(shell, picture_path("create_btn"), SDL_Rect{right - 120, 20, 100, 45});
+    post_button = std::make_unique<ImageBox>(
+        shell, picture_path("create_btn"), SDL_Rect{right - kPostButtonFromRight, kPostButtonTop, kButtonW, kButtonH});
     shown_video_index = 0;
     start_notice = videos.load();
     stock_app = market;
@@ -36,31 +57,44 @@ DoZizeApp::DoZizeApp(Shell* main, StockApp* market, DailyKeywords& keywords)
     keywords.load();
     keywords_read_at_start = keywords.list;
     for (size_t k = 0; k < brands.size(); ++k) {
-        const int x = left + 40 + 50 * 2 * static_cast<int>(k + 1);
+        const int x = left + kBrandsX + kBrandStep * static_cast<int>(k + 1);
         brands_textbox.push_back(std::make_unique<TextBox>(
-            shell, brands[k], TextStyle{.x = x, .y = 150, .font_size = 15, .align = Align::Center}));
+            shell, brands[k], TextStyle{.x = x, .y = kBrandsY, .font_size = kBrandFont, .align = Align::Center}));
     }
     chosen_brand = brands_textbox.front().get();
     typed_text.clear();
-    brand_choice = std::make_unique<TextBox>(shell, "What brand are you gonna promote?",
-                                             TextStyle{.x = left + 30, .y = 100, .font_size = 20});
-    video_text_choice = std::make_unique<TextBox>(shell, "What would you like your video to say? (keywords matter!)",
-                                                  TextStyle{.x = left + 30, .y = 250, .font_size = 20});
+    brand_choice = std::make_unique<TextBox>(
+        shell, "What brand are you gonna promote?",
+        TextStyle{.x = left + kFormX, .y = kBrandQuestionY, .font_size = kFormFont});
+    video_text_choice = std::make_unique<TextBox>(
+        shell, "What would you like your video to say? (keywords matter!)",
+        TextStyle{.x = left + kFormX, .y = kTextQuestionY, .font_size = kFormFont});
     video_text_input = std::make_unique<TextBox>(
         shell, typed_text,
-        TextStyle{.x = left + 140, .y = 300, .w = 200, .h = 25, .font_size = 15, .background = kTitleRed});
-    submit_button = std::make_unique<ImageBox>(shell, picture_path("submit"), SDL_Rect{left + 30, 350, 100, 45});
+        TextStyle{.x = left + kFieldX,
+                  .y = kFieldY,
+                  .w = kFieldW,
+                  .h = kFieldH,
+                  .font_size = kFieldFont,
+                  .background = kTitleRed});
+    submit_button =
+        std::make_unique<ImageBox>(shell, picture_path("submit"), SDL_Rect{left + kFormX, kSubmitY, kButtonW, kButtonH});
     stat_counter = std::make_unique<TextBox>(
-        shell, "", TextStyle{.x = left + 10, .y = 550, .font_size = 30, .background = kWhite});
+        shell, "", TextStyle{.x = left + kCountsX, .y = kCountsY, .font_size = kCountsFont, .background = kWhite});
     stat_counter->set_tabular(true);
-    error_msg =
-        std::make_unique<TextBox>(shell, "", TextStyle{.x = left + 30, .y = 390, .font_size = 20, .color = kTitleRed});
+    error_msg = std::make_unique<TextBox>(
+        shell, "", TextStyle{.x = left + kFormX, .y = kErrorY, .font_size = kFormFont, .color = kTitleRed});
     // A key presses the field as the real key would: check_typing takes it by the same rules.
     keyboard = std::make_unique<OnscreenKeyboard>(
-        shell, SDL_Point{video_text_input->rect.x - kKeyboardPadding, bottom_of(video_text_input->rect) + 8},
+        shell,
+        SDL_Point{video_text_input->rect.x - kKeyboardPadding, bottom_of(video_text_input->rect) + kKeyboardBelowField},
         [this](const Event& press) { check_typing(press); }, [this] { close_keyboard(); });
     error_under_keyboard = std::make_unique<TextBox>(
-        shell, "", TextStyle{.x = left + 30, .y = bottom_of(keyboard->rect()) + 4, .font_size = 20, .color = kTitleRed});
+        shell, "",
+        TextStyle{.x = left + kFormX,
+                  .y = bottom_of(keyboard->rect()) + kErrorBelowKeyboard,
+                  .font_size = kFormFont,
+                  .color = kTitleRed});
     for (TextBox* line : {stat_counter.get(), error_msg.get(), error_under_keyboard.get()})
         line->room = right - line->rect.x;
     check_stocks();
@@ -144,14 +178,15 @@ bool DoZizeApp::effects_running(double) const { return is_open() && posting && t
 void DoZizeApp::draw_effect_frame(double now) {
     if (!effects_running(now)) return;
     // On for the first half of every second.
-    if (now - std::floor(now) >= 0.5) return;
+    if (now - std::floor(now) >= kCaretOnShare) return;
     const SDL_Rect& field = video_text_input->rect;
     const SDL_Rect& text = video_text_input->msg_image_rect;
     SDL_Surface* screen = video_text_input->surface;
     // Right after the text, which runs on past the field's end; kept on the
     // window when the text runs past its edge.
-    const int x = std::min(screen->w - 2, text.w > 0 ? text.x + text.w + 1 : field.x + 2);
-    SDL_Rect caret{x, field.y + 3, 2, field.h - 6};
+    const int x =
+        std::min(screen->w - kCaretW, text.w > 0 ? text.x + text.w + kCaretAfterText : field.x + kCaretInset);
+    SDL_Rect caret{x, field.y + kCaretEdge, kCaretW, field.h - 2 * kCaretEdge};
     fill_rect(screen, &caret, kBlack);
 }
 
@@ -163,7 +198,7 @@ void DoZizeApp::step() {
     leaving_video.reset();
     picture_shown = posting ? nullptr : shown_picture();
     expire_video_and_reweigh_stocks();
-    if (posting && videos.posted.size() >= 10) {
+    if (posting && videos.posted.size() >= static_cast<size_t>(kMostVideos)) {
         posting = false;
         shell->display_error("You can't have more than 10 videos at once!");
         play_sound(Sound::Refused);
@@ -172,7 +207,7 @@ void DoZizeApp::step() {
 
 bool DoZizeApp::draw() {
     const Progress& s = *progress;
-    bg_img->draw_image();
+    paper->draw_image();
     video_text_input->button_color = typing ? kAlertRed : kTitleRed;
     if (!form_shown) {
         post_button->draw_image();
@@ -227,8 +262,8 @@ void DoZizeApp::expire_video_and_reweigh_stocks() {
 
 void DoZizeApp::check_stocks() {
     for (const auto& stock : stock_app->stocks) {
-        stock->chance_rise = Num(50);
-        stock->chance_fall = Num(40);
+        stock->chance_rise = Num(kStartChanceRise);
+        stock->chance_fall = Num(kStartChanceFall);
         for (const auto& [id, record] : videos.posted)
             if (record.brand == stock->name) stock->influence_stock(Num(kVideoInfluence));
     }
@@ -249,7 +284,8 @@ ImageBox* DoZizeApp::shown_picture() {
         const std::string path = post_picture_path(id);
         if (shown_video && shown_video->image_str == path) return shown_video.get();
         try {
-            shown_video = std::make_unique<ImageBox>(shell, path, SDL_Rect{(app_pane.w + 125) / 2, 90, 500, 500});
+            shown_video = std::make_unique<ImageBox>(
+                shell, path, SDL_Rect{(app_pane.w + kPictureLeftPastHalf) / 2, kPictureTop, kPictureSide, kPictureSide});
             // Decoded here, where a body that cannot be is left out like a missing file.
             shown_video->picture();
             return shown_video.get();

@@ -13,6 +13,13 @@ namespace qc {
 
 namespace {
 constexpr double kPickSpan = 10800;  // three hours
+// The booster's layout, from the pane's left edge: the three buttons one
+// under the other, each with its lines right of it, and the keywords' line
+// under them.
+constexpr int kButtonX = 50, kButtonW = 250, kButtonH = 80;
+constexpr int kSubscriberY = 80, kLikeY = 180, kPerClickY = 280;
+constexpr int kLinesX = 310, kSecondLine = 40, kLineFont = 30;
+constexpr int kKeywordsX = 50, kKeywordsY = 390, kKeywordsFont = 20;
 const std::string kOffer = "Show todays's popular searches for " + std::to_string(kKeywordsPrice) + " quibbets";
 }  // namespace
 
@@ -20,26 +27,31 @@ LikeSubHackApp::LikeSubHackApp(Shell* main, DailyKeywords& today)
     : App(main, kBoosterName, kBoosterPrice, kBoosterLevel), keywords(today) {
     possible_keywords = {"poop",  "lol",    "pee",   "bear",  "abibos",     "dozize", "blimz",  "grnk",
                          "quibbet", "toilet", "poopy", "buttcheeck", "dum", "coolio", "lolol", "vorb"};
-    start_t = clock().now();
+    last_keyword_pick = clock().now();
 
     const int x0 = app_pane.x;
-    sub_button = std::make_unique<ImageBox>(shell, picture_path("sub_button"), SDL_Rect{x0 + 50, 80, 250, 80});
-    like_button = std::make_unique<ImageBox>(shell, picture_path("like_button"), SDL_Rect{x0 + 50, 180, 250, 80});
-    ppc_button = std::make_unique<ImageBox>(shell, picture_path("ppc_button"), SDL_Rect{x0 + 50, 280, 250, 80});
+    sub_button = std::make_unique<ImageBox>(shell, picture_path("sub_button"),
+                                            SDL_Rect{x0 + kButtonX, kSubscriberY, kButtonW, kButtonH});
+    like_button = std::make_unique<ImageBox>(shell, picture_path("like_button"),
+                                             SDL_Rect{x0 + kButtonX, kLikeY, kButtonW, kButtonH});
+    ppc_button = std::make_unique<ImageBox>(shell, picture_path("ppc_button"),
+                                            SDL_Rect{x0 + kButtonX, kPerClickY, kButtonW, kButtonH});
     auto label = [&](const std::string& text, int x, int y, int size) {
         return std::make_unique<TextBox>(shell, text, TextStyle{.x = x, .y = y, .font_size = size});
     };
     const Progress& s = *progress;
-    sub_btn_cost = label("cost: " + std::to_string(s.sub_cost), x0 + 310, 80, 30);
-    like_btn_cost = label("cost: " + std::to_string(s.like_cost), x0 + 310, 180, 30);
-    like_btn_value = label("quibbets per like: " + std::to_string(s.like_give), x0 + 310, 220, 30);
-    ppc_btn_cost = label("cost: " + std::to_string(s.ppc_cost), x0 + 310, 280, 30);
-    ppc_counter = label("total ppc: " + std::to_string(s.quibbets_per_click), x0 + 310, 320, 30);
+    const int lines = x0 + kLinesX;
+    sub_btn_cost = label("cost: " + std::to_string(s.sub_cost), lines, kSubscriberY, kLineFont);
+    like_btn_cost = label("cost: " + std::to_string(s.like_cost), lines, kLikeY, kLineFont);
+    like_btn_value = label("quibbets per like: " + std::to_string(s.like_give), lines, kLikeY + kSecondLine, kLineFont);
+    ppc_btn_cost = label("cost: " + std::to_string(s.ppc_cost), lines, kPerClickY, kLineFont);
+    ppc_counter =
+        label("total ppc: " + std::to_string(s.quibbets_per_click), lines, kPerClickY + kSecondLine, kLineFont);
     for (TextBox* counter : {sub_btn_cost.get(), like_btn_cost.get(), like_btn_value.get(), ppc_btn_cost.get(),
                              ppc_counter.get()})
         counter->set_tabular(true);
-    keyword_show = label(kOffer, x0 + 50, 390, 20);
-    keyword_box = label("The most popular searches today are: ", x0 + 50, 390, 20);
+    keyword_show = label(kOffer, x0 + kKeywordsX, kKeywordsY, kKeywordsFont);
+    keyword_box = label("The most popular searches today are: ", x0 + kKeywordsX, kKeywordsY, kKeywordsFont);
     for (TextBox* line : {sub_btn_cost.get(), like_btn_cost.get(), like_btn_value.get(), ppc_btn_cost.get(),
                           ppc_counter.get(), keyword_show.get(), keyword_box.get()})
         line->room = right_of(app_pane) - line->rect.x;
@@ -74,9 +86,9 @@ HitAreas LikeSubHackApp::hit_areas() {
 void LikeSubHackApp::step() {
     if (before_step) before_step();
     Progress& s = *progress;
-    if (clock().now() - start_t >= kPickSpan) {
+    if (clock().now() - last_keyword_pick >= kPickSpan) {
         pick_keywords();
-        start_t = clock().now();
+        last_keyword_pick = clock().now();
     }
     prepare_keyword_line();
     // A new day's pick comes after the frame's line is set: the frame that
@@ -109,7 +121,7 @@ void LikeSubHackApp::prepare_keyword_line() {
 
 bool LikeSubHackApp::draw() {
     const Progress& s = *progress;
-    bg_img->draw_image();
+    paper->draw_image();
     sub_button->draw_image();
     like_btn_cost->prep_msg("cost: " + std::to_string(s.like_cost));
     like_button->draw_image();

@@ -28,7 +28,7 @@ struct LikeSubHackApp : App {
 
     DailyKeywords& keywords;
     std::vector<std::string> possible_keywords;
-    double start_t = 0;
+    double last_keyword_pick = 0;
     std::unique_ptr<ImageBox> sub_button, like_button, ppc_button;
     std::unique_ptr<TextBox> sub_btn_cost, like_btn_cost, like_btn_value, ppc_btn_cost, ppc_counter;
     std::unique_ptr<TextBox> keyword_show, keyword_box;

@@ -143,7 +143,7 @@ void StockApp::step() {
 
 bool StockApp::draw() {
     const Progress& s = *progress;
-    bg_img->draw_image();
+    paper->draw_image();
     if (reset_offered()) reset_btn->draw_box();
     for (size_t k = 0; k < stocks.size(); ++k) {
         const Stock& stock = *stocks[k];
