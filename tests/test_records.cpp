@@ -3,10 +3,14 @@
 #include <filesystem>
 
 #include "form/json_form.h"
+#include "model/algorithm.h"
 #include "model/progress.h"
 #include "model/records.h"
 #include "platform/paths.h"
 #include "platform/system.h"
+#include "places.h"
+#include "screens/game.h"
+#include "shell/main.h"
 #include "test_support.h"
 
 namespace qc {
@@ -161,6 +165,98 @@ TEST_F(RecordsTest, TheRoundResetLeavesTheFileAlone) {
     Progress p;
     ASSERT_TRUE(p.reset_round());
     EXPECT_EQ(dir.read(kRecordsFile), R"({"first_game": "2026-12-31", "all_time": {"clicks": 7}})");
+}
+
+// Through the real game: clicks on the quibbet and the bear, the passes'
+// income and time, a round's end; kept across a restart and a round's reset.
+TEST_F(RecordsTest, PlayCountsThemAndARestartKeepsThem) {
+    dir.write(kUserFile, R"([0, 108, 0, 0, 0, 0, 2, 18992, 9, 110, 1000, "", 0, false, 13, 0, 1, 5, 10])");
+    {
+        Main m;
+        m.progress.pps = 0;
+        for (int k = 0; k < 3; ++k) {
+            test::push_click(m.window, test::point_of(m, "quibbet"));
+            m.pass();
+        }
+        EXPECT_EQ(m.progress.records.round.clicks, 3);
+        EXPECT_EQ(m.progress.records.round.from_clicks, Num(6)) << "two quibbets a click";
+        m.progress.quibbets = 40000;
+        test::push_click(m.window, test::point_of(m, "bear"));  // the 109th feeding
+        m.pass();
+        EXPECT_EQ(m.progress.records.round.feedings, 1);
+        EXPECT_EQ(m.progress.records.round.highest_level, 9);
+        test::push_click(m.window, test::point_of(m, "bear"));  // the 110th: the round ends
+        m.pass();
+        ASSERT_FALSE(m.progress.game_running);
+        EXPECT_EQ(m.progress.records.all_time.feedings, 2);
+        test::push_click(m.window, test::point_of(m, "skip"));
+        m.end_round();
+        const Records& r = m.progress.records;
+        EXPECT_EQ(r.all_time.rounds_finished, 1);
+        EXPECT_EQ(r.all_time.golden_won, 1);
+        EXPECT_EQ(r.all_time.from_awards, Num(5000));
+        EXPECT_EQ(r.all_time.clicks, 3) << "a round's reset keeps all time's";
+        EXPECT_EQ(r.round.clicks, 0) << "and starts this round's again";
+        EXPECT_EQ(r.round.rounds_finished, 0);
+        // Kept at once: a kill after the round's end loses none of it.
+        EXPECT_EQ(read_records(kRecordsFile).all_time.rounds_finished, 1);
+        test::push_click(m.window, test::point_of(m, "quibbet"));
+        m.pass();
+        EXPECT_EQ(m.progress.records.round.clicks, 1);
+        test::push_quit();
+        m.run();
+    }
+    Main again;
+    EXPECT_EQ(again.progress.records.all_time.clicks, 4);
+    EXPECT_EQ(again.progress.records.round.clicks, 1);
+    EXPECT_EQ(again.progress.records.all_time.rounds_finished, 1);
+    EXPECT_EQ(again.progress.records.first_game.size(), 10u);
+}
+
+// Time played is the clock's, pass by pass; a long gap counts as one pass.
+TEST_F(RecordsTest, TimePlayedFollowsThePasses) {
+    Main m;
+    for (int k = 0; k < 50; ++k) m.pass();
+    const long long after_50 = m.progress.records.all_time.seconds_played;
+    EXPECT_GE(after_50, 4) << "50 passes of at least 100 ms";
+    EXPECT_LE(after_50, 6);
+    seams.clock.t += 3600;  // the machine asleep
+    m.pass();
+    EXPECT_LE(m.progress.records.all_time.seconds_played, after_50 + 1);
+}
+
+// The passes' income and the channel's audience: each earned quibbet counted where it came from.
+TEST_F(RecordsTest, IncomeIsCountedAsEarned) {
+    Main m;
+    m.progress.subscribers = 10;  // 50 pps from the next step on
+    m.pass();
+    const double before = m.progress.records.round.from_income.value();
+    m.pass();
+    m.pass();
+    EXPECT_EQ(m.progress.records.round.from_income.value() - before, 10.0) << "a tenth of 50 pps, twice";
+}
+
+// Each viewer of a video: a view, and a like or a subscriber as the draw
+// falls, with what each paid.
+TEST_F(RecordsTest, TheAudienceCountsViewsLikesSubscribersAndTheirQuibbets) {
+    const struct {
+        long long draw;
+        long long likes, subscribers, earned;  // a view pays like_give (5)
+    } cases[] = {{3, 1, 0, 10 + 5}, {8, 0, 1, 100 + 5}, {20, 0, 0, 5}};
+    for (const auto& c : cases) {
+        Progress p;
+        Algorithm audience(&p);
+        VideoRecord video;
+        video.range = {0, 5, 6, 10};
+        seams.rng.wholes = {c.draw};
+        audience.add_view(video);
+        const Tally& t = p.records.all_time;
+        EXPECT_EQ(t.views, 1) << c.draw;
+        EXPECT_EQ(t.likes, c.likes) << c.draw;
+        EXPECT_EQ(t.subscribers, c.subscribers) << c.draw;
+        EXPECT_EQ(t.from_videos, Num(c.earned)) << c.draw;
+        EXPECT_EQ(p.quibbets, Num(c.earned)) << c.draw << ": the records count what was paid";
+    }
 }
 
 }  // namespace

@@ -42,6 +42,9 @@ struct Progress : Statistics {
     // ---- the main screen's clicks, by the rules of purchases.h ----
     // A click on the quibbet earns the quibbets per click; returns them.
     long long click_quibbet();
+    // A pass's passive income, a tenth of the pps, at `now`; the time since
+    // the last pass counts as played.
+    void earn_income(double now);
     // Feeds the bear; the feeding that ends the round stops play (game_running).
     Feeding feed_bear();
     // Buys the app `name`: paid, it is open for the rest of the run and in
@@ -77,6 +80,7 @@ struct Progress : Statistics {
     bool previous_game_to_keep = false;
 
 private:
+    double last_income_at = -1;  // none yet
     // What the round's reset gives `row`'s state in memory.
     void reset_in_memory(const SaveFile& row);
     bool keep_failed = false;  // told once

@@ -327,6 +327,7 @@ void DoZizeApp::post_video() {
     if (VideoRecord* existing = find_video(videos.posted, video.random_post_id)) *existing = record;
     else videos.posted.emplace_back(video.random_post_id, record);
     update_vid_list();
+    s.records.posted();
     s.save();
     typed_text.clear();
     calc_video_influence(record);

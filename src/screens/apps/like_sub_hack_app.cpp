@@ -71,7 +71,11 @@ HitAreas LikeSubHackApp::hit_areas() {
     Progress& s = *progress;
     // Each purchase has its sound; one the player cannot pay for sounds refused.
     const auto buy = [&s](BoosterGood good, Sound sound) {
-        return [&s, good, sound] { play_sound(buy_from_booster(s, good) ? sound : Sound::Refused); };
+        return [&s, good, sound] {
+            const bool bought = buy_from_booster(s, good);
+            if (bought) s.records.bought_from_booster();
+            play_sound(bought ? sound : Sound::Refused);
+        };
     };
     HitAreas areas = App::hit_areas();
     // The offer takes a click only while it is shown; the keywords it reveals do not.

@@ -104,6 +104,7 @@ void StockApp::buy_stock(Stock& stock) {
 void StockApp::sell_stock(Stock& stock) {
     Progress& s = *progress;
     play_sound(Sound::SellStock);
+    s.records.sold_stock(stock.value - s.stock_buy_price);
     s.earn(stock.value);
     s.stock_buy_price = 0;
     selected_stock.clear();
