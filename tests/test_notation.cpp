@@ -2,6 +2,12 @@
 
 #include "form/json_form.h"
 #include "form/notation.h"
+#include "game_fixture.h"
+#include "screens/apps.h"
+#include "screens/apps/like_sub_hack_app.h"
+#include "screens/apps/stock_app.h"
+#include "screens/game.h"
+#include "screens/left_pane.h"
 
 namespace qc {
 namespace {
@@ -72,6 +78,65 @@ TEST(Notation, NamesReadBackAndUnknownNamesAreRefused) {
     for (const char* bad : {"", "Plain", "grouped ", "engineering"}) EXPECT_FALSE(notation_named(bad)) << bad;
     EXPECT_EQ(short_suffixes_explained(),
               "K = thousand, M = million, B = billion, T = trillion, Qa = quadrillion, Qi = quintillion");
+}
+
+// The count keeps its "mil." form in the plain notation alone.
+TEST(Notation, TheCountInEachNotation) {
+    const struct {
+        Num quibbets;
+        const char* plain;
+        const char* grouped;
+        const char* brief;
+        const char* scientific;
+    } cases[] = {
+        {Num(7), "7 quibbets", "7 quibbets", "7 quibbets", "7 quibbets"},
+        {Num(999999.5), "1000000 quibbets", "1,000,000 quibbets", "1.00M quibbets", "1.00e6 quibbets"},
+        {Num(1234567.0), "1.235mil. quibbets", "1,234,567 quibbets", "1.23M quibbets", "1.23e6 quibbets"},
+        {Num(-300), "-300 quibbets", "-300 quibbets", "-300 quibbets", "-300 quibbets"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(quibbets_count_text(c.quibbets), c.plain);
+        EXPECT_EQ(quibbets_count_text(c.quibbets, Notation::Plain), c.plain);
+        EXPECT_EQ(quibbets_count_text(c.quibbets, Notation::Grouped), c.grouped);
+        EXPECT_EQ(quibbets_count_text(c.quibbets, Notation::Short), c.brief);
+        EXPECT_EQ(quibbets_count_text(c.quibbets, Notation::Scientific), c.scientific);
+    }
+}
+
+class NotationInPlay : public test::GameFixture {};
+
+// The chosen notation reaches every number the player reads on the next frame.
+TEST_F(NotationInPlay, EveryNumberShownFollowsTheChoiceAtOnce) {
+    s.bear_feed_cost = 18992;
+    s.subscribers = 300;  // 3000 pps: 300 quibbets a pass
+    s.sub_cost = 25000;
+    m.pass();
+    s.quibbets = 1234567 - 300;
+    m.pass();
+    LeftPane& left = game.left;
+    EXPECT_EQ(left.quibbet_counter->shown_text(), "1.235mil. quibbets") << "plain, as ever";
+    EXPECT_EQ(left.pps_counter->shown_text(), "3000 pps");
+    m.prefs.numbers = Notation::Grouped;
+    s.quibbets = 1234567 - 300;
+    m.pass();
+    EXPECT_EQ(left.quibbet_counter->shown_text(), "1,234,567 quibbets");
+    EXPECT_EQ(left.pps_counter->shown_text(), "3,000 pps");
+    EXPECT_EQ(left.bear_feed_cost_count->shown_text(), "Bear needs 18,992 quibbets");
+    m.prefs.numbers = Notation::Short;
+    m.pass();
+    EXPECT_EQ(left.pps_counter->shown_text(), "3.00K pps");
+    EXPECT_EQ(left.bear_feed_cost_count->shown_text(), "Bear needs 19.0K quibbets");
+
+    // The booster's prices and its offer, the market's values and its reset.
+    game.open_panel(*game.apps->booster);
+    m.pass();
+    EXPECT_EQ(game.apps->booster->sub_btn_cost->shown_text(), "cost: 25.0K");
+    EXPECT_EQ(game.apps->booster->keyword_show->shown_text(), "Show todays's popular searches for 1.00K quibbets");
+    game.open_panel(*game.apps->stocks);
+    game.apps->stocks->stocks[0]->value = 12345;
+    m.pass();
+    EXPECT_EQ(game.apps->stocks->stock_btns[0]->shown_text(), "Pingles: 12.3K");
+    EXPECT_EQ(game.apps->stocks->reset_btn->shown_text(), "Reset (1.00K quibbets)");
 }
 
 }  // namespace

@@ -212,8 +212,8 @@ bool DoZizeApp::draw() {
     if (!form_shown) {
         post_button->draw_image();
         if (picture_shown) picture_shown->draw_image();
-        stat_counter->prep_msg("Subscribers: " + std::to_string(s.subscribers) + "   Likes: " +
-                               std::to_string(s.likes) + "   Views: " + std::to_string(s.views));
+        stat_counter->prep_msg("Subscribers: " + shell->number(s.subscribers) + "   Likes: " + shell->number(s.likes) +
+                               "   Views: " + shell->number(s.views));
         stat_counter->draw_box();
     } else {
         brand_choice->draw_box();
@@ -233,7 +233,7 @@ bool DoZizeApp::draw() {
         if (short_by > Num(0)) {
             // Under the keyboard while it covers the line's place.
             TextBox& line = keyboard_drawn ? *error_under_keyboard : *error_msg;
-            line.prep_msg("You need " + whole_text(short_by.value()) + " more quibbets!");
+            line.prep_msg("You need " + shell->number(short_by.value()) + " more quibbets!");
             line.draw_box();
         }
     }
