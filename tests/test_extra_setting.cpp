@@ -194,7 +194,8 @@ protected:
         return area ? area->name : std::string("(none)");
     }
     void open_settings() {
-        test::push_click(m->window, test::point_of(*m->game, kSettingsArea).x, test::point_of(*m->game, kSettingsArea).y);
+        const SDL_Point gear = test::point_of(*m->game, kSettingsArea);
+        test::push_click(m->window, gear.x, gear.y);
         m->pass();
         ASSERT_EQ(m->game->panel(), &settings());
     }
@@ -282,7 +283,8 @@ TEST_P(ManySettingsTest, PageDownAndUpTurnThePagesAndStopAtTheEnds) {
     for (size_t k = 0; k < last + 2; ++k) pass_with_key(SDLK_PAGEDOWN);
     EXPECT_EQ(settings().page, last);
     EXPECT_EQ(area_named(settings().hit_areas(), "next page"), nullptr) << "no way past the last page";
-    EXPECT_EQ(settings().page_label->shown_text(), "Page " + std::to_string(last + 1) + " of " + std::to_string(last + 1));
+    const std::string pages = std::to_string(last + 1);
+    EXPECT_EQ(settings().page_label->shown_text(), "Page " + pages + " of " + pages);
     for (size_t k = 0; k < last + 2; ++k) pass_with_key(SDLK_PAGEUP);
     EXPECT_EQ(settings().page, 0u);
     EXPECT_EQ(area_named(settings().hit_areas(), "previous page"), nullptr);

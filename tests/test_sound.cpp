@@ -99,7 +99,7 @@ TEST(SoundRequests, EachActionAsksForItsOwnEffect) {
          [](Played& p) { p.click("DoZize"); }, {Sound::Refused}},
         {"an app above the bear's level", [](Played& p) { p.s.quibbets = Num(5000); },
          [](Played& p) { p.click("Sub and Like Hack"); }, {Sound::Refused}},
-        {"a bought app opened", [](Played& p) { p.game.apps->booster->progress->apps_open_this_run.push_back(p.game.apps->booster->app_name); },
+        {"a bought app opened", [](Played& p) { p.game.progress->apps_open_this_run.push_back(kBoosterName); },
          [](Played& p) { p.click("Sub and Like Hack"); }, {}},
         {"a subscriber bought", [&](Played& p) { booster(p, 100000); },
          [](Played& p) { p.click(middle(p.game.apps->booster->sub_button->rect)); }, {Sound::BuySubscriber}},

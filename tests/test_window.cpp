@@ -236,6 +236,31 @@ TEST(WindowFit, ARememberedPlacementIsCheckedAgainstTheDisplaysNow) {
     }
 }
 
+TEST(WindowFit, ARectangleIsCutToTheSurfaceItIsSentFrom) {
+    const Area surface{0, 0, 1132, 339};
+    struct Case {
+        std::string what;
+        Area r;
+        Area expected;  // 0 wide or high: nothing to send
+    };
+    const Case cases[] = {
+        {"inside", {10, 20, 30, 40}, {10, 20, 30, 40}},
+        {"over the right edge", {1100, 0, 100, 10}, {1100, 0, 32, 10}},
+        {"over the bottom edge", {0, 330, 50, 20}, {0, 330, 50, 9}},
+        {"left of and above it", {-10, -5, 30, 15}, {0, 0, 20, 10}},
+        {"larger all round", {-5, -5, 2000, 1000}, {0, 0, 1132, 339}},
+        {"below it all: a ring's place on a taller surface gone", {0, 415, 478, 2}, {0, 415, 478, 0}},
+        {"right of it all", {1200, 10, 5, 5}, {1200, 10, 0, 5}},
+        {"empty", {10, 10, 0, 5}, {10, 10, 0, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Area got = clamped_to(c.r, surface);
+        if (c.expected.w == 0 || c.expected.h == 0) EXPECT_TRUE(got.w == 0 || got.h == 0);
+        else EXPECT_EQ(got, c.expected);
+    }
+}
+
 // ---------------------------------------------------------------- the preferences file
 
 std::string read_text(const std::string& path) {
@@ -443,7 +468,8 @@ double edge_sharpness(SDL_Surface* s, const SDL_Rect& r) {
 
 TEST_F(ScaledWindow, InFullscreenOnA4KScreenTheIconIsAsSharpAsItsSourceRasterisedAtThatSize) {
     // 3840 x 2160 shows the frame at 3.2x: the channel's 120-pixel icon at 384.
-    game.apps->menu.front().app->progress->apps_open_this_run.push_back(game.apps->menu.front().app->app_name);  // no lock over it
+    App& first = *game.apps->menu.front().app;
+    first.progress->apps_open_this_run.push_back(first.app_name);  // no lock over it
     resize(3840, 2160);
     const SharpPicture* sharp = sharp_picture_of(m.surface);
     ASSERT_NE(sharp, nullptr);

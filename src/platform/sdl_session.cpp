@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/system.h"
+#include "platform/x_errors.h"
 
 namespace qc {
 
@@ -65,6 +66,8 @@ void start_video() {
         SDL_InitSubSystem(SDL_INIT_VIDEO);  // one more reference, no new connection
         return;
     }
+    // Before SDL opens a display, so that SDL's own handler hands on to it.
+    survive_x_errors();
     const std::string asked = environment_value("SDL_VIDEODRIVER");
     if (!asked.empty()) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)

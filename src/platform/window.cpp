@@ -1,11 +1,11 @@
 #include "platform/window.h"
 
-#include <SDL_syswm.h>
-
 #include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "platform/window_x11.h"
 
 namespace qc {
 
@@ -33,36 +33,6 @@ std::vector<Area> usable_areas() {
     return out;
 }
 
-// Fullscreen on X11 is the window manager's to carry out: SDL asks it through
-// _NET_WM_STATE. With none running (a bare X server, a kiosk), nobody
-// would, so the window is placed over its display here.
-void cover_display_without_manager(SDL_Window* w) {
-#if defined(SDL_VIDEO_DRIVER_X11)
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    Display* d = info.info.x11.display;
-    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", True);
-    if (check != None) {
-        Atom type = None;
-        int format = 0;
-        unsigned long items = 0, left = 0;
-        unsigned char* data = nullptr;
-        const int got = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, AnyPropertyType, &type,
-                                           &format, &items, &left, &data);
-        if (data) XFree(data);
-        if (got == Success && type != None && items > 0) return;  // a manager will do it
-    }
-    SDL_Rect bounds;
-    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(w), &bounds) != 0) return;
-    XMoveResizeWindow(d, info.info.x11.window, bounds.x, bounds.y, static_cast<unsigned>(bounds.w),
-                      static_cast<unsigned>(bounds.h));
-    XFlush(d);
-#else
-    (void)w;
-#endif
-}
-
 bool maximised_or_fullscreen(SDL_Window* w) {
     return (SDL_GetWindowFlags(w) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
 }
@@ -82,7 +52,11 @@ SDL_Window* open_game_window(const WindowPlacement& remembered, int frame_w, int
     SDL_SetWindowMinimumSize(w, static_cast<int>(frame_w * kSmallestScale), static_cast<int>(frame_h * kSmallestScale));
     game_window = {w, frame_w, frame_h, p, p.fullscreen && p.maximised};
     if (p.fullscreen) SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // Exactly where it was left, which is where SDL measured it.
+    if (p.has_position) open_inside_frame(w, p.x, p.y);
     SDL_ShowWindow(w);
+    // SDL takes the window for fullscreen now: without a manager it must be made so.
+    if (p.fullscreen) cover_display_without_manager(w);
     return w;
 }
 
@@ -180,6 +154,19 @@ Area shown_frame(SDL_Window* window) {
     const int fw = game_window.frame_w > 0 ? game_window.frame_w : out.x;
     const int fh = game_window.frame_h > 0 ? game_window.frame_h : out.y;
     return fit_frame(out.x, out.y, fw, fh);
+}
+
+void send_window_rects(SDL_Window* window, std::span<const SDL_Rect> rects) {
+    SDL_Surface* out = window ? SDL_GetWindowSurface(window) : nullptr;
+    if (!out) return;
+    const Area bounds{0, 0, out->w, out->h};
+    std::vector<SDL_Rect> inside;
+    inside.reserve(rects.size());
+    for (const SDL_Rect& r : rects) {
+        const Area a = clamped_to({r.x, r.y, r.w, r.h}, bounds);
+        if (a.w > 0 && a.h > 0) inside.push_back({a.x, a.y, a.w, a.h});
+    }
+    if (!inside.empty()) SDL_UpdateWindowSurfaceRects(window, inside.data(), static_cast<int>(inside.size()));
 }
 
 SDL_Point to_frame(SDL_Point p) {

@@ -4,6 +4,8 @@
 // window to the point of the fixed frame it shows.
 #include <SDL.h>
 
+#include <span>
+
 #include "platform/window_placement.h"
 
 namespace qc {
@@ -40,6 +42,12 @@ bool window_shown(SDL_Window* window);
 // the window's size on a high-density screen), and where the frame stands in it.
 SDL_Point output_size(SDL_Window* window);
 Area shown_frame(SDL_Window* window);
+
+// Sends rectangles of the window's surface to the screen, each cut to the
+// surface as it stands now (a size change replaces it), and none that is
+// empty: SDL's X11 driver passes a rectangle past the surface's edge on to
+// the X server, whose refusal, an X error, would end the game.
+void send_window_rects(SDL_Window* window, std::span<const SDL_Rect> rects);
 
 // A point of the game window (as events and SDL_GetMouseState give it) as the
 // point of the frame it shows; {-1, -1} on a bar. Without a game window the

@@ -5,6 +5,12 @@
 
 namespace qc {
 
+Area clamped_to(const Area& a, const Area& bounds) {
+    const int x0 = std::max(a.x, bounds.x), y0 = std::max(a.y, bounds.y);
+    const int x1 = std::min(a.x + a.w, bounds.x + bounds.w), y1 = std::min(a.y + a.h, bounds.y + bounds.h);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
 Area fit_frame(int out_w, int out_h, int frame_w, int frame_h) {
     if (out_w <= 0 || out_h <= 0 || frame_w <= 0 || frame_h <= 0) return {};
     long long w = out_w, h = out_h;

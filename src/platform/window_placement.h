@@ -34,6 +34,9 @@ inline constexpr double kSmallestScale = 0.5;
 // The largest window a placement may ask for, either way.
 inline constexpr int kLargestWindowSide = 16384;
 
+// The part of `a` that lies inside `bounds`: none (0 wide or high) when they do not meet.
+Area clamped_to(const Area& a, const Area& bounds);
+
 // The frame (frame_w x frame_h) made as large as fits `out_w` x `out_h` with
 // its shape kept, in the middle: the bars on either side are equal (to a pixel).
 Area fit_frame(int out_w, int out_h, int frame_w, int frame_h);

@@ -110,6 +110,11 @@ void SettingsScreen::make_pager() {
     page_label = std::make_unique<TextBox>(
         shell, "", TextStyle{.x = kAppPane.x + kPageLabelX, .y = kPagerTop + kPagerButtonH / 2,
                              .font_size = kPageLabelFont, .align = Align::Center});
+    show_page_number();
+}
+
+void SettingsScreen::show_page_number() {
+    if (page_label) page_label->prep_msg("Page " + std::to_string(page + 1) + " of " + std::to_string(page_count()));
 }
 
 size_t SettingsScreen::page_count() const { return (rows.size() + kRowsPerPage - 1) / kRowsPerPage; }
@@ -122,6 +127,7 @@ std::span<const std::unique_ptr<SettingRow>> SettingsScreen::rows_shown() const 
 void SettingsScreen::turn_page(size_t to) {
     if (to >= page_count() || to == page) return;
     page = to;
+    show_page_number();
     // The focus goes on with the page's first row.
     HitAreas first;
     rows_shown().front()->add_areas(first);
@@ -174,7 +180,6 @@ bool SettingsScreen::draw() {
 }
 
 void SettingsScreen::draw_pager() {
-    page_label->prep_msg("Page " + std::to_string(page + 1) + " of " + std::to_string(page_count()));
     page_label->draw_box();
     if (page > 0) previous_page->draw_box();
     if (page + 1 < page_count()) next_page->draw_box();

@@ -62,6 +62,7 @@ struct SettingsScreen final : App {
 private:
     void make_keys();
     void make_pager();
+    void show_page_number();
     void draw_pager();
     std::optional<std::string> focus_request;
 };

@@ -24,7 +24,7 @@ void blit(SDL_Surface* src, const SDL_Rect* src_rect, SDL_Surface* dst, SDL_Rect
         add_frame_op(*frame, picture_op(src, part, dst, {dst_at.x, dst_at.y, part.w, part.h}));
     } else {
         SDL_Rect at = dst_at;
-        SDL_BlitSurface(src, src_rect, dst, &at);
+        if (SDL_BlitSurface(src, src_rect, dst, &at) != 0) drawing_failed(src, SDL_GetError());
     }
     if (FrameRecord* record = sharp_record(dst)) mirror(src, part, dst, {dst_at.x, dst_at.y, part.w, part.h}, *record);
 }
@@ -35,8 +35,9 @@ void blit_scaled(SDL_Surface* src, SDL_Surface* dst, SDL_Rect to) {
         add_frame_op(*frame, picture_op(src, {0, 0, src->w, src->h}, dst, to));
     } else {
         SDL_Rect at = to;
-        if (to.w == src->w && to.h == src->h) SDL_BlitSurface(src, nullptr, dst, &at);
-        else blit_nearest(src, nullptr, dst, &at);
+        const int failed = to.w == src->w && to.h == src->h ? SDL_BlitSurface(src, nullptr, dst, &at)
+                                                            : blit_nearest(src, nullptr, dst, &at);
+        if (failed) drawing_failed(src, SDL_GetError());
     }
     if (FrameRecord* record = sharp_record(dst)) mirror(src, {0, 0, src->w, src->h}, dst, to, *record);
 }

@@ -71,16 +71,10 @@ std::vector<SDL_Rect> sides(const SDL_Rect& r, int width, const SDL_Rect& bounds
 
 SDL_Rect grown(const SDL_Rect& r, int by) { return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by}; }
 
-Area clamped_to(const Area& a, const Area& bounds) {
-    const int x0 = std::max(a.x, bounds.x), y0 = std::max(a.y, bounds.y);
-    const int x1 = std::min(a.x + a.w, bounds.x + bounds.w), y1 = std::min(a.y + a.h, bounds.y + bounds.h);
-    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-}
-
 void send(SDL_Window* window, const std::vector<Strip>& strips) {
     std::vector<SDL_Rect> rects;
     for (const Strip& s : strips) rects.push_back(s.at);
-    if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
+    send_window_rects(window, rects);
 }
 
 }  // namespace
@@ -100,9 +94,13 @@ RingOverShowing::RingOverShowing(SDL_Window* window, SDL_Surface* frame) : windo
     RingState* r = ring_of(frame);
     if (!r || r->strips.empty() || !window_shown(window)) return;
     SDL_Surface* out = SDL_GetWindowSurface(window);
-    // A new window surface holds no ring: the showing draws all of it.
+    // A new window surface holds no ring: the showing draws and sends all of
+    // it, and the old ring's place, perhaps past the new one's edge, is no
+    // place on it.
     if (out == r->drawn_on && out->w == r->drawn_w && out->h == r->drawn_h)
         for (Strip& s : r->strips) copy_strip(out, s, false);
+    else
+        r->strips.clear();
     // Sent below with the ring's new place, unless this showing sends all.
     r->drawn_on = nullptr;
 }

@@ -246,7 +246,7 @@ void present_frame(SDL_Window* window, SDL_Surface* frame) {
     if (!part) fill_bars(out, shown, r->bars);
     if (!r->sharp_surface) copy_frame(frame, out, shown, part);
     if (part) {
-        SDL_UpdateWindowSurfaceRects(window, &*part, 1);
+        send_window_rects(window, {&*part, 1});
         return;
     }
     SDL_UpdateWindowSurface(window);

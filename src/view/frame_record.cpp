@@ -1,7 +1,9 @@
 #include "view/frame_record.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
+#include <set>
 
 #include "view/rects.h"
 #include "view/scaling.h"
@@ -18,6 +20,21 @@ FrameRecord* record_of(SDL_Surface* frame) {
     for (auto& r : frames())
         if (r->frame.get() == frame) return r.get();
     return nullptr;
+}
+
+namespace {
+
+// Each failure is said once: it would come again at every frame.
+constexpr size_t kMostFailuresSaid = 16;
+
+}  // namespace
+
+void drawing_failed(const SDL_Surface* picture, const std::string& why) {
+    static std::set<std::string> said;
+    const std::string kind = std::to_string(picture->w) + "x" + std::to_string(picture->h) + " " +
+                             SDL_GetPixelFormatName(picture->format->format) + " picture";
+    if (said.size() < kMostFailuresSaid && said.insert(kind + why).second)
+        std::fprintf(stderr, "Quibbet Clicker: a %s could not be drawn (%s)\n", kind.c_str(), why.c_str());
 }
 
 namespace {
@@ -50,8 +67,9 @@ void draw_op(const FrameOp& op, SDL_Surface* frame, const SDL_Rect* limit) {
     SDL_SetSurfaceBlendMode(picture, op.mode);
     SDL_SetSurfaceAlphaMod(picture, op.alpha);
     SDL_Rect from = op.part, at = op.to;
-    if (op.kind == FrameOp::Kind::Scaled) blit_nearest(picture, &from, frame, &at);
-    else SDL_BlitSurface(picture, &from, frame, &at);
+    const int failed = op.kind == FrameOp::Kind::Scaled ? blit_nearest(picture, &from, frame, &at)
+                                                        : SDL_BlitSurface(picture, &from, frame, &at);
+    if (failed) drawing_failed(picture, SDL_GetError());
     SDL_SetSurfaceBlendMode(picture, mode);
     SDL_SetSurfaceAlphaMod(picture, alpha);
 }

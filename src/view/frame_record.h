@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/sdl_session.h"
@@ -103,5 +104,8 @@ void add_frame_op(FrameRecord& r, FrameOp&& op);
 void do_kept(FrameRecord& r, bool at_end);
 // The frame's drawing is over: what is kept is done, and the frame holds its result.
 void end_drawing(FrameRecord& r);
+// A picture left out of a frame or its sharp picture, and why: said on stderr
+// (each size and format of picture, and reason, once), never passed over in silence.
+void drawing_failed(const SDL_Surface* picture, const std::string& why);
 
 }  // namespace qc

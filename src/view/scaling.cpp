@@ -88,9 +88,25 @@ void scale_nearest(SDL_Surface* src, const SDL_Rect& from, SDL_Surface* dst, con
     }
 }
 
+// SDL stretches no paletted picture (a text on its own background) onto
+// another format: such a picture is stretched from a 32-bit copy, drawn its way.
+int blit_indexed_scaled(SDL_Surface* src, const SDL_Rect* part, SDL_Surface* dst, SDL_Rect* at) {
+    SurfacePtr copy(SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ARGB8888, 0));
+    if (!copy) return -1;
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    Uint8 alpha = 255;
+    SDL_GetSurfaceBlendMode(src, &mode);
+    SDL_GetSurfaceAlphaMod(src, &alpha);
+    SDL_SetSurfaceBlendMode(copy.get(), mode);
+    SDL_SetSurfaceAlphaMod(copy.get(), alpha);
+    return SDL_BlitScaled(copy.get(), part, dst, at);
+}
+
 }  // namespace
 
 int blit_nearest(SDL_Surface* src, const SDL_Rect* part, SDL_Surface* dst, SDL_Rect* at) {
+    if (src && dst && SDL_ISPIXELFORMAT_INDEXED(src->format->format) && !SDL_ISPIXELFORMAT_INDEXED(dst->format->format))
+        return blit_indexed_scaled(src, part, dst, at);
     if (!src || !dst || !nearest_blit_applies(src, part, dst, at)) return SDL_BlitScaled(src, part, dst, at);
     SDL_Rect from, to;
     if (!nearest_rects(src, part, dst, at, from, to)) {

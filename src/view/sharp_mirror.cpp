@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "platform/window.h"
@@ -88,21 +89,23 @@ struct SharpPlace {
 };
 
 SharpPlace sharp_place(const SDL_Surface* src, const SDL_Surface* hi, const SDL_Rect& part, const SDL_Rect& to,
-                       const SharpPicture& sharp, int hw, int hh) {
+                       const SharpPicture& sharp, int hw, int hh, bool own_size) {
     const bool stretched = to.w != part.w || to.h != part.h;
     // Where the whole picture lies when drawn unstretched.
     const Area whole = sharp.map({to.x - part.x, to.y - part.y, src->w, src->h});
     const double kx = double(hi->w) / src->w, ky = double(hi->h) / src->h;
     SDL_Rect hi_part{static_cast<int>(std::lround(part.x * kx)), static_cast<int>(std::lround(part.y * ky)),
                      static_cast<int>(std::lround(part.w * kx)), static_cast<int>(std::lround(part.h * ky))};
-    // A text made at the scaled size is within a pixel or two of its box: centred on it.
+    // A text made at the scaled size lies within its box: centred on it.
     const int ox = whole.x + (whole.w - hi->w) / 2, oy = whole.y + (whole.h - hi->h) / 2;
     SDL_Rect at{ox + hi_part.x, oy + hi_part.y, hi_part.w, hi_part.h};
     // A picture made at the size asked covers its rectangle edge to edge: it
     // goes exactly where the frame rectangle maps, whose edges are rounded
     // the same for every drawing (its rounded size may be a pixel short of
-    // that, which left a seam of what lay below beside the next drawing).
-    if (stretched || (hi->w == hw && hi->h == hh)) at = sdl(sharp.map(area(to)));
+    // that, which left a seam of what lay below beside the next drawing). A
+    // text's version is never stretched to it, even where its own size is
+    // the size asked: a size a pixel short would be stretched by a pixel.
+    if (stretched || (!own_size && hi->w == hw && hi->h == hh)) at = sdl(sharp.map(area(to)));
     return {hi_part, at};
 }
 
@@ -126,8 +129,12 @@ void mirror(SDL_Surface* src, const SDL_Rect& part, SDL_Surface* frame, const SD
     const auto serial = reinterpret_cast<std::uintptr_t>(src->userdata);
     const bool known = has_sharp_maker(src);
     SDL_Surface* hi = sharp_version(src, sharp.scale, hw, hh, fallback);
-    if (!hi) return;
-    const SharpPlace place = sharp_place(src, hi, part, to, sharp, hw, hh);
+    if (!hi) {
+        drawing_failed(src, "no version at the window's scale");
+        return;
+    }
+    const bool own_size = !fallback && sharp_fit(src) == SharpFit::Within;
+    const SharpPlace place = sharp_place(src, hi, part, to, sharp, hw, hh, own_size);
     const SDL_Rect hi_part = place.part, at = place.at;
     const bool scaled = at.w != hi_part.w || at.h != hi_part.h;
     // The picture's own way of drawing: blended or copied, with its fade.
@@ -150,8 +157,9 @@ void mirror(SDL_Surface* src, const SDL_Rect& part, SDL_Surface* frame, const SD
         SDL_SetSurfaceBlendMode(held.get(), mode);
         SDL_SetSurfaceAlphaMod(held.get(), alpha);
         SDL_Rect from = hi_part, to_at = at;
-        if (scaled) blit_nearest(held.get(), &from, out, &to_at);
-        else SDL_BlitSurface(held.get(), &from, out, &to_at);
+        const int failed = scaled ? blit_nearest(held.get(), &from, out, &to_at)
+                                  : SDL_BlitSurface(held.get(), &from, out, &to_at);
+        if (failed) drawing_failed(held.get(), std::string("at the window's scale: ") + SDL_GetError());
     };
     record.pending.push_back(std::move(op));
 }

@@ -18,6 +18,7 @@ namespace {
 
 struct SharpEntry {
     SharpMaker make;
+    SharpFit fit = SharpFit::Fills;
     SurfacePtr made;
     double scale = 0;
     int w = 0, h = 0;
@@ -101,6 +102,11 @@ bool has_sharp_maker(const SDL_Surface* picture) {
     return serial && entries().count(serial);
 }
 
+SharpFit sharp_fit(const SDL_Surface* picture) {
+    const auto it = entries().find(reinterpret_cast<std::uintptr_t>(picture->userdata));
+    return it != entries().end() ? it->second.fit : SharpFit::Fills;
+}
+
 SDL_Surface* sharp_version(SDL_Surface* src, double scale, int w, int h, SurfacePtr& fallback) {
     const auto key = reinterpret_cast<std::uintptr_t>(src->userdata);
     auto& all = entries();
@@ -132,7 +138,7 @@ void forget_sharp_versions() {
     made_bytes = 0;
 }
 
-void note_sharp_maker(SDL_Surface* picture, SharpMaker make) {
+void note_sharp_maker(SDL_Surface* picture, SharpMaker make, SharpFit fit) {
     if (!picture || !make) return;
     auto& all = entries();
     if (all.size() >= kMostEntries) drop_least_used();
@@ -140,6 +146,7 @@ void note_sharp_maker(SDL_Surface* picture, SharpMaker make) {
     picture->userdata = reinterpret_cast<void*>(serial);
     SharpEntry& e = all[serial];
     e.make = std::move(make);
+    e.fit = fit;
     e.used = ++use_count;
 }
 

@@ -15,14 +15,22 @@ namespace qc {
 // How a picture is made again at the output's resolution: given the scale and
 // the output size its whole rectangle covers, its sharp version (null: none).
 using SharpMaker = std::function<SurfacePtr(double scale, int w, int h)>;
+// How a maker's version covers the output size it is asked for.
+enum class SharpFit {
+    Fills,   // exactly that size, edge to edge (a picture from a larger raster)
+    Within,  // its own size, no larger than the picture scaled (a text in the font at the scaled size)
+};
 // Attaches the maker to a picture (a rendered text, a decoded file). Pictures
 // without one are scaled up smoothly when drawn on a sharp picture.
-void note_sharp_maker(SDL_Surface* picture, SharpMaker make);
+void note_sharp_maker(SDL_Surface* picture, SharpMaker make, SharpFit fit = SharpFit::Fills);
 
 // For the drawings on a sharp picture and the frame's showing.
 
 // Whether `picture` has a maker: its sharp version is the same whenever drawn.
 bool has_sharp_maker(const SDL_Surface* picture);
+// How the version its maker makes covers its rectangle (Fills without a maker:
+// the smooth scaling is made at the size asked).
+SharpFit sharp_fit(const SDL_Surface* picture);
 // The sharp version of `src` at `scale` for an output rectangle of w x h:
 // its maker's, made again only for another size, or else `src` scaled
 // smoothly into `fallback`. Null when neither could be made.

@@ -149,6 +149,30 @@ SurfacePtr render_text_once(TTF_Font* font, std::string text, SDL_Color fg, cons
     return nullptr;
 }
 
+// The text again for a window at `scale`, in the font at the scaled size, or
+// a size smaller where that is larger than `shown` (the picture's 1x size) at
+// that scale, rounded down: the least its rectangle maps to on the output.
+// The version then lies where the text lay at 1x, so a clip or a pane that
+// kept clear of the text at 1x cuts no glyph of it at any scale.
+SurfacePtr render_scaled(int size, double scale, SDL_Point shown, const std::string& text, SDL_Color fg,
+                         const SDL_Color* bg, bool tabular) {
+    // Slack for a product that is whole in exact arithmetic.
+    constexpr double kWhole = 1e-9;
+    const int most_w = static_cast<int>(std::floor(shown.x * scale + kWhole));
+    const int most_h = static_cast<int>(std::floor(shown.y * scale + kWhole));
+    int scaled = std::max(1, static_cast<int>(std::lround(size * scale)));
+    // Measured before it is drawn: a measure costs less than a picture.
+    while (scaled > 1) {
+        TTF_Font* font = shared_font(scaled);
+        if (TTF_FontHeight(font) <= most_h && text_width(font, text, tabular) <= most_w) break;
+        --scaled;
+    }
+    for (;; --scaled) {
+        SurfacePtr s = render_text_once(shared_font(scaled), text, fg, bg, tabular);
+        if (!s || scaled == 1 || (s->w <= most_w && s->h <= most_h)) return s;
+    }
+}
+
 }  // namespace
 
 int text_width(TTF_Font* font, const std::string& text, bool tabular) {
@@ -166,10 +190,13 @@ SurfacePtr render_text(TTF_Font* font, std::string text, SDL_Color fg, const SDL
     // Drawn on a scaled window, the same text in the font at the scaled size.
     if (const int size = size_of_shared_font(font); s && size > 0) {
         const std::optional<SDL_Color> back = bg ? std::optional<SDL_Color>(*bg) : std::nullopt;
-        note_sharp_maker(s.get(), [size, text = std::move(text), fg, back, tabular](double scale, int, int) {
-            const int scaled = std::max(1, static_cast<int>(std::lround(size * scale)));
-            return render_text_once(shared_font(scaled), text, fg, back ? &*back : nullptr, tabular);
-        });
+        const SDL_Point shown{s->w, s->h};
+        note_sharp_maker(
+            s.get(),
+            [size, shown, text = std::move(text), fg, back, tabular](double scale, int, int) {
+                return render_scaled(size, scale, shown, text, fg, back ? &*back : nullptr, tabular);
+            },
+            SharpFit::Within);
     }
     return s;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // One line of text made into a picture, and its width: counters may set
 // their digits in cells of one width. On a window shown at another scale, a
-// text in a shared font (fonts.h) is made again in it at the scaled size.
+// text in a shared font (fonts.h) is made again in it at the scaled size, or
+// the next size below that fits within its 1x picture scaled.
 #include <SDL.h>
 #include <SDL_ttf.h>
 

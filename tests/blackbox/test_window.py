@@ -4,15 +4,19 @@ the back arrow do what they do at 1x, a click on a bar does nothing, Alt+Enter
 fills the screen and brings the old size back; with no window manager and
 under a real one (openbox), which also resizes and maximises the window and
 passes on a click that brings the game to the front; fullscreen from a
-maximised window and back; a chart moved off the held game leaves no ghost."""
+maximised window and back; a chart moved off the held game leaves no ghost;
+every start opens the window exactly where the last one left it, and a
+fullscreen start fills the screen with the whole frame, with a manager and
+without."""
 import contextlib
+import json
 import os
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import PANE, Game, GameFolder, Xvfb, deadline, run_tests, stats, stop_process, until  # noqa: E402
+from harness import PANE, SEED, Game, GameFolder, Xvfb, deadline, run_tests, stats, stop_process, until  # noqa: E402
 
 from Xlib import X, protocol  # noqa: E402
 
@@ -345,6 +349,93 @@ def test_a_chart_moved_off_the_held_game_leaves_no_ghost(xvfb):
         until(lambda: not game.window_shown("poopsi"), 20, "the chart window going away")
         game.close_window()
         assert game.wait_exit() == 0, game.stderr
+
+
+@contextlib.contextmanager
+def a_display(screen, manager):
+    """An Xvfb of its own, with openbox running on it or no window manager at all."""
+    with screen_of(screen) as x:
+        wm = None
+        try:
+            if manager:
+                wm = subprocess.Popen(["openbox", "--sm-disable"], env=x.env, stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.DEVNULL, start_new_session=True)
+                net_check = x.x.intern_atom("_NET_SUPPORTING_WM_CHECK")
+                until(lambda: x.x.screen().root.get_full_property(net_check, X.AnyPropertyType), 20, "openbox")
+            yield x
+        finally:
+            if wm:
+                stop_process(wm)
+
+
+def played(x, folder, then, first_frame=True):
+    """A game started in `folder` (once its first frame shows, or its window
+    alone), `then(game)` done to it, and closed; what `then` gave."""
+    if first_frame:
+        game = start(x, folder)
+    else:
+        game = Game(x, folder, wait_window=False)
+        game.wid = game.find_window("Quibbet Clicker")
+    try:
+        result = then(game)
+        game.close_window()
+        assert game.wait_exit() == 0, game.stderr
+        return result
+    finally:
+        game.kill()
+
+
+@deadline(120)
+def test_every_start_opens_the_window_exactly_where_the_last_one_left_it(xvfb):
+    for manager in (False, True):
+        with a_display((1920, 1080), manager) as x:
+            folder = GameFolder()
+            try:
+                def moved(game):
+                    first = client_rect(x, game.wid)
+                    game.xdotool("windowmove", str(game.wid), "300", "200")
+                    return until(lambda: (r := client_rect(x, game.wid)) != first and r, 10, "the window moved")
+
+                left_at = played(x, folder, moved)
+                saved = folder.json("data/preferences.json")["window"]
+                # Twice: a window that creeps is a title bar lower at each start.
+                for _ in range(2):
+                    opened_at = played(x, folder, lambda game: client_rect(x, game.wid))
+                    assert opened_at == left_at, f"{'openbox' if manager else 'no manager'}: {opened_at} != {left_at}"
+                assert folder.json("data/preferences.json")["window"] == saved
+            finally:
+                folder.remove()
+
+
+@deadline(120)
+def test_a_fullscreen_start_shows_the_whole_frame_and_leaves_for_the_window_it_had(xvfb):
+    screen = (1920, 1080)
+    window = {"width": 1200, "height": 600, "x": 100, "y": 100, "maximised": False, "fullscreen": True}
+    for manager in (False, True):
+        with a_display(screen, manager) as x:
+            with open(os.path.join(SEED, "data", "preferences.json")) as f:
+                prefs = dict(json.load(f), window=window)
+            folder = GameFolder({"data/preferences.json": json.dumps(prefs)})
+            try:
+                def whole_then_back(game):
+                    until(lambda: game.geometry() == screen, 10, "the window over the screen")
+                    # The frame's four corners where the screen shows them (read back from the server, as a
+                    # screenshot is), and even bars above and below.
+                    y0 = fit(*screen)[1]
+                    until(lambda: near(game.pixel(*to_window(screen, *PANE_PROBE)), PANE), 10, "the left pane")
+                    corners = [to_window(screen, fx, fy) for fx, fy in ((2, 40), (1197, 40), (2, 597), (1197, 597))]
+                    for at in corners:
+                        assert not near(game.pixel(*at), game.pixel(5, y0 // 2), 2), f"no frame at {at}"
+                    assert game.pixel(5, y0 // 2) == game.pixel(5, screen[1] - 1 - y0 // 2)
+                    game.xdotool("mousemove", "--window", str(game.wid), "20", "20")
+                    game.press("alt+Return", settle=0.5)
+                    until(lambda: client_rect(x, game.wid) == (100, 100, 1200, 600), 10, "the window it had")
+
+                played(x, folder, whole_then_back, first_frame=False)
+                saved = folder.json("data/preferences.json")["window"]
+                assert not saved["fullscreen"] and (saved["x"], saved["y"]) == (100, 100), saved
+            finally:
+                folder.remove()
 
 
 if __name__ == "__main__":
