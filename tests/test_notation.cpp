@@ -7,7 +7,10 @@
 #include "screens/apps/like_sub_hack_app.h"
 #include "screens/apps/stock_app.h"
 #include "screens/game.h"
+#include "screens/focus.h"
 #include "screens/left_pane.h"
+#include "places.h"
+#include "platform/paths.h"
 
 namespace qc {
 namespace {
@@ -137,6 +140,37 @@ TEST_F(NotationInPlay, EveryNumberShownFollowsTheChoiceAtOnce) {
     m.pass();
     EXPECT_EQ(game.apps->stocks->stock_btns[0]->shown_text(), "Pingles: 12.3K");
     EXPECT_EQ(game.apps->stocks->reset_btn->shown_text(), "Reset (1.00K quibbets)");
+}
+
+// The settings' row: a click picks a notation, the next frame shows it, the
+// file holds it at once, and the keys reach every choice.
+TEST_F(NotationInPlay, TheSettingsRowPicksItAndTheFileKeepsIt) {
+    s.quibbets = 1234567;
+    m.pass();
+    test::push_click(m.window, test::point_of(m, kSettingsArea));
+    m.pass();
+    for (Notation n : kNotations) {
+        const std::string area = "numbers " + std::string(notation_name(n));
+        SCOPED_TRACE(area);
+        test::push_click(m.window, test::point_of(m, area));
+        m.pass();
+        EXPECT_EQ(m.prefs.numbers, n);
+        EXPECT_EQ(game.left.quibbet_counter->shown_text(), quibbets_count_text(s.quibbets, n)) << "at once";
+        EXPECT_EQ(Preferences(kPreferencesFile).numbers, n) << "saved at once";
+    }
+    test::push_click(m.window, test::point_of(m, "numbers short"));
+    m.pass();
+    EXPECT_EQ(game.left.quibbet_counter->shown_text(), "1.23M quibbets");
+    // Enter where the ring stands picks too.
+    for (int k = 0; k < 40 && (!m.focus.focused(game) || m.focus.focused(game)->name != "numbers grouped"); ++k) {
+        test::push_key(SDLK_TAB);
+        m.pass();
+    }
+    ASSERT_TRUE(m.focus.focused(game));
+    ASSERT_EQ(m.focus.focused(game)->name, "numbers grouped");
+    test::push_key(SDLK_RETURN);
+    m.pass();
+    EXPECT_EQ(m.prefs.numbers, Notation::Grouped);
 }
 
 }  // namespace

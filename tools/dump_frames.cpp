@@ -139,10 +139,10 @@ void screens() {
         dump(r.m->surface, "settings-changed");
         fs::copy_file(r.dir.path() / "data/preferences.json", out_dir / "save-preferences.json",
                       fs::copy_options::overwrite_existing);
-        r.click(1075, 446);  // Controls
+        r.click(1075, 496);  // Controls
         dump(r.m->surface, "controls");
         r.click(425, 40);   // back to the settings
-        r.click(905, 446);  // Statistics
+        r.click(905, 496);  // Statistics
         dump(r.m->surface, "statistics");
     }
     {

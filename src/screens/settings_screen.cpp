@@ -81,6 +81,7 @@ SettingsScreen::SettingsScreen(Shell* main) : App(main, "Settings", 0, 0) {
     volume = volume_row.get();
     rows.push_back(std::move(volume_row));
     for (const SwitchLook& look : kSwitchesBelowVolume) add_switch(look);
+    rows.push_back(std::make_unique<NotationRow>(shell, row_at(rows.size() % kRowsPerPage)));
     for (const SwitchLook& look : extra_switches()) add_switch(look);
     sound = &switch_row("sound");
     motion = &switch_row("reduced_motion");

@@ -13,6 +13,7 @@
 
 #include "screens/app.h"
 #include "screens/controls_link.h"
+#include "screens/notation_row.h"
 #include "screens/setting_row.h"
 #include "screens/sound_choice.h"
 #include "screens/statistics_link.h"
