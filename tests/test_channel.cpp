@@ -574,6 +574,37 @@ TEST_F(ChannelTest, AFolderSwappedForALinkDuringPlayIsNeitherWrittenNorDeletedTh
     }
 }
 
+// A disk that fills up while a post's picture is written.
+struct FullDiskOps final : FileOps {
+    ssize_t write(int, const void*, size_t) override {
+        errno = ENOSPC;
+        return -1;
+    }
+};
+
+TEST_F(ChannelTest, APictureTheDiskRefusesIsNamedOnceInItsMessage) {
+    fresh_folder();
+    start();
+    s->quibbets = 10;
+    FullDiskOps full;
+    use_file_ops(&full);
+    testing::internal::CaptureStderr();
+    click(kCreate);
+    click(kSubmit);
+    const std::string said = testing::internal::GetCapturedStderr();
+    use_file_ops(nullptr);
+    EXPECT_TRUE(ch->videos.posted.empty());
+    EXPECT_EQ(s->quibbets.value(), 10) << "the fee is given back";
+    const std::string shown = game_error();
+    const size_t at = shown.find("images/posts/");
+    ASSERT_NE(at, std::string::npos) << shown;
+    const std::string picture = shown.substr(at, std::string("images/posts/123456.png").size());
+    EXPECT_EQ(shown.find(picture, at + 1), std::string::npos) << "the picture named twice: " << shown;
+    EXPECT_NE(shown.find(picture + ": cannot be saved, writing failed (No space left on device)"), std::string::npos)
+        << shown;
+    EXPECT_NE(said.find(shown), std::string::npos) << said;
+}
+
 // ---------------------------------------------------------------- start-up
 
 TEST_F(ChannelTest, HostileVideoMapsStopTheStartUntouched) {

@@ -384,5 +384,23 @@ TEST(QuotedText, LongNamesAreCutAtWholeCharacters) {
     EXPECT_LT(quoted_text(std::string(3 << 20, 'x')).size(), 80u);
 }
 
+TEST(QuotedText, ControlCharactersAreShownNotActedOn) {
+    // What a terminal or a message would act on (a colour, a line break, a
+    // bell, the end of a C string) is written out; the rest is as it was.
+    const std::pair<std::string, std::string> cases[] = {
+        {"x\x1b[31mRED\n2nd line\x07", "\"x\\x1B[31mRED\\n2nd line\\x07\""},
+        {std::string("nul\0cut", 7), "\"nul\\x00cut\""},
+        {"tab\there\r", "\"tab\\there\\r\""},
+        {"del\x7f", "\"del\\x7F\""},
+        {"csi\xc2\x9b" "31m", "\"csi\\u009B31m\""},   // the one-character CSI of U+009B
+        {"caf\xc3\xa9 \xc2\xa0", "\"caf\xc3\xa9 \xc2\xa0\""},  // é and a no-break space stay
+        {"back\\slash", "\"back\\slash\""},
+        {"bad\xff\x1b", "\"bad\\xFF\\x1B\""},
+    };
+    for (const auto& [in, want] : cases) EXPECT_EQ(quoted_text(in), want) << escape_invalid_utf8(in);
+    // Cut at 40 characters before escaping: a name of escapes stays short enough to read.
+    EXPECT_LT(quoted_text(std::string(1000, '\x1b')).size(), 200u);
+}
+
 }  // namespace
 }  // namespace qc

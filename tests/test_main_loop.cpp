@@ -490,11 +490,48 @@ TEST_F(MainLoopTest, DeepNestingBadTextDuplicateKeysAndLinksOutEndLoadedOrNamed)
 // where one is a link into a folder elsewhere, the start stops before anything
 // there is deleted or written. data/ is the player's to put anywhere (a synced folder): it is
 // followed, and its sweep removes only the game's own temporaries.
+TEST_F(MainLoopTest, ASaveFolderSwappedForALinkDuringPlayIsNotWrittenThrough) {
+    // data/users or data/stocks put back as a link to a copy elsewhere while
+    // the game runs: every save of theirs is refused with the reason, and
+    // nothing lands outside the game folder.
+    for (const std::string linked : {"data/users", "data/stocks"}) {
+        test::GameDir fresh;
+        Main m;
+        ASSERT_TRUE(m.save_progress()) << linked;
+        const fs::path elsewhere = fresh.path().string() + "-elsewhere";
+        fs::rename(fresh.path() / linked, elsewhere);
+        fs::create_directory_symlink(elsewhere, fresh.path() / linked);
+        const auto listing = [&] {
+            std::map<std::string, std::string> files;
+            for (const auto& e : fs::directory_iterator(elsewhere)) {
+                std::ifstream in(e.path());
+                files[e.path().filename()] = std::string(std::istreambuf_iterator<char>(in), {});
+            }
+            return files;
+        };
+        const auto before = listing();
+        m.progress.quibbets = 77;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(m.save_progress(), linked == "data/stocks") << linked << ": the histories wait for a step";
+        // What each step of the market writes.
+        for (auto& stock : m.game->apps->stocks->stocks) EXPECT_EQ(stock->write_history(), linked == "data/users");
+        test::push_quit();
+        EXPECT_EQ(m.run(), 1) << linked << ": the exit cannot save either";
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(linked + " is a link, not a folder of the game's own"), std::string::npos)
+            << linked << ": " << said;
+        EXPECT_EQ(listing(), before) << linked << ": written through the link";
+        fs::remove(fresh.path() / linked);
+        fs::remove_all(elsewhere);
+    }
+}
+
 TEST_F(MainLoopTest, LinkedPictureFoldersStopTheStartAndALinkedDataFolderIsFollowed) {
     // A folder of the player's, with what the sweeps of images/posts would
     // take for the game's: pictures no video owns and a picture's temporary.
-    const char* theirs[] = {"654321.png", "123456.png", ".654321.png.Qw3rTy"};
-    for (const char* linked : {"images/posts", "images", "fonts", "sounds"}) {
+    // The saves' folders in data/ too, with what the start's sweep of temporaries would take.
+    const char* theirs[] = {"654321.png", "123456.png", ".654321.png.Qw3rTy", ".user.json.a1B2c3", ".poopsi.json.abcdef"};
+    for (const char* linked : {"images/posts", "images", "fonts", "sounds", "data/users", "data/stocks"}) {
         test::GameDir fresh;
         const fs::path elsewhere = fresh.path().string() + "-elsewhere";
         fs::rename(fresh.path() / linked, elsewhere);

@@ -114,6 +114,16 @@ std::vector<std::string> kept_games(const GameDir& dir) {
     return out;
 }
 
+// The short lists kept aside beside user.json, by name.
+std::vector<std::string> kept_short_lists(const GameDir& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path() / "data/users"))
+        if (e.path().filename().string().starts_with("user.json.short-list-"))
+            out.push_back("data/users/" + e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 TEST_F(ProgressTest, AShortListStartsANewGameAndTheFirstSaveKeepsThePreviousCopyAside) {
     // A short list starts a new game, copy or not; a copy that loads is the
     // previous game's progress, which the first save would replace.
@@ -156,6 +166,11 @@ TEST_F(ProgressTest, AShortListStartsANewGameAndTheFirstSaveKeepsThePreviousCopy
                     << said;
             } else {
                 EXPECT_TRUE(kept.empty());
+            }
+            // What a list other than a new game's [] held is kept too (the next test).
+            const std::vector<std::string> shorts = kept_short_lists(fresh);
+            EXPECT_EQ(shorts.size(), std::string(short_list) == "[]" ? 0u : 1u);
+            if (std::string(short_list) == "[]" && !c.kept) {
                 EXPECT_EQ(said, "");
             }
             EXPECT_EQ(Json::parse(fresh.read("data/users/user.json.bak"))[0], 7) << "the new game's copy";
@@ -172,6 +187,71 @@ TEST_F(ProgressTest, AShortListStartsANewGameAndTheFirstSaveKeepsThePreviousCopy
     Progress back;
     EXPECT_EQ(back.quibbets, Num(989326));
     EXPECT_EQ(back.level, 5);
+}
+
+TEST_F(ProgressTest, AShortListOtherThanANewGamesIsKeptAsideBeforeTheNewGameReplacesIt) {
+    // Valid JSON of the wrong shape, no last good copy: a new game starts,
+    // and what the file held is kept under a name that says what it is.
+    const std::string nineteen = R"([989326, 47, 0, 4, 5, 6, 2, 28, 5, 60, 700, "poopsi", 150, true, 9, 1, 3, 6, 15])";
+    const std::string eighteen = R"([989326, 47, 0, 4, 5, 6, 2, 28, 5, 60, 700, "poopsi", 150, true, 9, 1, 3, 6])";
+    struct Case {
+        const char* name;
+        std::string content;
+        size_t held;
+        bool by_reset;  // the round's end is the first write
+    };
+    const Case cases[] = {
+        {"18 entries", eighteen, 18, false},
+        {"the list nested a level too deep", "[" + nineteen + "]", 1, false},
+        {"18 entries, the round's end first", eighteen, 18, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameDir fresh;
+        fresh.write("data/users/user.json", c.content);
+        testing::internal::CaptureStderr();
+        Progress s;
+        EXPECT_EQ(s.level, 0) << "a new game";
+        EXPECT_TRUE(kept_short_lists(fresh).empty()) << "the start writes nothing";
+        s.quibbets = 7;
+        ASSERT_TRUE(c.by_reset ? s.reset_round() : s.save());
+        ASSERT_TRUE(s.save());
+        const std::string said = testing::internal::GetCapturedStderr();
+        const std::vector<std::string> kept = kept_short_lists(fresh);
+        ASSERT_EQ(kept.size(), 1u) << "once, at the first write";
+        EXPECT_EQ(kept[0], "data/users/user.json.short-list-" + stamp_now());
+        EXPECT_EQ(fresh.read(kept[0]), c.content) << "byte for byte";
+        EXPECT_EQ(said, "quibbet-clicker: data/users/user.json: held " + std::to_string(c.held) +
+                            " of the 19 statistics the game writes, so a new game started; what it held is kept as " +
+                            kept[0] + "\n");
+        EXPECT_EQ(Json::parse(fresh.read("data/users/user.json")).size(), 19u);
+    }
+}
+
+TEST_F(ProgressTest, WhileAShortListCannotBeKeptUserJsonIsNotWritten) {
+    // A folder in the kept file's place, and in every further name's: no free name.
+    const std::string eighteen = R"([989326, 47, 0, 4, 5, 6, 2, 28, 5, 60, 700, "poopsi", 150, true, 9, 1, 3, 6])";
+    dir.write("data/users/user.json", eighteen);
+    testing::internal::CaptureStderr();
+    Progress s;
+    const std::string name = "data/users/user.json.short-list-" + stamp_now();
+    for (int n = 1; n <= 1000; ++n)
+        std::filesystem::create_directory(dir.path() / (n == 1 ? name : name + "-" + std::to_string(n)));
+    s.quibbets = 7;
+    EXPECT_FALSE(s.save());
+    EXPECT_FALSE(s.reset_round());
+    EXPECT_EQ(dir.read("data/users/purchased_apps.json"), "[]") << "the other files are written";
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("is not saved until what it held can be kept"), std::string::npos) << said;
+    EXPECT_EQ(said.find("is not saved until", said.find("is not saved until") + 1), std::string::npos) << "told once";
+    EXPECT_EQ(dir.read("data/users/user.json"), eighteen) << "never overwritten";
+    // A free name again: the next save keeps it and writes the new game.
+    std::filesystem::remove(dir.path() / name);
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(s.save());
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(dir.read(name), eighteen);
+    EXPECT_EQ(Json::parse(dir.read("data/users/user.json")).size(), 19u);
 }
 
 TEST_F(ProgressTest, WhileThePreviousGameCannotBeKeptItsCopyStaysInPlace) {
@@ -321,7 +401,7 @@ TEST_F(ProgressTest, TheResetRenewsInMemoryOnlyTheRowsThatSaySo) {
     std::filesystem::create_directory(dir.path() / "data/users/purchased_apps.json");
     std::vector<std::string> renewed;
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(reset_save_files("[]", true, [&](const SaveFile& row) { renewed.push_back(row.name); }));
+    EXPECT_FALSE(reset_save_files("[]", true, true, [&](const SaveFile& row) { renewed.push_back(row.name); }));
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(renewed, (std::vector<std::string>{kStatsRow, kPurchasedRow}));
     for (const SaveFile& row : save_files())
@@ -520,20 +600,27 @@ TEST_F(ProgressTest, AnAppTheGameDoesNotSellBuysNothingAndANameListedTwiceCounts
     for (int k = 0; k < 10000; ++k) many_apps += std::string(k ? ", " : "") + "\"DoZize\"";
     many_apps += "]";
     const std::string huge_name = "[\"" + std::string(3 << 20, 'x') + "\", \"Stock Market\"]";
+    const std::string odd_name = R"(["DoZize", "x\u001b[31mRED\n2nd line\u0007\u0000end"])";
     struct Case {
         const char* name;
         std::string content;
-        const char* bought;  // what the game writes back
-        std::vector<std::string> told;  // each name left out, as stderr shows it
+        std::vector<std::string> bought;  // what the menu takes for bought
+        std::string written;  // what the game writes back
+        std::vector<std::string> told;  // each name that buys nothing, as stderr shows it
     };
     const Case cases[] = {
         {"what the game writes", R"(["Sub and Like Hack", "DoZize", "Stock Market"])",
-         R"(["Sub and Like Hack", "DoZize", "Stock Market"])", {}},
-        {"an app the game does not sell", R"(["Stock Market", "NoSuchApp"])", R"(["Stock Market"])", {"\"NoSuchApp\""}},
-        {"an app name in other letters", R"(["dozize", "DoZize"])", R"(["DoZize"])", {"\"dozize\""}},
-        {"an app listed twice", R"(["Stock Market", "DoZize", "Stock Market"])", R"(["Stock Market", "DoZize"])", {}},
-        {"10000 apps", many_apps, R"(["DoZize"])", {}},
-        {"a name of 3 MB", huge_name, R"(["Stock Market"])", {"(3145728 bytes)"}},
+         {kBoosterName, kChannelName, kMarketName}, R"(["Sub and Like Hack", "DoZize", "Stock Market"])", {}},
+        {"an app the game does not sell", R"(["NoSuchApp", "Stock Market"])", {kMarketName},
+         R"(["NoSuchApp", "Stock Market"])", {"\"NoSuchApp\""}},
+        {"an app name in other letters", R"(["dozize", "DoZize"])", {kChannelName}, R"(["dozize", "DoZize"])",
+         {"\"dozize\""}},
+        {"an app listed twice", R"(["Stock Market", "DoZize", "Stock Market"])", {kMarketName, kChannelName},
+         R"(["Stock Market", "DoZize"])", {}},
+        {"10000 apps", many_apps, {kChannelName}, R"(["DoZize"])", {}},
+        {"a name of 3 MB", huge_name, {kMarketName}, huge_name, {"(3145728 bytes)"}},
+        {"a name with a colour, a line break, a bell and a NUL", odd_name, {kChannelName}, odd_name,
+         {R"("x\x1B[31mRED\n2nd line\x07\x00end")"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -545,14 +632,39 @@ TEST_F(ProgressTest, AnAppTheGameDoesNotSellBuysNothingAndANameListedTwiceCounts
         for (const std::string& name : c.told)
             EXPECT_NE(said.find(name), std::string::npos) << said;
         if (!c.told.empty()) {
-            EXPECT_NE(said.find("is not an app the game sells; it is left out"), std::string::npos) << said;
+            EXPECT_NE(said.find("is not an app the game sells; it buys nothing and stays in the list"),
+                      std::string::npos) << said;
         }
         EXPECT_LT(said.size(), 200 * c.told.size() + 1) << "a long name is cut";
         EXPECT_EQ(escape_invalid_utf8(said), said);
+        EXPECT_EQ(said.find_first_of(std::string("\x1b\x07\0\r", 4)), std::string::npos) << "controls are shown";
+        EXPECT_EQ(s.apps_bought_this_round, c.bought);
         EXPECT_EQ(dir.read("data/users/purchased_apps.json"), c.content) << "the start writes nothing";
         ASSERT_TRUE(s.save());
-        EXPECT_EQ(dir.read("data/users/purchased_apps.json"), c.bought);
+        EXPECT_EQ(dir.read("data/users/purchased_apps.json"), c.written);
     }
+}
+
+TEST_F(ProgressTest, ANameTheGameDoesNotSellKeepsItsPlaceWhenAnAppIsBoughtAndGoesWithTheRound) {
+    dir.write("data/users/purchased_apps.json", R"(["DoZize", "Quibbet Tally"])");
+    testing::internal::CaptureStderr();
+    Progress s;
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(s.apps_bought_this_round, std::vector<std::string>{kChannelName}) << "it buys nothing";
+    EXPECT_FALSE(s.app_open("Quibbet Tally"));
+    s.quibbets = kMarketPrice;
+    s.level = kMarketLevel;
+    ASSERT_EQ(s.buy_app(kMarketName, kMarketPrice, kMarketLevel), AppPurchase::Bought);  // as the menu sells it
+    ASSERT_TRUE(s.save());
+    EXPECT_EQ(dir.read("data/users/purchased_apps.json"), R"(["DoZize", "Quibbet Tally", "Stock Market"])");
+    testing::internal::CaptureStderr();
+    Progress again;
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(again.apps_bought_this_round, (std::vector<std::string>{kChannelName, kMarketName}));
+    ASSERT_TRUE(again.reset_round());
+    EXPECT_EQ(dir.read("data/users/purchased_apps.json"), "[]") << "the round's end empties the list, as ever";
+    ASSERT_TRUE(again.save());
+    EXPECT_EQ(dir.read("data/users/purchased_apps.json"), "[]");
 }
 
 TEST_F(ProgressTest, ASaveTheGameWouldRefuseNeverBecomesTheLastGoodCopy) {

@@ -315,6 +315,43 @@ TEST_F(FailingStorageTest, ASettingTheDiskRefusedIsWrittenByTheNextSaveAndByTheE
     EXPECT_EQ(m.exit_errors[0].rfind("data/preferences.json: ", 0), 0u) << m.exit_errors[0];
 }
 
+TEST_F(FailingStorageTest, ADamagedSettingsFileThatCannotBeSetAsideIsToldOnceAndSigned) {
+    // A settings file that could not be read waits to be set aside at the
+    // first change; every name it could take is held by a folder.
+    test::GameDir dir;
+    dir.write(kPreferencesFile, "not json");
+    testing::internal::CaptureStderr();
+    Main m;
+    m.pass();
+    const std::string stamp = [] {
+        const std::time_t t = static_cast<std::time_t>(clock().now());
+        std::tm local{};
+        localtime_r(&t, &local);
+        char buf[32];
+        std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+        return std::string(buf);
+    }();
+    const std::string name = std::string(kPreferencesFile) + ".damaged-" + stamp;
+    for (int n = 1; n <= 1001; ++n) fs::create_directory(n == 1 ? name : name + "-" + std::to_string(n));
+    test::push_key(SDLK_m, "m");
+    m.pass();
+    EXPECT_FALSE(m.save_progress());
+    m.pass();
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(count(told, "data/preferences.json: cannot be set aside"), 1u) << "once per failing stretch\n" << told;
+    EXPECT_EQ(sign_lines(*m.game), (std::vector<std::string>{"Cannot save:", "preferences.json"}));
+    EXPECT_EQ(dir.read(kPreferencesFile), "not json") << "never overwritten";
+    // A free name again: the next save sets it aside and writes the settings.
+    fs::remove(name);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(m.save_progress());
+    testing::internal::GetCapturedStderr();
+    m.pass();
+    EXPECT_TRUE(sign_lines(*m.game).empty());
+    EXPECT_EQ(dir.read(name), "not json");
+    EXPECT_EQ(Json::parse(dir.read(kPreferencesFile))["sound"], false);
+}
+
 TEST_F(FailingStorageTest, TheSignOfFailingSavesCoversNothingAScreenDraws) {
     const char* kAllApps = R"(["DoZize", "Sub and Like Hack", "Stock Market"])";
     const std::pair<const char*, std::vector<const char*>> screens[] = {
@@ -691,11 +728,15 @@ TEST(FolderLockTest, ALockThePlayerCannotWriteOrMakeStopsTheStart) {
         const char* name;
         bool lock_there;
         const char* says;
+        const char* advice;  // what the player is told to do
     };
     const Case cases[] = {
-        {"a lock file the player may not write", true, "data/.lock cannot be opened for writing (Permission denied)"},
+        {"a lock file the player may not write", true, "data/.lock cannot be opened for writing (Permission denied)",
+         "Remove it and start again"},
+        // Nothing to remove there: the folder is read-only.
         {"no lock file, in a data folder the player may not write", false,
-         "data/.lock cannot be created (Permission denied)"},
+         "data/.lock cannot be created (Permission denied): the folder data is read-only",
+         "Make it writable (or start the game in a folder you may write to) and start again."},
     };
     for (const Case& c : cases) {
         fs::remove(dir.path() / "data/.lock");
@@ -724,6 +765,10 @@ TEST(FolderLockTest, ALockThePlayerCannotWriteOrMakeStopsTheStart) {
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name << ": the child failed, " << status;
         const std::string unusable = std::to_string(static_cast<int>(FolderLock::State::Unusable)) + " ";
         EXPECT_TRUE(seen.starts_with(unusable + c.says)) << c.name << ": " << seen;
+        EXPECT_NE(seen.find(c.advice), std::string::npos) << c.name << ": " << seen;
+        if (!c.lock_there) {
+            EXPECT_EQ(seen.find("Remove it"), std::string::npos) << c.name << ": " << seen;
+        }
         EXPECT_EQ(fs::exists(dir.path() / "data/.lock"), c.lock_there) << c.name;
     }
 }
@@ -1115,3 +1160,4 @@ TEST(RecoveryTest, EveryValueOfTheWrongKindIsAPlainMessage) {
 
 }  // namespace
 }  // namespace qc
+

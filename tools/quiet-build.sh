@@ -5,6 +5,7 @@
 # fails; compiler warnings are counted on a line of their own (the code builds without any,
 # so one is news for a developer). An up-to-date build prints nothing.
 set -uo pipefail
+shopt -s extglob
 cd "$(dirname "$0")/.."
 
 preset=${1:?usage: quiet-build.sh PRESET [JOBS]}
@@ -23,6 +24,7 @@ progress() {
   local tty=0 said=-1 pct
   [ -t 1 ] && tty=1
   while IFS= read -r line; do
+    line=${line//$'\e['*([0-9;])m/}
     printf '%s\n' "$line" >>"$log"
     [[ $line =~ ^\[\ *([0-9]+)%\]\ (Building|Generating|Linking) ]] || continue
     pct=${BASH_REMATCH[1]}
@@ -41,14 +43,21 @@ progress() {
   return 0
 }
 
-cmake --build --preset "$preset" -j "$jobs" 2>&1 | progress
+# The build is a make of its own: what an outer make passes down (its jobserver, its flags, the
+# MAKE_TERMOUT that tells CMake to colour its lines) would only make the inner one warn about
+# "-j forced in submake" and colour the lines the progress reads. The colours are dropped anyway,
+# for a CLICOLOR_FORCE of the player's own.
+env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL -u MAKEOVERRIDES -u MAKE_TERMOUT -u MAKE_TERMERR \
+  cmake --build --preset "$preset" -j "$jobs" 2>&1 | progress
 status=${PIPESTATUS[0]}
 if [ "$status" -ne 0 ]; then
   grep -E -A5 'error|Error' "$log" | head -n 40 >&2
   echo "quiet-build.sh: the $preset build failed; the whole output is in $log" >&2
   exit "$status"
 fi
-warnings=$(grep -c 'warning:' "$log")
+# The compiler's own warnings only ("file:line:col: warning:", or the driver's "cc1plus: warning:"),
+# not make's notes, which say "make[1]: warning:".
+warnings=$(grep -cE '^([^ :]+(:[0-9]+)+|cc1|cc1plus|gcc|g\+\+|cc|c\+\+|clang|clang\+\+): warning: ' "$log")
 if [ "$warnings" -gt 0 ]; then
   echo "quiet-build.sh: the compiler warned $warnings times; see $log" >&2
 fi

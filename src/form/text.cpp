@@ -60,6 +60,36 @@ std::string escape_invalid_utf8(std::string_view s) {
     return out;
 }
 
+namespace {
+
+// Appends `prefix` and the two hex digits of `byte`.
+void append_hex(std::string& out, const char* prefix, unsigned char byte) {
+    static const char* hex = "0123456789ABCDEF";
+    out += prefix;
+    out += hex[byte >> 4];
+    out += hex[byte & 15];
+}
+
+// `s`, well-formed UTF-8, with each control character written as an escape:
+// what a terminal would act on (a line break, a bell, a colour) is shown.
+std::string escape_controls(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const auto next = i + 1 < s.size() ? static_cast<unsigned char>(s[i + 1]) : 0;
+        if (c == '\n') out += "\\n";
+        else if (c == '\t') out += "\\t";
+        else if (c == '\r') out += "\\r";
+        else if (c < 0x20 || c == 0x7F) append_hex(out, "\\x", c);
+        else if (c != 0xC2 || next < 0x80 || next > 0x9F) out += static_cast<char>(c);
+        else append_hex(out, "\\u00", static_cast<unsigned char>(s[++i]));  // U+0080..U+009F
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string cut_text(std::string_view s, size_t max_chars) {
     size_t i = 0, chars = 0;
     // A character is a well-formed sequence, or one stray byte.
@@ -76,7 +106,7 @@ std::string quoted_text(std::string_view s) {
     const std::string cut = cut_text(s, kQuotedChars);
     // Appended piece by piece: GCC 12 takes `"x" + std::string` for an overlapping copy (-Wrestrict).
     std::string out(1, '"');
-    out += escape_invalid_utf8(cut);
+    out += escape_controls(escape_invalid_utf8(cut));
     out += '"';
     if (cut.size() != s.size()) {
         out += " (";

@@ -19,9 +19,10 @@ std::string escape_invalid_utf8(std::string_view s);
 std::string cut_text(std::string_view s, size_t max_chars);
 
 // A name or text from a file as every message quotes it: in double quotes,
-// its bad bytes escaped, cut to kQuotedChars characters (with the whole
-// length in bytes after it), so that no file can make a message too long to
-// read or to show.
+// its bad bytes and its control characters escaped (\n, \t, \r, \xNN, and
+// \u0080 to \u009F), cut to kQuotedChars characters (with the whole length
+// in bytes after it), so that no file can make a message too long to read or
+// to show, break its line, ring, colour the terminal or cut it short.
 inline constexpr size_t kQuotedChars = 40;
 std::string quoted_text(std::string_view s);
 

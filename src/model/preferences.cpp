@@ -185,7 +185,8 @@ bool Preferences::save() {
             const std::string kept = keep_damaged(path);
             if (!kept.empty()) say(path + ": could not be read; it is kept as " + kept);
         } catch (const GameError& e) {
-            report_problem(e.what());
+            // Told once and signed as a failing save: each later save would otherwise tell it again.
+            save_failed(path, e.what());
             return false;
         }
         damaged = false;

@@ -34,6 +34,9 @@ Progress::Progress() {
     // font and the sounds are the game's own files too, which an upgrade
     // replaces: the launcher copies into these folders.
     for (const char* folder : {kImagesFolder, kPostsFolder, kFontsFolder, kSoundsFolder}) require_own_folder(folder);
+    // The saves' own folders too: data/ itself may be a link (to a synced
+    // folder), the folders in it may not, or the saves would land elsewhere.
+    for (const char* folder : {kUsersFolder, kStocksFolder}) require_own_folder(folder);
     // Saves cut short by a kill leave their temporaries behind; only ours go.
     remove_stale_save_temporaries();
     StatsRead read = read_stats_file(kUserFile);
@@ -45,11 +48,13 @@ Progress::Progress() {
     // A new game over a last good copy that loads: that copy is the previous
     // game's progress, and the first save would replace it.
     if (read.new_game()) previous_game_to_keep = loads_whole(backup_path(kUserFile));
+    if (read.new_game()) short_list_held = read.held;
     std::vector<std::string> left_out;
-    apps_bought_this_round = read_purchased_apps(kPurchasedFile, &left_out);
+    apps_bought_this_round = read_purchased_apps(kPurchasedFile, &left_out, &listed_apps);
     apps_open_this_run = apps_bought_this_round;
     for (const std::string& name : left_out)
-        say(std::string(kPurchasedFile) + ": " + name + " is not an app the game sells; it is left out");
+        say(std::string(kPurchasedFile) + ": " + name +
+            " is not an app the game sells; it buys nothing and stays in the list");
     records = read_records(kRecordsFile);
 }
 
@@ -71,11 +76,30 @@ bool Progress::keep_previous_game() {
     }
 }
 
+bool Progress::keep_short_list() {
+    if (short_list_held == 0) return true;
+    try {
+        const std::string kept = keep_copy(kUserFile, "short-list");
+        say(std::string(kUserFile) + ": held " + std::to_string(short_list_held) + " of the " +
+            std::to_string(kStatCount) + " statistics the game writes, so a new game started; what it held is kept as " +
+            kept);
+        short_list_held = 0;
+        return true;
+    } catch (const GameError& e) {
+        if (!short_keep_failed) report_problem(std::string(e.what()) + " (" + kUserFile +
+                                               " is not saved until what it held can be kept)");
+        short_keep_failed = true;
+        return false;
+    }
+}
+
 bool Progress::save() {
     stats = current_list();
-    bool ok = write_save(kUserFile, to_json(stats), keep_previous_game());
+    bool ok = keep_short_list() && write_save(kUserFile, to_json(stats), keep_previous_game());
     Json apps = Json::array();
-    for (const auto& a : apps_bought_this_round) apps.push_back(a);
+    for (const auto& a : listed_apps) apps.push_back(a);
+    for (const auto& a : apps_bought_this_round)
+        if (std::find(listed_apps.begin(), listed_apps.end(), a) == listed_apps.end()) apps.push_back(a);
     ok = write_save(kPurchasedFile, to_json(apps)) && ok;
     ok = records.save() && ok;
     return videos.save() && ok;
@@ -91,14 +115,18 @@ bool Progress::reset_round(bool award) {
     // The list loaded is the reset list: even when the disk refuses it, the
     // new round starts from it rather than replaying the finished one.
     stats = reset_list();
-    const bool reset = reset_save_files(to_json(award ? awarded_list() : stats), keep_previous_game(),
+    const bool user = keep_short_list();
+    const bool reset = reset_save_files(to_json(award ? awarded_list() : stats), keep_previous_game(), user,
                                         [this](const SaveFile& row) { reset_in_memory(row); });
-    return (!award || records.save()) && reset;
+    return (!award || records.save()) && reset && user;
 }
 
 void Progress::reset_in_memory(const SaveFile& row) {
     if (row.name == kStatsRow) load_stats();
-    else if (row.name == kPurchasedRow) apps_bought_this_round.clear();
+    else if (row.name == kPurchasedRow) {
+        apps_bought_this_round.clear();
+        listed_apps.clear();
+    }
 }
 
 long long Progress::click_quibbet() {

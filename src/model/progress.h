@@ -66,6 +66,10 @@ struct Progress : Statistics {
     // The apps the player may open for the rest of the run: the saved list's
     // at the start and every one bought since. The round's reset keeps them.
     std::vector<std::string> apps_open_this_run;
+    // Every name the file listed, sold or not, once each in its order: the
+    // save writes it back, then the apps bought since. A name of another
+    // version of the game buys nothing here and is not lost.
+    std::vector<std::string> listed_apps;
     // This round's and all time's: no rule reads them; every save writes them.
     Records records;
     // Read when the channel starts, after the market: every save writes them,
@@ -78,12 +82,19 @@ struct Progress : Statistics {
     // leave the copy as it is. Returns whether the copy may be replaced.
     bool keep_previous_game();
     bool previous_game_to_keep = false;
+    // A short list that is not a new game's [] (18 entries, or the list
+    // nested a level too deep) is what the player's file held: before a save
+    // replaces it, it is kept as "user.json.short-list-<date>-<time>". Until
+    // that works, user.json is not written. Returns whether it may be.
+    bool keep_short_list();
+    size_t short_list_held = 0;  // the entries of a short list still to keep; 0: none
 
 private:
     double last_income_at = -1;  // none yet
     // What the round's reset gives `row`'s state in memory.
     void reset_in_memory(const SaveFile& row);
     bool keep_failed = false;  // told once
+    bool short_keep_failed = false;  // told once
 };
 
 }  // namespace qc

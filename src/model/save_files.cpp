@@ -162,13 +162,14 @@ void remove_stale_save_temporaries() {
     });
 }
 
-bool reset_save_files(const std::string& stats_list, bool user_backup,
+bool reset_save_files(const std::string& stats_list, bool user_backup, bool write_user,
                       const std::function<void(const SaveFile&)>& reset_memory) {
     bool ok = true;
     for (const SaveFile& row : save_files()) {
         if (!row.reset) continue;
         for (const std::string& path : row.paths) {
             const bool user = path == kUserFile;
+            if (user && !write_user) continue;
             ok = save_file(path, user ? stats_list : row.fresh, row.check, true, !user || user_backup) && ok;
         }
         if (row.reset_in_memory && reset_memory) reset_memory(row);

@@ -80,8 +80,9 @@ inline constexpr const char* kPurchasedRow = "purchased_apps";
 // The round reset: every row that resets gets its new game's content, the
 // statistics `stats_list`, and `reset_memory` is called for each that resets
 // in memory too, written or not. Returns whether every file was written.
-// `user_backup` false leaves the statistics' last good copy as it is.
-bool reset_save_files(const std::string& stats_list, bool user_backup = true,
+// `user_backup` false leaves the statistics' last good copy as it is;
+// `write_user` false leaves the statistics file itself as it is.
+bool reset_save_files(const std::string& stats_list, bool user_backup = true, bool write_user = true,
                       const std::function<void(const SaveFile&)>& reset_memory = {});
 
 }  // namespace qc

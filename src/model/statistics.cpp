@@ -155,7 +155,8 @@ void check_stats_file(const std::string& path) {
                         " statistics the game writes");
 }
 
-std::vector<std::string> read_purchased_apps(const std::string& path, std::vector<std::string>* left_out) {
+std::vector<std::string> read_purchased_apps(const std::string& path, std::vector<std::string>* left_out,
+                                             std::vector<std::string>* listed) {
     const std::vector<std::string>& sold = sold_app_names();
     const Json apps = read_json_file(path);
     if (!apps.is_array()) throw GameError(path + ": not a JSON list of app names");
@@ -167,6 +168,7 @@ std::vector<std::string> read_purchased_apps(const std::string& path, std::vecto
         if (sells && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
         // A name of another game or version buys nothing; a second mention, nothing more.
         if (!sells && left_out) left_out->push_back(shown_name(name));
+        if (listed && std::find(listed->begin(), listed->end(), name) == listed->end()) listed->push_back(name);
     }
     return names;
 }

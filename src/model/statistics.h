@@ -96,6 +96,9 @@ StatsRead read_stats_file(const std::string& path);
 // Reads the list of bought apps: each app the game sells once, in the order
 // first listed. A name the game does not sell buys nothing: it goes to
 // `left_out` (quoted for a message), and a name listed again counts once.
-std::vector<std::string> read_purchased_apps(const std::string& path, std::vector<std::string>* left_out = nullptr);
+// `listed` takes every name once, sold or not, in the file's order: the list
+// the next save writes back (an app of another version keeps its place).
+std::vector<std::string> read_purchased_apps(const std::string& path, std::vector<std::string>* left_out = nullptr,
+                                             std::vector<std::string>* listed = nullptr);
 
 }  // namespace qc

@@ -182,6 +182,7 @@ mode_t mode_for(const std::string& path) {
 }  // namespace
 
 void write_file_atomic(const std::string& path, std::string_view data, bool durable) {
+    require_own_folders_of(path);
     const std::filesystem::path target(path);
     std::filesystem::path folder = target.parent_path();
     if (folder.empty()) folder = ".";
@@ -256,6 +257,17 @@ void require_own_folder(const std::string& folder) {
     throw GameError(folder + " is a link, not a folder of the game's own: the game writes and deletes its files "
                     "there, never through a link into a folder elsewhere. Put a folder in its place (with what "
                     "you keep there) and start again.");
+}
+
+void require_own_folders_of(const std::string& path) {
+    const std::filesystem::path p(path);
+    if (p.is_absolute()) return;
+    std::filesystem::path folder;
+    for (auto part = p.begin(); part != p.end() && std::next(part) != p.end(); ++part) {
+        const bool first = folder.empty();
+        folder /= *part;
+        if (!first && *part != "." && *part != "..") require_own_folder(folder.string());
+    }
 }
 
 bool remove_file(const std::string& path) { return ::unlink(path.c_str()) == 0; }

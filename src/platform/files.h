@@ -59,6 +59,12 @@ int remove_stale_temporaries(const std::string& folder, const std::function<bool
 // deletes only in folders of its own, never through a link into a folder
 // elsewhere. Anything else (a missing folder too) is left to its users.
 void require_own_folder(const std::string& folder);
+// The same for each folder of a relative `path` below its first one: of
+// "data/users/user.json", data/users. The first (data/) may be a link, to a
+// synced folder say; the folders the game keeps in it may not. Every replace
+// and every kept copy looks again, so a folder swapped for a link during play
+// is written through neither.
+void require_own_folders_of(const std::string& path);
 
 // A folder of the game's own held open, reached from the working directory
 // without following a link at any step: a folder swapped for a link after

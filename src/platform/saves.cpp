@@ -50,12 +50,16 @@ bool save_file(const std::string& path, std::string_view text, const LoadCheck& 
             }
         }
     } catch (const GameError& e) {
-        if (failing_saves().insert(path).second) report_problem(e.what());
+        save_failed(path, e.what());
         return false;
     }
     failing_saves().erase(path);
     if (backup) refresh_backup(path, text, durable);
     return true;
+}
+
+void save_failed(const std::string& path, const std::string& message) {
+    if (failing_saves().insert(path).second) report_problem(message);
 }
 
 void forget_save_failures() { failing_saves().clear(); }
@@ -139,6 +143,7 @@ std::string free_damaged_name(const std::string& path, const std::string& stamp)
 // and writes `content` in its place. A write that fails puts the damaged file
 // back: nothing is lost either way.
 std::string replace_damaged_at(const std::string& path, const std::string& content, const std::string& stamp) {
+    require_own_folders_of(path);
     std::string kept;
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0) {
@@ -167,6 +172,7 @@ std::string restore_backup(const std::string& path) {
 }
 
 std::string keep_damaged(const std::string& path) {
+    require_own_folders_of(path);
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return "";
     const std::string stamp = time_stamp();
@@ -179,6 +185,7 @@ std::string keep_damaged(const std::string& path) {
 }
 
 std::string keep_copy(const std::string& path, const std::string& tag, const std::string& source) {
+    require_own_folders_of(path);
     const std::string stamp = time_stamp();
     for (int n = 1; n <= 1000; ++n) {
         const std::string base = path + "." + tag + "-" + stamp;
@@ -332,8 +339,11 @@ FolderLock::State FolderLock::take() {
         // Put there since the look.
         if (why == ELOOP) return refuse(not_plain(S_IFLNK));
         if (why == EISDIR) return refuse(not_plain(S_IFDIR));
-        return refuse(std::string(present ? "cannot be opened for writing (" : "cannot be created (") +
-                      std::strerror(why) + ")");
+        const std::string what = std::string(present ? "cannot be opened for writing (" : "cannot be created (") +
+                                 std::strerror(why) + ")";
+        // Nothing to remove: the folder itself cannot be written.
+        if (why == EROFS || (!present && (why == EACCES || why == EPERM))) return refuse_read_only(what);
+        return refuse(what);
     }
     if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return refuse(not_plain(st.st_mode));
     if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
@@ -351,6 +361,13 @@ FolderLock::State FolderLock::refuse(const std::string& what) {
     problem_ = std::string(kLockFile) + " " + what +
                ": the game locks this file so that no second copy uses the folder's saves at the same "
                "time. Remove it and start again (the game makes a new one).";
+    return State::Unusable;
+}
+
+FolderLock::State FolderLock::refuse_read_only(const std::string& what) {
+    problem_ = std::string(kLockFile) + " " + what + ": the folder " + kDataFolder +
+               " is read-only, so the game can neither lock it against a second copy nor save your game there. "
+               "Make it writable (or start the game in a folder you may write to) and start again.";
     return State::Unusable;
 }
 

@@ -24,6 +24,10 @@ using LoadCheck = std::function<void(const std::string& path)>;
 // times a second refreshes its copy now and then, not at every write).
 bool save_file(const std::string& path, std::string_view text, const LoadCheck& loads, bool durable = true,
                bool backup = true);
+// A save of `path` that failed before save_file could write it (its damaged
+// file could not be set aside): told and named by the sign as a failed write
+// is, once per failing stretch, until save_file writes it.
+void save_failed(const std::string& path, const std::string& message);
 // Every file fails anew: the exit's message box lists each failure.
 void forget_save_failures();
 // The save files whose latest save failed, by path: each until it is saved.
@@ -117,6 +121,7 @@ public:
 private:
     State take();
     State refuse(const std::string& what);
+    State refuse_read_only(const std::string& what);  // a folder the lock cannot be made or written in
     int fd_ = -1;
     State state_ = State::NoFolder;
     std::string problem_;

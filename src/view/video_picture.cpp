@@ -248,7 +248,9 @@ void make_img(Video& video, const VideoMap* living) {
     try {
         write_file_atomic(OwnFolder(kPostsFolder), video.random_post_id + ".png", png);
     } catch (const GameError& e) {
-        // The picture's own name first: the player looks for that file.
+        // The picture's own name first: the player looks for that file. A
+        // failed write names it already; a refused folder names only itself.
+        if (std::string_view(e.what()).starts_with(video.save_dir + ":")) throw;
         throw GameError(video.save_dir + ": cannot be saved: " + e.what());
     }
 }

@@ -353,13 +353,16 @@ def test_art_is_copied_only_when_its_version_differs_or_a_file_is_missing(xvfb):
 
 @deadline(90)
 def test_a_linked_folder_of_the_games_own_stops_the_start_untouched(xvfb):
-    """images/, fonts/ and images/posts/ hold only the game's files: through a link the copies
-    would overwrite, and the game's sweeps delete, files in a folder elsewhere."""
+    """images/, fonts/, images/posts/, data/users/ and data/stocks/ hold only the game's files:
+    through a link the copies would overwrite, the game's sweeps delete, and the saves land in,
+    files in a folder elsewhere."""
     launcher = [os.path.join(PREFIX, "bin", "quibbet-clicker")]
     cases = [  # (folder, a file of the player's in the folder it links to, named as the game's would be)
         ("images", "quibbet.png"),
         ("fonts", "porky_font.ttf"),
         ("images/posts", "654321.png"),
+        ("data/users", "user.json"),
+        ("data/stocks", "poopsi.json"),
     ]
     for linked, theirs in cases:
         with player() as who:
