@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "form/json_form.h"
 #include "model/algorithm.h"
@@ -9,7 +10,10 @@
 #include "platform/paths.h"
 #include "platform/system.h"
 #include "places.h"
+#include "screens/apps.h"
 #include "screens/game.h"
+#include "screens/settings_screen.h"
+#include "screens/statistics_screen.h"
 #include "shell/main.h"
 #include "test_support.h"
 
@@ -256,6 +260,75 @@ TEST_F(RecordsTest, TheAudienceCountsViewsLikesSubscribersAndTheirQuibbets) {
         EXPECT_EQ(t.subscribers, c.subscribers) << c.draw;
         EXPECT_EQ(t.from_videos, Num(c.earned)) << c.draw;
         EXPECT_EQ(p.quibbets, Num(c.earned)) << c.draw << ": the records count what was paid";
+    }
+}
+
+TEST(TimePlayed, WrittenInHoursMinutesAndSeconds) {
+    const std::pair<long long, const char*> cases[] = {
+        {0, "0 s"}, {59, "59 s"}, {65, "1 min 05 s"}, {3600, "1 h 00 min"}, {7385, "2 h 03 min"},
+        {kSaveLimit, "277777777777 h 46 min"}};
+    for (const auto& [seconds, text] : cases) EXPECT_EQ(time_played_text(seconds), text) << seconds;
+}
+
+class StatisticsScreenTest : public RecordsTest {
+protected:
+    std::optional<Main> m{std::in_place};
+    SettingsScreen& settings() { return *m->game->apps->settings_screen; }
+    StatisticsScreen& view() { return *settings().statistics->view; }
+    void click(const std::string& place) {
+        test::push_click(m->window, test::point_of(*m, place));
+        m->pass();
+    }
+};
+
+// From the settings by its button, back by its arrow, Escape or a pad's B;
+// play goes on beneath it.
+TEST_F(StatisticsScreenTest, OpensFromTheSettingsAndGoesBackThere) {
+    m->progress.records.all_time.clicks = 1234567;
+    click(kSettingsArea);
+    click("statistics");
+    ASSERT_EQ(m->game->panel(), &view());
+    EXPECT_EQ(view().rows[5].name->shown_text(), "Clicks on the quibbet");
+    EXPECT_EQ(view().rows[5].all_time->shown_text(), "1234567");
+    m->prefs.numbers = Notation::Short;
+    m->progress.subscribers = 10;
+    const Num before = m->progress.quibbets;
+    m->pass();
+    m->pass();
+    EXPECT_EQ(view().rows[5].all_time->shown_text(), "1.23M") << "the notation at once";
+    EXPECT_GT(m->progress.quibbets, before) << "the income goes on beneath it";
+    click("back");
+    EXPECT_EQ(m->game->panel(), &settings());
+    click("statistics");
+    test::push_key(SDLK_ESCAPE);
+    m->pass();
+    EXPECT_EQ(m->game->panel(), &settings()) << "Escape, and a pad's B, which the focus hands on as Escape";
+}
+
+// The longest figures the saves can hold stay in their column, in every
+// notation.
+TEST_F(StatisticsScreenTest, TheLongestFiguresFitTheirColumns) {
+    Tally most;
+    for (long long* field : {&most.clicks, &most.feedings, &most.views, &most.likes, &most.subscribers,
+                             &most.trade_profit, &most.best_trade, &most.seconds_played, &most.trades})
+        *field = -kSaveLimit + (field == &most.trade_profit ? 0 : 2 * kSaveLimit);
+    for (Num* field : {&most.from_clicks, &most.from_income, &most.from_videos, &most.from_stocks, &most.from_awards})
+        *field = Num(-static_cast<double>(kRealSaveLimit));
+    m->progress.records.round = m->progress.records.all_time = most;
+    click(kSettingsArea);
+    click("statistics");
+    for (Notation n : kNotations) {
+        SCOPED_TRACE(std::string(notation_name(n)));
+        m->prefs.numbers = n;
+        m->pass();
+        for (const auto& row : view().rows) {
+            const SDL_Rect name = row.name->msg_image_rect, round = row.round->msg_image_rect,
+                           all = row.all_time->msg_image_rect;
+            EXPECT_LE(name.x + name.w, round.x) << row.name->shown_text();
+            EXPECT_LE(round.x + round.w, all.x) << row.round->shown_text();
+            EXPECT_LE(all.x + all.w, right_of(kAppPane)) << row.all_time->shown_text();
+            EXPECT_LE(all.y + all.h, kFrameHeight);
+        }
     }
 }
 
