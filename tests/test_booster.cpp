@@ -54,6 +54,7 @@ TEST_F(BoosterTest, PricesRiseWithEveryPurchase) {
         {"quibbet per click", &LikeSubHackApp::ppc_button, &Progress::ppc_cost, &Progress::quibbets_per_click, 1,
          {1, 3, 5, 7}},
     };
+    long long purchases = 0;
     for (const auto& r : rows) {
         s.*(r.cost) = r.prices.front();
         s.*(r.count) = r.count_before;
@@ -67,9 +68,13 @@ TEST_F(BoosterTest, PricesRiseWithEveryPurchase) {
             EXPECT_EQ(before - s.quibbets.value(), static_cast<double>(r.prices[k])) << r.name << " #" << k;
         }
         EXPECT_EQ(s.*(r.count), r.count_before + static_cast<long long>(r.prices.size())) << r.name;
+        const long long bought = s.records.all_time.booster_purchases;
         click(at);  // nothing left
+        EXPECT_EQ(s.records.all_time.booster_purchases, bought) << r.name << ": a refused purchase is none";
         EXPECT_EQ(s.*(r.count), r.count_before + static_cast<long long>(r.prices.size())) << r.name;
         EXPECT_EQ(s.quibbets.value(), 0.0) << r.name;
+        purchases += static_cast<long long>(r.prices.size());
+        EXPECT_EQ(s.records.round.booster_purchases, purchases) << r.name;
     }
 }
 

@@ -15,6 +15,8 @@
 #include "screens/game.h"
 #include "shell/desktop_host.h"
 #include "places.h"
+#include "model/records.h"
+#include "platform/paths.h"
 #include "test_support.h"
 #include "form/text.h"
 
@@ -148,6 +150,7 @@ TEST_F(ChannelTest, PostingTakesExactlyTheFee) {
             EXPECT_TRUE(ch->posting) << "the form stays open";
             EXPECT_EQ(ch->typed_text, "poop LOL") << "the text stays";
             EXPECT_EQ(dir->read("data/videos.json"), "{}");
+            EXPECT_EQ(s->records.all_time.videos_posted, 0) << "a refused post is none";
             continue;
         }
         EXPECT_EQ(s->quibbets.value(), 0.0) << what;
@@ -165,6 +168,7 @@ TEST_F(ChannelTest, PostingTakesExactlyTheFee) {
         // Saved with the post: the map, and the statistics without the fee.
         EXPECT_EQ(dir->read("data/videos.json"), to_json(video_map_to_json(ch->videos.posted)));
         EXPECT_EQ(read_json_file("data/users/user.json")[0], 0);
+        EXPECT_EQ(read_records(kRecordsFile).all_time.videos_posted, 1) << "counted, and saved with the post";
         SurfacePtr picture(IMG_Load("images/posts/042042.png"));
         ASSERT_TRUE(picture);
         EXPECT_EQ(std::make_pair(picture->w, picture->h), std::make_pair(500, 500));

@@ -1,11 +1,12 @@
 // A switch that only the tests add: what a setting the game does not ship gets
 // from the two tables alone (the preferences file's members, the settings
-// screen's rows), with nothing else changed for it. Its row stands under the
-// game's own with the keys moved below it, a click or the keys turn it, the file holds
+// screen's rows), with nothing else changed for it. Its row stands after the
+// game's own (on the page after theirs), a click or the keys turn it, the file holds
 // every change at once, the next start reads it back, and a bad value in the
 // file costs only itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +41,32 @@ struct TidyDeskAdded {
 
 bool inside_frame(const SDL_Rect& r) { return r.x >= 0 && r.y >= 0 && r.x + r.w <= kFrameWidth && r.y + r.h <= kFrameHeight; }
 
+// What a row shows, as last drawn.
+std::vector<SDL_Rect> row_widgets(const SettingRow& row) {
+    std::vector<SDL_Rect> out;
+    if (const auto* s = dynamic_cast<const SwitchRow*>(&row)) {
+        out = {s->icon_on->rect, s->label->msg_image_rect, s->switch_on->rect, s->state->msg_image_rect};
+        if (s->note) out.push_back(s->note->msg_image_rect);
+    } else if (const auto* v = dynamic_cast<const VolumeRow*>(&row)) {
+        out = {v->label->msg_image_rect, v->down->rect, v->up->rect};
+        for (const auto& pip : v->pips_on) out.push_back(pip->rect);
+    } else if (const auto* n = dynamic_cast<const NotationRow*>(&row)) {
+        out = {n->icon->msg_image_rect, n->label->msg_image_rect, n->note->msg_image_rect};
+        for (const auto& choice : n->lit) out.push_back(choice->rect);
+    }
+    return out;
+}
+
+// Clicks the pager's buttons until the settings show `page`.
+void turn_to(Main& m, SettingsScreen& settings, size_t page) {
+    for (int k = 0; k < 20 && settings.page != page; ++k) {
+        const SDL_Point at = test::point_of(*m.game, settings.page < page ? "next page" : "previous page");
+        test::push_click(m.window, at.x, at.y);
+        run_pass(m);
+    }
+    ASSERT_EQ(settings.page, page);
+}
+
 class ExtraSettingTest : public ::testing::Test {
 protected:
     TidyDeskAdded added;
@@ -57,24 +84,31 @@ protected:
         click(test::point_of(*m->game, kSettingsArea));
         ASSERT_EQ(m->game->panel(), &settings());
     }
+    // The settings open on the page of the test's own row.
+    void open_its_page() {
+        if (m->game->panel() != &settings()) open_settings();
+        turn_to(*m, settings(), settings().page_of(row()));
+    }
     // What the file holds now, read as the next start reads it.
     bool saved_on() { return ChoiceMember{.name = kMember}.switch_of(Preferences(kPreferencesFile)); }
 };
 
 TEST_F(ExtraSettingTest, ItsRowStandsUnderTheGamesOwnWithTheKeysBelowIt) {
     open_settings();
-    ASSERT_EQ(settings().rows.size(), 4u);
-    EXPECT_EQ(settings().rows.back().get(), &row());
+    EXPECT_EQ(settings().rows.back().get(), &row()) << "after the game's own rows";
+    open_its_page();
     EXPECT_EQ(row().label->shown_text(), "Tidy desk");
     EXPECT_EQ(row().state->shown_text(), "Off") << "an added switch starts off";
-    // Below the last of the game's own rows and its note, and everything the screen shows still in the frame,
-    // the keys under the new row, and no two of them on top of each other.
-    std::vector<SDL_Rect> shown{settings().motion->note->msg_image_rect, row().icon_on->rect,
-                                row().label->msg_image_rect, row().switch_on->rect, row().state->msg_image_rect,
-                                row().note->msg_image_rect, settings().controls->button->rect};
-    for (const auto& line : settings().keys) shown.push_back(line->msg_image_rect);
-    EXPECT_GT(row().switch_on->rect.y, settings().motion->note->msg_image_rect.y);
-    for (const auto& line : settings().keys) EXPECT_GT(line->msg_image_rect.y, row().note->msg_image_rect.y);
+    // Everything its page shows stays in the frame, the keys under the rows, and no two of them on top of each
+    // other.
+    SettingsScreen& screen = settings();
+    std::vector<SDL_Rect> shown{screen.title->msg_image_rect, screen.back_button->rect, screen.controls->button->rect,
+                                screen.statistics->button->rect};
+    if (screen.page_label) shown.push_back(screen.page_label->msg_image_rect);
+    for (const auto& line : screen.keys) shown.push_back(line->msg_image_rect);
+    for (const auto& shown_row : screen.rows_shown())
+        for (const SDL_Rect& r : row_widgets(*shown_row)) shown.push_back(r);
+    for (const auto& line : screen.keys) EXPECT_GT(line->msg_image_rect.y, row().note->msg_image_rect.y);
     for (size_t a = 0; a < shown.size(); ++a) {
         EXPECT_TRUE(inside_frame(shown[a])) << "widget " << a;
         for (size_t b = a + 1; b < shown.size(); ++b)
@@ -86,7 +120,7 @@ TEST_F(ExtraSettingTest, ItsRowStandsUnderTheGamesOwnWithTheKeysBelowIt) {
 }
 
 TEST_F(ExtraSettingTest, EachClickTurnsItAndTheFileHoldsItAtOnceAndTheNextStartToo) {
-    open_settings();
+    open_its_page();
     SurfacePtr off(SDL_DuplicateSurface(m->surface));
     for (const bool on : {true, false, true}) {
         SCOPED_TRACE(on ? "turned on" : "turned off");
@@ -103,13 +137,13 @@ TEST_F(ExtraSettingTest, EachClickTurnsItAndTheFileHoldsItAtOnceAndTheNextStartT
     EXPECT_NE(dir.read(kPreferencesFile).find(R"("tidy_desk": true)"), std::string::npos) << dir.read(kPreferencesFile);
     m.reset();
     m.emplace();
-    open_settings();
+    open_its_page();
     EXPECT_TRUE(row().on()) << "read back at the next start";
     EXPECT_EQ(row().state->shown_text(), "On");
 }
 
 TEST_F(ExtraSettingTest, TheKeysReachItAndEnterTurnsIt) {
-    open_settings();
+    open_its_page();
     const auto focused = [&] {
         const auto area = m->focus.focused(*m->game);
         return area ? area->name : std::string("(none)");
@@ -164,19 +198,6 @@ struct SwitchesAdded {
     ~SwitchesAdded() { clear_extra_switches(); }
 };
 
-// What a row shows, as last drawn.
-std::vector<SDL_Rect> row_widgets(const SettingRow& row) {
-    std::vector<SDL_Rect> out;
-    if (const auto* s = dynamic_cast<const SwitchRow*>(&row)) {
-        out = {s->icon_on->rect, s->label->msg_image_rect, s->switch_on->rect, s->state->msg_image_rect};
-        if (s->note) out.push_back(s->note->msg_image_rect);
-    } else if (const auto* v = dynamic_cast<const VolumeRow*>(&row)) {
-        out = {v->label->msg_image_rect, v->down->rect, v->up->rect};
-        for (const auto& pip : v->pips_on) out.push_back(pip->rect);
-    }
-    return out;
-}
-
 class ManySettingsTest : public ::testing::TestWithParam<int> {
 protected:
     SwitchesAdded added{GetParam()};
@@ -204,7 +225,11 @@ protected:
 TEST_P(ManySettingsTest, EveryPageStandsInTheFrameWithNothingOverAnything) {
     open_settings();
     SettingsScreen& screen = settings();
-    ASSERT_EQ(screen.rows.size(), static_cast<size_t>(3 + GetParam()));
+    const auto added_rows = std::count_if(screen.rows.begin(), screen.rows.end(), [](const auto& row) {
+        const auto* s = dynamic_cast<const SwitchRow*>(row.get());
+        return s && s->look.member.starts_with("extra_");
+    });
+    ASSERT_EQ(added_rows, GetParam()) << "every added switch has its row";
     ASSERT_GE(screen.page_count(), 2u);
     size_t seen = 0;
     for (size_t page = 0; page < screen.page_count(); ++page) {
@@ -212,7 +237,8 @@ TEST_P(ManySettingsTest, EveryPageStandsInTheFrameWithNothingOverAnything) {
         screen.turn_page(page);
         run_pass(*m);
         std::vector<SDL_Rect> shown{screen.title->msg_image_rect, screen.back_button->rect,
-                                    screen.controls->button->rect, screen.page_label->msg_image_rect};
+                                    screen.controls->button->rect, screen.statistics->button->rect,
+                                    screen.page_label->msg_image_rect};
         if (page > 0) shown.push_back(screen.previous_page->rect);
         if (page + 1 < screen.page_count()) shown.push_back(screen.next_page->rect);
         for (const auto& line : screen.keys) shown.push_back(line->msg_image_rect);

@@ -197,6 +197,51 @@ TEST(Preferences, ABadMemberCostsOnlyItself) {
     }
 }
 
+// How numbers are written: a later member, so a file without it stays as it
+// was until the player picks a notation; a bad name costs only itself.
+TEST(Preferences, TheNotationJoinsTheFileOnceChosen) {
+    struct Case {
+        const char* what;
+        const char* content;
+        Notation read;
+        const char* problem;  // on stderr, or ""
+        Notation chosen;      // then saved
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"a file from before it", R"({"sound": true, "volume": 70, "reduced_motion": false})", Notation::Plain, "",
+         Notation::Plain, R"({"sound": true, "volume": 70, "reduced_motion": false})"},
+        {"chosen", R"({"sound": true, "volume": 70, "reduced_motion": false})", Notation::Plain, "", Notation::Short,
+         R"({"sound": true, "volume": 70, "reduced_motion": false, "numbers": "short"})"},
+        {"kept", R"({"numbers": "scientific", "volume": 70})", Notation::Scientific, "", Notation::Scientific,
+         R"({"numbers": "scientific", "volume": 70, "sound": true, "reduced_motion": false})"},
+        {"back to plain stays written", R"({"numbers": "grouped"})", Notation::Grouped, "", Notation::Plain,
+         R"({"numbers": "plain", "sound": true, "volume": 70, "reduced_motion": false})"},
+        {"an unknown name", R"({"numbers": "roman", "volume": 20})", Notation::Plain,
+         "data/preferences.json: \"numbers\" is none of \"plain\", \"grouped\", \"short\" and \"scientific\"; it "
+         "starts from its default",
+         Notation::Plain, R"({"volume": 20, "sound": true, "reduced_motion": false})"},
+        {"another kind", R"({"numbers": 3})", Notation::Plain, "\"numbers\" is none of", Notation::Grouped,
+         R"({"sound": true, "volume": 70, "reduced_motion": false, "numbers": "grouped"})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::Seams seams;
+        test::GameDir dir;
+        dir.write(kPreferencesFile, c.content);
+        Read r = read_preferences();
+        EXPECT_EQ(r.prefs.numbers, c.read);
+        if (*c.problem) EXPECT_NE(r.said.find(c.problem), std::string::npos) << r.said;
+        else EXPECT_EQ(r.said, "");
+        r.prefs.numbers = c.chosen;
+        ASSERT_TRUE(r.prefs.save());
+        EXPECT_EQ(dir.read(kPreferencesFile), c.saved);
+        EXPECT_EQ(read_preferences().prefs.numbers, c.chosen) << "what the game writes it reads back";
+    }
+    EXPECT_EQ(Preferences::fresh_text(), R"({"sound": true, "volume": 70, "reduced_motion": false})")
+        << "a new game's file is as it was";
+}
+
 // What the game writes, it reads back whole: a window X let grow past what a
 // start accepts is remembered at the largest size it does.
 TEST(Preferences, AWindowLargerThanAStartAcceptsIsSavedAtTheLargest) {

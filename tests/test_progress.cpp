@@ -449,12 +449,12 @@ TEST_F(ProgressTest, PpsAndRewards) {
         s.update_pps_value();
         EXPECT_EQ(s.pps, c.pps) << c.subs << " subscribers, level " << c.level;
     }
-    struct RewardCase { const char* what; void (Statistics::*reward)(); double gain; };
+    struct RewardCase { const char* what; long long (Statistics::*reward)(); double gain; };
     s.like_give = 7;
     for (auto c : {RewardCase{"view", &Statistics::reward_view, 7}, RewardCase{"like", &Statistics::reward_like, 10},
                    RewardCase{"subscriber", &Statistics::reward_subscriber, 100}}) {
         const double before = s.quibbets.value();
-        (s.*c.reward)();
+        EXPECT_EQ(static_cast<double>((s.*c.reward)()), c.gain) << c.what << ": what it says it paid";
         EXPECT_EQ(s.quibbets.value() - before, c.gain) << c.what;
     }
 }

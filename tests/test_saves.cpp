@@ -210,7 +210,8 @@ TEST_F(FailingStorageTest, WhileSavesFailASignNamesEachFileUntilItIsSavedAgain) 
              m.game->apps->stocks->stocks[1]->write_history();
          },
          [](FailingOps& ops) { ops.failing = false; },
-         {"Cannot save:", "keywords.json", "poopsi.json", "purchased_apps.json", "user.json", "videos.json"}},
+         {"Cannot save:", "keywords.json", "records.json", "poopsi.json", "purchased_apps.json", "user.json",
+          "videos.json"}},
         {"a folder where the video map goes",
          [](Main& m, FailingOps&) {
              fs::remove("data/videos.json");
@@ -387,7 +388,11 @@ TEST_F(FailingStorageTest, TheSignOfFailingSavesCoversNothingAScreenDraws) {
         for (const auto& stock : m.game->apps->stocks->stocks) stock->write_history();
         run_pass(m);
         testing::internal::GetCapturedStderr();
-        ASSERT_EQ(sign_lines(*m.game).size(), 9u) << name;
+        // Its heading and every file these saves write: all but the preferences.
+        size_t refused = 0;
+        for (const SaveFile& row : save_files())
+            if (row.name != "preferences") refused += row.paths.size();
+        ASSERT_EQ(sign_lines(*m.game).size(), 1 + refused) << name;
         const SDL_Rect r = m.game->save_sign.rect;
         EXPECT_GE(r.x, kAppPane.x) << name << ": in the right pane";
         EXPECT_LE(r.x + r.w, right_of(kAppPane)) << name;
@@ -859,7 +864,10 @@ TEST(RecoveryTest, TheFreshFilesAreTheSeedFilesAGameShipsWith) {
         EXPECT_EQ(fresh->content, content) << rel;
         ++files;
     }
-    EXPECT_EQ(files, 8);
+    size_t offered = 0;
+    for (const SaveFile& row : save_files())
+        if (!row.fresh_meaning.empty()) offered += row.paths.size();
+    EXPECT_EQ(static_cast<size_t>(files), offered);
     for (const char* other : {"data/.lock", "data/users/user.json.bak", "data/stocks/.json", "data/stocks/a/b.json"})
         EXPECT_FALSE(fresh_save(other).has_value()) << other;
 }

@@ -207,9 +207,10 @@ TEST_F(MarketTest, SellPaysTheCurrentValueWhateverItIs) {
         const char* history;
         const char* quibbets;
         double quibbets_after;
+        long long profit;  // bought at 500
     } cases[] = {
-        {kPoopsi, "[[800], [3]]", "0", 800},
-        {kCrapple, "[[-300], [3]]", "100", -200},
+        {kPoopsi, "[[800], [3]]", "0", 800, 300},
+        {kCrapple, "[[-300], [3]]", "100", -200, -800},
     };
     for (const auto& c : cases) {
         history(c.row, c.history);
@@ -222,6 +223,11 @@ TEST_F(MarketTest, SellPaysTheCurrentValueWhateverItIs) {
         EXPECT_EQ(market().selected_stock, "");
         EXPECT_EQ(market().get_stock_val(), 0);
         EXPECT_EQ(market().buy_stock_btns[c.row]->shown_text(), "Buy");
+        const Tally& t = stats().records.all_time;
+        EXPECT_EQ(t.trades, 1);
+        EXPECT_EQ(t.trade_profit, c.profit) << "the sale's value less the price paid";
+        EXPECT_EQ(t.best_trade, c.profit);
+        EXPECT_EQ(t.from_stocks, Num(c.profit));
         main_.reset();
     }
 }

@@ -139,8 +139,37 @@ void screens() {
         dump(r.m->surface, "settings-changed");
         fs::copy_file(r.dir.path() / "data/preferences.json", out_dir / "save-preferences.json",
                       fs::copy_options::overwrite_existing);
-        r.click(1075, 446);  // Controls
+        r.click(1075, 496);  // Controls
         dump(r.m->surface, "controls");
+        r.click(425, 40);   // back to the settings
+        r.click(905, 496);  // Statistics
+        dump(r.m->surface, "statistics");
+    }
+    {
+        // A long game's records, and the main screen and the statistics in each notation.
+        Run r(stats(123456789, 57, 5, 1234, 0, 212), R"(["DoZize"])");
+        r.dir.write("data/records.json",
+                    R"({"first_game": "2026-11-02", "this_round": {"earned_by_clicks": 51234, "earned_by_income": )"
+                    R"(912345.5, "clicks": 25617, "feedings": 57, "highest_level": 5, "seconds_played": 5025}, )"
+                    R"("all_time": {"earned_by_clicks": 8123456, "earned_by_income": 1234567890.5, "earned_by_videos": )"
+                    R"(45678901, "earned_by_stocks": -12345, "earned_by_awards": 15000, "clicks": 4061728, "feedings": )"
+                    R"(387, "highest_level": 10, "rounds_finished": 3, "golden_quibbets_won": 3, "videos_posted": 41, )"
+                    R"("views": 9876543, "likes": 123456, "subscribers": 1234, "booster_purchases": 77, "trades": 12, )"
+                    R"("trade_profit": -12345, "best_trade": 4200, "seconds_played": 181234}})");
+        r.m = std::make_unique<Main>();
+        for (Notation n : kNotations) {
+            r.m->prefs.numbers = n;
+            run_pass(*r.m);
+            dump(r.m->surface, "numbers-" + std::string(notation_name(n)));
+        }
+        r.click(1162, 562);  // the gear
+        r.click(905, 496);   // Statistics
+        for (Notation n : kNotations) {
+            r.m->prefs.numbers = n;
+            run_pass(*r.m);
+            dump(r.m->surface, "statistics-" + std::string(notation_name(n)));
+        }
+        r.m->prefs.numbers = Notation::Plain;
     }
     {
         Run r(stats(0, 0, 0));

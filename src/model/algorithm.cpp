@@ -61,16 +61,20 @@ void Algorithm::analyze_vid(const Video& v, const std::vector<std::string>& keyw
 void Algorithm::add_view(VideoRecord& record) {
     const auto [lo1, hi1, lo2, hi2] = record.range;
     const long long u = random().uniform(0, 25);
+    Records& records = progress->records;
     if (lo1 <= u && u <= hi1) {
         record.new_likes = add_saved(record.new_likes, 1);
-        progress->reward_like();
+        records.earned_from_videos(progress->reward_like());
+        records.audience(0, 1, 0);
     } else if (lo2 <= u && u <= hi2) {
-        progress->reward_subscriber();
+        records.earned_from_videos(progress->reward_subscriber());
+        records.audience(0, 0, 1);
         record.new_subscribers = add_saved(record.new_subscribers, 1);
     }
     record.views = add_saved(record.views, 1);
     progress->views = add_saved(progress->views, 1);
-    progress->reward_view();
+    records.earned_from_videos(progress->reward_view());
+    records.audience(1, 0, 0);
     progress->update_like_sub();
 }
 

@@ -33,6 +33,7 @@ const std::vector<ChoiceMember>& own_choice_members() {
         {.name = "sound", .flag = &Choices::sound_on},
         {.name = "volume", .number = &Choices::volume, .lowest = 0, .highest = Choices::kLoudest},
         {.name = "reduced_motion", .flag = &Choices::reduced_motion},
+        {.name = "numbers", .notation = &Choices::numbers, .joins_when_chosen = true},
     };
     return members;
 }
@@ -90,6 +91,11 @@ std::string Preferences::take_member(const ChoiceMember& member, const Json& val
         }
         member.switch_in(*this) = member.switch_of(defaults);
         return where + " is neither true nor false";
+    }
+    if (member.notation) {
+        const auto named = value.is_string() ? notation_named(value.get<std::string>()) : std::nullopt;
+        this->*member.notation = named.value_or(defaults.*member.notation);
+        return named ? "" : where + " is none of \"plain\", \"grouped\", \"short\" and \"scientific\"";
     }
     try {
         this->*member.number = static_cast<int>(whole_entry(value, where, member.lowest, member.highest));
@@ -212,19 +218,27 @@ bool Preferences::save() {
 namespace {
 
 Json value_of(const ChoiceMember& member, const Choices& choices) {
+    if (member.notation) return std::string(notation_name(choices.*member.notation));
     return member.is_switch() ? Json(member.switch_of(choices)) : Json(choices.*member.number);
+}
+
+// Whether the member goes into a file that does not hold it yet.
+bool written_new(const ChoiceMember& member, const Choices& choices) {
+    return !member.joins_when_chosen || value_of(member, choices) != value_of(member, Choices{});
 }
 
 }  // namespace
 
 void Preferences::put_choices() {
-    for (const ChoiceMember& member : choice_members()) file[member.name] = value_of(member, *this);
+    for (const ChoiceMember& member : choice_members())
+        if (file.contains(member.name) || written_new(member, *this)) file[member.name] = value_of(member, *this);
 }
 
 std::string Preferences::fresh_text() {
     // The game's own members only: a new game's file is the same whoever asks.
     Json fresh = Json::object();
-    for (const ChoiceMember& member : own_choice_members()) fresh[member.name] = value_of(member, Choices{});
+    for (const ChoiceMember& member : own_choice_members())
+        if (written_new(member, Choices{})) fresh[member.name] = value_of(member, Choices{});
     return to_json(fresh);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "form/json_form.h"
+#include "form/notation.h"
 #include "platform/window_placement.h"
 
 namespace qc {
@@ -20,6 +21,8 @@ struct Choices {
     bool sound_on = true;
     int volume = kDefaultVolume;  // 0..kLoudest
     bool reduced_motion = false;
+    // How the numbers the player reads are written.
+    Notation numbers = Notation::Plain;
     // The window as it was left; a file without one (older games) leaves the
     // first start's size to the game.
     WindowPlacement window;
@@ -28,15 +31,20 @@ struct Choices {
     std::map<std::string, bool> added_switches;
 };
 
-// One member of the file that holds a choice: a switch (on or off) or a whole
-// number in a range. The file lists them in this table's order.
+// One member of the file that holds a choice: a switch (on or off), a whole
+// number in a range or a notation's name. The file lists them in this table's
+// order.
 struct ChoiceMember {
     std::string name;  // in the file
     bool Choices::*flag = nullptr;
     int Choices::*number = nullptr;
     int lowest = 0, highest = 0;  // a number's range
+    Notation Choices::*notation = nullptr;
+    // Written once the player changed it (or the file held it): a choice
+    // that came later leaves the files of the games before it as they were.
+    bool joins_when_chosen = false;
 
-    bool is_switch() const { return number == nullptr; }
+    bool is_switch() const { return number == nullptr && notation == nullptr; }
     // A switch's place among the choices: its field, or for an added one its
     // entry in `added_switches`.
     bool& switch_in(Choices& c) const { return flag ? c.*flag : c.added_switches[name]; }

@@ -13,6 +13,8 @@ namespace qc {
 
 namespace {
 
+constexpr double kLongestPassPlayed = 1.0;  // seconds
+
 void say(const std::string& line) { std::fprintf(stderr, "quibbet-clicker: %s\n", line.c_str()); }
 
 bool loads_whole(const std::string& path) {
@@ -53,6 +55,7 @@ Progress::Progress() {
     for (const std::string& name : left_out)
         say(std::string(kPurchasedFile) + ": " + name +
             " is not an app the game sells; it buys nothing and stays in the list");
+    records = read_records(kRecordsFile);
 }
 
 void Progress::load_stats() { load_list(stats); }
@@ -98,17 +101,24 @@ bool Progress::save() {
     for (const auto& a : apps_bought_this_round)
         if (std::find(listed_apps.begin(), listed_apps.end(), a) == listed_apps.end()) apps.push_back(a);
     ok = write_save(kPurchasedFile, to_json(apps)) && ok;
+    ok = records.save() && ok;
     return videos.save() && ok;
 }
 
 bool Progress::reset_round(bool award) {
+    if (award) {
+        // Counted with the award itself: a kill during the round-end screens loses neither.
+        const long long golden = golden_quibbets + 1;
+        const bool victory = wins_the_game(golden);
+        records.round_finished(victory, victory ? Num(0) : Num(golden_bonus(golden)));
+    }
     // The list loaded is the reset list: even when the disk refuses it, the
     // new round starts from it rather than replaying the finished one.
     stats = reset_list();
     const bool user = keep_short_list();
-    return reset_save_files(to_json(award ? awarded_list() : stats), keep_previous_game(), user,
-                            [this](const SaveFile& row) { reset_in_memory(row); }) &&
-           user;
+    const bool reset = reset_save_files(to_json(award ? awarded_list() : stats), keep_previous_game(), user,
+                                        [this](const SaveFile& row) { reset_in_memory(row); });
+    return (!award || records.save()) && reset && user;
 }
 
 void Progress::reset_in_memory(const SaveFile& row) {
@@ -121,11 +131,23 @@ void Progress::reset_in_memory(const SaveFile& row) {
 
 long long Progress::click_quibbet() {
     earn(quibbets_per_click);
+    records.clicked(quibbets_per_click);
     return quibbets_per_click;
+}
+
+void Progress::earn_income(double now) {
+    const Num income = static_cast<double>(pps) / 10.0;
+    earn(income);
+    records.earned_income(income);
+    // A pass lasts a little over 100 ms; a longer gap (the machine asleep, a
+    // chart open) counts no more than a pass would.
+    if (last_income_at >= 0) records.played(std::min(now - last_income_at, kLongestPassPlayed));
+    last_income_at = now;
 }
 
 Feeding Progress::feed_bear() {
     const Feeding outcome = qc::feed_bear(*this);
+    if (outcome.fed) records.fed(level);
     if (outcome.ends_round) game_running = false;
     return outcome;
 }

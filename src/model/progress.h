@@ -9,6 +9,7 @@
 
 #include "form/json_form.h"
 #include "model/channel_videos.h"
+#include "model/records.h"
 #include "model/purchases.h"
 #include "model/rules.h"
 #include "model/save_files.h"
@@ -26,7 +27,7 @@ struct Progress : Statistics {
 
     // Takes the values of `stats`, the list last read or written.
     void load_stats();
-    // Writes the statistics, the bought apps and the video map. A file that
+    // Writes the statistics, the bought apps, the video map and the records. A file that
     // cannot be written keeps its old content; the player is told. Returns
     // whether every file was written.
     bool save();
@@ -41,6 +42,9 @@ struct Progress : Statistics {
     // ---- the main screen's clicks, by the rules of purchases.h ----
     // A click on the quibbet earns the quibbets per click; returns them.
     long long click_quibbet();
+    // A pass's passive income, a tenth of the pps, at `now`; the time since
+    // the last pass counts as played.
+    void earn_income(double now);
     // Feeds the bear; the feeding that ends the round stops play (game_running).
     Feeding feed_bear();
     // Buys the app `name`: paid, it is open for the rest of the run and in
@@ -66,6 +70,8 @@ struct Progress : Statistics {
     // save writes it back, then the apps bought since. A name of another
     // version of the game buys nothing here and is not lost.
     std::vector<std::string> listed_apps;
+    // This round's and all time's: no rule reads them; every save writes them.
+    Records records;
     // Read when the channel starts, after the market: every save writes them,
     // and the totals take their new likes and subscribers.
     ChannelVideos videos;
@@ -84,6 +90,7 @@ struct Progress : Statistics {
     size_t short_list_held = 0;  // the entries of a short list still to keep; 0: none
 
 private:
+    double last_income_at = -1;  // none yet
     // What the round's reset gives `row`'s state in memory.
     void reset_in_memory(const SaveFile& row);
     bool keep_failed = false;  // told once

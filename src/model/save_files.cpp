@@ -7,6 +7,7 @@
 #include "model/brands.h"
 #include "model/keywords.h"
 #include "model/preferences.h"
+#include "model/records.h"
 #include "model/statistics.h"
 #include "model/stocks.h"
 #include "model/video_record.h"
@@ -73,6 +74,15 @@ std::vector<SaveFile> make_table() {
          .check = check_history_file,
          .reset = true,
          .kill_kind = "stock"},
+        // Never reset: the round's end starts only their round's column again.
+        {.name = "records",
+         .paths = {kRecordsFile},
+         .fresh = "{}",
+         .fresh_meaning = "records that start again from nothing",
+         .load = [](const std::string& path) { (void)read_records(path); },
+         .check = [](const std::string& path) { (void)read_records(path); },
+         .reset = false,
+         .kill_kind = "records"},
         // The preferences keep their own way back (their defaults, a damaged
         // file kept aside at the next change, a bad member its default): a
         // start never stops for them.

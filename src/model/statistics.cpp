@@ -227,7 +227,13 @@ void Statistics::update_pps_value() {
     pps = add_capped(pps, mul_capped(level, 5));
 }
 
-void Statistics::reward_like() { earn(kLikePayout); }
-void Statistics::reward_subscriber() { earn(kSubscriberPayout); }
+long long Statistics::reward_like() {
+    earn(kLikePayout);
+    return kLikePayout;
+}
+long long Statistics::reward_subscriber() {
+    earn(kSubscriberPayout);
+    return kSubscriberPayout;
+}
 
 }  // namespace qc

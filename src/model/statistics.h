@@ -36,9 +36,13 @@ struct Statistics {
     void earn(const Num& amount);
     void update_pps_value();
     // What the channel's audience pays: a view, a like, a new subscriber.
-    void reward_view() { earn(like_give); }
-    void reward_like();
-    void reward_subscriber();
+    // Each returns what it paid.
+    long long reward_view() {
+        earn(like_give);
+        return like_give;
+    }
+    long long reward_like();
+    long long reward_subscriber();
 
     // The lists user.json holds: a new game's, a new round's (the golden
     // count kept), the current values, and the new round's with the finished

@@ -353,6 +353,11 @@ FileStamp file_stamp(const std::string& path) {
     return {st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
 }
 
+bool file_missing(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
+}
+
 std::string working_directory() {
     std::error_code ec;
     auto p = std::filesystem::current_path(ec);

@@ -103,6 +103,8 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 FileStamp file_stamp(const std::string& path);
+// Whether nothing at all stands at `path` (not even a link or a folder).
+bool file_missing(const std::string& path);
 std::string working_directory();
 
 }  // namespace qc

@@ -15,6 +15,8 @@ inline constexpr const char* kVideosFile = "data/videos.json";
 inline constexpr const char* kKeywordsFile = "data/keywords.json";
 // Sound, volume and motion: the player's choices, kept across rounds.
 inline constexpr const char* kPreferencesFile = "data/preferences.json";
+// The player's records of this round and of all time (no rule reads them).
+inline constexpr const char* kRecordsFile = "data/records.json";
 // Held while a game runs in the folder (FolderLock, saves.h).
 inline constexpr const char* kLockFile = "data/.lock";
 inline constexpr const char* kFontsFolder = "fonts";

@@ -128,7 +128,7 @@ void AppMenu::buy_or_open(App& app) {
     const Num missing = Num(app.cost) - s.quibbets;
     switch (s.buy_app(app.app_name, app.cost, app.level_needed)) {
     case AppPurchase::ShortOfQuibbets:
-        refuse("You need " + whole_text(missing.value()) + " quibbets to buy " + app.app_name + ".");
+        refuse("You need " + shell->number(missing.value()) + " quibbets to buy " + app.app_name + ".");
         return;
     case AppPurchase::LevelTooLow:
         refuse("You need to be at level " + std::to_string(app.level_needed) + " to buy " + app.app_name + ".");

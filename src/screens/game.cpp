@@ -114,7 +114,7 @@ void Game::audience_step() {
     algo->add_view(videos[static_cast<size_t>(k)].second);
 }
 
-void Game::waited() { progress->earn(static_cast<double>(progress->pps) / 10.0); }
+void Game::waited() { progress->earn_income(clock().now()); }
 
 // ---------------------------------------------------------------- input
 

@@ -50,8 +50,10 @@ constexpr Color kGold{255, 200, 40};
 
 }  // namespace
 
-std::string quibbets_count_text(const Num& quibbets) {
+std::string quibbets_count_text(const Num& quibbets, Notation notation) {
     const double q = quibbets.value();
+    if (notation != Notation::Plain)
+        return (quibbets.real ? number_text(q, notation) : number_text(quibbets.i, notation)) + " quibbets";
     const double millions = q / 1000000.0;
     const std::string s = format_real(round_places(millions, 6));
     if (q >= 1000000 && s.size() >= 7) return format_real(round_places(millions, 3)) + "mil. quibbets";
@@ -144,14 +146,14 @@ void LeftPane::show_bear_level() {
 
 void LeftPane::update_counters() {
     const Progress& s = *progress;
-    quibbet_counter->prep_msg(quibbets_count_text(s.quibbets));
-    bear_fed_counter->prep_msg("Bear has been fed " + std::to_string(s.t_bear_fed) + " times");
+    quibbet_counter->prep_msg(quibbets_count_text(s.quibbets, shell->prefs.numbers));
+    bear_fed_counter->prep_msg("Bear has been fed " + shell->number(s.t_bear_fed) + " times");
     const int right = kAppPane.x;
-    share_line(*pps_counter, std::to_string(s.pps) + " pps", *pps_line_figure, figure_text(0, *pps_line_figure), right);
+    share_line(*pps_counter, shell->number(s.pps) + " pps", *pps_line_figure, figure_text(0, *pps_line_figure), right);
     for (size_t k = 1; k < figure_apps.size(); ++k)
         figure_lines[k - 1]->prep_msg(figure_text(k, *figure_lines[k - 1]));
-    share_line(*bear_lvl_counter, "Level " + std::to_string(s.level) + " Bear", *bear_feed_cost_count,
-               "Bear needs " + std::to_string(s.bear_feed_cost) + " quibbets", right);
+    share_line(*bear_lvl_counter, "Level " + shell->number(s.level) + " Bear", *bear_feed_cost_count,
+               "Bear needs " + shell->number(s.bear_feed_cost) + " quibbets", right);
 }
 
 std::string LeftPane::figure_text(size_t k, const TextBox& shown) const {
@@ -227,8 +229,7 @@ void LeftPane::click_feedback(long long amount, SDL_Point at) {
     keep_shown_frame();
     const double now = clock().now();
     squash_start = now;
-    std::string text = std::to_string(amount);
-    text.insert(text.begin(), '+');
+    const std::string text = "+" + shell->number(amount);
     const SDL_Color c{Uint8(kFloatColor[0]), Uint8(kFloatColor[1]), Uint8(kFloatColor[2]), 255};
     if (SurfacePtr s = render_text(shared_font(40), text, c, nullptr, true)) floaters.push_back({std::move(s), at, now});
 }
@@ -238,7 +239,7 @@ void LeftPane::bear_clicked() {
     const Feeding outcome = s.feed_bear();
     if (outcome.ends_round) holder.drop_panel();  // the round end follows this pass, over the menu
     if (!outcome.fed) {
-        const std::string missing = whole_text((Num(s.bear_feed_cost) - s.quibbets).value());
+        const std::string missing = shell->number((Num(s.bear_feed_cost) - s.quibbets).value());
         message.show("You need " + missing + " more quibbets to do that.");
         play_sound(Sound::Refused);
     }

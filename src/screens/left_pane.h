@@ -18,8 +18,9 @@
 
 namespace qc {
 
-// "1234567 quibbets" or "1.235mil. quibbets".
-std::string quibbets_count_text(const Num& quibbets);
+// "1234567 quibbets" or "1.235mil. quibbets"; in another notation than the
+// plain one, the whole count in it ("1,234,567 quibbets", "1.23M quibbets").
+std::string quibbets_count_text(const Num& quibbets, Notation notation = Notation::Plain);
 
 // Two counters on one line of a pane: `first` from its left edge, `second`
 // ending at `right`; prepares both with their texts, each fitted to its share.

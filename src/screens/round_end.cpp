@@ -50,7 +50,7 @@ void RoundEnd::compose_golden_texts() {
     const long long next = shell->progress.golden_quibbets + 1;
     line_texts[7] = "Get to " + std::to_string(kGoldenQuibbetsToWin) + " golden quibbets to REALLY win the game! (you have " +
               std::to_string(next) + ")";
-    line_texts[8] = "For all your efforts, we'll award you " + std::to_string(golden_bonus(next)) + " quibbets.";
+    line_texts[8] = "For all your efforts, we'll award you " + shell->number(golden_bonus(next)) + " quibbets.";
     txt_boxes[7]->prep_msg(line_texts[7]);
     txt_boxes[8]->prep_msg(line_texts[8]);
 }

@@ -81,6 +81,7 @@ SettingsScreen::SettingsScreen(Shell* main) : App(main, "Settings", 0, 0) {
     volume = volume_row.get();
     rows.push_back(std::move(volume_row));
     for (const SwitchLook& look : kSwitchesBelowVolume) add_switch(look);
+    rows.push_back(std::make_unique<NotationRow>(shell, row_at(rows.size() % kRowsPerPage)));
     for (const SwitchLook& look : extra_switches()) add_switch(look);
     sound = &switch_row("sound");
     motion = &switch_row("reduced_motion");
@@ -100,6 +101,7 @@ void SettingsScreen::make_keys() {
     key_line("M", "sound off or on, anywhere but in a video's text", 0);
     key_line("Escape", "back to the menu, as the arrow does", 1);
     controls = std::make_unique<ControlsLink>(shell, *this, top - kControlsAboveKeys);
+    statistics = std::make_unique<StatisticsLink>(shell, *this, top - kControlsAboveKeys);
 }
 
 void SettingsScreen::make_pager() {
@@ -157,6 +159,7 @@ void SettingsScreen::handle(const Event& event) {
 HitAreas SettingsScreen::hit_areas() {
     HitAreas areas = App::hit_areas();
     for (const auto& row : rows_shown()) row->add_areas(areas);
+    areas.push_back(statistics->area());
     areas.push_back(controls->area());
     if (previous_page && page > 0)
         areas.push_back({"previous page", previous_page->rect, [this] { turn_page(page - 1); }});
@@ -173,6 +176,7 @@ bool SettingsScreen::draw() const {
     paper->draw_image();
     for (const auto& row : rows_shown()) row->draw();
     for (const auto& line : keys) line->draw_box();
+    statistics->draw();
     controls->draw();
     if (page_label) draw_pager();
     title->draw_box();

@@ -13,8 +13,10 @@
 
 #include "screens/app.h"
 #include "screens/controls_link.h"
+#include "screens/notation_row.h"
 #include "screens/setting_row.h"
 #include "screens/sound_choice.h"
+#include "screens/statistics_link.h"
 #include "screens/switch_row.h"
 #include "screens/volume_row.h"
 
@@ -56,6 +58,7 @@ struct SettingsScreen final : App {
 
     std::vector<std::unique_ptr<TextBox>> keys;  // the keys this screen and M answer, under the rows
     std::unique_ptr<ControlsLink> controls;      // the button to the Controls view, and the view
+    std::unique_ptr<StatisticsLink> statistics;  // the button to the statistics, and the view
     // With more than one page: "<", "Page N of M" and ">" (each button shown while it leads to a page).
     std::unique_ptr<TextBox> previous_page, page_label, next_page;
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "form/notation.h"
 #include "model/preferences.h"
 #include "model/progress.h"
 #include "platform/paths.h"
@@ -32,6 +33,12 @@ struct Shell : Canvas {
     virtual void close(Screen& screen) = 0;
     // A problem the player caused, shown in red on the main screen for nine frames.
     virtual void display_error(const std::string& message) = 0;
+
+    // A number as the player chose to read them (the preferences' "numbers");
+    // a real one rounded half to even first.
+    std::string number(const Num& n) const {
+        return n.real ? number_text(n.d, prefs.numbers) : number_text(n.i, prefs.numbers);
+    }
 
     Progress progress;  // statistics, bought apps, the channel's videos
     Preferences prefs{kPreferencesFile};  // sound, volume, motion: outside the round reset

@@ -219,8 +219,8 @@ void DoZizeApp::prepare_frame() {
     const Progress& s = *progress;
     video_text_input->button_color = typing ? kAlertRed : kTitleRed;
     if (!form_shown) {
-        stat_counter->prep_msg("Subscribers: " + std::to_string(s.subscribers) + "   Likes: " +
-                               std::to_string(s.likes) + "   Views: " + std::to_string(s.views));
+        stat_counter->prep_msg("Subscribers: " + shell->number(s.subscribers) + "   Likes: " + shell->number(s.likes) +
+                               "   Views: " + shell->number(s.views));
         return;
     }
     for (size_t k = 0; k < brands_textbox.size(); ++k) {
@@ -234,7 +234,7 @@ void DoZizeApp::prepare_frame() {
     // Under the keyboard while it covers the line's place.
     if (short_by > Num(0))
         (keyboard_shown() ? *error_under_keyboard : *error_msg)
-            .prep_msg("You need " + whole_text(short_by.value()) + " more quibbets!");
+            .prep_msg("You need " + shell->number(short_by.value()) + " more quibbets!");
 }
 
 std::string DoZizeApp::kept_state() const {
@@ -357,6 +357,7 @@ void DoZizeApp::post_video() {
     if (VideoRecord* existing = find_video(videos.posted, video.random_post_id)) *existing = record;
     else videos.posted.emplace_back(video.random_post_id, record);
     update_vid_list();
+    s.records.posted();
     s.save();
     typed_text.clear();
     calc_video_influence(record);

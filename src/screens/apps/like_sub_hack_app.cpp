@@ -22,7 +22,9 @@ constexpr int kButtonX = 50, kButtonW = 250, kButtonH = 80;
 constexpr int kSubscriberY = 80, kLikeY = 180, kPerClickY = 280;
 constexpr int kLinesX = 310, kSecondLine = 40, kLineFont = 30;
 constexpr int kKeywordsX = 50, kKeywordsY = 390, kKeywordsFont = 20;
-const std::string kOffer = "Show todays's popular searches for " + std::to_string(kKeywordsPrice) + " quibbets";
+std::string offer(const Shell& shell) {
+    return "Show todays's popular searches for " + shell.number(kKeywordsPrice) + " quibbets";
+}
 }  // namespace
 
 LikeSubHackApp::LikeSubHackApp(Shell* main, DailyKeywords& today)
@@ -43,16 +45,16 @@ LikeSubHackApp::LikeSubHackApp(Shell* main, DailyKeywords& today)
     };
     const Progress& s = *progress;
     const int lines = x0 + kLinesX;
-    sub_btn_cost = label("cost: " + std::to_string(s.sub_cost), lines, kSubscriberY, kLineFont);
-    like_btn_cost = label("cost: " + std::to_string(s.like_cost), lines, kLikeY, kLineFont);
-    like_btn_value = label("quibbets per like: " + std::to_string(s.like_give), lines, kLikeY + kSecondLine, kLineFont);
-    ppc_btn_cost = label("cost: " + std::to_string(s.ppc_cost), lines, kPerClickY, kLineFont);
+    sub_btn_cost = label("cost: " + shell->number(s.sub_cost), lines, kSubscriberY, kLineFont);
+    like_btn_cost = label("cost: " + shell->number(s.like_cost), lines, kLikeY, kLineFont);
+    like_btn_value = label("quibbets per like: " + shell->number(s.like_give), lines, kLikeY + kSecondLine, kLineFont);
+    ppc_btn_cost = label("cost: " + shell->number(s.ppc_cost), lines, kPerClickY, kLineFont);
     ppc_counter =
-        label("total ppc: " + std::to_string(s.quibbets_per_click), lines, kPerClickY + kSecondLine, kLineFont);
+        label("total ppc: " + shell->number(s.quibbets_per_click), lines, kPerClickY + kSecondLine, kLineFont);
     for (TextBox* counter : {sub_btn_cost.get(), like_btn_cost.get(), like_btn_value.get(), ppc_btn_cost.get(),
                              ppc_counter.get()})
         counter->set_tabular(true);
-    keyword_show = label(kOffer, x0 + kKeywordsX, kKeywordsY, kKeywordsFont);
+    keyword_show = label(offer(*shell), x0 + kKeywordsX, kKeywordsY, kKeywordsFont);
     keyword_box = label("The most popular searches today are: ", x0 + kKeywordsX, kKeywordsY, kKeywordsFont);
     for (TextBox* line : {sub_btn_cost.get(), like_btn_cost.get(), like_btn_value.get(), ppc_btn_cost.get(),
                           ppc_counter.get(), keyword_show.get(), keyword_box.get()})
@@ -73,7 +75,11 @@ HitAreas LikeSubHackApp::hit_areas() {
     Progress& s = *progress;
     // Each purchase has its sound; one the player cannot pay for sounds refused.
     const auto buy = [&s](BoosterGood good, Sound sound) {
-        return [&s, good, sound] { play_sound(buy_from_booster(s, good) ? sound : Sound::Refused); };
+        return [&s, good, sound] {
+            const bool bought = buy_from_booster(s, good);
+            if (bought) s.records.bought_from_booster();
+            play_sound(bought ? sound : Sound::Refused);
+        };
     };
     HitAreas areas = App::hit_areas();
     // The offer takes a click only while it is shown; the keywords it reveals do not.
@@ -117,24 +123,24 @@ void LikeSubHackApp::prepare_keyword_line() {
                               ", " + cut_text(keywords.list[1], kShownKeywordChars));
     } else if (s.quibbets >= Num(kKeywordsPrice)) {
         keyword_show->text_color = kBlack;
-        keyword_show->prep_msg(kOffer);
+        keyword_show->prep_msg(offer(*shell));
     } else {
         keyword_show->text_color = kAlertRed;
         // The price less the rounded count: exact while the count is below
         // 2^53, and a real number at any size.
         const std::string missing =
-            whole_text(static_cast<double>(kKeywordsPrice) - std::nearbyint(s.quibbets.value()));
+            shell->number(static_cast<double>(kKeywordsPrice) - std::nearbyint(s.quibbets.value()));
         keyword_show->prep_msg("You need " + missing + " more quibbets to show todays's popular searches");
     }
 }
 
 void LikeSubHackApp::prepare_counters() {
     const Progress& s = *progress;
-    like_btn_cost->prep_msg("cost: " + std::to_string(s.like_cost));
-    sub_btn_cost->prep_msg("cost: " + std::to_string(s.sub_cost));
-    ppc_btn_cost->prep_msg("cost: " + std::to_string(s.ppc_cost));
-    like_btn_value->prep_msg("quibbets per like: " + std::to_string(s.like_give));
-    ppc_counter->prep_msg("total ppc: " + std::to_string(s.quibbets_per_click));
+    like_btn_cost->prep_msg("cost: " + shell->number(s.like_cost));
+    sub_btn_cost->prep_msg("cost: " + shell->number(s.sub_cost));
+    ppc_btn_cost->prep_msg("cost: " + shell->number(s.ppc_cost));
+    like_btn_value->prep_msg("quibbets per like: " + shell->number(s.like_give));
+    ppc_counter->prep_msg("total ppc: " + shell->number(s.quibbets_per_click));
 }
 
 std::string LikeSubHackApp::kept_state() const {

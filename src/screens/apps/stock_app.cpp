@@ -14,24 +14,25 @@ namespace {
 constexpr int kFirstRow = 80;
 constexpr int kRowStep = 85;
 
-std::string name_box_text(const Stock& s) {
+std::string name_box_text(const Shell& shell, const Stock& s) {
     std::string shown = s.name;
     if (!shown.empty()) shown[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(shown[0])));
-    return shown + ": " + std::to_string(s.value);
+    return shown + ": " + shell.number(s.value);
 }
+std::string reset_text(const Shell& shell) { return "Reset (" + shell.number(kStockResetPrice) + " quibbets)"; }
 }  // namespace
 
 StockApp::StockApp(Shell* main) : App(main, kMarketName, kMarketPrice, kMarketLevel) {
     for (const char* n : kStockNames) stocks.push_back(std::make_unique<Stock>(n));
     const int x0 = app_pane.x, x1 = right_of(app_pane);
-    reset_btn = std::make_unique<TextBox>(shell, "Reset (" + std::to_string(kStockResetPrice) + " quibbets)",
+    reset_btn = std::make_unique<TextBox>(shell, reset_text(*shell),
                                           TextStyle{.x = x1 - 220, .y = 25, .font_size = 20});
     selected_stock = progress->stock;
     int y = kFirstRow;
     for (const auto& stock : stocks) {
         Stock* s = stock.get();
         stock_btns.push_back(std::make_unique<TextBox>(
-            shell, name_box_text(*s),
+            shell, name_box_text(*shell, *s),
             TextStyle{
                 .x = x0 + 50, .y = y, .w = 120, .h = 27, .font_size = 20, .color = kWhite, .background = kBlack}));
         const auto [rise, fall] = s->get_percs();
@@ -56,7 +57,7 @@ long long StockApp::get_stock_val() const {
 }
 
 std::optional<std::string> StockApp::pane_figure() const {
-    return std::to_string(get_stock_val() - progress->stock_buy_price) + " from stocks";
+    return shell->number(get_stock_val() - progress->stock_buy_price) + " from stocks";
 }
 
 std::string StockApp::kept_state() const {
@@ -122,6 +123,7 @@ void StockApp::buy_stock(Stock& stock) {
 void StockApp::sell_stock(Stock& stock) {
     Progress& s = *progress;
     play_sound(Sound::SellStock);
+    s.records.sold_stock(stock.value - s.stock_buy_price);
     s.earn(stock.value);
     s.stock_buy_price = 0;
     selected_stock.clear();
@@ -162,9 +164,10 @@ void StockApp::step() {
 
 void StockApp::prepare_rows() {
     const Progress& s = *progress;
+    reset_btn->prep_msg(reset_text(*shell));
     for (size_t k = 0; k < stocks.size(); ++k) {
         const Stock& stock = *stocks[k];
-        stock_btns[k]->prep_msg(name_box_text(stock));
+        stock_btns[k]->prep_msg(name_box_text(*shell, stock));
         TextBox& trade = *buy_stock_btns[k];
         const bool held = stock.name == selected_stock;
         trade.text_color = (s.can_pay(stock.value) && !held) ? kBlack : kAlertRed;
