@@ -30,7 +30,21 @@ shot("menu.png", {})
 shot("settings.png", {"data/preferences.json": '{"sound": true, "volume": 60, "reduced_motion": true}'},
      [lambda g: g.click(1162, 562)])
 # The Controls view, from the settings' "Controls" button.
-shot("controls.png", {}, [lambda g: g.click(1162, 562), lambda g: g.click(1075, 446)])
+shot("controls.png", {}, [lambda g: g.click(1162, 562), lambda g: g.click(1075, 496)])
+# The statistics, from the settings' "Statistics" button, for a long game with its numbers grouped.
+RECORDS = ('{"first_game": "2026-11-02", "this_round": {"earned_by_clicks": 51234, "earned_by_income": 912345.5, '
+           '"clicks": 25617, "feedings": 57, "highest_level": 5, "seconds_played": 5025}, "all_time": '
+           '{"earned_by_clicks": 8123456, "earned_by_income": 1234567890.5, "earned_by_videos": 45678901, '
+           '"earned_by_stocks": -12345, "earned_by_awards": 15000, "clicks": 4061728, "feedings": 387, '
+           '"highest_level": 10, "rounds_finished": 3, "golden_quibbets_won": 3, "videos_posted": 41, '
+           '"views": 9876543, "likes": 123456, "subscribers": 1234, "booster_purchases": 77, "trades": 12, '
+           '"trade_profit": -12345, "best_trade": 4200, "seconds_played": 181234}}')
+shot("statistics.png", {"data/records.json": RECORDS,
+                        "data/preferences.json": '{"sound": true, "volume": 70, "reduced_motion": false, '
+                                                 '"numbers": "grouped"}',
+                        "data/users/user.json": stats(quibbets=123456789, fed=57, level=5, quibbets_per_click=16,
+                                                      bear_feed_cost=212, subscribers=1234)},
+     [lambda g: g.click(1162, 562), lambda g: g.click(905, 496)])
 shot("menu_muted.png", {"data/preferences.json": '{"sound": false, "volume": 60, "reduced_motion": false}'})
 shot("level5.png", {"data/users/user.json": stats(quibbets=48250, fed=57, level=5, quibbets_per_click=16,
                                                   bear_feed_cost=212, subscribers=12),
