@@ -3,9 +3,9 @@
 #include <array>
 #include <ctime>
 
-#include "model/save_files.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/saves.h"
 #include "platform/system.h"
 
 namespace qc {
@@ -171,7 +171,8 @@ Json Records::to_file() const {
 
 bool Records::save() {
     if (first_game.empty()) first_game = today();
-    return write_save(kRecordsFile, to_json(to_file()));
+    // Checked as the next start reads it, as every save is.
+    return save_file(kRecordsFile, to_json(to_file()), [](const std::string& path) { (void)read_records(path); });
 }
 
 Records read_records(const std::string& path) {
