@@ -9,6 +9,7 @@
 #include "screens/game.h"
 #include "screens/focus.h"
 #include "screens/left_pane.h"
+#include "view/stock_chart.h"
 #include "shell/desktop_host.h"
 #include "places.h"
 #include "platform/paths.h"
@@ -172,6 +173,24 @@ TEST_F(NotationInPlay, TheSettingsRowPicksItAndTheFileKeepsIt) {
     test::push_key(SDLK_RETURN);
     run_pass(m);
     EXPECT_EQ(m.prefs.numbers, Notation::Grouped);
+}
+
+// The chart's axis and its paid line follow the notation: its values of a
+// thousand and more change, and below that nothing does.
+TEST_F(NotationInPlay, TheChartWritesItsValuesInTheNotation) {
+    const auto drawn = [&](Notation n, long long top) {
+        StockChart chart(m.window, "poopsi", "Value (quibbets)");
+        chart.set_notation(n);
+        chart.mark_paid(top / 2);
+        chart.plot({0, 1, 2}, {0, top / 3, top});
+        chart.redraw();
+        return SurfacePtr(SDL_DuplicateSurface(chart.surface()));
+    };
+    const SurfacePtr plain_large = drawn(Notation::Plain, 1500000), grouped_large = drawn(Notation::Grouped, 1500000);
+    EXPECT_FALSE(test::same_pixels(plain_large.get(), grouped_large.get(), {0, 0, plain_large->w, plain_large->h}));
+    const SurfacePtr plain_small = drawn(Notation::Plain, 600), short_small = drawn(Notation::Short, 600);
+    EXPECT_TRUE(test::same_pixels(plain_small.get(), short_small.get(), {0, 0, plain_small->w, plain_small->h}))
+        << "below a thousand every notation writes the same";
 }
 
 }  // namespace

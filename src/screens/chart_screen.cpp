@@ -5,7 +5,7 @@
 namespace qc {
 
 ChartScreen::ChartScreen(Shell* owner, Stock& charted, std::optional<long long> paid)
-    : shell(owner), stock(charted), graph(charted, owner->window, paid) {
+    : shell(owner), stock(charted), graph(charted, owner->window, paid, owner->prefs.numbers) {
     // The game is held while the chart is open, but its window shows its last frame wherever uncovered.
     graph.on_game_exposed([owner] { show_frame_again(owner->window, owner->surface); });
 }

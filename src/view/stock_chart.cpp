@@ -214,8 +214,14 @@ void StockChart::mark_paid(std::optional<long long> price) {
     TTF_Font* font = open_font(px(13));
     TTF_SetFontStyle(font, TTF_STYLE_BOLD);
     const SDL_Color ink{kPaid[0], kPaid[1], kPaid[2], 255};
-    paid_img_.reset(TTF_RenderUTF8_Blended(font, ("paid " + std::to_string(*price)).c_str(), ink));
+    paid_img_.reset(TTF_RenderUTF8_Blended(font, ("paid " + number_text(*price, notation_)).c_str(), ink));
     TTF_CloseFont(font);
+}
+
+void StockChart::set_notation(Notation notation) {
+    notation_ = notation;
+    tick_labels_.clear();
+    mark_paid(paid_);
 }
 
 void StockChart::plot(const std::vector<long long>& xs, const std::vector<long long>& ys) {
@@ -227,7 +233,7 @@ SDL_Surface* StockChart::tick_label(long long v) {
     auto it = tick_labels_.find(v);
     if (it == tick_labels_.end()) {
         if (tick_labels_.size() > 256) tick_labels_.clear();  // the axes moved far: start over
-        it = tick_labels_.emplace(v, render(tick_font_, std::to_string(v))).first;
+        it = tick_labels_.emplace(v, render(tick_font_, number_text(v, notation_))).first;
     }
     return it->second.get();
 }
@@ -405,9 +411,10 @@ StockChart::Outcome StockChart::turn() {
 
 // ---------------------------------------------------------------- a stock's chart
 
-StockGraph::StockGraph(Stock& stock, SDL_Window* game_window, std::optional<long long> paid)
+StockGraph::StockGraph(Stock& stock, SDL_Window* game_window, std::optional<long long> paid, Notation notation)
     : chart_(game_window, stock.name, "Value (quibbets)") {
     chart_.set_x_label("Step");
+    chart_.set_notation(notation);
     chart_.mark_paid(paid);
     // Opens on the current line even while the stock is too young to step.
     chart_.plot(stock.value_history.steps, stock.value_history.values);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "form/notation.h"
 #include "model/stocks.h"
 #include "platform/sdl_session.h"
 #include "platform/system.h"
@@ -56,6 +57,8 @@ public:
     void on_game_exposed(std::function<void()> fn) { game_exposed_ = std::move(fn); }
     // A label under the x axis's numbers (none unless set).
     void set_x_label(const std::string& label);
+    // How the axis's values and the paid price are written (plain unless set).
+    void set_notation(Notation notation);
     // A dashed line across the plot at `price`, labelled "paid PRICE", kept in
     // the y range; nullopt removes it.
     void mark_paid(std::optional<long long> price);
@@ -110,6 +113,7 @@ private:
     std::string title_, y_label_, x_label_;
     SurfacePtr title_img_, y_label_img_, x_label_img_, paid_img_;
     std::optional<long long> paid_;
+    Notation notation_ = Notation::Plain;
     std::map<long long, SurfacePtr> tick_labels_;
     SDL_Rect plot_area_{};
     AxisTicks x_axis_, y_axis_;
@@ -130,7 +134,8 @@ private:
 // chart. Throws GameError when it cannot open.
 class StockGraph {
 public:
-    StockGraph(Stock& stock, SDL_Window* game_window, std::optional<long long> paid = std::nullopt);
+    StockGraph(Stock& stock, SDL_Window* game_window, std::optional<long long> paid = std::nullopt,
+               Notation notation = Notation::Plain);
     StockChart::Outcome turn() { return chart_.turn(); }
     void on_game_exposed(std::function<void()> fn) { chart_.on_game_exposed(std::move(fn)); }
     int wait_ms() const { return chart_.wait_ms(); }
