@@ -85,13 +85,19 @@ def run_on_terminal(argv, cwd, env):
     return os.waitstatus_to_exitcode(status), out.decode(errors="replace")
 
 
-def run_case(root, how, extra_env):
-    shutil.rmtree(os.path.join(root, "build"), ignore_errors=True)
+def case_env(extra_env):
+    """This process's environment without what an outer make (make test) passes down, and the case's own."""
     env = {k: v for k, v in os.environ.items() if not k.startswith("MAKE") and k != "MFLAGS"}
     env["TERM"] = "xterm-256color"
     env.pop("CLICOLOR_FORCE", None)
     env.pop("COLOR", None)
     env.update(extra_env)
+    return env
+
+
+def run_case(root, how, extra_env):
+    shutil.rmtree(os.path.join(root, "build"), ignore_errors=True)
+    env = case_env(extra_env)
     argv = ["make"] if how.endswith("make") else ["tools/quiet-build.sh", "tiny", "2"]
     if how.startswith("pty"):
         return run_on_terminal(argv, root, env)
@@ -111,7 +117,7 @@ def main():
                 failed += 1
                 print(f"FAIL {what}: status {status}, missing {said}, unwanted {extra}, said {out!r}")
         # An up-to-date build prints nothing, on a terminal too.
-        status, out = run_on_terminal(["make"], root, {**os.environ, "MAKEFLAGS": "-j3"})
+        status, out = run_on_terminal(["make"], root, case_env({"MAKEFLAGS": "-j3"}))
         if status != 0 or out.strip():
             failed += 1
             print(f"FAIL an up-to-date build: status {status}, said {out!r}")
