@@ -45,7 +45,9 @@ Rounded round_digits(const std::string& digits, size_t keep) {
         out.digits[k] = '0';
     }
     // Every digit carried: 999 became 1000, kept as "100" one place further.
-    out.digits = "1" + out.digits.substr(0, keep - 1);
+    // Put in place: g++ 12 warns falsely (-Wrestrict) on "1" + text at -O2.
+    out.digits.insert(out.digits.begin(), '1');
+    out.digits.resize(keep);
     out.carry = 1;
     return out;
 }

@@ -229,7 +229,8 @@ void LeftPane::click_feedback(long long amount, SDL_Point at) {
     keep_shown_frame();
     const double now = clock().now();
     squash_start = now;
-    const std::string text = "+" + shell->number(amount);
+    std::string text = "+";  // appended in place: g++ 12 warns falsely (-Wrestrict) on "+" + text at -O2
+    text += shell->number(amount);
     const SDL_Color c{Uint8(kFloatColor[0]), Uint8(kFloatColor[1]), Uint8(kFloatColor[2]), 255};
     if (SurfacePtr s = render_text(shared_font(40), text, c, nullptr, true)) floaters.push_back({std::move(s), at, now});
 }
