@@ -64,7 +64,7 @@ protected:
         ch = m->game->apps->channel.get();
         s = &m->progress;
         ch->progress->apps_open_this_run.push_back(ch->app_name);
-        m->game->open_panel(*ch);
+        test::open_panel(*m->game, *ch);
     }
 
     void write_picture(const std::string& rel, Rgb c) const {

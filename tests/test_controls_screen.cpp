@@ -23,7 +23,7 @@ namespace {
 class ControlsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m.game->open_panel(settings());
+        test::open_panel(*m.game, settings());
         run_pass(m);
     }
     void TearDown() override { pads.clear(); }
@@ -63,7 +63,7 @@ TEST_F(ControlsTest, TheSettingsButtonShowsTheViewAndItsArrowAndEscapeGoBack) {
     run_pass(m);
     EXPECT_EQ(panel(), nullptr) << "and from the settings to the menu";
     // M still mutes over the view, and the window's close ends the game.
-    m.game->open_panel(settings());
+    test::open_panel(*m.game, settings());
     click("controls");
     const bool sound = m.prefs.sound_on;
     test::push_key(SDLK_m, "m");

@@ -20,6 +20,7 @@
 #include "shell/desktop_host.h"
 #include "places.h"
 #include "test_support.h"
+#include "extra_rows.h"
 
 namespace qc {
 namespace {
@@ -99,7 +100,7 @@ protected:
 };
 
 TEST_F(ExtraAppTest, ItIsSoldLikeTheOthersAndOpensOnceBought) {
-    ASSERT_EQ(game().apps->menu.size(), 4u);
+    ASSERT_EQ(game().apps->menu.size(), kAppNames.size() + 1);
     EXPECT_EQ(game().menu.level_locks.back()->shown_text(), "lvl 1");
     struct Case {
         const char* name;
@@ -346,9 +347,9 @@ TEST(ShippedGame, HasItsThreeAppsAndNoOtherFigure) {
     test::Seams seams;
     test::GameDir dir;
     Main m;
-    EXPECT_EQ(m.game->apps->menu.size(), 3u);
+    EXPECT_EQ(m.game->apps->menu.size(), kAppNames.size());
     EXPECT_TRUE(m.game->left.figure_lines.empty());
-    EXPECT_EQ(sold_app_names().size(), 3u);
+    EXPECT_EQ(sold_app_names().size(), kAppNames.size());
     dir.write("data/users/purchased_apps.json", R"(["Quibbet Tally"])");
     EXPECT_TRUE(read_purchased_apps("data/users/purchased_apps.json").empty()) << "a name the game does not sell buys nothing";
 }

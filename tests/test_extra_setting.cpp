@@ -20,6 +20,7 @@
 #include "screens/focus.h"
 #include "places.h"
 #include "test_support.h"
+#include "extra_rows.h"
 
 namespace qc {
 namespace {

@@ -425,7 +425,7 @@ std::vector<Place> places_of(const HitAreas& areas) {
 
 void open_app(Main& m, App& app) {
     app.progress->apps_open_this_run.push_back(app.app_name);
-    m.game->open_panel(app);
+    test::open_panel(*m.game, app);
 }
 
 // Ends the round by a last feeding; `golden` golden quibbets before it.
@@ -482,10 +482,10 @@ const std::vector<Shown>& every_screen() {
              m.progress.quibbets = 5000;
              open_app(m, *m.game->apps->stocks);
          }},
-        {"Settings", [](Main& m) { m.game->open_panel(*m.game->apps->settings_screen); }},
+        {"Settings", [](Main& m) { test::open_panel(*m.game, *m.game->apps->settings_screen); }},
         {"Controls",
          [](Main& m) {
-             m.game->open_panel(*m.game->apps->settings_screen);
+             test::open_panel(*m.game, *m.game->apps->settings_screen);
              m.game->show_panel(*m.game->apps->settings_screen->controls->view);
          }},
         {"RoundEnd",
@@ -649,7 +649,7 @@ TEST_F(FocusInGame, TabReadsEachPaneTogetherAndTheVolumeInItsRow) {
     const std::vector<std::string> menu = tabbed(m, 7);
     EXPECT_EQ(menu, (std::vector<std::string>{"quibbet", "bear", "help", kChannelName, kBoosterName, kMarketName,
                                               kSettingsArea}));
-    m.game->open_panel(*m.game->apps->settings_screen);
+    test::open_panel(*m.game, *m.game->apps->settings_screen);
     run_pass(m);
     ASSERT_TRUE(tab_to(m, "volume down"));
     std::vector<std::string> expected;

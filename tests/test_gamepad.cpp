@@ -292,7 +292,7 @@ TEST_F(PadPlay, StartOpensTheSettingsFromTheMenuOnly) {
     m.game->drop_panel();
     DoZizeApp& channel = *m.game->apps->channel;
     channel.progress->apps_open_this_run.push_back(channel.app_name);
-    m.game->open_panel(channel);
+    test::open_panel(*m.game, channel);
     pad->press(SDL_CONTROLLER_BUTTON_START);
     run_pass(m);
     EXPECT_EQ(panel(), &channel) << "an open app has no gear either";
@@ -301,7 +301,7 @@ TEST_F(PadPlay, StartOpensTheSettingsFromTheMenuOnly) {
 TEST_F(PadPlay, SelectSavesAndQuitsFromTheMenuOnly) {
     DoZizeApp& channel = *m.game->apps->channel;
     channel.progress->apps_open_this_run.push_back(channel.app_name);
-    m.game->open_panel(channel);
+    test::open_panel(*m.game, channel);
     m.progress.quibbets = 42;
     pad->press(SDL_CONTROLLER_BUTTON_BACK);
     run_pass(m);
@@ -342,7 +342,7 @@ TEST_F(PadPlay, BGoesBackAsEscapeDoes) {
     const auto app = [this](App& a) {
         return [this, &a] {
             a.progress->apps_open_this_run.push_back(a.app_name);
-            m.game->open_panel(a);
+            test::open_panel(*m.game, a);
         };
     };
     const std::vector<Case> cases{
@@ -351,7 +351,7 @@ TEST_F(PadPlay, BGoesBackAsEscapeDoes) {
         {"the settings", app(settings), nullptr},
         {"the Controls view",
          [&] {
-             m.game->open_panel(settings);
+             test::open_panel(*m.game, settings);
              m.game->show_panel(*settings.controls->view);
          },
          &settings},
@@ -378,7 +378,7 @@ TEST_F(PadPlay, BAndEscapeCloseAStocksChart) {
     m.progress.quibbets = 5000;
     StockApp& market = *m.game->apps->stocks;
     market.progress->apps_open_this_run.push_back(market.app_name);
-    m.game->open_panel(market);
+    test::open_panel(*m.game, market);
     run_pass(m);
     const std::string stock = market.stocks.front()->name;
     for (const bool by_pad : {true, false}) {

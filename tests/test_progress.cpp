@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <ctime>
 #include <functional>
 #include <optional>
 #include <filesystem>
@@ -95,15 +94,6 @@ TEST_F(ProgressTest, LoadsTheNineteenEntries) {
 }
 
 // The date and time in a kept file's name, by the game's clock.
-std::string stamp_now() {
-    const std::time_t t = static_cast<std::time_t>(clock().now());
-    std::tm local{};
-    localtime_r(&t, &local);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
-    return buf;
-}
-
 // The kept copies of earlier games beside user.json, by name.
 std::vector<std::string> kept_games(const GameDir& dir) {
     std::vector<std::string> out;
@@ -161,7 +151,7 @@ TEST_F(ProgressTest, AShortListStartsANewGameAndTheFirstSaveKeepsThePreviousCopy
             if (c.kept) {
                 ASSERT_EQ(kept.size(), 1u) << "once, at the first save";
                 EXPECT_EQ(fresh.read(kept[0]), *c.copy);
-                EXPECT_EQ(kept[0], "data/users/user.json.before-new-game-" + stamp_now());
+                EXPECT_EQ(kept[0], "data/users/user.json.before-new-game-" + time_stamp());
                 EXPECT_NE(said.find("the previous game's last good copy is kept as " + kept[0]), std::string::npos)
                     << said;
             } else {
@@ -219,7 +209,7 @@ TEST_F(ProgressTest, AShortListOtherThanANewGamesIsKeptAsideBeforeTheNewGameRepl
         const std::string said = testing::internal::GetCapturedStderr();
         const std::vector<std::string> kept = kept_short_lists(fresh);
         ASSERT_EQ(kept.size(), 1u) << "once, at the first write";
-        EXPECT_EQ(kept[0], "data/users/user.json.short-list-" + stamp_now());
+        EXPECT_EQ(kept[0], "data/users/user.json.short-list-" + time_stamp());
         EXPECT_EQ(fresh.read(kept[0]), c.content) << "byte for byte";
         EXPECT_EQ(said, "quibbet-clicker: data/users/user.json: held " + std::to_string(c.held) +
                             " of the 19 statistics the game writes, so a new game started; what it held is kept as " +
@@ -234,7 +224,7 @@ TEST_F(ProgressTest, WhileAShortListCannotBeKeptUserJsonIsNotWritten) {
     dir.write("data/users/user.json", eighteen);
     testing::internal::CaptureStderr();
     Progress s;
-    const std::string name = "data/users/user.json.short-list-" + stamp_now();
+    const std::string name = "data/users/user.json.short-list-" + time_stamp();
     for (int n = 1; n <= 1000; ++n)
         std::filesystem::create_directory(dir.path() / (n == 1 ? name : name + "-" + std::to_string(n)));
     s.quibbets = 7;
@@ -261,7 +251,7 @@ TEST_F(ProgressTest, WhileThePreviousGameCannotBeKeptItsCopyStaysInPlace) {
     dir.write("data/users/user.json.bak", progress);
     testing::internal::CaptureStderr();
     Progress s;
-    const std::string name = "data/users/user.json.before-new-game-" + stamp_now();
+    const std::string name = "data/users/user.json.before-new-game-" + time_stamp();
     for (int n = 1; n <= 1000; ++n)
         std::filesystem::create_directory(dir.path() / (n == 1 ? name : name + "-" + std::to_string(n)));
     s.quibbets = 7;

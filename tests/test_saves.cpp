@@ -323,14 +323,7 @@ TEST_F(FailingStorageTest, ADamagedSettingsFileThatCannotBeSetAsideIsToldOnceAnd
     testing::internal::CaptureStderr();
     Main m;
     run_pass(m);
-    const std::string stamp = [] {
-        const std::time_t t = static_cast<std::time_t>(clock().now());
-        std::tm local{};
-        localtime_r(&t, &local);
-        char buf[32];
-        std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
-        return std::string(buf);
-    }();
+    const std::string stamp = time_stamp();
     const std::string name = std::string(kPreferencesFile) + ".damaged-" + stamp;
     for (int n = 1; n <= 1001; ++n) fs::create_directory(n == 1 ? name : name + "-" + std::to_string(n));
     test::push_key(SDLK_m, "m");

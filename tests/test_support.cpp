@@ -257,10 +257,12 @@ std::vector<Uint32> pixels_of(SDL_Surface* s) {
     return all;
 }
 
+void open_panel(Game& game, Screen& app) { game.menu.open(app); }
+
 DoZizeApp& open_posting_form(Main& main) {
     DoZizeApp& channel = *main.game->apps->channel;
     channel.progress->apps_open_this_run.push_back(channel.app_name);
-    main.game->open_panel(channel);
+    open_panel(*main.game, channel);
     run_pass(main);
     push_click(main.window, area_centre(channel.hit_areas(), "post"));
     run_pass(main);

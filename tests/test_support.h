@@ -19,7 +19,9 @@
 
 namespace qc {
 struct DoZizeApp;
+struct Game;
 struct Main;
+struct Screen;
 }  // namespace qc
 
 namespace qc::test {
@@ -158,6 +160,9 @@ std::string grey_png(unsigned long w, unsigned long h, bool pixels = true);
 // The channel bought, opened from the menu's panel and its posting form shown,
 // by a click on its "post" button.
 DoZizeApp& open_posting_form(Main& main);
+
+// `app` (or the settings) opened as the right pane's panel, as the menu opens it.
+void open_panel(Game& game, Screen& app);
 
 // The message box of a damaged save answered with the button `answer`, and
 // what it was asked, while it lives.

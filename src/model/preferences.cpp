@@ -53,9 +53,10 @@ bool ChoiceMember::switch_of(const Choices& c) const {
 
 const std::vector<ChoiceMember>& choice_members() { return all_choice_members(); }
 
-void add_switch_choice(const std::string& name) { all_choice_members().push_back({.name = name}); }
-
-void clear_added_switch_choices() { all_choice_members() = own_choice_members(); }
+void use_added_switch_choices(const std::vector<std::string>& names) {
+    all_choice_members() = own_choice_members();
+    for (const std::string& name : names) all_choice_members().push_back({.name = name});
+}
 
 std::string Preferences::take_window(const Json& w) {
     const std::string where = path + ": \"window\"";

@@ -26,8 +26,8 @@ struct Choices {
     // The window as it was left; a file without one (older games) leaves the
     // first start's size to the game.
     WindowPlacement window;
-    // Switches added while the game runs (a test's own, by add_switch_choice),
-    // by their member in the file; each starts off.
+    // The added switches (use_added_switch_choices), by their member in the
+    // file; each starts off.
     std::map<std::string, bool> added_switches;
 };
 
@@ -52,12 +52,11 @@ struct ChoiceMember {
 };
 
 // The members the game reads and writes, the window apart: its own, then the
-// switches added with add_switch_choice.
+// added switches.
 const std::vector<ChoiceMember>& choice_members();
-// A switch the game knows from now on: read, written and dropped when bad as
-// its own are. For a test of the settings, before the game is made.
-void add_switch_choice(const std::string& name);
-void clear_added_switch_choices();  // back to the game's own
+// The switches the game knows from now on besides its own, by their members:
+// read, written and dropped when bad as its own are (none: its own alone).
+void use_added_switch_choices(const std::vector<std::string>& names);
 
 struct Preferences : Choices {
     static constexpr int kVolumeStep = 10;

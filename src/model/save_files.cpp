@@ -113,9 +113,10 @@ std::vector<SaveFile>& table() {
 
 const std::vector<SaveFile>& save_files() { return table(); }
 
-void add_extra_save_file(SaveFile row) { table().push_back(std::move(row)); }
-
-void clear_extra_save_files() { table() = make_table(); }
+void use_added_save_files(std::vector<SaveFile> rows) {
+    table() = make_table();
+    for (SaveFile& row : rows) table().push_back(std::move(row));
+}
 
 const SaveFile* save_file_of(std::string_view path) {
     for (const SaveFile& row : save_files())

@@ -51,10 +51,9 @@ struct SaveFile {
 
 // Every save file of the game, in the order the round reset writes them.
 const std::vector<SaveFile>& save_files();
-// A row a test adds (an app of its own with a file of its own), read by all
-// that reads the table until clear_extra_save_files, which leaves the game's own.
-void add_extra_save_file(SaveFile row);
-void clear_extra_save_files();
+// The rows the table holds from now on after the game's own (an added app's
+// file), read by all that reads it (none: the game's own alone).
+void use_added_save_files(std::vector<SaveFile> rows);
 // The row that holds `path`, or none.
 const SaveFile* save_file_of(std::string_view path);
 // The row named `name` (a fuzz target's), or none.

@@ -96,8 +96,6 @@ void use_chooser(Chooser chooser) { current_chooser = std::move(chooser); }
 
 // ---------------------------------------------------------------- restoring
 
-namespace {
-
 std::string time_stamp() {
     const std::time_t t = static_cast<std::time_t>(clock().now());
     std::tm local{};
@@ -106,8 +104,6 @@ std::string time_stamp() {
     std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
     return buf;
 }
-
-}  // namespace
 
 namespace {
 

@@ -88,6 +88,10 @@ struct Recovery {
     bool quit = false;    // the player saw the error in the box and chose "Quit"
 };
 
+// The "<date>-<time>" of the names below, from clock() in local time
+// ("20270104-231500").
+std::string time_stamp();
+
 // Keeps the damaged `path` under "<path>.damaged-<date>-<time>" (a free
 // name) and copies its last good copy into place. Throws GameError.
 std::string restore_backup(const std::string& path);

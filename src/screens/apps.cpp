@@ -16,14 +16,10 @@ std::vector<ExtraApp>& extra_apps() {
 
 }  // namespace
 
-void add_extra_app(ExtraApp app) {
-    also_sell(app.name);
-    extra_apps().push_back(std::move(app));
-}
-
-void clear_extra_apps() {
-    extra_apps().clear();
+void use_added_apps(std::vector<ExtraApp> apps) {
     sell_only_the_game_apps();
+    for (const ExtraApp& app : apps) also_sell(app.name);
+    extra_apps() = std::move(apps);
 }
 
 Apps::Apps(Shell* main) : shell(main) {

@@ -29,15 +29,16 @@ struct MenuRow {
     std::string icon;
 };
 
-// An app the game does not ship (a test's own), added before the main screen
-// is made: made after the game's apps, with its menu row, and sold with them.
+// An app the game does not ship: made after the game's apps, with its menu
+// row, and sold with them.
 struct ExtraApp {
     std::function<std::unique_ptr<App>(Shell*)> make;
     std::string name;  // the name the list of bought apps stores
     std::string icon;
 };
-void add_extra_app(ExtraApp app);
-void clear_extra_apps();  // back to the game's own apps
+// The apps every Apps made from now on adds to the game's own (none: the
+// game's own alone, as the game itself never calls it).
+void use_added_apps(std::vector<ExtraApp> apps);
 
 struct Apps {
     explicit Apps(Shell* shell);

@@ -41,8 +41,6 @@ struct Game final : Screen {
     void handle(const Event& event) override;
     void check_mouse(const Event& event);
     void check_keydown(const Event& event);
-    // Opens an app (or the settings) as the right pane's panel.
-    void open_panel(Screen& app) { menu.open(app); }
 
     // The places that take a left click: with `with_menu` the menu's Help,
     // icons and gear, then the left pane's quibbet and bear. A click at `at` runs them.

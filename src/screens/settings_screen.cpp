@@ -62,14 +62,11 @@ std::unique_ptr<TextBox> pager_button(Shell* shell, const char* text, int x) {
 
 }  // namespace
 
-void add_extra_switch(SwitchLook look) {
-    add_switch_choice(look.member);
-    extra_switches().push_back(std::move(look));
-}
-
-void clear_extra_switches() {
-    extra_switches().clear();
-    clear_added_switch_choices();
+void use_added_switches(std::vector<SwitchLook> looks) {
+    std::vector<std::string> members;
+    for (const SwitchLook& look : looks) members.push_back(look.member);
+    use_added_switch_choices(members);
+    extra_switches() = std::move(looks);
 }
 
 SettingsScreen::SettingsScreen(Shell* main) : App(main, "Settings", 0, 0) {

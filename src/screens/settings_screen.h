@@ -22,10 +22,9 @@
 
 namespace qc {
 
-// A switch a test adds under the game's own rows before the game is made; its
-// member joins the preferences file. clear_extra_switches: the game's own again.
-void add_extra_switch(SwitchLook look);
-void clear_extra_switches();
+// The switches every settings screen made from now on shows under the game's
+// own rows, their members joining the preferences file (none: the game's own).
+void use_added_switches(std::vector<SwitchLook> looks);
 
 struct SettingsScreen final : App {
     explicit SettingsScreen(Shell* shell);

@@ -76,7 +76,7 @@ int soak_campaign(int rounds, unsigned long long seed) {
                 const size_t before = channel.videos.posted.size();
                 channel.post_video();
                 posts += channel.videos.posted.size() > before ? 1 : 0;
-                m.game->open_panel(channel);
+                test::open_panel(*m.game, channel);
                 fake_clock.t += 200;
                 const size_t living = channel.videos.posted.size();
                 for (int f = 0; f < 3; ++f) run_pass(m);
@@ -85,7 +85,7 @@ int soak_campaign(int rounds, unsigned long long seed) {
                 m.game->menu.no_panel_open = true;
             }
             // The market steps once a frame while it is open; then each stock's chart.
-            m.game->open_panel(market);
+            test::open_panel(*m.game, market);
             fake_clock.t += 3;
             for (int f = 0; f < 30; ++f) run_pass(m);
             steps += 30;
