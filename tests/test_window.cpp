@@ -621,6 +621,32 @@ TEST_F(ScaledWindow, AtTwiceTheSizeTextAndPicturesAreDrawnSharpNotScaledUp) {
     }
 }
 
+// The picture scaled from a raster it gives up is the one scaled from a copy,
+// with and without alpha, shrunk, kept at its size or enlarged.
+TEST(SmoothScaled, FromARasterGivenUpIsTheSameAsFromOneKept) {
+    struct Case {
+        const char* file;
+        int w, h;
+    };
+    const Case cases[] = {{"paper_texture@4x.png", 2560, 1920}, {"paper_texture.png", 800, 600},
+                          {"quibbet@4x.png", 1280, 960},        {"quibbet.png", 1000, 750}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = std::string(QC_ASSET_DIR) + "/images/" + c.file;
+        SurfacePtr kept(IMG_Load(path.c_str()));
+        ASSERT_NE(kept, nullptr) << IMG_GetError();
+        SurfacePtr from_kept = smooth_scaled(kept.get(), c.w, c.h);
+        SurfacePtr from_given = smooth_scaled(SurfacePtr(IMG_Load(path.c_str())), c.w, c.h);
+        ASSERT_NE(from_kept, nullptr);
+        ASSERT_NE(from_given, nullptr);
+        SDL_BlendMode kept_mode, given_mode;
+        SDL_GetSurfaceBlendMode(from_kept.get(), &kept_mode);
+        SDL_GetSurfaceBlendMode(from_given.get(), &given_mode);
+        EXPECT_EQ(given_mode, kept_mode);
+        EXPECT_TRUE(test::pixels_of(from_given.get()) == test::pixels_of(from_kept.get()));
+    }
+}
+
 // Edge sharpness of a picture's part: over the luminance steps between
 // neighbours (both ways), the sum of their squares over the sum of their
 // sizes. Soft edges spread one step over several small ones and score low.

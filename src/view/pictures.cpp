@@ -149,7 +149,7 @@ SurfacePtr sharp_picture(const std::string& path, int w, int h) {
         SurfacePtr raw = decode_picture(chosen, chosen_path);
         chosen = std::string();  // the file's bytes go before the scaled copy is made
         // Kept at the size shown, never at the raster's.
-        return smooth_scaled(raw.get(), w, h);
+        return smooth_scaled(std::move(raw), w, h);
     } catch (const GameError&) {
         return nullptr;  // drawn from the 1x picture instead
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -217,12 +218,12 @@ int blit_pixels(SDL_Surface* src, const SDL_Rect* part, SDL_Surface* dst, SDL_Re
     return 0;
 }
 
-SurfacePtr smooth_scaled(SDL_Surface* src, int w, int h) {
-    if (!src || w <= 0 || h <= 0) return nullptr;
-    SurfacePtr argb(SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ARGB8888, 0));
+namespace {
+
+// An ARGB copy of a picture (alpha as the picture has it) scaled to w x h.
+SurfacePtr argb_scaled(SurfacePtr argb, bool alpha, int w, int h) {
     SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
     if (!argb || !out) return nullptr;
-    const bool alpha = src->format->Amask != 0;
     // Filtered with premultiplied colours, so the colour of transparent
     // pixels does not bleed into the edges.
     if (alpha)
@@ -246,6 +247,22 @@ SurfacePtr smooth_scaled(SDL_Surface* src, int w, int h) {
         SDL_SetSurfaceBlendMode(out.get(), SDL_BLENDMODE_NONE);
     }
     return out;
+}
+
+}  // namespace
+
+SurfacePtr smooth_scaled(SDL_Surface* src, int w, int h) {
+    if (!src || w <= 0 || h <= 0) return nullptr;
+    return argb_scaled(SurfacePtr(SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_ARGB8888, 0)),
+                       src->format->Amask != 0, w, h);
+}
+
+SurfacePtr smooth_scaled(SurfacePtr src, int w, int h) {
+    if (!src || w <= 0 || h <= 0) return nullptr;
+    const bool alpha = src->format->Amask != 0;
+    SurfacePtr argb(SDL_ConvertSurfaceFormat(src.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    src.reset();
+    return argb_scaled(std::move(argb), alpha, w, h);
 }
 
 }  // namespace qc

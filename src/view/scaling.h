@@ -27,5 +27,8 @@ int blit_pixels(SDL_Surface* src, const SDL_Rect* part, SDL_Surface* dst, SDL_Re
 
 // A picture scaled to w x h with a smooth filter, in 32-bit ARGB (alpha kept).
 SurfacePtr smooth_scaled(SDL_Surface* src, int w, int h);
+// The same, the source given up once its ARGB copy is made: a large raster
+// and that copy are never held beside the scaled picture.
+SurfacePtr smooth_scaled(SurfacePtr src, int w, int h);
 
 }  // namespace qc
