@@ -301,8 +301,9 @@ HIDDEN = [
 
 
 def kept_quibbets(driver):
-    user = driver.execute_async_script(READ_KEPT_FILE, "/game/data/users/user.json")
-    return json.loads(user)[0] if user else None
+    """users/user.json's quibbets as kept; None where it holds none (a new player's is empty)."""
+    user = json.loads(driver.execute_async_script(READ_KEPT_FILE, "/game/data/users/user.json") or "[]")
+    return user[0] if user else None
 
 
 def test_a_page_hidden_or_left_keeps_the_click_and_a_reload_goes_on(driver, url, deadline):
