@@ -2,10 +2,10 @@
 # and its files (pictures, sounds, font, help page, the default data files) preloaded into one
 # package the page fetches with a loading bar. Any static web server can serve the folder.
 set(QC_SITE ${CMAKE_BINARY_DIR}/site)
-# Interim host: the desktop's blocking loop runs in the page through ASYNCIFY (each pause hands
-# the browser its turn) until the turn is driven by the host.
+# The page's animation frame hosts the game's turns (src/shell/program_web.cpp): nothing blocks,
+# so no ASYNCIFY.
 target_link_options(quibbet-clicker PRIVATE
-  -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=262144 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   # (SHELL: keeps each repeated option: CMake would merge them.)
   -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js -fexceptions
   # What SDL's browser audio calls in the page's script, which emscripten adds only for its own

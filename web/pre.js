@@ -1,7 +1,7 @@
 // Runs before the game's main(): the game's folder /game with the pictures, sounds and font
 // preloaded in it, and its data/ folder on the page's IndexedDB (IDBFS), read back in before the
 // game starts and written out after each save (Module.qcKeepData, called by the game's file
-// writes) and when the page is hidden or left.
+// writes) and when the page is hidden or left, after the game saved (qc_save_now).
 var Module = typeof Module !== "undefined" ? Module : {};
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
@@ -66,8 +66,14 @@ Module.preRun.push(function () {
       if (again) { again = false; Module.qcKeepData(); }
     });
   };
+  // A page hidden or left may never come back: the game saves first (as it does every minute),
+  // then its folder is copied.
+  function saveAndKeep() {
+    if (Module._qc_save_now && runtimeInitialized) Module._qc_save_now();
+    Module.qcKeepData();
+  }
   document.addEventListener("visibilitychange", function () {
-    if (document.visibilityState === "hidden") Module.qcKeepData();
+    if (document.visibilityState === "hidden") saveAndKeep();
   });
-  window.addEventListener("pagehide", function () { Module.qcKeepData(); });
+  window.addEventListener("pagehide", saveAndKeep);
 });

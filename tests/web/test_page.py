@@ -282,6 +282,47 @@ def test_a_click_is_kept_in_the_browser_and_a_reload_goes_on(driver, url, deadli
             f.write(again.png)
 
 
+ENDED = "Saved. Reload the page to play again."
+
+
+def test_f11_saves_and_the_page_says_the_game_ended(driver, url, deadline):
+    saved_and_quit(driver, url, deadline)
+    shown = harness.wait_for("the page's message that the game ended", lambda: problem_text(driver), deadline)
+    assert shown == ENDED, shown
+    assert not driver.find_element("id", "canvas").is_displayed(), "the ended game's canvas stayed"
+
+
+# A page hidden or left: the game saves before the page copies its folder, without F11.
+HIDDEN = [
+    ("hidden", "Object.defineProperty(document, 'visibilityState', {value: 'hidden', configurable: true});"
+               "document.dispatchEvent(new Event('visibilitychange'));"),
+    ("left", "window.dispatchEvent(new Event('pagehide'));"),
+]
+
+
+def kept_quibbets(driver):
+    """users/user.json's quibbets as kept; None where it holds none (a new player's is empty)."""
+    user = json.loads(driver.execute_async_script(READ_KEPT_FILE, "/game/data/users/user.json") or "[]")
+    return user[0] if user else None
+
+
+def test_a_page_hidden_or_left_keeps_the_click_and_a_reload_goes_on(driver, url, deadline):
+    driver.get(url)
+    fresh = harness.wait_for("the first frame", lambda: drawn(driver), deadline)
+    # Each way in turn, on the game the last one's reload went on with: one more quibbet each.
+    for clicks, (how, script) in enumerate(HIDDEN, 1):
+        before = harness.wait_for(f"the frame before the click ({how})", lambda: drawn(driver), deadline)
+        click_canvas(driver, QUIBBET)
+        harness.wait_for(f"the click counted ({how})", lambda: region(canvas_now(driver), COUNTER) !=
+                         region(before, COUNTER), deadline)
+        driver.execute_script(script)
+        harness.wait_for(f"{clicks} quibbets in IndexedDB ({how})", lambda: kept_quibbets(driver) == clicks, deadline)
+        driver.refresh()
+        harness.wait_for(f"the reloaded game's counter ({how})", lambda: (lambda p: p if region(p, COUNTER) !=
+                         region(fresh, COUNTER) else None)(drawn(driver) or fresh), deadline)
+        assert kept_quibbets(driver) == clicks, (how, kept_quibbets(driver))
+
+
 def test_a_second_tab_says_the_game_is_open_in_another(driver, url, deadline):
     driver.get(url)
     harness.wait_for("the first frame", lambda: drawn(driver), deadline)
@@ -324,7 +365,8 @@ def problem_text(driver):
 CASES = [test_page_shows_the_frame, test_page_shows_the_frame_on_a_2x_screen, test_the_frame_follows_the_window,
          test_the_loading_bar_counts_while_the_files_arrive, test_help_opens_the_help_page_in_a_new_tab,
          test_page_says_what_the_browser_lacks, test_a_click_is_kept_in_the_browser_and_a_reload_goes_on,
-         test_a_second_tab_says_the_game_is_open_in_another, test_a_damaged_save_in_the_browser_offers_its_way_back]
+         test_a_second_tab_says_the_game_is_open_in_another, test_a_damaged_save_in_the_browser_offers_its_way_back,
+         test_f11_saves_and_the_page_says_the_game_ended, test_a_page_hidden_or_left_keeps_the_click_and_a_reload_goes_on]
 
 if __name__ == "__main__":
     if not os.path.isfile(os.path.join(SITE, "index.html")):
