@@ -47,7 +47,7 @@ PadWords pad_words(PadKind kind) {
     return {"Confirm button", "Back button", "Start", "Select", "no pad plugged in"};
 }
 
-ControlsScreen::ControlsScreen(Shell* main, Screen& back_to) : App(main, "Controls", 0, 0), settings_screen(back_to) {
+ControlsScreen::ControlsScreen(Shell* main, Screen& back_to) : SettingsView(main, "Controls", back_to) {
     const auto heading = [&](const std::string& text, int y) {
         return std::make_unique<TextBox>(
             shell, text, TextStyle{.x = app_pane.x + kNameX, .y = y - kHeadingSize * 2 / 3, .font_size = kHeadingSize});
@@ -71,15 +71,6 @@ ControlsScreen::Row ControlsScreen::row(const std::string& name, const std::stri
                                          TextStyle{.x = app_pane.x + x, .y = y - kRowSize * 2 / 3, .font_size = kRowSize});
     };
     return {line(name, kNameX), line(meaning, kMeaningX)};
-}
-
-void ControlsScreen::handle(const Event& event) {
-    if (event.kind == EventKind::KeyDown && event.key == SDLK_ESCAPE) close();
-    click(event);
-}
-
-void ControlsScreen::close() {
-    if (Screen* shown_in = holder()) shown_in->show_panel(settings_screen);
 }
 
 void ControlsScreen::step() {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/gamepad.h"
-#include "screens/app.h"
+#include "screens/settings_view.h"
 
 namespace qc {
 
@@ -20,16 +20,13 @@ struct PadWords {
 };
 PadWords pad_words(PadKind kind);
 
-struct ControlsScreen final : App {
+struct ControlsScreen final : SettingsView {
     // `back_to`: the settings screen, which the view goes back to in its holder.
     ControlsScreen(Shell* shell, Screen& back_to);
 
-    void handle(const Event& event) override;
     // The pad's words, as the pad in use labels its buttons.
     void step() override;
     bool draw() const override;
-    // Back to the settings, shown again where the view was.
-    void close() override;
 
     std::unique_ptr<TextBox> keys_heading, pad_heading, pad_note;
     // One row a key or button: its name, then what it does.
@@ -41,7 +38,6 @@ struct ControlsScreen final : App {
 
 private:
     Row row(const std::string& name, const std::string& meaning, int y);
-    Screen& settings_screen;
 };
 
 }  // namespace qc

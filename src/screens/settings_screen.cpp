@@ -11,7 +11,10 @@ namespace {
 constexpr int kFirstRow = 140, kRowStep = 90;
 constexpr int kKeysTop = 450, kKeyTextX = 200;
 constexpr int kKeyLineFirst = 45, kKeyLineStep = 35, kKeyLines = 2, kKeyLineHeight = 20;
-constexpr int kControlsAboveKeys = 22;
+// The buttons to the views, right of the keys' heading in the pane's empty corner.
+constexpr int kButtonsAboveKeys = 22;
+constexpr ViewButton kStatisticsButton{.label = "Statistics", .area = "statistics", .x = 430};
+constexpr ViewButton kControlsButton{.label = "Controls", .area = "controls", .x = 600};
 // A page holds the rows that leave the keys room in the frame under them;
 // more rows go on further pages, which the pager turns.
 constexpr int kKeysHeight = kKeyLineFirst + kKeyLineStep * (kKeyLines - 1) + kKeyLineHeight;
@@ -97,8 +100,9 @@ void SettingsScreen::make_keys() {
     keys.push_back(row_label(shell, "Keys", kSettingIconX, top, 30));
     key_line("M", "sound off or on, anywhere but in a video's text", 0);
     key_line("Escape", "back to the menu, as the arrow does", 1);
-    controls = std::make_unique<ControlsLink>(shell, *this, top - kControlsAboveKeys);
-    statistics = std::make_unique<StatisticsLink>(shell, *this, top - kControlsAboveKeys);
+    controls = std::make_unique<SettingsViewLink<ControlsScreen>>(shell, *this, kControlsButton, top - kButtonsAboveKeys);
+    statistics =
+        std::make_unique<SettingsViewLink<StatisticsScreen>>(shell, *this, kStatisticsButton, top - kButtonsAboveKeys);
 }
 
 void SettingsScreen::make_pager() {

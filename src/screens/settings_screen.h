@@ -12,11 +12,12 @@
 #include <vector>
 
 #include "screens/app.h"
-#include "screens/controls_link.h"
 #include "screens/notation_row.h"
 #include "screens/setting_row.h"
 #include "screens/sound_choice.h"
-#include "screens/statistics_link.h"
+#include "screens/statistics_screen.h"
+#include "screens/controls_screen.h"
+#include "screens/settings_view.h"
 #include "screens/switch_row.h"
 #include "screens/volume_row.h"
 
@@ -56,8 +57,9 @@ struct SettingsScreen final : App {
     SwitchRow* motion = nullptr;
 
     std::vector<std::unique_ptr<TextBox>> keys;  // the keys this screen and M answer, under the rows
-    std::unique_ptr<ControlsLink> controls;      // the button to the Controls view, and the view
-    std::unique_ptr<StatisticsLink> statistics;  // the button to the statistics, and the view
+    // The buttons to the Controls view and to the statistics, each with its view.
+    std::unique_ptr<SettingsViewLink<ControlsScreen>> controls;
+    std::unique_ptr<SettingsViewLink<StatisticsScreen>> statistics;
     // With more than one page: "<", "Page N of M" and ">" (each button shown while it leads to a page).
     std::unique_ptr<TextBox> previous_page, page_label, next_page;
 

@@ -71,7 +71,7 @@ std::string time_played_text(long long seconds) {
 }
 
 StatisticsScreen::StatisticsScreen(Shell* main, Screen& back_to)
-    : App(main, "Statistics", 0, 0), settings_screen(back_to) {
+    : SettingsView(main, "Statistics", back_to) {
     const auto text = [&](int x, int y, int size, Align align) {
         return std::make_unique<TextBox>(
             shell, "", TextStyle{.x = app_pane.x + x, .y = y, .w = kFigureW, .font_size = size, .align = align});
@@ -89,15 +89,6 @@ StatisticsScreen::StatisticsScreen(Shell* main, Screen& back_to)
     }
     since = std::make_unique<TextBox>(shell, "", TextStyle{.x = app_pane.x + kNameX, .y = kSinceY, .font_size = kRowSize});
     step();
-}
-
-void StatisticsScreen::handle(const Event& event) {
-    if (event.kind == EventKind::KeyDown && event.key == SDLK_ESCAPE) close();
-    click(event);
-}
-
-void StatisticsScreen::close() {
-    if (Screen* shown_in = holder()) shown_in->show_panel(settings_screen);
 }
 
 void StatisticsScreen::step() {

@@ -8,20 +8,17 @@
 #include <vector>
 
 #include "model/records.h"
-#include "screens/app.h"
+#include "screens/settings_view.h"
 
 namespace qc {
 
-struct StatisticsScreen final : App {
+struct StatisticsScreen final : SettingsView {
     // `back_to`: the settings screen, which the view goes back to in its holder.
     StatisticsScreen(Shell* shell, Screen& back_to);
 
-    void handle(const Event& event) override;
     // The records' figures as they stand now, in the chosen notation.
     void step() override;
     bool draw() const override;
-    // Back to the settings, shown again where the view was.
-    void close() override;
 
     std::unique_ptr<TextBox> round_heading, all_time_heading, since;
     // One row a record: its name, then its figure this round and in all time.
@@ -29,9 +26,6 @@ struct StatisticsScreen final : App {
         std::unique_ptr<TextBox> name, round, all_time;
     };
     std::vector<Row> rows;
-
-private:
-    Screen& settings_screen;
 };
 
 // "0 s", "59 s", "1 min 05 s", "2 h 03 min": time played as the screen shows it.

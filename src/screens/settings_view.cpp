@@ -1,0 +1,42 @@
+#include "screens/settings_view.h"
+
+namespace qc {
+
+namespace {
+
+constexpr int kButtonW = 150, kButtonH = 36, kButtonFont = 24;
+
+}  // namespace
+
+SettingsView::SettingsView(Shell* main, std::string name, Screen& back_to)
+    : App(main, std::move(name), 0, 0), settings_screen(back_to) {}
+
+void SettingsView::handle(const Event& event) {
+    if (event.kind == EventKind::KeyDown && event.key == SDLK_ESCAPE) close();
+    click(event);
+}
+
+void SettingsView::close() {
+    if (Screen* shown_in = holder()) shown_in->show_panel(settings_screen);
+}
+
+std::unique_ptr<TextBox> view_button(Shell* shell, const ViewButton& look, int top) {
+    return std::make_unique<TextBox>(shell, look.label,
+                                     TextStyle{.x = kAppPane.x + look.x,
+                                               .y = top,
+                                               .w = kButtonW,
+                                               .h = kButtonH,
+                                               .font_size = kButtonFont,
+                                               .color = kWhite,
+                                               .background = kBlack,
+                                               .align = Align::Center});
+}
+
+void show_in_place_of(Screen& settings_screen, Screen& view) {
+    Screen* shown_in = settings_screen.holder();
+    if (!shown_in) return;
+    view.step();  // its first frame shows today's figures
+    shown_in->show_panel(view);
+}
+
+}  // namespace qc
