@@ -10,6 +10,7 @@
 #include "model/save_rules.h"
 #include "platform/saves.h"
 #include "shell/desktop_host.h"
+#include "shell/start.h"
 
 namespace {
 
@@ -33,38 +34,6 @@ bool display_opened() {
     } catch (const qc::GameError& e) {
         std::fprintf(stderr, "quibbet-clicker: %s\n", e.what());
         return false;
-    }
-}
-
-// Before anything is read or swept: a second game in the same folder
-// would overwrite the first one's saves, or have its own overwritten.
-bool folder_ours(const qc::FolderLock& lock) {
-    if (lock.state() == qc::FolderLock::State::Busy) {
-        qc::show_fatal_error(qc::kAlreadyRunning);
-        return false;
-    }
-    if (lock.state() == qc::FolderLock::State::Unusable) {
-        qc::show_fatal_error(lock.problem());
-        return false;
-    }
-    return true;
-}
-
-// The game built from its saves; a damaged save offers its way back, and
-// the game is built again after it. None when the player cannot or will not go on.
-std::unique_ptr<qc::Main> start_game(qc::Recovery& recovery) {
-    for (;;) {
-        try {
-            return std::make_unique<qc::Main>();
-        } catch (const qc::GameError& e) {
-            // A damaged save: the player may take its last good copy, or
-            // start that file afresh when there is none.
-            if (recovery.offer(e.what())) continue;
-            // The player has just read the error in the box: it goes to stderr alone.
-            if (recovery.quit) std::fprintf(stderr, "quibbet-clicker: %s\n", e.what());
-            else qc::show_fatal_error(e.what());
-            return nullptr;
-        }
     }
 }
 
@@ -95,9 +64,9 @@ int main(int argc, char** argv) {
     if (launcher_error(argc, argv)) return 0;
     if (!display_opened()) return 1;
     const qc::FolderLock lock;
-    if (!folder_ours(lock)) return 1;
+    if (!qc::folder_ours(lock)) return 1;
     qc::Recovery recovery = qc::save_recovery();
-    std::unique_ptr<qc::Main> game = start_game(recovery);
+    std::unique_ptr<qc::Main> game = qc::start_game(recovery);
     if (!game) return 1;
     return play(std::move(game), recovery);
 }

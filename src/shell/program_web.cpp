@@ -10,6 +10,7 @@
 #include "model/save_rules.h"
 #include "platform/saves.h"
 #include "shell/main.h"
+#include "shell/start.h"
 
 namespace {
 
@@ -51,26 +52,6 @@ void frame() {
     }
 }
 
-std::unique_ptr<qc::Main> start_game(qc::Recovery& recovery) {
-    for (;;) {
-        try {
-            return std::make_unique<qc::Main>();
-        } catch (const qc::GameError& e) {
-            if (recovery.offer(e.what())) continue;
-            if (recovery.quit) std::fprintf(stderr, "quibbet-clicker: %s\n", e.what());
-            else qc::show_fatal_error(e.what());
-            return nullptr;
-        }
-    }
-}
-
-bool folder_ours(const qc::FolderLock& lock) {
-    if (lock.state() == qc::FolderLock::State::Busy) qc::show_fatal_error(qc::kAlreadyRunning);
-    else if (lock.state() == qc::FolderLock::State::Unusable) qc::show_fatal_error(lock.problem());
-    else return true;
-    return false;
-}
-
 }  // namespace
 
 // The page calls this when it is hidden or left (web/pre.js), before it copies data/ to
@@ -87,9 +68,9 @@ int main() {
         return 1;
     }
     page.lock = std::make_unique<qc::FolderLock>();
-    if (!folder_ours(*page.lock)) return 1;
+    if (!qc::folder_ours(*page.lock)) return 1;
     qc::Recovery recovery = qc::save_recovery();
-    page.game = start_game(recovery);
+    page.game = qc::start_game(recovery);
     if (!page.game) return 1;
     if (!recovery.notice.empty()) page.game->display_error(recovery.notice);
     try {
