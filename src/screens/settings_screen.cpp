@@ -52,15 +52,7 @@ std::vector<SwitchLook>& extra_switches() {
 int row_at(size_t k) { return kFirstRow + kRowStep * static_cast<int>(k); }
 
 std::unique_ptr<TextBox> pager_button(Shell* shell, const char* text, int x) {
-    return std::make_unique<TextBox>(shell, text,
-                                     TextStyle{.x = kAppPane.x + x,
-                                               .y = kPagerTop,
-                                               .w = kPagerButtonW,
-                                               .h = kPagerButtonH,
-                                               .font_size = kPagerFont,
-                                               .color = kWhite,
-                                               .background = kBlack,
-                                               .align = Align::Center});
+    return settings_button(shell, text, {x, kPagerTop, kPagerButtonW, kPagerButtonH}, kPagerFont);
 }
 
 }  // namespace

@@ -20,16 +20,20 @@ void SettingsView::close() {
     if (Screen* shown_in = holder()) shown_in->show_panel(settings_screen);
 }
 
-std::unique_ptr<TextBox> view_button(Shell* shell, const ViewButton& look, int top) {
-    return std::make_unique<TextBox>(shell, look.label,
-                                     TextStyle{.x = kAppPane.x + look.x,
-                                               .y = top,
-                                               .w = kButtonW,
-                                               .h = kButtonH,
-                                               .font_size = kButtonFont,
+std::unique_ptr<TextBox> settings_button(Shell* shell, const char* label, SDL_Rect place, int font_size) {
+    return std::make_unique<TextBox>(shell, label,
+                                     TextStyle{.x = kAppPane.x + place.x,
+                                               .y = place.y,
+                                               .w = place.w,
+                                               .h = place.h,
+                                               .font_size = font_size,
                                                .color = kWhite,
                                                .background = kBlack,
                                                .align = Align::Center});
+}
+
+std::unique_ptr<TextBox> view_button(Shell* shell, const ViewButton& look, int top) {
+    return settings_button(shell, look.label, {look.x, top, kButtonW, kButtonH}, kButtonFont);
 }
 
 void show_in_place_of(Screen& settings_screen, Screen& view) {

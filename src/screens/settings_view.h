@@ -29,7 +29,10 @@ struct ViewButton {
     int x;
 };
 
-// The settings' button, its top edge at `top`, and what it shows.
+// A button of the settings screen: white words centred on black in `place`
+// (from the pane's left edge).
+std::unique_ptr<TextBox> settings_button(Shell* shell, const char* label, SDL_Rect place, int font_size);
+// The settings' button to a view, its top edge at `top`.
 std::unique_ptr<TextBox> view_button(Shell* shell, const ViewButton& look, int top);
 // Shows `view` where `settings_screen` stands, its figures as they are now.
 void show_in_place_of(Screen& settings_screen, Screen& view);
