@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -7,7 +8,9 @@
 #include "model/algorithm.h"
 #include "model/progress.h"
 #include "model/records.h"
+#include "model/save_rules.h"
 #include "platform/paths.h"
+#include "platform/saves.h"
 #include "platform/system.h"
 #include "places.h"
 #include "screens/apps.h"
@@ -334,6 +337,46 @@ TEST_F(StatisticsScreenTest, TheLongestFiguresFitTheirColumns) {
             EXPECT_LE(all.x + all.w, right_of(kAppPane)) << row.all_time->shown_text();
             EXPECT_LE(all.y + all.h, kFrameHeight);
         }
+    }
+}
+
+// A damaged records file stops the start as any save does, and costs only
+// itself: its last good copy, or records that start again, and every other
+// file as it was.
+TEST(RecordsRecovery, ADamagedFileIsOfferedItsLastGoodCopyOrAFreshStart) {
+    const struct {
+        const char* what;
+        const char* copy;  // its last good copy; none: nothing to restore
+        const char* button;
+        long long clicks;  // all time's, as the game starts from them
+    } cases[] = {
+        {"with a last good copy", R"({"all_time": {"clicks": 9}})", kRestoreButton, 9},
+        {"without one", nullptr, kStartAfreshButton, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::Seams seams;
+        test::GameDir dir;
+        dir.write(kRecordsFile, R"({"all_time": {"clicks": "lots"}})");
+        if (c.copy) dir.write(backup_path(kRecordsFile), c.copy);
+        const std::string user = dir.read(kUserFile), videos = dir.read(kVideosFile);
+        test::ChooserSeam chooser(0);
+        Recovery recovery = save_recovery();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(test::start_with_recovery(recovery), "started");
+        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(chooser.asked.size(), 1u);
+        EXPECT_NE(chooser.asked[0].find(kRecordsFile), std::string::npos) << chooser.asked[0];
+        EXPECT_EQ(chooser.buttons.at(0), c.button);
+        std::string asked = chooser.asked[0];
+        std::replace(asked.begin(), asked.end(), '\n', ' ');  // the box wraps its lines
+        if (!c.copy) {
+            EXPECT_NE(asked.find("records that start again from nothing"), std::string::npos) << asked;
+        }
+        EXPECT_EQ(dir.read(recovery.kept_as), R"({"all_time": {"clicks": "lots"}})") << "the damaged file is kept";
+        EXPECT_EQ(read_records(kRecordsFile).all_time.clicks, c.clicks);
+        EXPECT_EQ(dir.read(kUserFile), user) << "the other files as they were";
+        EXPECT_EQ(dir.read(kVideosFile), videos);
     }
 }
 
