@@ -238,11 +238,7 @@ const std::vector<TextScreen>& text_screens() {
          }},
         {"RoundEnd",
          [](Main& m) {
-             m.progress.t_bear_fed = 109;
-             m.progress.bear_feed_cost = 18992;
-             m.progress.quibbets = 20000;
-             test::push_click(m.window, test::point_of(m, "bear"));
-             run_pass(m);
+             test::play_last_feeding(m);
              run_turn(m);
          },
          [](Main& m) {
@@ -253,11 +249,7 @@ const std::vector<TextScreen>& text_screens() {
         {"Victory",
          [](Main& m) {
              m.progress.golden_quibbets = 4;
-             m.progress.t_bear_fed = 109;
-             m.progress.bear_feed_cost = 18992;
-             m.progress.quibbets = 20000;
-             test::push_click(m.window, test::point_of(m, "bear"));
-             run_pass(m);
+             test::play_last_feeding(m);
              run_turn(m);
          },
          [](Main& m) { return std::vector<const TextBox*>{m.victory->golden_txt.get()}; }},

@@ -147,11 +147,7 @@ protected:
     StepClock steps{seams.clock};
     ~RoundEndPointerTest() override { use_clock(&seams.clock); }
     void finish_round() {
-        s.t_bear_fed = 109;
-        s.bear_feed_cost = 18992;
-        s.quibbets = 20000;
-        test::push_click(m.window, test::point_of(m, "bear"));
-        run_pass(m);
+        test::play_last_feeding(m);
         ASSERT_FALSE(s.game_running);
     }
     // Each spot shown for one frame of the screen, then `leave` clicked.

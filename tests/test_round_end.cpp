@@ -38,11 +38,7 @@ class RoundEndTest : public test::GameFixture {
 protected:
     // Plays the last feeding of a round through a real click.
     void finish_round() {
-        s.t_bear_fed = 109;
-        s.bear_feed_cost = 18992;
-        s.quibbets = 20000;
-        push_click(m.window, test::point_of(m, "bear"));
-        run_pass(m);
+        test::play_last_feeding(m);
         ASSERT_FALSE(s.game_running);
     }
 };

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "model/rules.h"
 #include "platform/gamepad.h"
 #include "screens/apps/dozize_app.h"
 #include "screens/game.h"
@@ -290,6 +291,14 @@ std::string start_with_recovery(Recovery& recovery) {
         }
     }
     return "looped";
+}
+
+void play_last_feeding(Main& main) {
+    main.progress.t_bear_fed = kFeedingsPerRound - 1;
+    main.progress.bear_feed_cost = 18992;  // the price of the 110th feeding
+    main.progress.quibbets = 20000;
+    push_click(main.window, middle(main.game->left.bear_button->rect));
+    run_pass(main);
 }
 
 }  // namespace qc::test

@@ -179,4 +179,8 @@ struct ChooserSeam {
 // from a damaged save: "started", or the error the start ended with.
 std::string start_with_recovery(Recovery& recovery);
 
+// The round's last feeding played through a real click on the bear, with
+// quibbets enough; after it the round end is due.
+void play_last_feeding(Main& main);
+
 }  // namespace qc::test

@@ -148,11 +148,7 @@ TEST_F(TextAtEveryScale, EveryTextOfTheMainScreenIsDrawnWhole) {
 }
 
 TEST_F(TextAtEveryScale, EveryPageOfTheRoundEndIsDrawnWhole) {
-    s.t_bear_fed = 109;
-    s.bear_feed_cost = 18992;
-    s.quibbets = 20000;
-    test::push_click(m.window, test::point_of(m, "bear"));
-    run_pass(m);
+    test::play_last_feeding(m);
     ASSERT_FALSE(s.game_running);
     RoundEnd& end = *m.round_end;
     for (const SDL_Point size : kSizes) {

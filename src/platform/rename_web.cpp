@@ -10,12 +10,8 @@
 namespace qc {
 
 bool rename_no_replace(const std::string& from, const std::string& to) {
-    struct stat st {};
-    if (::lstat(to.c_str(), &st) == 0) {
-        errno = EEXIST;
-        return false;
-    }
-    return ::rename(from.c_str(), to.c_str()) == 0;
+    // The browser's file system has no atomic no-replace rename.
+    return rename_if_free(from, to);
 }
 
 }  // namespace qc
