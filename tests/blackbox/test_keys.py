@@ -34,6 +34,7 @@ NEXT_PAGE = (600, 540)
 # ring on its first key, where the focus stands as it opens (that ring reaches
 # over the top left corner).
 KEYBOARD_CORNER = (1023, 562)
+FIRST_KEY = (561, 357)  # "1", where the focus stands once the keyboard has opened
 FORM_RED = (200, 6, 16)
 # Its grid, as the player sees it; the last row is Caps, Space, Backspace, Done.
 KEY_ROWS = ["1234567890", "qwertyuiop", "asdfghjkl'", "zxcvbnm,.?", "!-:;()&#@\""]
@@ -198,9 +199,12 @@ def test_a_round_from_the_keyboard_alone(xvfb):
             act_on(game, POOPSI, "Poopsi", stays=True)
             act_on(game, TEXT_FIELD, "the text field")
             until(lambda: keyboard_shown(game), STEP_TIMEOUT, "the on-screen keyboard, from the focus")
+            # The keyboard may show a frame before the focus reaches its first
+            # key: a ring read in between is not the one Escape will move.
+            until(lambda: on(ring(game), FIRST_KEY), STEP_TIMEOUT, "the focus on the keyboard's first key")
             game.screenshot(os.path.join(shots, "keys_keyboard.png"))
             escape(game, "the on-screen keyboard")  # a player with a keyboard puts it away and types
-            assert not keyboard_shown(game), "the on-screen keyboard put away"
+            until(lambda: not keyboard_shown(game), STEP_TIMEOUT, "the on-screen keyboard put away")
             until(lambda: on(ring(game), TEXT_FIELD), STEP_TIMEOUT, "the focus back on the field")
             field = game.pixels(540, 300, 200, 25)
             game.type("Poop bear LOL")
@@ -232,6 +236,10 @@ def test_a_round_from_the_keyboard_alone(xvfb):
             game.screenshot(os.path.join(shots, "keys_chart.png"), wid=chart)
             game.press("Escape")  # a real key: the chart has the X input focus
             until(lambda: not game.window_shown("poopsi"), STEP_TIMEOUT, "the chart closed by Escape")
+            # The market's ring comes back on the name once its window draws
+            # again; the Tabs that follow count from there, and a ring read
+            # before it would put them one behind (Enter then took the Reset).
+            until(lambda: on(ring(game), POOPSI_NAME), STEP_TIMEOUT, "the ring back on Poopsi's name")
             act_on(game, BACK_ARROW, "the market's back arrow")
 
             # A setting: reduced motion, written the moment it changes.
@@ -321,6 +329,7 @@ def test_a_video_typed_on_the_onscreen_keyboard(xvfb):
             act_on(game, CREATE, "the post button")
             act_on(game, TEXT_FIELD, "the text field")
             until(lambda: keyboard_shown(game), STEP_TIMEOUT, "the on-screen keyboard")
+            until(lambda: on(ring(game), FIRST_KEY), STEP_TIMEOUT, "the focus on the keyboard's first key")
             field_before = game.pixels(540, 300, 200, 25)
             position = (0, 0)  # it opens with the focus on its first key
             for char in "poop bear":
