@@ -63,7 +63,7 @@ void BM_ChannelFrame(benchmark::State& state) {
         state.SkipWithError("could not post ten videos");
         return;
     }
-    m.game->show_panel(channel);
+    m.game->shell->show(channel);
     std::vector<double> ms;
     for (auto _ : state) {
         const auto t0 = Clock::now();

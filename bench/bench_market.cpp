@@ -58,7 +58,7 @@ void BM_MarketFrame(benchmark::State& state) {
     prepare_market(folder);
     Main m;
     StockApp& market = *m.game->apps->stocks;
-    m.game->show_panel(market);
+    m.game->shell->show(market);
     for (auto& s : market.stocks) s->start -= 10;  // past the start-up gate
     std::vector<double> ms;
     for (auto _ : state) {

@@ -12,8 +12,8 @@ namespace qc {
 void add_extra_app(ExtraApp app);
 void clear_extra_apps();
 
-// The switch's member joins the preferences file; its value is kept in
-// Choices::added_switches.
+// The switch's member joins the preferences file, which holds its value
+// (Preferences::is_on).
 void add_extra_switch(SwitchLook look);
 void clear_extra_switches();
 

@@ -14,7 +14,7 @@ void append(HitAreas& to, HitAreas more) {
 }  // namespace
 
 SDL_Point point_of(Game& game, std::string_view name) {
-    Screen* open = game.panel();
+    Screen* open = game.pane();
     HitAreas areas = game.hit_areas(!open);
     if (open) append(areas, open->hit_areas());
     return area_centre(areas, name);

@@ -97,8 +97,8 @@ void play(Main& m, FastClock& fast, const PlayPlan& plan) {
     Game& game = *m.game;
     Apps& apps = *game.apps;
     const auto close_apps = [&] {
-        game.drop_panel();
-        game.menu.no_panel_open = true;
+        if (Screen* shown = game.pane()) m.close(*shown);
+        game.menu.no_app_open = true;
     };
     const auto pass_with = [&](SDL_Point p) {
         push_click(m.window, p);
@@ -118,7 +118,7 @@ void play(Main& m, FastClock& fast, const PlayPlan& plan) {
     for (App* app : apps.apps) app->progress->apps_open_this_run.push_back(app->app_name);
 
     LikeSubHackApp& hack = *apps.booster;
-    game.show_panel(hack);
+    game.shell->show(hack);
     for (int k = 0; k < 3; ++k)
         for (const SDL_Rect& r : {hack.sub_button->rect, hack.ppc_button->rect, hack.like_button->rect,
                                   hack.keyword_show->msg_image_rect})
@@ -127,7 +127,7 @@ void play(Main& m, FastClock& fast, const PlayPlan& plan) {
     close_apps();
 
     DoZizeApp& channel = *apps.channel;
-    game.show_panel(channel);
+    game.shell->show(channel);
     if (plan.post) {
         channel.typed_text = "poop bear";
         channel.post_video();
@@ -140,7 +140,7 @@ void play(Main& m, FastClock& fast, const PlayPlan& plan) {
     close_apps();
 
     StockApp& market = *apps.stocks;
-    game.show_panel(market);
+    game.shell->show(market);
     fast.t += 3;  // past every stock's start-up gate
     for (int k = 0; k < plan.passes; ++k) {
         if (k % 10 == 0) fast.t += 1;  // an audience tick is due

@@ -24,7 +24,7 @@ protected:
 
     BoosterTest() {
         hack.progress->apps_open_this_run.push_back(hack.app_name);
-        m.game->show_panel(hack);
+        m.game->shell->show(hack);
     }
     // One input event handled as the main loop would, without a frame.
     void click(SDL_Point p) {
@@ -176,7 +176,7 @@ TEST_F(BoosterTest, NewDayPicksAtTheEndOfTheFrame) {
     dir.write("data/keywords.json", "[\"poop\", \"bear\", \"lol\"]");
     Main again;  // a fresh start reads the three entries
     LikeSubHackApp& booster = *again.game->apps->booster;
-    again.game->show_panel(booster);
+    again.game->shell->show(booster);
     again.progress.daily_keywords = true;
     again.progress.last_date = 13;
 
@@ -253,7 +253,7 @@ TEST_F(BoosterTest, EscapeOrTheBackArrowClose) {
     m.take_events();
     EXPECT_FALSE(hack.is_open());
 
-    m.game->show_panel(hack);
+    m.game->shell->show(hack);
     click(middle(hack.back_button->rect));
     EXPECT_FALSE(hack.is_open());
 }

@@ -474,9 +474,9 @@ TEST_F(BoxTest, EveryNumberShowsWholeOnItsScreenAtAnyValue) {
     LikeSubHackApp& booster = *apps.booster;
     DoZizeApp& channel = *apps.channel;
     const auto open = [&](App* app) {
-        if (app) game.show_panel(*app);
-        else game.drop_panel();
-        game.menu.no_panel_open = true;
+        if (app) game.shell->show(*app);
+        else test::close_pane(game);
+        game.menu.no_app_open = true;
     };
     const long long L = kSaveLimit, Q = 1LL << 53;
     const std::vector<long long> values{0, 9, -1000, 108, 1000, 18992, 999999, L, -L};

@@ -64,7 +64,7 @@ protected:
         ch = m->game->apps->channel.get();
         s = &m->progress;
         ch->progress->apps_open_this_run.push_back(ch->app_name);
-        test::open_panel(*m->game, *ch);
+        test::open_in_pane(*m->game, *ch);
     }
 
     void write_picture(const std::string& rel, Rgb c) const {
@@ -331,13 +331,13 @@ TEST_F(ChannelTest, AHeldKeyActsOnce) {
     hold(SDLK_ESCAPE);
     pass();
     EXPECT_FALSE(ch->is_open());
-    EXPECT_FALSE(m->game->menu.no_panel_open) << "the menu waits for the next real event, the key's release";
+    EXPECT_FALSE(m->game->menu.no_app_open) << "the menu waits for the next real event, the key's release";
     SDL_Event up{};
     up.type = SDL_KEYUP;
     up.key.keysym.sym = SDLK_ESCAPE;
     SDL_PushEvent(&up);
     pass();
-    EXPECT_TRUE(m->game->menu.no_panel_open);
+    EXPECT_TRUE(m->game->menu.no_app_open);
 }
 
 TEST_F(ChannelTest, EscapeWhileTypingClosesButKeepsTyping) {
@@ -351,7 +351,7 @@ TEST_F(ChannelTest, EscapeWhileTypingClosesButKeepsTyping) {
     EXPECT_TRUE(ch->typing);
     EXPECT_EQ(ch->typed_text, "hi");
     // Opened again from the menu, keys still go to the text.
-    m->game->show_panel(*ch);
+    m->game->shell->show(*ch);
     type("!");
     EXPECT_EQ(ch->typed_text, "hi!");
 }

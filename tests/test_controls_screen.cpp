@@ -23,14 +23,14 @@ namespace {
 class ControlsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        test::open_panel(*m.game, settings());
+        test::open_in_pane(*m.game, settings());
         run_pass(m);
     }
     void TearDown() override { pads.clear(); }
 
     SettingsScreen& settings() { return *m.game->apps->settings_screen; }
     ControlsScreen& view() { return *settings().controls->view; }
-    Screen* panel() { return m.game->panel(); }
+    Screen* pane() { return m.game->pane(); }
     void click(const std::string& name) {
         test::push_click(m.window, test::point_of(m, name));
         run_pass(m);
@@ -49,21 +49,21 @@ protected:
 
 TEST_F(ControlsTest, TheSettingsButtonShowsTheViewAndItsArrowAndEscapeGoBack) {
     click("controls");
-    ASSERT_EQ(panel(), &view());
+    ASSERT_EQ(pane(), &view());
     EXPECT_TRUE(view().is_open());
     EXPECT_FALSE(settings().is_open());
     EXPECT_EQ(test::point_of(m, "back").y, area_centre(view().hit_areas(), "back").y);
     click("back");
-    EXPECT_EQ(panel(), &settings()) << "the arrow goes back to the settings, not the menu";
+    EXPECT_EQ(pane(), &settings()) << "the arrow goes back to the settings, not the menu";
     click("controls");
     test::push_key(SDLK_ESCAPE);
     run_pass(m);
-    EXPECT_EQ(panel(), &settings()) << "Escape too";
+    EXPECT_EQ(pane(), &settings()) << "Escape too";
     test::push_key(SDLK_ESCAPE);
     run_pass(m);
-    EXPECT_EQ(panel(), nullptr) << "and from the settings to the menu";
+    EXPECT_EQ(pane(), nullptr) << "and from the settings to the menu";
     // M still mutes over the view, and the window's close ends the game.
-    test::open_panel(*m.game, settings());
+    test::open_in_pane(*m.game, settings());
     click("controls");
     const bool sound = m.prefs.sound_on;
     test::push_key(SDLK_m, "m");

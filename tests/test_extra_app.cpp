@@ -119,16 +119,16 @@ TEST_F(ExtraAppTest, ItIsSoldLikeTheOthersAndOpensOnceBought) {
         m->progress.level = c.level;
         click(icon());
         EXPECT_EQ(tally().bought(), c.bought) << c.name;
-        EXPECT_EQ(game().panel() == &tally(), c.bought) << c.name;
+        EXPECT_EQ(game().pane() == &tally(), c.bought) << c.name;
         EXPECT_EQ(m->progress.quibbets, Num(c.bought ? 0.0 : c.quibbets)) << c.name;
         EXPECT_EQ(game().red_message.box ? game().red_message.box->shown_text() : "", c.told) << c.name;
         if (!c.bought) return;
         // Closed by its back arrow, opened again for nothing; the next start knows it is bought.
         click(middle(tally().back_button->rect));
-        EXPECT_EQ(game().panel(), nullptr) << c.name;
+        EXPECT_EQ(game().pane(), nullptr) << c.name;
         const Num before = m->progress.quibbets;  // level 1 earns a little every second
         click(icon());
-        EXPECT_EQ(game().panel(), &tally()) << c.name;
+        EXPECT_EQ(game().pane(), &tally()) << c.name;
         EXPECT_GE(m->progress.quibbets, before) << c.name << ": paid twice";
         ASSERT_TRUE(m->save_progress());
         m.reset();

@@ -56,7 +56,7 @@ struct NoticeScreen final : Screen {
                      shell->close(*this);
                  }}};
     }
-    Color bar_color() const override { return kBlack; }
+    Standing standing() const override { return {.bar_color = kBlack}; }
     int pause_after_frame_ms() const override { return kStillScreenPauseMs; }
 
     Shell* shell;
@@ -86,7 +86,7 @@ protected:
 TEST_F(ExtraScreenTest, OpensOverTheGameTakesItsEventsAndDrawsItsFrame) {
     run_pass(m);
     NoticeScreen& notice = open_notice();
-    ASSERT_EQ(m.screens.top(), &notice);
+    ASSERT_EQ(m.screens.turn_screen(), &notice);
     const double quibbets = m.progress.quibbets.value();
     test::push_click(m.window, test::point_of(*m.game, "quibbet"));  // under the notice's paper
     run_turn(m);
@@ -94,8 +94,8 @@ TEST_F(ExtraScreenTest, OpensOverTheGameTakesItsEventsAndDrawsItsFrame) {
     EXPECT_EQ(notice.frames, 1);
     EXPECT_EQ(test::pixel(m.surface, 10, 10), kNoticePaper);
     // Its area is where the pointer shows a hand, and nowhere else.
-    EXPECT_TRUE(m.screens.top()->takes_click_at(middle(kOkArea)));
-    EXPECT_FALSE(m.screens.top()->takes_click_at({10, 10}));
+    EXPECT_TRUE(m.screens.turn_screen()->takes_click_at(middle(kOkArea)));
+    EXPECT_FALSE(m.screens.turn_screen()->takes_click_at({10, 10}));
 }
 
 TEST_F(ExtraScreenTest, ClosedByItsAreaOrEscapeAndThePlayGoesOn) {
@@ -108,7 +108,7 @@ TEST_F(ExtraScreenTest, ClosedByItsAreaOrEscapeAndThePlayGoesOn) {
         if (c.by_escape) test::push_key(SDLK_ESCAPE);
         else test::push_click(m.window, middle(kOkArea));
         run_turn(m);
-        EXPECT_EQ(m.screens.top(), m.game.get()) << c.name;
+        EXPECT_EQ(m.screens.turn_screen(), m.game.get()) << c.name;
         // The main screen's passes run again, and a click reaches the quibbet in the first.
         const double quibbets = m.progress.quibbets.value();
         test::push_click(m.window, test::point_of(m, "quibbet"));

@@ -83,15 +83,15 @@ protected:
     }
     void open_settings() {
         click(test::point_of(*m->game, kSettingsArea));
-        ASSERT_EQ(m->game->panel(), &settings());
+        ASSERT_EQ(m->game->pane(), &settings());
     }
     // The settings open on the page of the test's own row.
     void open_its_page() {
-        if (m->game->panel() != &settings()) open_settings();
+        if (m->game->pane() != &settings()) open_settings();
         turn_to(*m, settings(), settings().page_of(row()));
     }
     // What the file holds now, read as the next start reads it.
-    bool saved_on() { return ChoiceMember{.name = kMember}.switch_of(Preferences(kPreferencesFile)); }
+    bool saved_on() { return Preferences(kPreferencesFile).is_on(ChoiceMember{.name = kMember}); }
 };
 
 TEST_F(ExtraSettingTest, ItsRowStandsUnderTheGamesOwnWithTheKeysBelowIt) {
@@ -219,7 +219,7 @@ protected:
         const SDL_Point gear = test::point_of(*m->game, kSettingsArea);
         test::push_click(m->window, gear.x, gear.y);
         run_pass(*m);
-        ASSERT_EQ(m->game->panel(), &settings());
+        ASSERT_EQ(m->game->pane(), &settings());
     }
 };
 
@@ -315,7 +315,7 @@ TEST_P(ManySettingsTest, PageDownAndUpTurnThePagesAndStopAtTheEnds) {
     for (size_t k = 0; k < last + 2; ++k) pass_with_key(SDLK_PAGEUP);
     EXPECT_EQ(settings().page, 0u);
     EXPECT_EQ(area_named(settings().hit_areas(), "previous page"), nullptr);
-    EXPECT_EQ(m->game->panel(), &settings()) << "the keys left the settings open";
+    EXPECT_EQ(m->game->pane(), &settings()) << "the keys left the settings open";
 }
 
 std::string added_name(const ::testing::TestParamInfo<int>& added) { return std::to_string(added.param) + "Added"; }

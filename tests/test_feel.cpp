@@ -109,7 +109,7 @@ TEST_F(FeelTest, AClickOnTheQuibbetAnswersInTheWaitAndKeepsThePace) {
 
 TEST_F(FeelTest, EffectsNeverReachAPaneThatKeepsItsPicture) {
     // No app open and the menu not drawn: the right pane keeps what it had.
-    game.menu.no_panel_open = false;
+    game.menu.no_app_open = false;
     SDL_Rect pane = right;
     SDL_FillRect(m.surface, &pane, SDL_MapRGB(m.surface->format, 255, 0, 255));
     SurfacePtr marked = copy();

@@ -339,7 +339,7 @@ struct Played {
         run_pass(m);
         closer = std::make_unique<qc::test::ChartCloser>(m.window);
     }
-    Screen& top() { return *m.screens.top(); }
+    Screen& top() { return *m.screens.turn_screen(); }
 
     test::Seams seams;
     test::GameDir dir;
@@ -362,7 +362,7 @@ Outcome outcome_of(Played& p) {
     Outcome o;
     Screen& top = p.top();
     o.screens = typeid(top).name();
-    if (Screen* panel = p.m.game->panel()) o.screens += std::string(" + ") + typeid(*panel).name();
+    if (Screen* panel = p.m.game->pane()) o.screens += std::string(" + ") + typeid(*panel).name();
     o.sounds = p.seams.sounds.played;
     if (p.m.exit_status) o.screens += " (ended)";
     if (p.m.surface) o.frame.reset(SDL_DuplicateSurface(p.m.surface));
@@ -425,7 +425,7 @@ std::vector<Place> places_of(const HitAreas& areas) {
 
 void open_app(Main& m, App& app) {
     app.progress->apps_open_this_run.push_back(app.app_name);
-    test::open_panel(*m.game, app);
+    test::open_in_pane(*m.game, app);
 }
 
 // Ends the round by a last feeding; `golden` golden quibbets before it.
@@ -482,11 +482,11 @@ const std::vector<Shown>& every_screen() {
              m.progress.quibbets = 5000;
              open_app(m, *m.game->apps->stocks);
          }},
-        {"Settings", [](Main& m) { test::open_panel(*m.game, *m.game->apps->settings_screen); }},
+        {"Settings", [](Main& m) { test::open_in_pane(*m.game, *m.game->apps->settings_screen); }},
         {"Controls",
          [](Main& m) {
-             test::open_panel(*m.game, *m.game->apps->settings_screen);
-             m.game->show_panel(*m.game->apps->settings_screen->controls->view);
+             test::open_in_pane(*m.game, *m.game->apps->settings_screen);
+             m.game->shell->show(*m.game->apps->settings_screen->controls->view);
          }},
         {"RoundEnd",
          [](Main& m) {
@@ -649,7 +649,7 @@ TEST_F(FocusInGame, TabReadsEachPaneTogetherAndTheVolumeInItsRow) {
     const std::vector<std::string> menu = tabbed(m, 7);
     EXPECT_EQ(menu, (std::vector<std::string>{"quibbet", "bear", "help", kChannelName, kBoosterName, kMarketName,
                                               kSettingsArea}));
-    test::open_panel(*m.game, *m.game->apps->settings_screen);
+    test::open_in_pane(*m.game, *m.game->apps->settings_screen);
     run_pass(m);
     ASSERT_TRUE(tab_to(m, "volume down"));
     std::vector<std::string> expected;

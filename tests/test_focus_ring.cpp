@@ -154,7 +154,7 @@ std::vector<const TextBox*> left_pane_texts(Main& m) {
 
 void open_app(Main& m, App& app) {
     app.progress->apps_open_this_run.push_back(app.app_name);
-    test::open_panel(*m.game, app);
+    test::open_in_pane(*m.game, app);
 }
 
 const std::vector<TextScreen>& text_screens() {
@@ -225,7 +225,7 @@ const std::vector<TextScreen>& text_screens() {
                  for (const auto& box : *row) out.push_back(box.get());
              return out;
          }},
-        {"Settings", [](Main& m) { test::open_panel(*m.game, *m.game->apps->settings_screen); },
+        {"Settings", [](Main& m) { test::open_in_pane(*m.game, *m.game->apps->settings_screen); },
          [](Main& m) {
              const SettingsScreen& st = *m.game->apps->settings_screen;
              std::vector<const TextBox*> out{st.title.get(), st.controls->button.get(), st.volume->label.get()};
@@ -268,7 +268,7 @@ TEST_P(RingAndTexts, NoTextLosesAPixelToTheRing) {
     shown.bring(m);
     run_pass(m);
     run_pass(m);
-    Screen& top = *m.screens.top();
+    Screen& top = *m.screens.turn_screen();
     std::vector<const TextBox*> texts = shown.texts(m);
     if (&top == m.game.get())
         for (const TextBox* t : left_pane_texts(m)) texts.push_back(t);

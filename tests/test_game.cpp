@@ -238,7 +238,7 @@ TEST_F(GameTest, TheLastFeedingEndsTheRoundAfterItsFrame) {
     s.bear_feed_cost = 18992;
     s.quibbets = 20000;
     game.apps->stocks->progress->apps_open_this_run.push_back(game.apps->stocks->app_name);
-    game.show_panel(*game.apps->stocks);
+    game.shell->show(*game.apps->stocks);
     push_click(m.window, test::point_of(m, "bear"));
     pass();
     EXPECT_FALSE(s.game_running);
@@ -278,7 +278,7 @@ TEST_F(GameTest, BuyingTellsWhatIsMissingQuibbetsFirst) {
     EXPECT_EQ(s.quibbets.value(), 0.0);
     EXPECT_EQ(s.apps_bought_this_round, std::vector<std::string>{"Sub and Like Hack"});
     EXPECT_TRUE(game.apps->booster->is_open());
-    EXPECT_FALSE(game.menu.no_panel_open);
+    EXPECT_FALSE(game.menu.no_app_open);
 }
 
 TEST_F(GameTest, FeedingWithTooFewQuibbetsRoundsHalfToEven) {
@@ -311,10 +311,10 @@ TEST_F(GameTest, ABoughtAppOpensFreeAndF11GoesToIt) {
     push_click(m.window, test::point_of(m, "back"));
     pass();
     EXPECT_FALSE(game.apps->channel->is_open());
-    EXPECT_FALSE(game.menu.no_panel_open);
+    EXPECT_FALSE(game.menu.no_app_open);
     test::push_mouse_motion();
     pass();
-    EXPECT_TRUE(game.menu.no_panel_open);
+    EXPECT_TRUE(game.menu.no_app_open);
 }
 
 // Frames in which the error message was drawn, counted over `frames` frames.
@@ -358,12 +358,12 @@ TEST_F(GameTest, HelpOpensThePageOnlyFromTheMenu) {
     std::filesystem::create_directory(no_opener);
     setenv("PATH", no_opener.c_str(), 1);
     game.apps->booster->progress->apps_open_this_run.push_back(game.apps->booster->app_name);
-    game.show_panel(*game.apps->booster);
+    game.shell->show(*game.apps->booster);
     push_click(m.window, help.x + 2, help.y + 2);
     pass();
     EXPECT_FALSE(game.red_message.showing) << "the page was to open from inside an app";
     setenv("PATH", (bin.string() + ":" + old_path).c_str(), 1);
-    game.drop_panel();
+    test::close_pane(game);
     push_click(m.window, help.x + 2, help.y + 2);
     pass();
     for (int k = 0; k < 200 && !dir.exists("opened"); ++k) SDL_Delay(10);

@@ -174,7 +174,7 @@ TEST(PadStart, TheRunningGameTakesAPadPluggedInAndLooksForPadsOnlyAfterItsFirstF
             pads_then = open_pads();
             pad->press(SDL_CONTROLLER_BUTTON_START);
         } else if (hook.pauses == 3) {
-            after_start = m.game->panel();
+            after_start = m.game->pane();
             test::push_quit();
         }
     };
@@ -201,7 +201,7 @@ protected:
     void TearDown() override { pad.reset(); }
 
     std::string focused() {
-        const auto area = m.focus.focused(*m.screens.top());
+        const auto area = m.focus.focused(*m.screens.turn_screen());
         return area ? area->name : "(none)";
     }
     // Tab until the focus is on `name`.
@@ -212,7 +212,7 @@ protected:
         }
         ASSERT_EQ(focused(), name);
     }
-    Screen* panel() { return m.game->panel(); }
+    Screen* pane() { return m.game->pane(); }
 
     test::Seams seams;
     test::GameDir dir;
@@ -254,7 +254,7 @@ TEST_F(PadPlay, DPadAndStickMoveTheFocusAsTheArrowsDo) {
         by_pad.push_back(focused());
         test::push_key(step.arrow);
         run_pass(keys);
-        const auto area = keys.focus.focused(*keys.screens.top());
+        const auto area = keys.focus.focused(*keys.screens.turn_screen());
         by_keys.push_back(area ? area->name : "(none)");
     }
     EXPECT_EQ(by_pad, by_keys);
@@ -285,28 +285,28 @@ TEST_F(PadPlay, AHeldDownActsOnceAndOnlyOnAShownFocus) {
 TEST_F(PadPlay, StartOpensTheSettingsFromTheMenuOnly) {
     pad->press(SDL_CONTROLLER_BUTTON_START);
     run_pass(m);
-    EXPECT_EQ(panel(), m.game->apps->settings_screen.get()) << "at once, the ring hidden or not";
+    EXPECT_EQ(pane(), m.game->apps->settings_screen.get()) << "at once, the ring hidden or not";
     pad->press(SDL_CONTROLLER_BUTTON_START);
     run_pass(m);
-    EXPECT_EQ(panel(), m.game->apps->settings_screen.get()) << "no gear on the settings: Start does nothing";
-    m.game->drop_panel();
+    EXPECT_EQ(pane(), m.game->apps->settings_screen.get()) << "no gear on the settings: Start does nothing";
+    test::close_pane(*m.game);
     DoZizeApp& channel = *m.game->apps->channel;
     channel.progress->apps_open_this_run.push_back(channel.app_name);
-    test::open_panel(*m.game, channel);
+    test::open_in_pane(*m.game, channel);
     pad->press(SDL_CONTROLLER_BUTTON_START);
     run_pass(m);
-    EXPECT_EQ(panel(), &channel) << "an open app has no gear either";
+    EXPECT_EQ(pane(), &channel) << "an open app has no gear either";
 }
 
 TEST_F(PadPlay, SelectSavesAndQuitsFromTheMenuOnly) {
     DoZizeApp& channel = *m.game->apps->channel;
     channel.progress->apps_open_this_run.push_back(channel.app_name);
-    test::open_panel(*m.game, channel);
+    test::open_in_pane(*m.game, channel);
     m.progress.quibbets = 42;
     pad->press(SDL_CONTROLLER_BUTTON_BACK);
     run_pass(m);
     EXPECT_FALSE(m.exit_status) << "an open app: as F11 there, nothing";
-    m.game->drop_panel();
+    test::close_pane(*m.game);
     run_pass(m);
     pad->press(SDL_CONTROLLER_BUTTON_BACK);
     run_pass(m);
@@ -342,7 +342,7 @@ TEST_F(PadPlay, BGoesBackAsEscapeDoes) {
     const auto app = [this](App& a) {
         return [this, &a] {
             a.progress->apps_open_this_run.push_back(a.app_name);
-            test::open_panel(*m.game, a);
+            test::open_in_pane(*m.game, a);
         };
     };
     const std::vector<Case> cases{
@@ -351,8 +351,8 @@ TEST_F(PadPlay, BGoesBackAsEscapeDoes) {
         {"the settings", app(settings), nullptr},
         {"the Controls view",
          [&] {
-             test::open_panel(*m.game, settings);
-             m.game->show_panel(*settings.controls->view);
+             test::open_in_pane(*m.game, settings);
+             m.game->shell->show(*settings.controls->view);
          },
          &settings},
         // The market answers no Escape: its back arrow leaves it.
@@ -361,14 +361,14 @@ TEST_F(PadPlay, BGoesBackAsEscapeDoes) {
     };
     for (const Case& c : cases) {
         for (const bool by_pad : {true, false}) {
-            m.game->drop_panel();
+            test::close_pane(*m.game);
             c.bring();
             run_pass(m);
             if (by_pad) pad->press(SDL_CONTROLLER_BUTTON_B);
             else test::push_key(SDLK_ESCAPE);
             run_pass(m);
-            EXPECT_EQ(panel(), c.after) << c.where << (by_pad ? ", by B" : ", by Escape");
-            EXPECT_EQ(m.screens.top(), m.game.get()) << c.where;
+            EXPECT_EQ(pane(), c.after) << c.where << (by_pad ? ", by B" : ", by Escape");
+            EXPECT_EQ(m.screens.turn_screen(), m.game.get()) << c.where;
             EXPECT_FALSE(m.exit_status) << c.where;
         }
     }
@@ -378,21 +378,21 @@ TEST_F(PadPlay, BAndEscapeCloseAStocksChart) {
     m.progress.quibbets = 5000;
     StockApp& market = *m.game->apps->stocks;
     market.progress->apps_open_this_run.push_back(market.app_name);
-    test::open_panel(*m.game, market);
+    test::open_in_pane(*m.game, market);
     run_pass(m);
     const std::string stock = market.stocks.front()->name;
     for (const bool by_pad : {true, false}) {
         test::push_click(m.window, test::point_of(m, stock));
-        for (int k = 0; k < 5 && !dynamic_cast<ChartScreen*>(m.screens.top()); ++k) run_turn(m);
-        ASSERT_TRUE(dynamic_cast<ChartScreen*>(m.screens.top())) << "the chart opened";
+        for (int k = 0; k < 5 && !dynamic_cast<ChartScreen*>(m.screens.turn_screen()); ++k) run_turn(m);
+        ASSERT_TRUE(dynamic_cast<ChartScreen*>(m.screens.turn_screen())) << "the chart opened";
         run_turn(m);  // its first frame
-        ASSERT_TRUE(dynamic_cast<ChartScreen*>(m.screens.top()));
+        ASSERT_TRUE(dynamic_cast<ChartScreen*>(m.screens.turn_screen()));
         if (by_pad) pad->press(SDL_CONTROLLER_BUTTON_B);
         else test::push_key(SDLK_ESCAPE);
-        for (int k = 0; k < 5 && m.screens.top() != m.game.get(); ++k) run_turn(m);
+        for (int k = 0; k < 5 && m.screens.turn_screen() != m.game.get(); ++k) run_turn(m);
         // A chart still open would hold every later pass.
-        ASSERT_EQ(m.screens.top(), m.game.get()) << (by_pad ? "B" : "Escape") << " closes the chart";
-        EXPECT_EQ(panel(), &market) << "back in the market";
+        ASSERT_EQ(m.screens.turn_screen(), m.game.get()) << (by_pad ? "B" : "Escape") << " closes the chart";
+        EXPECT_EQ(pane(), &market) << "back in the market";
         EXPECT_FALSE(m.exit_status);
         run_pass(m);
     }
@@ -420,7 +420,7 @@ TEST_F(PadPlay, APadPulledOutWhilePlayingIsLetGoAndTheKeysGoOn) {
     EXPECT_EQ(open_pads(), 1);
     pad->press(SDL_CONTROLLER_BUTTON_START);
     run_pass(m);
-    EXPECT_EQ(panel(), m.game->apps->settings_screen.get());
+    EXPECT_EQ(pane(), m.game->apps->settings_screen.get());
     EXPECT_FALSE(m.exit_status);
 }
 

@@ -114,7 +114,7 @@ TEST_F(MainLoopTest, TheStillRoundEndAsksForItsNextTurnAfterItsPause) {
     test::push_click(m.window, test::point_of(m, "bear"));  // the 110th feeding
     run_pass(m);
     run_turn(m);  // the round end on top, its first frame shown
-    ASSERT_EQ(m.screens.top(), m.round_end.get());
+    ASSERT_EQ(m.screens.turn_screen(), m.round_end.get());
     NoSleepClock strict(seams.clock);
     use_clock(&strict);
     const double now = seams.clock.t;
@@ -132,7 +132,7 @@ TEST_F(MainLoopTest, AChartsTurnReturnsAtOnceAndItsStockStepsOnItsOwnTime) {
     seams.clock.t += 10;  // past the stock's start-up gate
     m.open(std::make_unique<ChartScreen>(&m, stock, std::nullopt));
     run_turn(m);  // the turn that asked for it
-    ASSERT_NE(dynamic_cast<ChartScreen*>(m.screens.top()), nullptr);
+    ASSERT_NE(dynamic_cast<ChartScreen*>(m.screens.turn_screen()), nullptr);
     NoSleepClock strict(seams.clock);
     use_clock(&strict);
     // Its first look draws it and steps its stock; then it asks to look again

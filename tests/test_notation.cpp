@@ -133,11 +133,11 @@ TEST_F(NotationInPlay, EveryNumberShownFollowsTheChoiceAtOnce) {
     EXPECT_EQ(left.bear_feed_cost_count->shown_text(), "Bear needs 19.0K quibbets");
 
     // The booster's prices and its offer, the market's values and its reset.
-    test::open_panel(game, *game.apps->booster);
+    test::open_in_pane(game, *game.apps->booster);
     run_pass(m);
     EXPECT_EQ(game.apps->booster->sub_btn_cost->shown_text(), "cost: 25.0K");
     EXPECT_EQ(game.apps->booster->keyword_show->shown_text(), "Show todays's popular searches for 1.00K quibbets");
-    test::open_panel(game, *game.apps->stocks);
+    test::open_in_pane(game, *game.apps->stocks);
     game.apps->stocks->stocks[0]->value = 12345;
     run_pass(m);
     EXPECT_EQ(game.apps->stocks->stock_btns[0]->shown_text(), "Pingles: 12.3K");

@@ -35,7 +35,7 @@ protected:
 
     void open(App& app) {
         app.progress->apps_open_this_run.push_back(app.app_name);
-        test::open_panel(game, app);
+        test::open_in_pane(game, app);
     }
     // Each spot in one pass; the frames drawn with the pointer anywhere are the same.
     void check(const std::vector<Spot>& spots) {

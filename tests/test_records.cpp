@@ -295,7 +295,7 @@ TEST_F(StatisticsScreenTest, OpensFromTheSettingsAndGoesBackThere) {
     m->progress.records.all_time.clicks = 1234567;
     click(kSettingsArea);
     click("statistics");
-    ASSERT_EQ(m->game->panel(), &view());
+    ASSERT_EQ(m->game->pane(), &view());
     EXPECT_EQ(view().rows[5].name->shown_text(), "Clicks on the quibbet");
     EXPECT_EQ(view().rows[5].all_time->shown_text(), "1234567");
     m->prefs.numbers = Notation::Short;
@@ -306,11 +306,11 @@ TEST_F(StatisticsScreenTest, OpensFromTheSettingsAndGoesBackThere) {
     EXPECT_EQ(view().rows[5].all_time->shown_text(), "1.23M") << "the notation at once";
     EXPECT_GT(m->progress.quibbets, before) << "the income goes on beneath it";
     click("back");
-    EXPECT_EQ(m->game->panel(), &settings());
+    EXPECT_EQ(m->game->pane(), &settings());
     click("statistics");
     test::push_key(SDLK_ESCAPE);
     run_pass(*m);
-    EXPECT_EQ(m->game->panel(), &settings()) << "Escape, and a pad's B, which the focus hands on as Escape";
+    EXPECT_EQ(m->game->pane(), &settings()) << "Escape, and a pad's B, which the focus hands on as Escape";
 }
 
 // The longest figures the saves can hold stay in their column, in every

@@ -47,7 +47,7 @@ TEST_F(RoundEndTest, PlayComesBackOnABlackRightPaneUntilTheNextEvent) {
     // The round ends with an app open: the menu is not drawn until the next event.
     StockApp& market = *game.apps->stocks;
     s.apps_open_this_run.push_back(market.app_name);
-    test::open_panel(game, market);
+    test::open_in_pane(game, market);
     run_pass(m);
     finish_round();
     push_click(m.window, test::point_of(m, "skip"));

@@ -56,11 +56,11 @@ TEST_F(SettingsScreenTest, TheGearOpensItAndTheArrowOrEscapeBringTheMenuBack) {
                           Case{"Escape", [&] { key(SDLK_ESCAPE); }}}) {
         SCOPED_TRACE(c.what);
         click(gear);
-        ASSERT_EQ(game.panel(), &screen());
+        ASSERT_EQ(game.pane(), &screen());
         EXPECT_EQ(screen().title->shown_text(), "Settings");
         EXPECT_FALSE(same_frame(menu.get(), m.surface));
         c.close();
-        EXPECT_EQ(game.panel(), nullptr);
+        EXPECT_EQ(game.pane(), nullptr);
         // As after any app, the menu comes back with the next event.
         test::push_mouse_motion();
         run_pass(m);
@@ -101,7 +101,7 @@ TEST_F(SettingsScreenTest, EachControlSetsSavesAndAppliesItsChoice) {
         EXPECT_EQ(file.volume, c.volume);
         EXPECT_EQ(file.reduced_motion, c.reduced_motion);
         EXPECT_EQ(seams.sounds.volume, c.sound_on ? c.volume : 0) << "the output plays at the choice";
-        EXPECT_EQ(game.panel(), &screen());
+        EXPECT_EQ(game.pane(), &screen());
     }
     // The volume stops at its ends.
     for (int k = 0; k < 12; ++k) click(middle(screen().volume->up->rect));
@@ -123,7 +123,7 @@ TEST_F(SettingsScreenTest, WithoutASoundDeviceItSaysSoAndKeepsTheChoices) {
     for (const bool device : {true, false}) {
         seams.sounds.device = device;
         click(middle(game.menu.gear->rect));
-        ASSERT_EQ(game.panel(), &screen());
+        ASSERT_EQ(game.pane(), &screen());
         run_pass(m);
         const TextBox& note = *screen().sound->no_device_note;
         EXPECT_EQ(note.msg, kNoSoundDevice);
@@ -156,7 +156,7 @@ TEST_F(SettingsScreenTest, MMutesAnywhereButInAVideosText) {
     // In an app too.
     LikeSubHackApp& booster = *game.apps->booster;
     booster.progress->apps_open_this_run.push_back(booster.app_name);
-    game.show_panel(booster);
+    game.shell->show(booster);
     key(SDLK_m, "m");
     EXPECT_FALSE(m.prefs.sound_on);
     key(SDLK_ESCAPE);
@@ -164,7 +164,7 @@ TEST_F(SettingsScreenTest, MMutesAnywhereButInAVideosText) {
     // The video's text field takes it as a letter.
     DoZizeApp& channel = *game.apps->channel;
     channel.progress->apps_open_this_run.push_back(channel.app_name);
-    game.show_panel(channel);
+    game.shell->show(channel);
     channel.posting = true;
     run_pass(m);
     click(middle(channel.video_text_input->rect));
@@ -184,7 +184,7 @@ TEST_F(SettingsScreenTest, MMutesAnywhereButInAVideosText) {
     click(middle(channel.video_text_input->rect));
     ASSERT_TRUE(channel.typing);
     key(SDLK_ESCAPE);
-    game.show_panel(channel);
+    game.shell->show(channel);
     run_pass(m);
     ASSERT_FALSE(channel.posting);
     ASSERT_TRUE(channel.typing);

@@ -43,7 +43,7 @@ struct Played {
     void click(const char* place) { click(test::point_of(m, place)); }
     void open(App& app) {
         app.progress->apps_open_this_run.push_back(app.app_name);
-        test::open_panel(game, app);
+        test::open_in_pane(game, app);
         run_pass(m);  // lays the app's labels out
     }
     std::vector<Sound>& played() { return seams.sounds.played; }

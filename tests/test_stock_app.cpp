@@ -90,7 +90,7 @@ protected:
                                               std::to_string(price) + ", false, 13, 0, 1, 5, 10]");
         main_ = std::make_unique<Main>();
         market().progress->apps_open_this_run.push_back(market().app_name);
-        main_->game->show_panel(market());
+        main_->game->shell->show(market());
     }
     StockApp& market() { return *main_->game->apps->stocks; }
     Progress& stats() { return main_->progress; }
@@ -278,11 +278,11 @@ TEST_F(MarketTest, StocksStepOnlyWhileTheMarketIsOpen) {
     age_stocks();
     run_pass(*main_);
     for (const auto& s : market().stocks) EXPECT_EQ(s->step, 1) << s->name;
-    main_->game->drop_panel();
+    test::close_pane(*main_->game);
     run_pass(*main_);
     run_pass(*main_);
     for (const auto& s : market().stocks) EXPECT_EQ(s->step, 1) << s->name;
-    main_->game->show_panel(market());
+    main_->game->shell->show(market());
     run_pass(*main_);
     for (const auto& s : market().stocks) EXPECT_EQ(s->step, 2) << s->name;
 }

@@ -258,12 +258,16 @@ std::vector<Uint32> pixels_of(SDL_Surface* s) {
     return all;
 }
 
-void open_panel(Game& game, Screen& app) { game.menu.open(app); }
+void open_in_pane(Game& game, Screen& app) { game.menu.open(app); }
+
+void close_pane(Game& game) {
+    if (Screen* shown = game.pane()) game.shell->close(*shown);
+}
 
 DoZizeApp& open_posting_form(Main& main) {
     DoZizeApp& channel = *main.game->apps->channel;
     channel.progress->apps_open_this_run.push_back(channel.app_name);
-    open_panel(*main.game, channel);
+    open_in_pane(*main.game, channel);
     run_pass(main);
     push_click(main.window, area_centre(channel.hit_areas(), "post"));
     run_pass(main);

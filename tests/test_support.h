@@ -157,12 +157,14 @@ StartOutcome start_in_child(unsigned seconds = 20);
 // hold millions of pixels. Without `pixels`, the header alone (and the end).
 std::string grey_png(unsigned long w, unsigned long h, bool pixels = true);
 
-// The channel bought, opened from the menu's panel and its posting form shown,
+// The channel bought, opened as the menu opens it and its posting form shown,
 // by a click on its "post" button.
 DoZizeApp& open_posting_form(Main& main);
 
-// `app` (or the settings) opened as the right pane's panel, as the menu opens it.
-void open_panel(Game& game, Screen& app);
+// `app` (or the settings) opened in the right pane, as the menu opens it.
+void open_in_pane(Game& game, Screen& app);
+// Closes the screen shown in the main screen's right pane, if one is.
+void close_pane(Game& game);
 
 // The message box of a damaged save answered with the button `answer`, and
 // what it was asked, while it lives.

@@ -45,12 +45,6 @@ std::vector<ChoiceMember>& all_choice_members() {
 
 }  // namespace
 
-bool ChoiceMember::switch_of(const Choices& c) const {
-    if (flag) return c.*flag;
-    const auto at = c.added_switches.find(name);
-    return at != c.added_switches.end() && at->second;
-}
-
 const std::vector<ChoiceMember>& choice_members() { return all_choice_members(); }
 
 void use_added_switch_choices(const std::vector<std::string>& names) {
@@ -87,10 +81,10 @@ std::string Preferences::take_member(const ChoiceMember& member, const Json& val
     const std::string where = path + ": \"" + member.name + "\"";
     if (member.is_switch()) {
         if (value.is_boolean()) {
-            member.switch_in(*this) = value.get<bool>();
+            set_on(member, value.get<bool>());
             return "";
         }
-        member.switch_in(*this) = member.switch_of(defaults);
+        set_on(member, member.switch_of(defaults));
         return where + " is neither true nor false";
     }
     if (member.notation) {
@@ -157,6 +151,17 @@ Preferences::Preferences(std::string file_path) : path(std::move(file_path)) {
         return;
     }
     for (const std::string& problem : take(j)) say(problem + "; it starts from its default");
+}
+
+bool Preferences::is_on(const ChoiceMember& choice) const {
+    if (choice.flag) return this->*choice.flag;
+    const auto at = file.find(choice.name);
+    return at != file.end() && at->is_boolean() && at->get<bool>();
+}
+
+void Preferences::set_on(const ChoiceMember& choice, bool on) {
+    if (choice.flag) this->*choice.flag = on;
+    else file[choice.name] = on;
 }
 
 void Preferences::reset_choices() {
@@ -232,7 +237,8 @@ bool written_new(const ChoiceMember& member, const Choices& choices) {
 
 void Preferences::put_choices() {
     for (const ChoiceMember& member : choice_members())
-        if (file.contains(member.name) || written_new(member, *this)) file[member.name] = value_of(member, *this);
+        if (file.contains(member.name) || written_new(member, *this))
+            file[member.name] = member.is_switch() ? Json(is_on(member)) : value_of(member, *this);
 }
 
 std::string Preferences::fresh_text() {

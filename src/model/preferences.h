@@ -3,7 +3,6 @@
 // reduced motion, and where the window was and how large. Kept in one JSON object of named members, so that more
 // choices can join it; members the game does not know are written back as
 // they were read.
-#include <map>
 #include <string>
 #include <vector>
 
@@ -26,9 +25,6 @@ struct Choices {
     // The window as it was left; a file without one (older games) leaves the
     // first start's size to the game.
     WindowPlacement window;
-    // The added switches (use_added_switch_choices), by their member in the
-    // file; each starts off.
-    std::map<std::string, bool> added_switches;
 };
 
 // One member of the file that holds a choice: a switch (on or off), a whole
@@ -45,10 +41,8 @@ struct ChoiceMember {
     bool joins_when_chosen = false;
 
     bool is_switch() const { return number == nullptr && notation == nullptr; }
-    // A switch's place among the choices: its field, or for an added one its
-    // entry in `added_switches`.
-    bool& switch_in(Choices& c) const { return flag ? c.*flag : c.added_switches[name]; }
-    bool switch_of(const Choices& c) const;
+    // A switch as `c` holds it: its field; an added one (no field) starts off.
+    bool switch_of(const Choices& c) const { return flag && c.*flag; }
 };
 
 // The members the game reads and writes, the window apart: its own, then the
@@ -56,6 +50,7 @@ struct ChoiceMember {
 const std::vector<ChoiceMember>& choice_members();
 // The switches the game knows from now on besides its own, by their members:
 // read, written and dropped when bad as its own are (none: its own alone).
+// Having no field, each is held as its member of the file (Preferences::file).
 void use_added_switch_choices(const std::vector<std::string>& names);
 
 struct Preferences : Choices {
@@ -82,6 +77,10 @@ struct Preferences : Choices {
     // every member it knows is good); throws GameError naming the file
     // otherwise. What the game writes must pass it.
     static void check_file(const std::string& path);
+
+    // A switch's state, and a change of it: its field, or an added switch's member of `file`.
+    bool is_on(const ChoiceMember& choice) const;
+    void set_on(const ChoiceMember& choice, bool on);
 
     // The volume the sound output plays at: 0 while the sound is off.
     int output_volume() const { return sound_on ? volume : 0; }

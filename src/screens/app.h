@@ -18,10 +18,11 @@ struct App : Screen {
     App(Shell* shell, std::string app_name, long long cost, long long level_needed);
     ~App() override;
 
-    // An app is a panel of the main screen's right pane: it takes the
-    // events, steps (a stock's chart opened by the step holds the rest of
-    // it), draws and names its click areas as any screen does, while the
-    // main screen's pass runs around it.
+    // An app stands in the main screen's right pane: it takes the events,
+    // steps (a stock's chart opened by the step holds the rest of it), draws
+    // and names its click areas as any screen does, while the main screen's
+    // pass runs around it.
+    Standing standing() const override { return {.right_pane = true, .beneath_runs = true}; }
 
     // The places of the app's screen that take a left click, as it is now.
     // The base lists the back arrow, which closes the app.
@@ -43,7 +44,7 @@ struct App : Screen {
     // Whether the player may open it without paying: the model's word (Progress::app_open).
     bool bought() const { return progress->app_open(app_name); }
     // Whether the main screen shows this app now.
-    bool is_open() const { return holder() != nullptr; }
+    bool is_open() const { return shell->right_pane_screen() == this; }
 
     Shell* shell;
     Progress* progress;

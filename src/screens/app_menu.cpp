@@ -45,8 +45,8 @@ SDL_Rect menu_icon_place(size_t index) {
     return {x, kFirstIconRow + kIconRowStep * (k / kIconColumnCount), kIconSize, kIconSize};
 }
 
-AppMenu::AppMenu(Shell* main, Screen& on, Apps& registry, RedMessage& red)
-    : shell(main), holder(on), apps(registry), message(red) {
+AppMenu::AppMenu(Shell* main, Apps& registry, RedMessage& red)
+    : shell(main), apps(registry), message(red) {
     const int right = right_of(kAppPane);
     help_btn = std::make_unique<TextBox>(shell, "Help", TextStyle{.x = right - 120, .y = 20, .font_size = 30});
     paper = std::make_unique<ImageBox>(shell, picture_path("paper_texture"), kAppPane);
@@ -108,14 +108,14 @@ HitAreas AppMenu::hit_areas() {
 }
 
 void AppMenu::open(Screen& app) {
-    holder.show_panel(app);
-    no_panel_open = false;
+    shell->show(app);
+    no_app_open = false;
 }
 
-std::optional<std::string> AppMenu::opener_of(const Screen& panel) const {
-    if (&panel == apps.settings_screen.get()) return kSettingsArea;
+std::optional<std::string> AppMenu::opener_of(const Screen& shown) const {
+    if (&shown == apps.settings_screen.get()) return kSettingsArea;
     for (const MenuRow& row : apps.menu)
-        if (row.app == &panel) return row.app->app_name;
+        if (row.app == &shown) return row.app->app_name;
     return std::nullopt;
 }
 

@@ -22,29 +22,28 @@ namespace qc {
 SDL_Rect menu_icon_place(size_t index);
 
 struct AppMenu {
-    // The menu opens its apps and the settings as panels of `holder`.
-    AppMenu(Shell* shell, Screen& holder, Apps& apps, RedMessage& message);
+    // The menu opens its apps and the settings in the right pane.
+    AppMenu(Shell* shell, Apps& apps, RedMessage& message);
 
     // The note of where the help page is, once the browser did not open it.
     void step();
     void draw() const;
     // Help, the apps' icons (each named by its app) and the gear.
     HitAreas hit_areas();
-    // Opens an app (or the settings) as the holder's panel: the menu takes no
+    // Opens an app (or the settings) in the right pane: the menu takes no
     // event until the next one after it closed.
     void open(Screen& app);
-    // The name of the menu's place that opens `panel` (its app's icon, the gear), if one does.
-    std::optional<std::string> opener_of(const Screen& panel) const;
+    // The name of the menu's place that opens `shown` (its app's icon, the gear), if one does.
+    std::optional<std::string> opener_of(const Screen& shown) const;
 
     // Where the help page is, at the foot of the menu, once no browser opened it.
     void help_unavailable();
     std::string help_note_text() const;  // its lines, joined by a space
 
-    // No panel was open at the last event: the menu is drawn and takes clicks.
-    bool no_panel_open = true;
+    // No app (nor the settings) was open at the last event: the menu is drawn and takes clicks.
+    bool no_app_open = true;
 
     Shell* shell;
-    Screen& holder;
     Apps& apps;
     RedMessage& message;
 

@@ -3,8 +3,8 @@
 // on, and lists them with their menu icons.
 //
 // Adding an app: write its class (an App), create it in Apps::Apps, and add
-// its row to `menu` there: the main screen then sells, locks, opens (as its
-// panel) and draws it with the others, shows its left-pane figure and saves
+// its row to `menu` there: the main screen then sells, locks, opens (in its
+// right pane) and draws it with the others, shows its left-pane figure and saves
 // its state (App::pane_figure, App::save_state).
 #include <functional>
 #include <memory>

@@ -21,7 +21,7 @@ struct PadWords {
 PadWords pad_words(PadKind kind);
 
 struct ControlsScreen final : SettingsView {
-    // `back_to`: the settings screen, which the view goes back to in its holder.
+    // `back_to`: the settings screen, which the view goes back to in the right pane.
     ControlsScreen(Shell* shell, Screen& back_to);
 
     // The pad's words, as the pad in use labels its buttons.

@@ -17,14 +17,14 @@ Game::Game(Shell* main)
       last_audience_step(clock().now()),
       algo(std::make_unique<Algorithm>(progress)),
       red_message(main),
-      left(main, *this, last_frame, red_message, apps->apps),
-      menu(main, *this, *apps, red_message),
+      left(main, last_frame, red_message, apps->apps),
+      menu(main, *apps, red_message),
       save_sign(main) {}
 
 Game::~Game() = default;
 
 void Game::step() {
-    Screen* open = panel();
+    Screen* open = pane();
     // A step that a stock's chart held goes on with the open app's rows.
     if (!(open && open->step_held())) step_left_pane();
     if (open) {
@@ -53,8 +53,8 @@ bool Game::draw() const {
     // Idle, a frame is mostly the last one again: only what differs is drawn.
     FrameDrawing drawing(shell->surface);
     left.draw();
-    if (Screen* open = panel()) open->draw();
-    else if (menu.no_panel_open) menu.draw();
+    if (Screen* open = pane()) open->draw();
+    else if (menu.no_app_open) menu.draw();
     else if (right_pane_blank) fill_rect(shell->surface, &kAppPane, kBlack);
     // else: the right pane keeps the previous frame's picture until the next event.
     save_sign.draw();
@@ -68,7 +68,7 @@ bool Game::draw() const {
 
 Effects Game::effects(double now) const {
     const Effects own = left.moving_effects(now) ? Effects::Moving : Effects::None;
-    return panel() ? std::max(own, panel()->effects(now)) : own;
+    return pane() ? std::max(own, pane()->effects(now)) : own;
 }
 
 void Game::stop_effects() {
@@ -80,7 +80,7 @@ void Game::step_effects(double now) {
     // An effect that began without a click (the caret) is drawn over the frame the player sees now.
     if (!last_frame.valid) last_frame.keep(shell->surface);
     left.drop_finished_floaters(now);
-    if (Screen* open = panel()) open->step_effects(now);
+    if (Screen* open = pane()) open->step_effects(now);
 }
 
 void Game::draw_effect_frame(double now) const {
@@ -90,7 +90,7 @@ void Game::draw_effect_frame(double now) const {
     // The last effect frame drew only within the panes of its effects: those
     // come back as kept, but for a left pane drawn again whole (on its own fill).
     if (!motion.under_way) last_frame.put_back(screen, &left_pane);
-    if (panel()) last_frame.put_back(screen, &app_pane);
+    if (pane()) last_frame.put_back(screen, &app_pane);
     SDL_SetClipRect(screen, &left_pane);
     if (motion.under_way) {
         left.draw(motion);
@@ -98,7 +98,7 @@ void Game::draw_effect_frame(double now) const {
     }
     left.draw_floaters(now);
     SDL_SetClipRect(screen, nullptr);
-    if (Screen* open = panel()) {
+    if (Screen* open = pane()) {
         SDL_SetClipRect(screen, &app_pane);
         open->draw_effect_frame(now);
         SDL_SetClipRect(screen, nullptr);
@@ -125,23 +125,23 @@ void Game::handle(const Event& event) {
         return;
     }
     // M mutes and unmutes, unless it is typed into a video's text.
-    if (event.kind == EventKind::KeyDown && event.key == SDLK_m && !(panel() && panel()->takes_typing()))
+    if (event.kind == EventKind::KeyDown && event.key == SDLK_m && !(pane() && pane()->takes_typing()))
         toggle_sound(*shell);
-    if (Screen* open = panel()) {
+    if (Screen* open = pane()) {
         open->handle(event);
-        menu.no_panel_open = false;
+        menu.no_app_open = false;
         // Left (Escape, the back arrow): the focus waits on the place that
         // opened it, where the next key shows it.
-        if (!panel())
+        if (!pane())
             if (std::optional<std::string> opener = menu.opener_of(*open)) focus_request_ = FocusRequest{*opener, true};
     } else {
-        menu.no_panel_open = true;
+        menu.no_app_open = true;
     }
     check_mouse(event);
-    if (menu.no_panel_open && event.kind == EventKind::KeyDown) check_keydown(event);
+    if (menu.no_app_open && event.kind == EventKind::KeyDown) check_keydown(event);
 }
 
-void Game::check_mouse(const Event& event) { click_at(hit_areas(menu.no_panel_open, event.at), event); }
+void Game::check_mouse(const Event& event) { click_at(hit_areas(menu.no_app_open, event.at), event); }
 
 namespace {
 constexpr int kLeftPaneIndex = 0, kRightPaneIndex = 1;
@@ -158,7 +158,7 @@ HitAreas Game::hit_areas(bool with_menu, SDL_Point at) {
 }
 
 HitAreas Game::hit_areas() {
-    Screen* open = panel();
+    Screen* open = pane();
     HitAreas areas = hit_areas(!open);
     if (open)
         for (HitArea& area : open->hit_areas()) {

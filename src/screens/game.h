@@ -22,6 +22,9 @@
 
 namespace qc {
 
+// The wait of each pass before its frame.
+inline constexpr int kPassWaitMs = 100;
+
 struct Game final : Screen {
     explicit Game(Shell* shell);
     ~Game() override;
@@ -29,13 +32,15 @@ struct Game final : Screen {
     // The pass's changes: the left pane's (the bear, the help note, the
     // audience, the income), the open app's, the sign's and the red message's.
     void step() override;
+    // The screen shown in the right pane (an app, the settings), or none: the menu.
+    Screen* pane() const { return shell->right_pane_screen(); }
     // Held while the open app's step waits for a screen opened by it (a stock's chart).
-    bool step_held() const override { return panel() && panel()->step_held(); }
+    bool step_held() const override { return pane() && pane()->step_held(); }
     bool draw() const override;
     void display_error(const std::string& message) { red_message.show(message); }
     void audience_step();  // once a second: maybe one view of a random video
     // The pass waits 100 ms before each frame, and what the wait earns.
-    int wait_before_frame_ms() const override { return 100; }
+    Standing standing() const override { return {.wait_before_frame_ms = kPassWaitMs}; }
     void waited() override;
 
     void handle(const Event& event) override;
@@ -45,17 +50,17 @@ struct Game final : Screen {
     // The places that take a left click: with `with_menu` the menu's Help,
     // icons and gear, then the left pane's quibbet and bear. A click at `at` runs them.
     HitAreas hit_areas(bool with_menu, SDL_Point at = {0, 0});
-    // All of them now: the left pane's, and the menu's or the open panel's.
+    // All of them now: the left pane's, and the menu's or the right pane screen's.
     HitAreas hit_areas() override;
-    bool uses_key(SDL_Keycode key) const override { return panel() && panel()->uses_key(key); }
-    // The open panel's, or where the focus goes once a panel closed: the
+    bool uses_key(SDL_Keycode key) const override { return pane() && pane()->uses_key(key); }
+    // The right pane screen's, or where the focus goes once it closed: the
     // menu's place that opened it.
     std::optional<FocusRequest> take_focus_request() override {
-        return panel() ? panel()->take_focus_request() : std::exchange(focus_request_, std::nullopt);
+        return pane() ? pane()->take_focus_request() : std::exchange(focus_request_, std::nullopt);
     }
 
     // ---- game feel: effects shown only in the extra frames of the wait ----
-    // The left pane's moving effects, and the open panel's (a caret).
+    // The left pane's moving effects, and the right pane screen's (a caret).
     Effects effects(double now) const override;
     // The "+N" that are over go before each effect frame.
     void step_effects(double now) override;

@@ -72,8 +72,8 @@ void share_line(TextBox& first, const std::string& first_text, TextBox& second, 
     second.prep_msg(second_text);
 }
 
-LeftPane::LeftPane(Shell* main, Screen& on, KeptFrame& shown, RedMessage& red, const std::vector<App*>& apps)
-    : shell(main), holder(on), last_frame(shown), message(red), progress(&main->progress) {
+LeftPane::LeftPane(Shell* main, KeptFrame& shown, RedMessage& red, const std::vector<App*>& apps)
+    : shell(main), last_frame(shown), message(red), progress(&main->progress) {
     quibbet_button =
         std::make_unique<ImageBox>(shell, picture_path("quibbet"), SDL_Rect{0, 0, kLeftPaneWidth, kHalf});
     bear_button = std::make_unique<ImageBox>(shell, bear_picture(progress->level),
@@ -238,7 +238,9 @@ void LeftPane::click_feedback(long long amount, SDL_Point at) {
 void LeftPane::bear_clicked() {
     Progress& s = *progress;
     const Feeding outcome = s.feed_bear();
-    if (outcome.ends_round) holder.drop_panel();  // the round end follows this pass, over the menu
+    // The round end follows this pass, over the menu.
+    if (outcome.ends_round)
+        if (Screen* open = shell->right_pane_screen()) shell->close(*open);
     if (!outcome.fed) {
         const std::string missing = shell->number((Num(s.bear_feed_cost) - s.quibbets).value());
         message.show("You need " + missing + " more quibbets to do that.");

@@ -37,10 +37,9 @@ struct PaneMotion {
 };
 
 struct LeftPane {
-    // `holder` is the screen the pane stands on: it drops its panel when a
-    // feeding ends the round; `last_frame` is its copy of the frame the
-    // effects are drawn over. `apps` are the registry's, in its order.
-    LeftPane(Shell* shell, Screen& holder, KeptFrame& last_frame, RedMessage& message, const std::vector<App*>& apps);
+    // `last_frame` is the main screen's copy of the frame the effects are
+    // drawn over. `apps` are the registry's, in its order.
+    LeftPane(Shell* shell, KeptFrame& last_frame, RedMessage& message, const std::vector<App*>& apps);
 
     // The bear's picture for its level now.
     void show_bear_level();
@@ -76,7 +75,6 @@ struct LeftPane {
     double squash_start = -1e9, bounce_start = -1e9, flash_start = -1e9;
 
     Shell* shell;
-    Screen& holder;
     KeptFrame& last_frame;
     RedMessage& message;
     Progress* progress;

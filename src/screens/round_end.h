@@ -29,7 +29,8 @@ struct RoundEnd final : Screen {
     // The page's sound once; past the last page, the award and back to play.
     void step() override;
     bool draw() const override;
-    Color bar_color() const override { return kBlack; }  // a black screen between black bars
+    // A black screen between black bars.
+    Standing standing() const override { return {.bar_color = kBlack}; }
     // The arrow and "Skip".
     HitAreas hit_areas() override;
     int pause_after_frame_ms() const override;

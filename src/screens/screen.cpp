@@ -29,21 +29,6 @@ SDL_Point area_centre(const HitAreas& areas, std::string_view name) {
     return middle(area->rect);
 }
 
-Screen::~Screen() {
-    // Neither outlives the other's pointer to it.
-    drop_panel();
-    if (holder_) holder_->panel_ = nullptr;
-}
-
-void Screen::show_panel(Screen& panel) {
-    drop_panel();
-    panel_ = &panel;
-    panel.holder_ = this;
-}
-
-void Screen::drop_panel() {
-    if (panel_) panel_->holder_ = nullptr;
-    panel_ = nullptr;
-}
+Screen::~Screen() = default;
 
 }  // namespace qc

@@ -1,11 +1,12 @@
 #pragma once
-// One screen on the shell's stack: the main screen, the round-end sequence,
-// the victory screen, a stock's chart; or a panel that a screen shows inside
-// its own (an open app, the settings). The shell's turn runs the screen on
-// top, a part at a time as each is due: its events, the wait before its
-// frame, its step (every change the turn makes), its frame (pixels only,
-// which the turn shows), the pause after it. A screen holding a panel hands
-// it the parts of its turn, through this same interface.
+// One screen on the shell's one stack: the main screen, an open app, the
+// settings and their views, the round-end sequence, the victory screen, a
+// stock's chart. What sets one apart is its `Standing`. The shell's turn runs
+// the screen whose turn it is, a part at a time as each is due: its events,
+// the wait before its frame, its step (every change the turn makes), its
+// frame (pixels only, which the turn shows), the pause after it. The main
+// screen hands the screen in its right pane the parts of its pass, through
+// this same interface.
 #include <SDL.h>
 
 #include <functional>
@@ -74,6 +75,26 @@ inline constexpr int kBurstFramePauseMs = 20;
 // kEffectFrameMs.
 enum class Effects { None, Still, Moving };
 
+// How a screen stands on the stack over the ones under it.
+struct Standing {
+    // Shown in the main screen's right pane alone, in the menu's place (an
+    // app, the settings, their views): it comes and goes at once, within the
+    // pass it stands in, and replaces the one shown there.
+    bool right_pane = false;
+    // The screen under it goes on with its turn around it (the main screen's
+    // income, left pane, audience and saves), handing it the parts of its
+    // own; else the screens under it wait (no frame, no input, no income).
+    bool beneath_runs = false;
+    // Wants a window of its own (a stock's chart) where the platform gives
+    // one: the turn then reads no events for it, its step reads its window's.
+    bool own_window = false;
+    // The wait before each frame, during which the turn shows the effect
+    // frames (the main screen's pass); 0: none.
+    int wait_before_frame_ms = 0;
+    // The colour of the bars beside the frame when the window's shape differs.
+    Color bar_color = kBarColor;
+};
+
 struct Screen {
     Screen() = default;
     virtual ~Screen();
@@ -83,14 +104,12 @@ struct Screen {
     // One event of the turn. The loop stops handing events once the screen
     // asked to close, to open another one or to end the game.
     virtual void handle(const Event& event) = 0;
-    // A window of its own on the desktop (a stock's chart): the loop reads
-    // no events for it, its step reads its window's.
-    virtual bool own_window() const { return false; }
+    // How it stands over the screens under it: a whole screen that holds
+    // them unless it says otherwise.
+    virtual Standing standing() const { return {}; }
 
-    // The wait before each frame, during which the loop shows the effect
-    // frames below (the main screen's pass); 0: none.
-    virtual int wait_before_frame_ms() const { return 0; }
-    // After that wait: what the time waited brings.
+    // After the wait before its frame (Standing::wait_before_frame_ms): what
+    // the time waited brings.
     virtual void waited() {}
     // Effects drawn only in the extra frames of that wait, over the kept last frame.
     virtual Effects effects(double /*now*/) const { return Effects::None; }
@@ -120,8 +139,6 @@ struct Screen {
     bool takes_click_at(SDL_Point p) { return area_at(hit_areas(), p) != nullptr; }
     // The pause after a frame shown (a still screen need not be redrawn at once).
     virtual int pause_after_frame_ms() const { return 0; }
-    // The colour of the bars beside the frame when the window's shape differs.
-    virtual Color bar_color() const { return kBarColor; }
     // Whether typed text goes to this screen now (then M types, it does not mute).
     virtual bool takes_typing() const { return false; }
     // Whether a key that moves or uses the focus (Tab, an arrow, Enter, Space)
@@ -131,19 +148,6 @@ struct Screen {
     // keyboard's first key as it opens, its field as it closes, an app's
     // icon as it closes); asked once. None: the focus stays where it is.
     virtual std::optional<FocusRequest> take_focus_request() { return std::nullopt; }
-
-    // ---- panels ----
-    // The panel shown inside this screen, or none; the screen holding this one, or none.
-    Screen* panel() const { return panel_; }
-    Screen* holder() const { return holder_; }
-    // Shows `panel` inside this screen, in place of the one shown. It closes
-    // as any screen does, by Shell::close, which drops it here at once.
-    void show_panel(Screen& panel);
-    void drop_panel();
-
-private:
-    Screen* panel_ = nullptr;
-    Screen* holder_ = nullptr;
 };
 
 }  // namespace qc

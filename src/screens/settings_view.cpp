@@ -17,7 +17,7 @@ void SettingsView::handle(const Event& event) {
 }
 
 void SettingsView::close() {
-    if (Screen* shown_in = holder()) shown_in->show_panel(settings_screen);
+    if (is_open()) shell->show(settings_screen);
 }
 
 std::unique_ptr<TextBox> settings_button(Shell* shell, const char* label, SDL_Rect place, int font_size) {
@@ -36,11 +36,10 @@ std::unique_ptr<TextBox> view_button(Shell* shell, const ViewButton& look, int t
     return settings_button(shell, look.label, {look.x, top, kButtonW, kButtonH}, kButtonFont);
 }
 
-void show_in_place_of(Screen& settings_screen, Screen& view) {
-    Screen* shown_in = settings_screen.holder();
-    if (!shown_in) return;
+void show_in_place_of(Shell& shell, Screen& settings_screen, Screen& view) {
+    if (shell.right_pane_screen() != &settings_screen) return;
     view.step();  // its first frame shows today's figures
-    shown_in->show_panel(view);
+    shell.show(view);
 }
 
 }  // namespace qc

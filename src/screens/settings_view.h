@@ -10,7 +10,7 @@
 namespace qc {
 
 struct SettingsView : App {
-    // `back_to`: the settings screen, which the view goes back to in its holder.
+    // `back_to`: the settings screen, which the view goes back to in the right pane.
     SettingsView(Shell* shell, std::string name, Screen& back_to);
 
     void handle(const Event& event) override;
@@ -35,20 +35,21 @@ std::unique_ptr<TextBox> settings_button(Shell* shell, const char* label, SDL_Re
 // The settings' button to a view, its top edge at `top`.
 std::unique_ptr<TextBox> view_button(Shell* shell, const ViewButton& look, int top);
 // Shows `view` where `settings_screen` stands, its figures as they are now.
-void show_in_place_of(Screen& settings_screen, Screen& view);
+void show_in_place_of(Shell& shell, Screen& settings_screen, Screen& view);
 
 template <typename View>
 struct SettingsViewLink {
-    SettingsViewLink(Shell* shell, Screen& on, const ViewButton& look, int top)
-        : settings_screen(on), button(view_button(shell, look, top)), view(std::make_unique<View>(shell, on)),
-          area_name(look.area) {}
+    SettingsViewLink(Shell* main, Screen& on, const ViewButton& look, int top)
+        : shell(main), settings_screen(on), button(view_button(main, look, top)),
+          view(std::make_unique<View>(main, on)), area_name(look.area) {}
 
     // The button's click area.
     HitArea area() {
-        return {area_name, button->rect, [this] { show_in_place_of(settings_screen, *view); }};
+        return {area_name, button->rect, [this] { show_in_place_of(*shell, settings_screen, *view); }};
     }
     void draw() const { button->draw_box(); }
 
+    Shell* shell;
     Screen& settings_screen;
     std::unique_ptr<TextBox> button;
     std::unique_ptr<View> view;

@@ -28,9 +28,16 @@ struct Shell : Canvas {
     virtual void request_exit(Ending ending = Ending::Save) = 0;
     // Puts `screen` on top from the next turn; the stack owns it until it closes.
     virtual void open(std::unique_ptr<Screen> screen) = 0;
-    // Takes `screen` off the stack once its turn is over; a panel (an open
-    // app) leaves the screen that holds it at once.
+    // Puts `screen`, owned elsewhere, on the stack: one of the right pane
+    // (Standing::right_pane: an app) at once, in place of the one there;
+    // any other from the next turn.
+    virtual void show(Screen& screen) = 0;
+    // Takes `screen` off the stack once its turn is over; one of the right
+    // pane at once.
     virtual void close(Screen& screen) = 0;
+    // The screen shown in the main screen's right pane (an app, the
+    // settings, one of their views), or none: the menu.
+    virtual Screen* right_pane_screen() const = 0;
     // A problem the player caused, shown in red on the main screen for nine frames.
     virtual void display_error(const std::string& message) = 0;
 

@@ -13,7 +13,7 @@
 namespace qc {
 
 struct StatisticsScreen final : SettingsView {
-    // `back_to`: the settings screen, which the view goes back to in its holder.
+    // `back_to`: the settings screen, which the view goes back to in the right pane.
     StatisticsScreen(Shell* shell, Screen& back_to);
 
     // The records' figures as they stand now, in the chosen notation.

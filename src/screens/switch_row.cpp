@@ -37,10 +37,10 @@ SwitchRow::SwitchRow(Shell* main, SwitchLook row_look, int row)
             TextStyle{.x = kAppPane.x + kSettingLabelX, .y = row + kNoDeviceNoteBelow, .font_size = 20, .color = kAlertRed});
 }
 
-bool SwitchRow::on() const { return choice.switch_of(shell->prefs); }
+bool SwitchRow::on() const { return shell->prefs.is_on(choice); }
 
 void SwitchRow::flip() {
-    choice.switch_in(shell->prefs) = !on();
+    shell->prefs.set_on(choice, !on());
     if (look.is_sound) sound_changed(*shell);
     else shell->prefs.save();
 }

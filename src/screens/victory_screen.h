@@ -20,7 +20,7 @@ struct VictoryScreen final : Screen {
 
     void handle(const Event& event) override;
     bool draw() const override;
-    Color bar_color() const override { return kBlack; }
+    Standing standing() const override { return {.bar_color = kBlack}; }
     // The golden quibbet, which starts the game afresh.
     HitAreas hit_areas() override;
     int pause_after_frame_ms() const override;

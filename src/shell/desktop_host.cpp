@@ -44,7 +44,7 @@ void run_pass(Main& game) {
 }
 
 void run_round_end(Main& game) {
-    turn_until(game, [&] { return game.screens.top() == game.game.get() && game.progress.game_running; });
+    turn_until(game, [&] { return game.screens.turn_screen() == game.game.get() && game.progress.game_running; });
 }
 
 void run_wait(Main& game) {

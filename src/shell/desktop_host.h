@@ -22,7 +22,7 @@ void run_turn(Main& game);
 void run_pass(Main& game);
 // Turns until play runs again after the round end (or the game ended).
 void run_round_end(Main& game);
-// The top screen's wait before its frame alone, and what the wait brings.
+// The wait before its frame alone, of the screen whose turn it is,, and what the wait brings.
 void run_wait(Main& game);
 
 }  // namespace qc

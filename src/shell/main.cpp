@@ -88,8 +88,8 @@ void Main::begin_round_end() {
 }
 
 void Main::take_events() {
-    Screen& top = *screens.top();
-    if (top.own_window()) return;
+    Screen& top = *screens.turn_screen();
+    if (top.standing().own_window) return;
     Event event;
     begin_events();
     while (!ending_ && !screens.changing() && poll_event(event))
@@ -100,8 +100,8 @@ void Main::take_events() {
 }
 
 bool Main::begin_wait() {
-    Screen& top = *screens.top();
-    const int wait_ms = top.wait_before_frame_ms();
+    Screen& top = *screens.turn_screen();
+    const int wait_ms = top.standing().wait_before_frame_ms;
     slicing_ = effects_kept_ = false;
     if (wait_ms <= 0) {
         effects_drawn_.drop();
@@ -125,7 +125,7 @@ bool Main::begin_wait() {
 }
 
 std::optional<double> Main::wait_on(double now) {
-    Screen& top = *screens.top();
+    Screen& top = *screens.turn_screen();
     if (slicing_) {
         const double at = clock().now();
         if (top.effects_running(at)) show_effect_frame(top, at);
@@ -152,15 +152,15 @@ double Main::turn(double now) {
 
 void Main::start_turn() {
     // The pass that ended a round is over: the round end comes next.
-    if (screens.top() == game.get() && !progress.game_running && !game->step_held()) begin_round_end();
+    if (screens.turn_screen() == game.get() && !progress.game_running && !game->step_held()) begin_round_end();
     // A step a chart held goes on where it stopped: its events and wait were had.
-    if (screens.top()->step_held()) return;
+    if (screens.turn_screen()->step_held()) return;
     take_events();
     if (!ending_ && !screens.changing()) begin_wait();
 }
 
 void Main::finish_turn() {
-    Screen& top = *screens.top();
+    Screen& top = *screens.turn_screen();
     bool shown = false;
     if (!ending_ && !screens.changing()) {
         top.step();
@@ -175,7 +175,7 @@ void Main::finish_turn() {
 }
 
 void Main::show_turn_frame(Screen& top) {
-    set_bar_color(surface, top.bar_color());
+    set_bar_color(surface, top.standing().bar_color);
     show_focus(top);
     present();
     show_pointer(top.takes_click_at(mouse_position()) ? Pointer::Hand : Pointer::Arrow);
@@ -220,9 +220,9 @@ std::string Main::model_state() const {
     word("|");
     for (const std::string& app : progress.apps_open_this_run) word(app);
     add(reinterpret_cast<std::intptr_t>(screens.top()));
+    add(reinterpret_cast<std::intptr_t>(screens.pane()));
     add(screens.changing());
     if (!game) return out;
-    add(reinterpret_cast<std::intptr_t>(game->panel()));
     add(static_cast<long long>(game->left.floaters.size()));
     // Every app's own, a test's too; then every text as its step prepared it.
     for (const App* app : game->apps->apps) word(app->kept_state());
@@ -251,10 +251,17 @@ void Main::open(std::unique_ptr<Screen> opened) {
     screens.push(shown, std::move(opened));
 }
 
+void Main::show(Screen& shown) {
+    if (shown.standing().right_pane) screens.show_in_pane(shown);
+    else screens.push(shown);
+}
+
 void Main::close(Screen& closed) {
-    if (Screen* holder = closed.holder()) holder->drop_panel();
+    if (closed.standing().right_pane) screens.take_from_pane(closed);
     else screens.pop(closed);
 }
+
+Screen* Main::right_pane_screen() const { return screens.pane(); }
 
 void Main::request_exit(Ending ending) {
     if (!ending_) ending_ = ending;

@@ -52,13 +52,13 @@ struct Main final : Shell, ErrorSink {
     double turn(double now);
     // The turns finished so far: a host that runs whole turns counts them.
     long long turns_finished = 0;
-    // The parts of a turn: the top screen's events; the wait before its
+    // The parts of a turn of the screen whose turn it is: its events; the wait before its
     // frame, begun (false: it has none), then gone on with at `now`: the
     // time it goes on at, or none once it is over and what it brings was had.
     void take_events();
     bool begin_wait();
     std::optional<double> wait_on(double now);
-    // The top screen's frame; in a debug build, checked to leave the game as it was.
+    // Its frame; in a debug build, checked to leave the game as it was.
     bool draw_frame(Screen& top);
 #ifndef NDEBUG
     // What the game holds that a frame must leave alone: the statistics, the
@@ -69,7 +69,9 @@ struct Main final : Shell, ErrorSink {
 
     void request_exit(Ending ending = Ending::Save) override;
     void open(std::unique_ptr<Screen> screen) override;
+    void show(Screen& screen) override;
     void close(Screen& screen) override;
+    Screen* right_pane_screen() const override;
     // The status the game ended with, once it ended.
     std::optional<int> exit_status;
     // What `exit` saves: the statistics, the bought apps and the videos,
@@ -92,7 +94,7 @@ struct Main final : Shell, ErrorSink {
     std::unique_ptr<RoundEnd> round_end;
     std::unique_ptr<VictoryScreen> victory;
     ScreenStack screens;
-    // The keyboard's and the pad's way over the top screen's click areas.
+    // The keyboard's and the pad's way over the click areas of the screen whose turn it is.
     Focus focus;
 
     bool exiting = false;

@@ -121,22 +121,19 @@ std::vector<ColumnSpan> decimate(const std::vector<long long>& xs, const std::ve
 
 // ---------------------------------------------------------------- window
 
-StockChart::StockChart(SDL_Window* game_window, const std::string& title, const std::string& y_label, int width,
-                       int height)
-    : game_window_(game_window), game_id_(game_window ? SDL_GetWindowID(game_window) : 0) {
+StockChart::StockChart(SDL_Window* game_window, const std::string& title, const std::string& y_label,
+                       ChartPlace place, int width, int height)
+    : game_window_(place == ChartPlace::OwnWindow ? game_window : nullptr),
+      game_id_(game_window_ ? SDL_GetWindowID(game_window_) : 0) {
     try {
         design_w_ = width;
         design_h_ = height;
         title_ = title;
         y_label_ = y_label;
-        // At the game's scale: its text as large as the game's on the same screen.
-        const SDL_Point size = over_game_size(game_window, width, height);
-        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (!window_) throw GameError(std::string("cannot open the chart window: ") + SDL_GetError());
-        SDL_SetWindowMinimumSize(window_, width / 2, height / 2);
-        id_ = SDL_GetWindowID(window_);
-        if (game_window_) SDL_SetWindowModalFor(window_, game_window_);  // a hint only; fine if refused
+        if (place == ChartPlace::OwnWindow) open_window(width, height);
+        else picture_.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888));
+        if (place == ChartPlace::Picture && !picture_)
+            throw GameError(std::string("cannot make the chart's picture: ") + SDL_GetError());
         lay_out();
     } catch (...) {
         if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -148,10 +145,22 @@ StockChart::StockChart(SDL_Window* game_window, const std::string& title, const 
     y_axis_ = nice_axis(0, 1, 6);
 }
 
+void StockChart::open_window(int width, int height) {
+    // At the game's scale: its text as large as the game's on the same screen.
+    const SDL_Point size = over_game_size(game_window_, width, height);
+    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) throw GameError(std::string("cannot open the chart window: ") + SDL_GetError());
+    SDL_SetWindowMinimumSize(window_, width / 2, height / 2);
+    id_ = SDL_GetWindowID(window_);
+    if (game_window_) SDL_SetWindowModalFor(window_, game_window_);  // a hint only; fine if refused
+}
+
 StockChart::~StockChart() {
     tick_labels_.clear();
     SDL_DestroyRenderer(renderer_);
     TTF_CloseFont(tick_font_);
+    if (!window_) return;  // a picture: the events were its screen's
     SDL_DestroyWindow(window_);
     // Without a window manager the closed chart took the keyboard focus with
     // it, and nothing gives it back: the game window would get no more keys
@@ -172,7 +181,7 @@ StockChart::~StockChart() {
 int StockChart::px(int design) const { return static_cast<int>(std::lround(design * scale_)); }
 
 void StockChart::lay_out() {
-    surface_ = SDL_GetWindowSurface(window_);
+    surface_ = window_ ? SDL_GetWindowSurface(window_) : picture_.get();
     if (!surface_) throw GameError(std::string("cannot draw in the chart window: ") + SDL_GetError());
     if (renderer_) SDL_DestroyRenderer(renderer_);
     renderer_ = SDL_CreateSoftwareRenderer(surface_);
@@ -257,7 +266,7 @@ void StockChart::redraw() {
     if (paid_) draw_paid_line(*paid_);
     draw_line();
     SDL_RenderFlush(renderer_);
-    SDL_UpdateWindowSurface(window_);
+    if (window_) SDL_UpdateWindowSurface(window_);
 }
 
 void StockChart::fit_axes() {
@@ -397,6 +406,10 @@ StockChart::Outcome StockChart::turn() {
     // over a second connection, and when that window is a chart being closed
     // the send fails; Xlib's default handler then ends the program (status 1).
     wait_ms_ = 0;
+    if (!window_) {
+        wait_ms_ = std::clamp(static_cast<int>(std::ceil((next_frame_ - clock().now()) * 1000.0)), 0, kPictureSliceMs);
+        return Outcome::Open;
+    }
     bool handled = false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -411,8 +424,9 @@ StockChart::Outcome StockChart::turn() {
 
 // ---------------------------------------------------------------- a stock's chart
 
-StockGraph::StockGraph(Stock& stock, SDL_Window* game_window, std::optional<long long> paid, Notation notation)
-    : chart_(game_window, stock.name, "Value (quibbets)") {
+StockGraph::StockGraph(Stock& stock, SDL_Window* game_window, std::optional<long long> paid, Notation notation,
+                       ChartPlace place)
+    : chart_(game_window, stock.name, "Value (quibbets)", place) {
     chart_.set_x_label("Step");
     chart_.set_notation(notation);
     chart_.mark_paid(paid);

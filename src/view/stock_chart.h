@@ -36,15 +36,20 @@ struct ColumnSpan {
 std::vector<ColumnSpan> decimate(const std::vector<long long>& xs, const std::vector<long long>& ys,
                                  const AxisTicks& ax, const AxisTicks& ay, const SDL_Rect& plot);
 
+// Where a chart is shown: in a window of its own over the game's, or as a
+// picture of width x height that the game's frame shows.
+enum class ChartPlace { OwnWindow, Picture };
+
 class StockChart {
 public:
     enum class Outcome { Open, Closed, QuitGame };
     using FrameFn = std::function<void(int)>;
 
-    // Opens the window over `game_window`, captioned and titled `title`.
-    // Throws GameError when the window or the font cannot be had.
-    StockChart(SDL_Window* game_window, const std::string& title, const std::string& y_label, int width = 800,
-               int height = 500);
+    // Opens the window over `game_window`, captioned and titled `title`, or
+    // makes its picture. Throws GameError when the window, the picture or
+    // the font cannot be had.
+    StockChart(SDL_Window* game_window, const std::string& title, const std::string& y_label,
+               ChartPlace place = ChartPlace::OwnWindow, int width = 800, int height = 500);
     ~StockChart();
     StockChart(const StockChart&) = delete;
     StockChart& operator=(const StockChart&) = delete;
@@ -67,13 +72,16 @@ public:
     // Draws the whole chart and shows it.
     void redraw();
 
-    // One turn: the frame if one is due, then the events that came, which
-    // are handled. Escape or a pad's B closes the chart. Events meant for the
-    // game window are dropped, except its close request.
+    // One turn: the frame if one is due, then, in a window of its own, the
+    // events that came, which are handled. Escape or a pad's B closes the
+    // chart. Events meant for the game window are dropped, except its close
+    // request. A picture's events are its screen's.
     Outcome turn();
     // How long to wait before the next turn: none after events came, else
-    // a short slice, up to the next frame.
+    // a short slice, up to the next frame (a picture's: up to kPictureSliceMs).
     int wait_ms() const { return wait_ms_; }
+    // A picture's longest wait: its screen answers a key as fast as the game's pass does.
+    static constexpr int kPictureSliceMs = 100;
 
     Uint32 window_id() const { return id_; }
     SDL_Surface* surface() const { return surface_; }
@@ -82,6 +90,7 @@ public:
     const AxisTicks& y_axis() const { return y_axis_; }
 
 private:
+    void open_window(int width, int height);
     Outcome handle(const SDL_Event& e);
     // Lays the chart out for the window's size now, its texts rendered in
     // fonts of the matching size: sharp at any size.
@@ -106,6 +115,7 @@ private:
     SDL_Window* window_ = nullptr;
     Uint32 id_ = 0;
     SDL_Surface* surface_ = nullptr;
+    SurfacePtr picture_;  // as a picture: what surface_ is
     SDL_Renderer* renderer_ = nullptr;
     TTF_Font* tick_font_ = nullptr;
     int design_w_ = 800, design_h_ = 500;
@@ -135,8 +145,10 @@ private:
 class StockGraph {
 public:
     StockGraph(Stock& stock, SDL_Window* game_window, std::optional<long long> paid = std::nullopt,
-               Notation notation = Notation::Plain);
+               Notation notation = Notation::Plain, ChartPlace place = ChartPlace::OwnWindow);
     StockChart::Outcome turn() { return chart_.turn(); }
+    // The chart as drawn, for its place on the game's frame (ChartPlace::Picture).
+    SDL_Surface* picture() const { return chart_.surface(); }
     void on_game_exposed(std::function<void()> fn) { chart_.on_game_exposed(std::move(fn)); }
     int wait_ms() const { return chart_.wait_ms(); }
 

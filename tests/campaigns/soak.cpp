@@ -76,16 +76,16 @@ int soak_campaign(int rounds, unsigned long long seed) {
                 const size_t before = channel.videos.posted.size();
                 channel.post_video();
                 posts += channel.videos.posted.size() > before ? 1 : 0;
-                test::open_panel(*m.game, channel);
+                test::open_in_pane(*m.game, channel);
                 fake_clock.t += 200;
                 const size_t living = channel.videos.posted.size();
                 for (int f = 0; f < 3; ++f) run_pass(m);
                 expiries += static_cast<int>(living - channel.videos.posted.size());
-                m.game->drop_panel();
-                m.game->menu.no_panel_open = true;
+                test::close_pane(*m.game);
+                m.game->menu.no_app_open = true;
             }
             // The market steps once a frame while it is open; then each stock's chart.
-            test::open_panel(*m.game, market);
+            test::open_in_pane(*m.game, market);
             fake_clock.t += 3;
             for (int f = 0; f < 30; ++f) run_pass(m);
             steps += 30;
@@ -95,8 +95,8 @@ int soak_campaign(int rounds, unsigned long long seed) {
                 while (graph.turn() == StockChart::Outcome::Open) clock().sleep_ms(graph.wait_ms());
                 stock->chart_wanted = false;
             }
-            m.game->drop_panel();
-            m.game->menu.no_panel_open = true;
+            test::close_pane(*m.game);
+            m.game->menu.no_app_open = true;
             charts = closer.opened;
             // The round's last feeding, then the round end skipped (or the victory left).
             s.t_bear_fed = 109;

@@ -357,6 +357,73 @@ def test_page_says_what_the_browser_lacks(driver, url, deadline):
         driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", {"identifier": added["identifier"]})
 
 
+# A kept file's contents replaced (its time kept, as DAMAGE_KEPT_FILE does).
+def put_kept_file(driver, path, text):
+    assert driver.execute_async_script(DAMAGE_KEPT_FILE, path, text), f"{path} not in IndexedDB"
+
+
+# The market bought: its icon on the menu, a stock's name on the market, the chart's middle.
+MARKET_GAME = {"/game/data/users/user.json": json.dumps([500, 0, 0, 0, 0, 0, 1, 25, 5, 60, 500, "", 0, False, 14,
+                                                         0, 1, 5, 10]),
+               "/game/data/users/purchased_apps.json": '["Stock Market"]'}
+MARKET_ICON = (900, 150)
+FIRST_STOCK_NAME = (500, 93)
+# Parts of the canvas: the right pane's middle (the menu or the market), the frame's middle (the chart).
+RIGHT_PANE = (0.45, 0.3, 0.9, 0.7)
+MIDDLE = (0.3, 0.35, 0.7, 0.65)
+PLOT_POINT = (620, 320)  # a point of the chart's plot, off its grid lines
+
+
+def changed(driver, before, box):
+    """The canvas now, once it differs from `before` in `box`; else None."""
+    now = canvas_now(driver)
+    return now if region(now, box) != region(before, box) else None
+
+
+def frame_pixel(picture, x, y):
+    """The colour at a point of the 1200 x 600 frame, shown between bars in the middle of the canvas."""
+    scale = min(picture.width / FRAME_W, picture.height / FRAME_H)
+    left = (picture.width - FRAME_W * scale) / 2
+    top = (picture.height - FRAME_H * scale) / 2
+    at = 3 * (int(top + y * scale) * picture.width + int(left + x * scale))
+    return picture.rgb[at:at + 3]
+
+
+def chart_shown(driver, shown=True):
+    """The canvas once the chart's white plot is (or is no longer) in the frame's middle; else None."""
+    now = canvas_now(driver)
+    return now if (frame_pixel(now, *PLOT_POINT) == b"\xff\xff\xff") == shown else None
+
+
+def test_a_stocks_chart_shows_on_the_canvas_and_holds_the_game(driver, url, deadline):
+    saved_and_quit(driver, url, deadline)
+    for path, text in MARKET_GAME.items():
+        put_kept_file(driver, path, text)
+    driver.refresh()
+    harness.wait_for("the market game's first frame", lambda: drawn(driver), deadline)
+    menu = canvas_now(driver)
+    click_frame(driver, *MARKET_ICON)
+    harness.wait_for("the market", lambda: changed(driver, menu, RIGHT_PANE), deadline)
+    harness.wait_for("the market's paper", lambda: chart_shown(driver, False), deadline)
+    click_frame(driver, *FIRST_STOCK_NAME)
+    chart = harness.wait_for("the chart on the canvas", lambda: chart_shown(driver), deadline)
+    # Modal: clicks on the quibbet earn nothing, and while the chart's stock steps (a second at least,
+    # in which the game's 25 pps would show) the counter stands still.
+    counter = region(chart, COUNTER)
+    for _ in range(3):
+        click_canvas(driver, QUIBBET)
+    stepped = harness.wait_for("the chart's stock stepping", lambda: changed(driver, chart, MIDDLE), deadline)
+    assert region(stepped, COUNTER) == counter, "the counter moved under the chart"
+    if SHOTS:
+        os.makedirs(SHOTS, exist_ok=True)
+        with open(os.path.join(SHOTS, "chart.png"), "wb") as f:
+            f.write(stepped.png)
+    ActionChains(driver).send_keys(Keys.ESCAPE).perform()
+    back = harness.wait_for("the market again", lambda: chart_shown(driver, False), deadline)
+    # The game goes on: its counter moves again.
+    harness.wait_for("the counter going on after the chart", lambda: changed(driver, back, COUNTER), deadline)
+
+
 def problem_text(driver):
     box = driver.find_element("id", "problem")
     return box.text if box.is_displayed() else None
@@ -366,7 +433,8 @@ CASES = [test_page_shows_the_frame, test_page_shows_the_frame_on_a_2x_screen, te
          test_the_loading_bar_counts_while_the_files_arrive, test_help_opens_the_help_page_in_a_new_tab,
          test_page_says_what_the_browser_lacks, test_a_click_is_kept_in_the_browser_and_a_reload_goes_on,
          test_a_second_tab_says_the_game_is_open_in_another, test_a_damaged_save_in_the_browser_offers_its_way_back,
-         test_f11_saves_and_the_page_says_the_game_ended, test_a_page_hidden_or_left_keeps_the_click_and_a_reload_goes_on]
+         test_f11_saves_and_the_page_says_the_game_ended, test_a_page_hidden_or_left_keeps_the_click_and_a_reload_goes_on,
+         test_a_stocks_chart_shows_on_the_canvas_and_holds_the_game]
 
 if __name__ == "__main__":
     if not os.path.isfile(os.path.join(SITE, "index.html")):
