@@ -18,10 +18,18 @@ Module.preRun.push(function () {
       return new Promise(function () {});
     });
   }
-  // SDL's browser framebuffer is the window's size in CSS pixels, whatever the canvas holds: on a
-  // 2x screen a high-DPI canvas would show the frame in its top-left quarter. Until the page draws
-  // at the device's pixels, the game draws at CSS pixels and the browser scales them.
-  ENV.SDL_VIDEO_HIGHDPI_DISABLED = "1";
+  // The canvas holds the device's pixels (src/platform/window_pixels_web.cpp draws at them). SDL's
+  // driver sizes it anew on a window resize, which a zoom brings; a move to a screen of another
+  // pixel ratio need not bring one (nor need a "change" of a resolution query come everywhere), so
+  // the ratio is looked at every animation frame and a change is sent as a resize.
+  var ratio = window.devicePixelRatio;
+  (function watchRatio() {
+    if (window.devicePixelRatio !== ratio) {
+      ratio = window.devicePixelRatio;
+      window.dispatchEvent(new Event("resize"));
+    }
+    requestAnimationFrame(watchRatio);
+  })();
   var folder = "/game";
   var data = folder + "/data";
   FS.mkdirTree(data);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/window.h"
+#include "platform/window_pixels.h"
 #include "view/focus_ring.h"
 #include "view/frame_record.h"
 #include "view/rects.h"
@@ -48,7 +49,7 @@ int watch_exposes(void*, SDL_Event* e) {
 
 SDL_Surface* open_frame(SDL_Window* window, int w, int h) {
     Uint32 format = SDL_PIXELFORMAT_RGB888;
-    if (SDL_Surface* ws = SDL_GetWindowSurface(window)) format = ws->format->format;
+    if (SDL_Surface* ws = window_pixels(window)) format = ws->format->format;
     SurfacePtr frame(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format));
     if (!frame) return nullptr;
     static bool watching = false;
@@ -221,7 +222,7 @@ void present_frame(SDL_Window* window, SDL_Surface* frame) {
     RingOverShowing focus_ring(window, frame);
     FrameRecord* r = record_of(frame);
     if (!r) {
-        SDL_UpdateWindowSurface(window);
+        send_window_pixels(window);
         return;
     }
     const ShownDrawings drawings = take_drawings(*r);
@@ -230,7 +231,7 @@ void present_frame(SDL_Window* window, SDL_Surface* frame) {
         r->send_whole = true;
         return;
     }
-    SDL_Surface* out = SDL_GetWindowSurface(window);
+    SDL_Surface* out = window_pixels(window);
     if (!out) return;
     const Uint64 now = SDL_GetTicks64();
     const Area shown = fit_frame(out->w, out->h, frame->w, frame->h);
@@ -249,7 +250,7 @@ void present_frame(SDL_Window* window, SDL_Surface* frame) {
         send_window_rects(window, {&*part, 1});
         return;
     }
-    SDL_UpdateWindowSurface(window);
+    send_window_pixels(window);
     r->shown_w = out->w;
     r->shown_h = out->h;
     r->shown_at = now;

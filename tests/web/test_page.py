@@ -126,6 +126,124 @@ def test_page_shows_the_frame_on_a_2x_screen(driver, url, deadline):
 test_page_shows_the_frame_on_a_2x_screen.screen = (1280, 720, 2)
 
 
+# The canvas's own pixels (its backing store, not the page's picture of it) as RGB bytes.
+READ_CANVAS = """
+const canvas = document.getElementById("canvas");
+const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+const rgb = new Uint8Array(canvas.width * canvas.height * 3);
+for (let i = 0, j = 0; i < data.length; i += 4, j += 3) { rgb[j] = data[i]; rgb[j + 1] = data[i + 1]; rgb[j + 2] = data[i + 2]; }
+let text = "";
+for (let k = 0; k < rgb.length; k += 32768) text += String.fromCharCode.apply(null, rgb.subarray(k, k + 32768));
+return [canvas.width, canvas.height, btoa(text)];
+"""
+
+
+class Store:
+    """The canvas's backing store: its size and RGB bytes, as Picture has them."""
+
+    def __init__(self, driver):
+        import base64
+        self.width, self.height, text = driver.execute_script(READ_CANVAS)
+        self.rgb = base64.b64decode(text)
+
+
+def device_size(driver):
+    """The canvas's CSS size times the device's pixel ratio, as SDL's browser driver sizes it."""
+    return driver.execute_script("var c = document.getElementById('canvas'), r = devicePixelRatio;"
+                                 "return [Math.floor(c.clientWidth * r), Math.floor(c.clientHeight * r)]")
+
+
+def edge_energy(rgb, width, box):
+    """The sum of squared steps between neighbouring pixels of a box (left, top, right, bottom in
+    pixels): a sharp edge makes one large step where a scaled-up one makes several small ones."""
+    total = 0
+    left, top, right, bottom = box
+    for y in range(top, bottom):
+        row = rgb[3 * (y * width + left):3 * (y * width + right)]
+        total += sum((row[k + 3] - row[k]) ** 2 for k in range(0, len(row) - 3, 3))
+    return total
+
+
+def counter_box(width, height):
+    """The count's text ("0 quibbets") in a canvas of width x height."""
+    shown = min(width / FRAME_W, height / FRAME_H)
+    left, top = (width - FRAME_W * shown) / 2, (height - FRAME_H * shown) / 2
+    return (int(left), int(top), int(left + 150 * shown), int(top + 34 * shown))
+
+
+def set_pixel_ratio(driver, ratio):
+    """The page's device pixel ratio changed under it (a zoom, a move to another screen)."""
+    size = driver.execute_script("return [innerWidth, innerHeight]")
+    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {"width": size[0], "height": size[1],
+                           "deviceScaleFactor": ratio, "mobile": False})
+    return size
+
+
+def test_a_2x_screen_gets_the_frame_drawn_at_its_pixels(driver, url, deadline):
+    driver.get(url)
+    harness.wait_for("the first frame", lambda: drawn(driver), deadline)
+    size = device_size(driver)
+    harness.wait_for("the canvas at the device's pixels", lambda: Store(driver).width == size[0], deadline)
+    sharp = Store(driver)
+    assert [sharp.width, sharp.height] == size, ([sharp.width, sharp.height], size)
+    fault = frame_fault(driver, sharp)
+    assert not fault, fault
+    # The same page at 1x, scaled up by two: the count's text edges are softer than drawn at 2x.
+    set_pixel_ratio(driver, 1)
+    harness.wait_for("the canvas at 1x", lambda: Store(driver).width == device_size(driver)[0], deadline)
+    harness.wait_for("a frame at 1x", lambda: drawn(driver), deadline)
+    plain = Store(driver)
+    scaled = subprocess.run(["convert", "-size", f"{plain.width}x{plain.height}", "-depth", "8", "rgb:-",
+                             "-filter", "triangle", "-resize", f"{sharp.width}x{sharp.height}!", "rgb:-"],
+                            input=plain.rgb, capture_output=True, check=True, timeout=30).stdout
+    box = counter_box(sharp.width, sharp.height)
+    drawn_2x, scaled_1x = edge_energy(sharp.rgb, sharp.width, box), edge_energy(scaled, sharp.width, box)
+    if SHOTS:
+        os.makedirs(SHOTS, exist_ok=True)
+        for name, rgb in (("canvas_2x.png", sharp.rgb), ("canvas_1x_scaled.png", scaled)):
+            subprocess.run(["convert", "-size", f"{sharp.width}x{sharp.height}", "-depth", "8", "rgb:-",
+                            os.path.join(SHOTS, name)], input=rgb, check=True, timeout=30)
+    print(f"     the count's edges: {drawn_2x} drawn at 2x, {scaled_1x} the 1x page scaled")
+    assert drawn_2x > 1.5 * scaled_1x, f"the count's edges at 2x: {drawn_2x}, the 1x page scaled: {scaled_1x}"
+
+
+test_a_2x_screen_gets_the_frame_drawn_at_its_pixels.screen = (1280, 720, 2)
+
+
+def test_the_canvas_follows_a_change_of_pixel_ratio(driver, url, deadline):
+    driver.get(url)
+    harness.wait_for("the first frame", lambda: drawn(driver), deadline)
+    for ratio in (2, 1.5, 1):
+        set_pixel_ratio(driver, ratio)
+        harness.wait_for(f"the canvas at {ratio}x", lambda: [Store(driver).width, Store(driver).height] ==
+                         device_size(driver), deadline)
+        harness.wait_for(f"the frame between bars at {ratio}x", lambda: not frame_fault(driver, Store(driver)),
+                         deadline)
+
+
+def test_a_click_lands_on_the_same_point_at_every_pixel_ratio(driver, url, deadline):
+    driver.get(url)
+    harness.wait_for("the first frame", lambda: drawn(driver), deadline)
+    game = driver.current_window_handle
+    for ratio in (2, 1.5, 1, 3):
+        set_pixel_ratio(driver, ratio)
+        harness.wait_for(f"the canvas at {ratio}x", lambda: Store(driver).width == device_size(driver)[0], deadline)
+        before = harness.wait_for(f"a frame at {ratio}x", lambda: drawn(driver), deadline)
+        click_frame(driver, *QUIBBET_AT)
+        harness.wait_for(f"the click counted at {ratio}x", lambda: region(canvas_now(driver), COUNTER) !=
+                         region(before, COUNTER), deadline)
+        # A point near the frame's far corner: a mapping off by the ratio lands on nothing there.
+        click_frame(driver, *HELP)
+        others = harness.wait_for(f"the help page's tab at {ratio}x",
+                                  lambda: [h for h in driver.window_handles if h != game], deadline)
+        driver.switch_to.window(others[0])
+        driver.close()
+        driver.switch_to.window(game)
+
+
+QUIBBET_AT = (192, 132)  # the quibbet's middle in the frame
+
+
 def loading_percent(driver):
     """The loading bar's percentage while it shows one between 1 and 99, else None."""
     text = driver.find_element("id", "loading-text").text
@@ -366,7 +484,9 @@ CASES = [test_page_shows_the_frame, test_page_shows_the_frame_on_a_2x_screen, te
          test_the_loading_bar_counts_while_the_files_arrive, test_help_opens_the_help_page_in_a_new_tab,
          test_page_says_what_the_browser_lacks, test_a_click_is_kept_in_the_browser_and_a_reload_goes_on,
          test_a_second_tab_says_the_game_is_open_in_another, test_a_damaged_save_in_the_browser_offers_its_way_back,
-         test_f11_saves_and_the_page_says_the_game_ended, test_a_page_hidden_or_left_keeps_the_click_and_a_reload_goes_on]
+         test_f11_saves_and_the_page_says_the_game_ended, test_a_page_hidden_or_left_keeps_the_click_and_a_reload_goes_on,
+         test_a_2x_screen_gets_the_frame_drawn_at_its_pixels, test_the_canvas_follows_a_change_of_pixel_ratio,
+         test_a_click_lands_on_the_same_point_at_every_pixel_ratio]
 
 if __name__ == "__main__":
     if not os.path.isfile(os.path.join(SITE, "index.html")):
