@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/picture_rasters.h"
 #include "platform/window.h"
 #include "platform/window_pixels.h"
 #include "view/focus_ring.h"
@@ -135,6 +136,7 @@ bool make_sharp_view(FrameRecord& r, SDL_Surface* out, const Area& shown) {
     r.sharp_surface.reset(SDL_CreateRGBSurfaceWithFormatFrom(at, shown.w, shown.h, 32, out->pitch, out->format->format));
     if (!r.sharp_surface) return false;
     r.sharp = {r.sharp_surface.get(), r.frame->w, r.frame->h, double(shown.w) / r.frame->w};
+    want_rasters_for(r.sharp.scale);
     fill_from_frame(r);
     return true;
 }
@@ -216,6 +218,21 @@ void copy_frame(SDL_Surface* frame, SDL_Surface* out, const Area& shown, const s
     blit_pixels(frame, &from, out, &at);
 }
 
+// Larger rasters arrive while the game runs: the sharp versions are made
+// again from them by the drawings after, and the frame drawn next after that
+// is drawn again whole on its sharp picture (its drawings' keys are the same).
+unsigned rasters_remade = 0;
+void take_arrived_rasters(FrameRecord& r) {
+    if (r.rasters_drawn != rasters_remade) {
+        r.rasters_drawn = rasters_remade;
+        r.last_known = false;
+    }
+    if (const unsigned arrived = raster_arrivals(); arrived != rasters_remade) {
+        rasters_remade = arrived;
+        remake_sharp_versions();
+    }
+}
+
 }  // namespace
 
 void present_frame(SDL_Window* window, SDL_Surface* frame) {
@@ -225,6 +242,7 @@ void present_frame(SDL_Window* window, SDL_Surface* frame) {
         send_window_pixels(window);
         return;
     }
+    take_arrived_rasters(*r);
     const ShownDrawings drawings = take_drawings(*r);
     if (!window_shown(window)) {
         if (r->sharp_surface) r->stale = true;

@@ -244,6 +244,102 @@ def test_a_click_lands_on_the_same_point_at_every_pixel_ratio(driver, url, deadl
 QUIBBET_AT = (192, 132)  # the quibbet's middle in the frame
 
 
+def fetched(driver):
+    """What the page fetched so far: each file's name and bytes, in order."""
+    return driver.execute_script("return performance.getEntriesByType('resource').map("
+                                 "e => [e.name.split('/').pop(), e.encodedBodySize])")
+
+
+def raster_packages(files):
+    return sorted(name for name, _ in files if re.fullmatch(r"quibbet-clicker-\dx\.(data|json)", name))
+
+
+# Before the first frame: at most this many bytes, and gzipped (as a server would send them).
+FIRST_FRAME_BYTES, FIRST_FRAME_GZIPPED = 8_000_000, 4_000_000
+
+# A window and ratio, and the raster packages the page fetches before its first frame.
+FIRST_PACKAGES = [
+    ((1280, 720, 1), []),  # the frame shown just below 1x
+    ((1280, 720, 2), ["quibbet-clicker-2x.data", "quibbet-clicker-2x.json"]),
+    ((1280, 720, 3), ["quibbet-clicker-4x.data", "quibbet-clicker-4x.json"]),
+    ((2000, 1200, 1), ["quibbet-clicker-2x.data", "quibbet-clicker-2x.json"]),  # 1.67x
+]
+
+
+def gzipped_size(name):
+    import gzip
+    with open(os.path.join(SITE, name), "rb") as f:
+        return len(gzip.compress(f.read(), 9))
+
+
+def test_the_page_fetches_the_pictures_its_pixels_need_before_the_first_frame(driver, url, deadline):
+    for (width, height, ratio), packages in FIRST_PACKAGES:
+        driver.set_window_size(width, height)
+        driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {"width": 0, "height": 0,
+                               "deviceScaleFactor": ratio, "mobile": False})
+        driver.get(url)
+        harness.wait_for(f"the first frame ({width} x {height} at {ratio}x)", lambda: drawn(driver), deadline)
+        files = fetched(driver)
+        came = raster_packages(files)
+        assert came == packages, f"{width} x {height} at {ratio}x: {came}, not {packages}"
+        if not packages:
+            raw = sum(size for _, size in files)
+            gzipped = sum(gzipped_size(name) for name, _ in files)
+            print(f"     before the first frame at 1x: {raw} bytes, {gzipped} gzipped: "
+                  + ", ".join(name for name, _ in files))
+            assert raw <= FIRST_FRAME_BYTES and gzipped <= FIRST_FRAME_GZIPPED, (raw, gzipped, files)
+
+
+test_the_page_fetches_the_pictures_its_pixels_need_before_the_first_frame.screen = (1280, 720, 1)
+
+
+# Part of the frame (left, top, right, bottom) that is the paper alone: detailed where drawn from a
+# larger raster, soft where a smaller one was scaled up.
+PAPER = (620, 300, 1000, 560)
+
+
+def paper_energy(driver):
+    store = Store(driver)
+    shown = min(store.width / FRAME_W, store.height / FRAME_H)
+    left, top = (store.width - FRAME_W * shown) / 2, (store.height - FRAME_H * shown) / 2
+    box = tuple(int(v * shown + (left if k % 2 == 0 else top)) for k, v in enumerate(PAPER))
+    return edge_energy(store.rgb, store.width, box) / ((box[2] - box[0]) * (box[3] - box[1]))
+
+
+def test_a_window_grown_past_a_scale_brings_its_pictures_and_draws_them(driver, url, deadline):
+    # A page opened large (the frame past 1.9x) has the 2x rasters from its first frame on.
+    driver.set_window_size(2400, 1400)
+    driver.get(url)
+    harness.wait_for("the first frame at 2400 x 1400", lambda: drawn(driver), deadline)
+    opened = paper_energy(driver)
+    # One opened small has none; grown to that size, it fetches them and draws from them. They
+    # come over a slow line (4 MB/s, not from the cache): the window is drawn at its new size first.
+    driver.execute_cdp_cmd("Network.enable", {})
+    driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
+    driver.set_window_size(1280, 720)
+    driver.refresh()
+    harness.wait_for("the first frame at 1280 x 720", lambda: drawn(driver), deadline)
+    assert raster_packages(fetched(driver)) == [], fetched(driver)
+    driver.execute_cdp_cmd("Network.emulateNetworkConditions", {"offline": False, "latency": 0,
+                           "downloadThroughput": 4_000_000, "uploadThroughput": -1})
+    driver.set_window_size(2400, 1400)
+    harness.wait_for("the canvas at 2400 x 1400", lambda: Store(driver).width == device_size(driver)[0] > 2000,
+                     deadline)
+    harness.wait_for("the 2x pictures", lambda: driver.execute_script("return Module.qcRastersArrived") == 1,
+                     deadline)
+    assert raster_packages(fetched(driver)) == ["quibbet-clicker-2x.data", "quibbet-clicker-2x.json"]
+    grown = harness.wait_for("the paper drawn from the 2x pictures", lambda: (lambda e: e if e > 0.8 * opened
+                             else None)(paper_energy(driver)), deadline)
+    print(f"     the paper's edges: {grown:.0f} in the grown window, {opened:.0f} in one opened at its size")
+    # And the game goes on: a click counts.
+    before = drawn(driver)
+    click_frame(driver, *QUIBBET_AT)
+    harness.wait_for("the click counted", lambda: region(canvas_now(driver), COUNTER) != region(before, COUNTER),
+                     deadline)
+    errors = [e["message"] for e in driver.get_log("browser") if e.get("level") == "SEVERE"]
+    assert not errors, errors
+
+
 def loading_percent(driver):
     """The loading bar's percentage while it shows one between 1 and 99, else None."""
     text = driver.find_element("id", "loading-text").text
@@ -486,7 +582,9 @@ CASES = [test_page_shows_the_frame, test_page_shows_the_frame_on_a_2x_screen, te
          test_a_second_tab_says_the_game_is_open_in_another, test_a_damaged_save_in_the_browser_offers_its_way_back,
          test_f11_saves_and_the_page_says_the_game_ended, test_a_page_hidden_or_left_keeps_the_click_and_a_reload_goes_on,
          test_a_2x_screen_gets_the_frame_drawn_at_its_pixels, test_the_canvas_follows_a_change_of_pixel_ratio,
-         test_a_click_lands_on_the_same_point_at_every_pixel_ratio]
+         test_a_click_lands_on_the_same_point_at_every_pixel_ratio,
+         test_the_page_fetches_the_pictures_its_pixels_need_before_the_first_frame,
+         test_a_window_grown_past_a_scale_brings_its_pictures_and_draws_them]
 
 if __name__ == "__main__":
     if not os.path.isfile(os.path.join(SITE, "index.html")):
