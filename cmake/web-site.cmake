@@ -16,14 +16,6 @@ set(QC_FRAME_H ${CMAKE_MATCH_1})
 if(NOT QC_FRAME_W OR NOT QC_FRAME_H)
   message(FATAL_ERROR "src/view/canvas.h: kFrameWidth and kFrameHeight not found")
 endif()
-string(REPLACE ";" ", " QC_RASTER_LIST "${QC_RASTER_TIMES}")
-file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/frame.js CONTENT
-  "// Made by cmake/web-site.cmake: the game's frame and the sizes of its pictures' raster packages.
-var Module = typeof Module !== \"undefined\" ? Module : {};
-Module.qcFrame = [${QC_FRAME_W}, ${QC_FRAME_H}];
-Module.qcRasterTimes = [${QC_RASTER_LIST}];
-")
-
 # One package a raster size: its pictures staged in a folder of their own, packed by emscripten's
 # file packager (the .data and its list of files, the .json; the packager's loader is not used).
 find_program(QC_FILE_PACKAGER file_packager.py HINTS ${EMSCRIPTEN_ROOT_PATH}/tools /usr/share/emscripten/tools
@@ -47,6 +39,15 @@ foreach(times IN LISTS QC_RASTER_TIMES)
   # Left out of the first package.
   list(APPEND QC_MAIN_EXCLUDES "SHELL:--exclude-file *@${times}x.png")
 endforeach()
+# What the page's script knows before the game starts: the frame's size and each raster package's
+# bytes (the loading bar counts one fetched first from its start).
+string(REPLACE ";" "," QC_RASTER_TIMES_ARG "${QC_RASTER_TIMES}")
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/frame.js
+  COMMAND ${CMAKE_COMMAND} -DOUT=${CMAKE_BINARY_DIR}/frame.js -DFRAME=${QC_FRAME_W},${QC_FRAME_H}
+          -DTIMES=${QC_RASTER_TIMES_ARG} -DSITE=${QC_SITE} -P ${PROJECT_SOURCE_DIR}/cmake/web-frame-js.cmake
+  DEPENDS ${QC_RASTER_PACKAGES} ${PROJECT_SOURCE_DIR}/cmake/web-frame-js.cmake VERBATIM)
+add_custom_target(web-frame-js DEPENDS ${CMAKE_BINARY_DIR}/frame.js)
+add_dependencies(quibbet-clicker web-frame-js)
 # The page's animation frame hosts the game's turns (src/shell/program_web.cpp): nothing blocks,
 # so no ASYNCIFY.
 target_link_options(quibbet-clicker PRIVATE
@@ -76,4 +77,4 @@ add_custom_command(OUTPUT ${QC_SITE_FILES}
           ${CMAKE_BINARY_DIR}/quibbet-clicker.data ${QC_SITE}/
   DEPENDS quibbet-clicker ${PROJECT_SOURCE_DIR}/web/index.html ${PROJECT_SOURCE_DIR}/assets/images/icon.svg
           ${QC_STAGE}/images/help.html VERBATIM)
-add_custom_target(site ALL DEPENDS ${QC_SITE_FILES} ${QC_RASTER_PACKAGES})
+add_custom_target(site ALL DEPENDS ${QC_SITE_FILES})

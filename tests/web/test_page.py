@@ -360,6 +360,29 @@ def test_the_loading_bar_counts_while_the_files_arrive(driver, url, deadline):
     harness.wait_for("the first frame", lambda: drawn(driver), deadline)
 
 
+def test_the_loading_bar_counts_the_first_pictures_too_and_never_goes_back(driver, url, deadline):
+    # At 2x the first frame needs the 2x pictures too, fetched beside the game's package: the bar
+    # counts both from the start, so it only goes up (it went back when they joined its total late).
+    driver.execute_cdp_cmd("Network.enable", {})
+    driver.execute_cdp_cmd("Network.emulateNetworkConditions", {"offline": False, "latency": 0,
+                           "downloadThroughput": 4_000_000, "uploadThroughput": -1})
+    driver.get(url)
+    seen = []
+
+    def started():
+        percent = loading_percent(driver)
+        if percent is not None and (not seen or seen[-1] != percent):
+            seen.append(percent)
+        return drawn(driver)
+    harness.wait_for("the first frame", started, deadline)
+    assert "quibbet-clicker-2x.data" in dict(fetched(driver)), fetched(driver)
+    assert len(seen) >= 3, seen
+    assert seen == sorted(seen), f"the loading bar went back: {seen}"
+
+
+test_the_loading_bar_counts_the_first_pictures_too_and_never_goes_back.screen = (1280, 720, 2)
+
+
 # Where the quibbet and its counter stand, as parts of the canvas (the frame is 1200 x 600).
 QUIBBET = (0.16, 0.22)
 COUNTER = (0.0, 0.0, 0.12, 0.06)  # left, top, right, bottom
@@ -584,7 +607,8 @@ CASES = [test_page_shows_the_frame, test_page_shows_the_frame_on_a_2x_screen, te
          test_a_2x_screen_gets_the_frame_drawn_at_its_pixels, test_the_canvas_follows_a_change_of_pixel_ratio,
          test_a_click_lands_on_the_same_point_at_every_pixel_ratio,
          test_the_page_fetches_the_pictures_its_pixels_need_before_the_first_frame,
-         test_a_window_grown_past_a_scale_brings_its_pictures_and_draws_them]
+         test_a_window_grown_past_a_scale_brings_its_pictures_and_draws_them,
+         test_the_loading_bar_counts_the_first_pictures_too_and_never_goes_back]
 
 if __name__ == "__main__":
     if not os.path.isfile(os.path.join(SITE, "index.html")):
