@@ -64,6 +64,7 @@ Module.preRun.push(function () {
   addOnPreMain(function () {
     seedMissing(folder + "/seed/data", data);
     FS.chdir(folder);
+    Module.qcStartedAt = performance.now();  // what came before this, the first frame waited for
   });
 
   // Module.qcDataKept counts the copies finished: what a test waits for.
@@ -93,9 +94,9 @@ Module.preRun.push(function () {
 });
 
 // The pictures' larger rasters come in a package a size (cmake/web-site.cmake): the one the
-// window needs at the device's pixels is fetched as the script begins, beside the game's own
-// package, and is in place before the game starts (the loading bar counts it); a larger one comes
-// when the game shows its frame past what those serve. The game draws from the rasters it has
+// device's pixel ratio needs is fetched as the script begins, beside the game's own package, and is
+// in place before the game starts (the loading bar counts it); a larger one comes when the game
+// shows its frame past what those serve. The game draws from the rasters it has
 // meanwhile, and Module.qcRastersArrived tells it that more are here.
 var rasters = {};  // a size: "fetching", "here" or "failed" (not asked for again)
 Module.qcRastersArrived = 0;
@@ -103,7 +104,11 @@ Module.qcWantRasters = function (scale) {
   var times = rasterTimesFor(scale);
   if (times && !rasterHere(times)) fetchRasters(times, false);
 };
-var firstRasters = rasterTimesFor(windowScale()) ? fetchRasters(rasterTimesFor(windowScale()), true) : null;
+// First what the device's pixel ratio needs (a 2x screen's 2x pictures), at most what the window
+// needs: a larger window on a 1x screen starts as soon with the 1x pictures (within the first
+// frame's budget of bytes) and asks for the larger ones with its first frame.
+var firstTimes = rasterTimesFor(Math.min(windowScale(), window.devicePixelRatio || 1));
+var firstRasters = firstTimes ? fetchRasters(firstTimes, true) : null;
 
 // The scale the game will show its frame at in the canvas's device pixels, as SDL's driver
 // sizes the canvas (its CSS size times the ratio, whole pixels).

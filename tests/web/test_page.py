@@ -244,10 +244,13 @@ def test_a_click_lands_on_the_same_point_at_every_pixel_ratio(driver, url, deadl
 QUIBBET_AT = (192, 132)  # the quibbet's middle in the frame
 
 
-def fetched(driver):
-    """What the page fetched so far: each file's name and bytes, in order."""
-    return driver.execute_script("return performance.getEntriesByType('resource').map("
-                                 "e => [e.name.split('/').pop(), e.encodedBodySize])")
+def fetched(driver, before_start=False):
+    """What the page fetched so far, or what it asked for before the game started (which its first
+    frame waited for): each file's name and bytes, in order."""
+    return driver.execute_script("""
+        const until = arguments[0] ? Module.qcStartedAt : Infinity;
+        return performance.getEntriesByType('resource').filter(e => e.startTime < until).map(
+            e => [e.name.split('/').pop(), e.encodedBodySize]);""", before_start)
 
 
 def raster_packages(files):
@@ -257,12 +260,14 @@ def raster_packages(files):
 # Before the first frame: at most this many bytes, and gzipped (as a server would send them).
 FIRST_FRAME_BYTES, FIRST_FRAME_GZIPPED = 8_000_000, 4_000_000
 
-# A window and ratio, and the raster packages the page fetches before its first frame.
+# A window and ratio, and the raster packages the page fetches before its first frame: what the
+# ratio needs, at most what the window needs (a larger window asks for more with its first frame).
 FIRST_PACKAGES = [
     ((1280, 720, 1), []),  # the frame shown just below 1x
+    ((2000, 1200, 1), []),  # at 1.67x, on a 1x screen
     ((1280, 720, 2), ["quibbet-clicker-2x.data", "quibbet-clicker-2x.json"]),
+    ((2400, 1400, 2), ["quibbet-clicker-2x.data", "quibbet-clicker-2x.json"]),  # at 4x, on a 2x screen
     ((1280, 720, 3), ["quibbet-clicker-4x.data", "quibbet-clicker-4x.json"]),
-    ((2000, 1200, 1), ["quibbet-clicker-2x.data", "quibbet-clicker-2x.json"]),  # 1.67x
 ]
 
 
@@ -279,13 +284,14 @@ def test_the_page_fetches_the_pictures_its_pixels_need_before_the_first_frame(dr
                                "deviceScaleFactor": ratio, "mobile": False})
         driver.get(url)
         harness.wait_for(f"the first frame ({width} x {height} at {ratio}x)", lambda: drawn(driver), deadline)
-        files = fetched(driver)
+        files = fetched(driver, before_start=True)
         came = raster_packages(files)
         assert came == packages, f"{width} x {height} at {ratio}x: {came}, not {packages}"
-        if not packages:
-            raw = sum(size for _, size in files)
+        if ratio == 1:
+            # The files' own sizes (one the browser had in its cache tells none).
+            raw = sum(os.path.getsize(os.path.join(SITE, name)) for name, _ in files)
             gzipped = sum(gzipped_size(name) for name, _ in files)
-            print(f"     before the first frame at 1x: {raw} bytes, {gzipped} gzipped: "
+            print(f"     before the first frame, {width} x {height} at 1x: {raw} bytes, {gzipped} gzipped: "
                   + ", ".join(name for name, _ in files))
             assert raw <= FIRST_FRAME_BYTES and gzipped <= FIRST_FRAME_GZIPPED, (raw, gzipped, files)
 
@@ -307,17 +313,20 @@ def paper_energy(driver):
 
 
 def test_a_window_grown_past_a_scale_brings_its_pictures_and_draws_them(driver, url, deadline):
-    # A page opened large (the frame past 1.9x) has the 2x rasters from its first frame on.
-    driver.set_window_size(2400, 1400)
+    # A page on a 2x screen has the 2x rasters from its first frame on: its canvas of 2400 x 1256
+    # device pixels is what a 1x window of 2400 x 1400 gets.
+    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {"width": 1200, "height": 628,
+                           "deviceScaleFactor": 2, "mobile": False})
     driver.get(url)
-    harness.wait_for("the first frame at 2400 x 1400", lambda: drawn(driver), deadline)
+    harness.wait_for("the first frame at 2x", lambda: drawn(driver), deadline)
     opened = paper_energy(driver)
-    # One opened small has none; grown to that size, it fetches them and draws from them. They
+    driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+    # One opened small at 1x has none; grown to that size, it fetches them and draws from them. They
     # come over a slow line (4 MB/s, not from the cache): the window is drawn at its new size first.
     driver.execute_cdp_cmd("Network.enable", {})
     driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
     driver.set_window_size(1280, 720)
-    driver.refresh()
+    driver.get(url)
     harness.wait_for("the first frame at 1280 x 720", lambda: drawn(driver), deadline)
     assert raster_packages(fetched(driver)) == [], fetched(driver)
     driver.execute_cdp_cmd("Network.emulateNetworkConditions", {"offline": False, "latency": 0,
@@ -330,7 +339,7 @@ def test_a_window_grown_past_a_scale_brings_its_pictures_and_draws_them(driver, 
     assert raster_packages(fetched(driver)) == ["quibbet-clicker-2x.data", "quibbet-clicker-2x.json"]
     grown = harness.wait_for("the paper drawn from the 2x pictures", lambda: (lambda e: e if e > 0.8 * opened
                              else None)(paper_energy(driver)), deadline)
-    print(f"     the paper's edges: {grown:.0f} in the grown window, {opened:.0f} in one opened at its size")
+    print(f"     the paper's edges: {grown:.0f} in the grown window, {opened:.0f} in a 2x page as large")
     # And the game goes on: a click counts.
     before = drawn(driver)
     click_frame(driver, *QUIBBET_AT)
