@@ -321,6 +321,30 @@ TEST(WindowFit, IdleSharpVersionsGoLeastUsedFirstOnceTheyPassTheBudgetAndShownOn
     for (SDL_Surface* v : versions) SDL_FreeSurface(v);
 }
 
+TEST(WindowFit, SharpVersionsMadeAgainAfterRastersArriveComeFromTheirMakersOnceEach) {
+    // A maker that draws from whatever its files are now: each call a new version, counted.
+    SurfacePtr picture(SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888));
+    int made = 0;
+    note_sharp_maker(picture.get(), [&made](double, int w, int h) {
+        ++made;
+        return SurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    });
+    const auto draw = [&] {
+        SurfacePtr fallback;
+        SDL_Surface* v = sharp_version(picture.get(), 2, 8, 8, fallback);
+        EXPECT_FALSE(fallback) << "drawn from its maker, not scaled";
+        return v;
+    };
+    draw();
+    draw();
+    EXPECT_EQ(made, 1) << "the same size is made once";
+    remake_sharp_versions();
+    draw();
+    draw();
+    EXPECT_EQ(made, 2) << "made again once after the rasters changed, then kept";
+    EXPECT_TRUE(has_sharp_maker(picture.get())) << "the maker stays";
+}
+
 TEST(WindowFit, FirstSizeFitsTheDisplay) {
     struct Case {
         Area usable;

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/window_pixels.h"
 #include "platform/window_x11.h"
 
 namespace qc {
@@ -157,7 +158,7 @@ Area shown_frame(SDL_Window* window) {
 }
 
 void send_window_rects(SDL_Window* window, std::span<const SDL_Rect> rects) {
-    SDL_Surface* out = window ? SDL_GetWindowSurface(window) : nullptr;
+    SDL_Surface* out = window ? window_pixels(window) : nullptr;
     if (!out) return;
     const Area bounds{0, 0, out->w, out->h};
     std::vector<SDL_Rect> inside;
@@ -166,7 +167,7 @@ void send_window_rects(SDL_Window* window, std::span<const SDL_Rect> rects) {
         const Area a = clamped_to({r.x, r.y, r.w, r.h}, bounds);
         if (a.w > 0 && a.h > 0) inside.push_back({a.x, a.y, a.w, a.h});
     }
-    if (!inside.empty()) SDL_UpdateWindowSurfaceRects(window, inside.data(), static_cast<int>(inside.size()));
+    if (!inside.empty()) send_window_pixels(window, inside.data(), static_cast<int>(inside.size()));
 }
 
 SDL_Point to_frame(SDL_Point p) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/window.h"
+#include "platform/window_pixels.h"
 #include "platform/window_placement.h"
 
 namespace qc {
@@ -139,7 +140,7 @@ void set_focus_ring(SDL_Surface* frame, std::optional<SDL_Rect> area) {
 RingOverShowing::RingOverShowing(SDL_Window* window, SDL_Surface* frame) : window_(window), frame_(frame) {
     RingState* r = ring_of(frame);
     if (!r || r->strips.empty() || !window_shown(window)) return;
-    SDL_Surface* out = SDL_GetWindowSurface(window);
+    SDL_Surface* out = window_pixels(window);
     // A new window surface holds no ring: the showing draws and sends all of
     // it, and the old ring's place, perhaps past the new one's edge, is no
     // place on it.
@@ -199,7 +200,7 @@ void draw_ring(SDL_Surface* out, const RingPlace& place, std::vector<Strip>& str
 RingOverShowing::~RingOverShowing() {
     RingState* r = ring_of(frame_);
     if (!r || !window_shown(window_)) return;
-    SDL_Surface* out = SDL_GetWindowSurface(window_);
+    SDL_Surface* out = window_pixels(window_);
     if (!out || out->format->BytesPerPixel != 4) return;
     std::vector<Strip> lifted = std::move(r->strips);
     r->strips.clear();

@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/picture_rasters.h"
 #include "platform/window.h"
+#include "platform/window_pixels.h"
 #include "view/focus_ring.h"
 #include "view/frame_record.h"
 #include "view/rects.h"
@@ -48,7 +50,7 @@ int watch_exposes(void*, SDL_Event* e) {
 
 SDL_Surface* open_frame(SDL_Window* window, int w, int h) {
     Uint32 format = SDL_PIXELFORMAT_RGB888;
-    if (SDL_Surface* ws = SDL_GetWindowSurface(window)) format = ws->format->format;
+    if (SDL_Surface* ws = window_pixels(window)) format = ws->format->format;
     SurfacePtr frame(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format));
     if (!frame) return nullptr;
     static bool watching = false;
@@ -134,6 +136,7 @@ bool make_sharp_view(FrameRecord& r, SDL_Surface* out, const Area& shown) {
     r.sharp_surface.reset(SDL_CreateRGBSurfaceWithFormatFrom(at, shown.w, shown.h, 32, out->pitch, out->format->format));
     if (!r.sharp_surface) return false;
     r.sharp = {r.sharp_surface.get(), r.frame->w, r.frame->h, double(shown.w) / r.frame->w};
+    want_rasters_for(r.sharp.scale);
     fill_from_frame(r);
     return true;
 }
@@ -215,22 +218,38 @@ void copy_frame(SDL_Surface* frame, SDL_Surface* out, const Area& shown, const s
     blit_pixels(frame, &from, out, &at);
 }
 
+// Larger rasters arrive while the game runs: the sharp versions are made
+// again from them by the drawings after, and the frame drawn next after that
+// is drawn again whole on its sharp picture (its drawings' keys are the same).
+unsigned rasters_remade = 0;
+void take_arrived_rasters(FrameRecord& r) {
+    if (r.rasters_drawn != rasters_remade) {
+        r.rasters_drawn = rasters_remade;
+        r.last_known = false;
+    }
+    if (const unsigned arrived = raster_arrivals(); arrived != rasters_remade) {
+        rasters_remade = arrived;
+        remake_sharp_versions();
+    }
+}
+
 }  // namespace
 
 void present_frame(SDL_Window* window, SDL_Surface* frame) {
     RingOverShowing focus_ring(window, frame);
     FrameRecord* r = record_of(frame);
     if (!r) {
-        SDL_UpdateWindowSurface(window);
+        send_window_pixels(window);
         return;
     }
+    take_arrived_rasters(*r);
     const ShownDrawings drawings = take_drawings(*r);
     if (!window_shown(window)) {
         if (r->sharp_surface) r->stale = true;
         r->send_whole = true;
         return;
     }
-    SDL_Surface* out = SDL_GetWindowSurface(window);
+    SDL_Surface* out = window_pixels(window);
     if (!out) return;
     const Uint64 now = SDL_GetTicks64();
     const Area shown = fit_frame(out->w, out->h, frame->w, frame->h);
@@ -249,7 +268,7 @@ void present_frame(SDL_Window* window, SDL_Surface* frame) {
         send_window_rects(window, {&*part, 1});
         return;
     }
-    SDL_UpdateWindowSurface(window);
+    send_window_pixels(window);
     r->shown_w = out->w;
     r->shown_h = out->h;
     r->shown_at = now;

@@ -85,6 +85,7 @@ struct FrameRecord {
     bool exposed = false;  // the window system asked for the picture again
     bool drawn_by_drawing = false;  // a FrameDrawing drew the frame since its last showing
     bool uses_drawing = false;      // its screens draw through FrameDrawing
+    unsigned rasters_drawn = 0;     // the raster arrivals its last drawings' versions were made after
 };
 
 // Every open frame's record.

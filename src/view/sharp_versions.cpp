@@ -150,6 +150,10 @@ void age_sharp_versions(bool drawn_anew) {
     trimmed_at = present_count;
 }
 
+void remake_sharp_versions() {
+    for (auto& [k, e] : entries()) set_made(e, nullptr);
+}
+
 void forget_sharp_versions() {
     entries().clear();
     made_bytes = 0;

@@ -38,6 +38,9 @@ SDL_Surface* sharp_version(SDL_Surface* src, double scale, int w, int h, Surface
 // A frame was shown: a frame drawn anew ages the versions, and the versions
 // not drawn lately go once they take more than the budget.
 void age_sharp_versions(bool drawn_anew);
+// Every version made is made again when next drawn, its maker kept: the
+// files it was made from changed (larger rasters arrived).
+void remake_sharp_versions();
 // Every version and maker forgotten (SDL ends).
 void forget_sharp_versions();
 

@@ -126,6 +126,229 @@ def test_page_shows_the_frame_on_a_2x_screen(driver, url, deadline):
 test_page_shows_the_frame_on_a_2x_screen.screen = (1280, 720, 2)
 
 
+# The canvas's own pixels (its backing store, not the page's picture of it) as RGB bytes.
+READ_CANVAS = """
+const canvas = document.getElementById("canvas");
+const data = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+const rgb = new Uint8Array(canvas.width * canvas.height * 3);
+for (let i = 0, j = 0; i < data.length; i += 4, j += 3) { rgb[j] = data[i]; rgb[j + 1] = data[i + 1]; rgb[j + 2] = data[i + 2]; }
+let text = "";
+for (let k = 0; k < rgb.length; k += 32768) text += String.fromCharCode.apply(null, rgb.subarray(k, k + 32768));
+return [canvas.width, canvas.height, btoa(text)];
+"""
+
+
+class Store:
+    """The canvas's backing store: its size and RGB bytes, as Picture has them."""
+
+    def __init__(self, driver):
+        import base64
+        self.width, self.height, text = driver.execute_script(READ_CANVAS)
+        self.rgb = base64.b64decode(text)
+
+
+def device_size(driver):
+    """The canvas's CSS size times the device's pixel ratio, as SDL's browser driver sizes it."""
+    return driver.execute_script("var c = document.getElementById('canvas'), r = devicePixelRatio;"
+                                 "return [Math.floor(c.clientWidth * r), Math.floor(c.clientHeight * r)]")
+
+
+def edge_energy(rgb, width, box):
+    """The sum of squared steps between neighbouring pixels of a box (left, top, right, bottom in
+    pixels): a sharp edge makes one large step where a scaled-up one makes several small ones."""
+    total = 0
+    left, top, right, bottom = box
+    for y in range(top, bottom):
+        row = rgb[3 * (y * width + left):3 * (y * width + right)]
+        total += sum((row[k + 3] - row[k]) ** 2 for k in range(0, len(row) - 3, 3))
+    return total
+
+
+def counter_box(width, height):
+    """The count's text ("0 quibbets") in a canvas of width x height."""
+    shown = min(width / FRAME_W, height / FRAME_H)
+    left, top = (width - FRAME_W * shown) / 2, (height - FRAME_H * shown) / 2
+    return (int(left), int(top), int(left + 150 * shown), int(top + 34 * shown))
+
+
+def set_pixel_ratio(driver, ratio):
+    """The page's device pixel ratio changed under it (a zoom, a move to another screen)."""
+    size = driver.execute_script("return [innerWidth, innerHeight]")
+    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {"width": size[0], "height": size[1],
+                           "deviceScaleFactor": ratio, "mobile": False})
+    return size
+
+
+def test_a_2x_screen_gets_the_frame_drawn_at_its_pixels(driver, url, deadline):
+    driver.get(url)
+    harness.wait_for("the first frame", lambda: drawn(driver), deadline)
+    size = device_size(driver)
+    harness.wait_for("the canvas at the device's pixels", lambda: Store(driver).width == size[0], deadline)
+    sharp = Store(driver)
+    assert [sharp.width, sharp.height] == size, ([sharp.width, sharp.height], size)
+    fault = frame_fault(driver, sharp)
+    assert not fault, fault
+    # The same page at 1x, scaled up by two: the count's text edges are softer than drawn at 2x.
+    set_pixel_ratio(driver, 1)
+    harness.wait_for("the canvas at 1x", lambda: Store(driver).width == device_size(driver)[0], deadline)
+    harness.wait_for("a frame at 1x", lambda: drawn(driver), deadline)
+    plain = Store(driver)
+    scaled = subprocess.run(["convert", "-size", f"{plain.width}x{plain.height}", "-depth", "8", "rgb:-",
+                             "-filter", "triangle", "-resize", f"{sharp.width}x{sharp.height}!", "rgb:-"],
+                            input=plain.rgb, capture_output=True, check=True, timeout=30).stdout
+    box = counter_box(sharp.width, sharp.height)
+    drawn_2x, scaled_1x = edge_energy(sharp.rgb, sharp.width, box), edge_energy(scaled, sharp.width, box)
+    if SHOTS:
+        os.makedirs(SHOTS, exist_ok=True)
+        for name, rgb in (("canvas_2x.png", sharp.rgb), ("canvas_1x_scaled.png", scaled)):
+            subprocess.run(["convert", "-size", f"{sharp.width}x{sharp.height}", "-depth", "8", "rgb:-",
+                            os.path.join(SHOTS, name)], input=rgb, check=True, timeout=30)
+    print(f"     the count's edges: {drawn_2x} drawn at 2x, {scaled_1x} the 1x page scaled")
+    assert drawn_2x > 1.5 * scaled_1x, f"the count's edges at 2x: {drawn_2x}, the 1x page scaled: {scaled_1x}"
+
+
+test_a_2x_screen_gets_the_frame_drawn_at_its_pixels.screen = (1280, 720, 2)
+
+
+def test_the_canvas_follows_a_change_of_pixel_ratio(driver, url, deadline):
+    driver.get(url)
+    harness.wait_for("the first frame", lambda: drawn(driver), deadline)
+    for ratio in (2, 1.5, 1):
+        set_pixel_ratio(driver, ratio)
+        harness.wait_for(f"the canvas at {ratio}x", lambda: [Store(driver).width, Store(driver).height] ==
+                         device_size(driver), deadline)
+        harness.wait_for(f"the frame between bars at {ratio}x", lambda: not frame_fault(driver, Store(driver)),
+                         deadline)
+
+
+def test_a_click_lands_on_the_same_point_at_every_pixel_ratio(driver, url, deadline):
+    driver.get(url)
+    harness.wait_for("the first frame", lambda: drawn(driver), deadline)
+    game = driver.current_window_handle
+    for ratio in (2, 1.5, 1, 3):
+        set_pixel_ratio(driver, ratio)
+        harness.wait_for(f"the canvas at {ratio}x", lambda: Store(driver).width == device_size(driver)[0], deadline)
+        before = harness.wait_for(f"a frame at {ratio}x", lambda: drawn(driver), deadline)
+        click_frame(driver, *QUIBBET_AT)
+        harness.wait_for(f"the click counted at {ratio}x", lambda: region(canvas_now(driver), COUNTER) !=
+                         region(before, COUNTER), deadline)
+        # A point near the frame's far corner: a mapping off by the ratio lands on nothing there.
+        click_frame(driver, *HELP)
+        others = harness.wait_for(f"the help page's tab at {ratio}x",
+                                  lambda: [h for h in driver.window_handles if h != game], deadline)
+        driver.switch_to.window(others[0])
+        driver.close()
+        driver.switch_to.window(game)
+
+
+QUIBBET_AT = (192, 132)  # the quibbet's middle in the frame
+
+
+def fetched(driver, before_start=False):
+    """What the page fetched so far, or what it asked for before the game started (which its first
+    frame waited for): each file's name and bytes, in order."""
+    return driver.execute_script("""
+        const until = arguments[0] ? Module.qcStartedAt : Infinity;
+        return performance.getEntriesByType('resource').filter(e => e.startTime < until).map(
+            e => [e.name.split('/').pop(), e.encodedBodySize]);""", before_start)
+
+
+def raster_packages(files):
+    return sorted(name for name, _ in files if re.fullmatch(r"quibbet-clicker-\dx\.(data|json)", name))
+
+
+# Before the first frame: at most this many bytes, and gzipped (as a server would send them).
+FIRST_FRAME_BYTES, FIRST_FRAME_GZIPPED = 8_000_000, 4_000_000
+
+# A window and ratio, and the raster packages the page fetches before its first frame: what the
+# ratio needs, at most what the window needs (a larger window asks for more with its first frame).
+FIRST_PACKAGES = [
+    ((1280, 720, 1), []),  # the frame shown just below 1x
+    ((2000, 1200, 1), []),  # at 1.67x, on a 1x screen
+    ((1280, 720, 2), ["quibbet-clicker-2x.data", "quibbet-clicker-2x.json"]),
+    ((2400, 1400, 2), ["quibbet-clicker-2x.data", "quibbet-clicker-2x.json"]),  # at 4x, on a 2x screen
+    ((1280, 720, 3), ["quibbet-clicker-4x.data", "quibbet-clicker-4x.json"]),
+]
+
+
+def gzipped_size(name):
+    import gzip
+    with open(os.path.join(SITE, name), "rb") as f:
+        return len(gzip.compress(f.read(), 9))
+
+
+def test_the_page_fetches_the_pictures_its_pixels_need_before_the_first_frame(driver, url, deadline):
+    for (width, height, ratio), packages in FIRST_PACKAGES:
+        driver.set_window_size(width, height)
+        driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {"width": 0, "height": 0,
+                               "deviceScaleFactor": ratio, "mobile": False})
+        driver.get(url)
+        harness.wait_for(f"the first frame ({width} x {height} at {ratio}x)", lambda: drawn(driver), deadline)
+        files = fetched(driver, before_start=True)
+        came = raster_packages(files)
+        assert came == packages, f"{width} x {height} at {ratio}x: {came}, not {packages}"
+        if ratio == 1:
+            # The files' own sizes (one the browser had in its cache tells none).
+            raw = sum(os.path.getsize(os.path.join(SITE, name)) for name, _ in files)
+            gzipped = sum(gzipped_size(name) for name, _ in files)
+            print(f"     before the first frame, {width} x {height} at 1x: {raw} bytes, {gzipped} gzipped: "
+                  + ", ".join(name for name, _ in files))
+            assert raw <= FIRST_FRAME_BYTES and gzipped <= FIRST_FRAME_GZIPPED, (raw, gzipped, files)
+
+
+test_the_page_fetches_the_pictures_its_pixels_need_before_the_first_frame.screen = (1280, 720, 1)
+
+
+# Part of the frame (left, top, right, bottom) that is the paper alone: detailed where drawn from a
+# larger raster, soft where a smaller one was scaled up.
+PAPER = (620, 300, 1000, 560)
+
+
+def paper_energy(driver):
+    store = Store(driver)
+    shown = min(store.width / FRAME_W, store.height / FRAME_H)
+    left, top = (store.width - FRAME_W * shown) / 2, (store.height - FRAME_H * shown) / 2
+    box = tuple(int(v * shown + (left if k % 2 == 0 else top)) for k, v in enumerate(PAPER))
+    return edge_energy(store.rgb, store.width, box) / ((box[2] - box[0]) * (box[3] - box[1]))
+
+
+def test_a_window_grown_past_a_scale_brings_its_pictures_and_draws_them(driver, url, deadline):
+    # A page on a 2x screen has the 2x rasters from its first frame on: its canvas of 2400 x 1256
+    # device pixels is what a 1x window of 2400 x 1400 gets.
+    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {"width": 1200, "height": 628,
+                           "deviceScaleFactor": 2, "mobile": False})
+    driver.get(url)
+    harness.wait_for("the first frame at 2x", lambda: drawn(driver), deadline)
+    opened = paper_energy(driver)
+    driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+    # One opened small at 1x has none; grown to that size, it fetches them and draws from them. They
+    # come over a slow line (4 MB/s, not from the cache): the window is drawn at its new size first.
+    driver.execute_cdp_cmd("Network.enable", {})
+    driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
+    driver.set_window_size(1280, 720)
+    driver.get(url)
+    harness.wait_for("the first frame at 1280 x 720", lambda: drawn(driver), deadline)
+    assert raster_packages(fetched(driver)) == [], fetched(driver)
+    driver.execute_cdp_cmd("Network.emulateNetworkConditions", {"offline": False, "latency": 0,
+                           "downloadThroughput": 4_000_000, "uploadThroughput": -1})
+    driver.set_window_size(2400, 1400)
+    harness.wait_for("the canvas at 2400 x 1400", lambda: Store(driver).width == device_size(driver)[0] > 2000,
+                     deadline)
+    harness.wait_for("the 2x pictures", lambda: driver.execute_script("return Module.qcRastersArrived") == 1,
+                     deadline)
+    assert raster_packages(fetched(driver)) == ["quibbet-clicker-2x.data", "quibbet-clicker-2x.json"]
+    grown = harness.wait_for("the paper drawn from the 2x pictures", lambda: (lambda e: e if e > 0.8 * opened
+                             else None)(paper_energy(driver)), deadline)
+    print(f"     the paper's edges: {grown:.0f} in the grown window, {opened:.0f} in a 2x page as large")
+    # And the game goes on: a click counts.
+    before = drawn(driver)
+    click_frame(driver, *QUIBBET_AT)
+    harness.wait_for("the click counted", lambda: region(canvas_now(driver), COUNTER) != region(before, COUNTER),
+                     deadline)
+    errors = [e["message"] for e in driver.get_log("browser") if e.get("level") == "SEVERE"]
+    assert not errors, errors
+
+
 def loading_percent(driver):
     """The loading bar's percentage while it shows one between 1 and 99, else None."""
     text = driver.find_element("id", "loading-text").text
@@ -144,6 +367,29 @@ def test_the_loading_bar_counts_while_the_files_arrive(driver, url, deadline):
     bar = driver.execute_script("return document.getElementById('fill').style.width")
     assert bar.endswith("%") and 0 < float(bar[:-1]) <= 100, bar
     harness.wait_for("the first frame", lambda: drawn(driver), deadline)
+
+
+def test_the_loading_bar_counts_the_first_pictures_too_and_never_goes_back(driver, url, deadline):
+    # At 2x the first frame needs the 2x pictures too, fetched beside the game's package: the bar
+    # counts both from the start, so it only goes up (it went back when they joined its total late).
+    driver.execute_cdp_cmd("Network.enable", {})
+    driver.execute_cdp_cmd("Network.emulateNetworkConditions", {"offline": False, "latency": 0,
+                           "downloadThroughput": 4_000_000, "uploadThroughput": -1})
+    driver.get(url)
+    seen = []
+
+    def started():
+        percent = loading_percent(driver)
+        if percent is not None and (not seen or seen[-1] != percent):
+            seen.append(percent)
+        return drawn(driver)
+    harness.wait_for("the first frame", started, deadline)
+    assert "quibbet-clicker-2x.data" in dict(fetched(driver)), fetched(driver)
+    assert len(seen) >= 3, seen
+    assert seen == sorted(seen), f"the loading bar went back: {seen}"
+
+
+test_the_loading_bar_counts_the_first_pictures_too_and_never_goes_back.screen = (1280, 720, 2)
 
 
 # Where the quibbet and its counter stand, as parts of the canvas (the frame is 1200 x 600).
@@ -434,7 +680,12 @@ CASES = [test_page_shows_the_frame, test_page_shows_the_frame_on_a_2x_screen, te
          test_page_says_what_the_browser_lacks, test_a_click_is_kept_in_the_browser_and_a_reload_goes_on,
          test_a_second_tab_says_the_game_is_open_in_another, test_a_damaged_save_in_the_browser_offers_its_way_back,
          test_f11_saves_and_the_page_says_the_game_ended, test_a_page_hidden_or_left_keeps_the_click_and_a_reload_goes_on,
-         test_a_stocks_chart_shows_on_the_canvas_and_holds_the_game]
+         test_a_stocks_chart_shows_on_the_canvas_and_holds_the_game,
+         test_a_2x_screen_gets_the_frame_drawn_at_its_pixels, test_the_canvas_follows_a_change_of_pixel_ratio,
+         test_a_click_lands_on_the_same_point_at_every_pixel_ratio,
+         test_the_page_fetches_the_pictures_its_pixels_need_before_the_first_frame,
+         test_a_window_grown_past_a_scale_brings_its_pictures_and_draws_them,
+         test_the_loading_bar_counts_the_first_pictures_too_and_never_goes_back]
 
 if __name__ == "__main__":
     if not os.path.isfile(os.path.join(SITE, "index.html")):
