@@ -67,6 +67,7 @@ web: deps-web
 # The browser version played in headless Chromium alone (`make test` runs it too).
 test-web: deps-test web
 	/usr/bin/python3 tests/web/test_page.py build/web/site
+	/usr/bin/python3 tests/web/test_play.py build/web/site
 
 SERVE_PORT ?= 8080
 serve: web

@@ -161,3 +161,118 @@ def run_cases(site, cases):
             print(f"ok   {case.__name__}")
     print(f"{ran - failed} passed, {failed} failed")
     return 1 if failed or not ran else 0
+
+
+# ---------------------------------------------------------------- cases sharing one browser
+
+# A case that needs a browser of its own (other flags) names them: `case.browser_without` lists
+# flags of browser_options to leave out.
+def page_script(driver, source):
+    """A script every new document of the page runs first; taken away again before the next case."""
+    added = driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": source})
+    driver.qc_page_scripts = getattr(driver, "qc_page_scripts", []) + [added["identifier"]]
+
+
+def fresh_site_state(driver, url):
+    """The shared browser as a new one would be for the site: one tab, not fullscreen, the
+    default window, nothing stored for the site and no page script of the last case."""
+    for handle in driver.window_handles[1:]:
+        driver.switch_to.window(handle)
+        driver.close()
+    driver.switch_to.window(driver.window_handles[0])
+    for identifier in getattr(driver, "qc_page_scripts", []):
+        driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", {"identifier": identifier})
+    driver.qc_page_scripts = []
+    driver.get("about:blank")
+    driver.execute_cdp_cmd("Storage.clearDataForOrigin", {"origin": url.rstrip("/"), "storageTypes": "all"})
+    driver.set_window_size(1280, 720)
+    driver.get_log("browser")  # what the last case's pages said
+
+
+@contextlib.contextmanager
+def browser_without(flags):
+    """A browser of its own, without the given flags of browser_options."""
+    original = browser_options
+
+    def options(width, height, scale):
+        made = original(width, height, scale)
+        made._arguments = [a for a in made._arguments if a not in flags]
+        return made
+
+    service = Service(CHROMEDRIVER, popen_kw={"start_new_session": True})
+    driver = webdriver.Chrome(service=service, options=options(1280, 720, 1))
+    pid = service.process.pid
+    LIVE.add(pid)
+    try:
+        yield driver
+    finally:
+        with contextlib.suppress(Exception):
+            driver.quit()
+        end_group(pid)
+
+
+def run_shared_cases(site, cases):
+    """As run_cases, but the cases take turns in one browser and one server, each starting from
+    the site's fresh state; a case that fails or hangs leaves a new browser for the next one."""
+    only = os.environ.get("QC_WEB_ONLY")
+    chosen = [case for case in cases if not only or case.__name__ == only]
+    failed = 0
+    started = time.monotonic()
+    stack = None
+    shared = {}
+
+    def open_shared():
+        nonlocal stack
+        stack = contextlib.ExitStack()
+        shared["url"] = stack.enter_context(server(site))
+        shared["driver"] = stack.enter_context(browser())
+
+    def close_shared():
+        nonlocal stack
+        if stack:
+            with contextlib.suppress(Exception):
+                stack.close()
+        stack = None
+
+    for case in chosen:
+        result = {}
+        deadline = time.monotonic() + CASE_SECONDS
+
+        def body():
+            try:
+                if stack is None:
+                    open_shared()
+                url = shared["url"]
+                own = getattr(case, "browser_without", None)
+                with (browser_without(own) if own else contextlib.nullcontext(shared["driver"])) as driver:
+                    if not own:
+                        fresh_site_state(driver, url)
+                    driver.set_page_load_timeout(max(1, deadline - time.monotonic()))
+                    driver.set_script_timeout(30)
+                    try:
+                        case(driver, url, deadline)
+                    except BaseException:
+                        with contextlib.suppress(Exception):
+                            for entry in driver.get_log("browser")[-30:]:
+                                print("  console:", entry.get("message", "")[:400])
+                        raise
+            except BaseException as e:  # reported below
+                result["error"] = "".join(traceback.format_exception(e))
+
+        worker = threading.Thread(target=body, daemon=True)
+        worker.start()
+        worker.join(CASE_SECONDS + 30)
+        if worker.is_alive():
+            result["error"] = f"the case ran past its deadline of {CASE_SECONDS} s"
+            for pid in list(LIVE):
+                end_group(pid)
+            stack = None
+        if "error" in result:
+            failed += 1
+            close_shared()
+            print(f"FAIL {case.__name__}\n{result['error']}")
+        else:
+            print(f"ok   {case.__name__}")
+    close_shared()
+    print(f"{len(chosen) - failed} passed, {failed} failed ({time.monotonic() - started:.0f} s)")
+    return 1 if failed or not chosen else 0
