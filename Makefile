@@ -51,8 +51,10 @@ soak: build-debug
 	$(SOAK_ENV) build/debug/quibbet-campaigns soak --rounds 50
 	tools/fuzz.sh --seconds 600
 
-bench: build-release
+# The native benchmarks, then the browser version measured beside them (bench/web/bench_page.py).
+bench: build-release web
 	build/release/quibbet-bench $(BENCH_ARGS)
+	/usr/bin/python3 bench/web/bench_page.py build/web/site build/release/quibbet-bench
 
 package: deps-package build-play
 	@cd build/play && cpack -G DEB
