@@ -54,7 +54,8 @@ soak: build-debug
 # The native benchmarks, then the browser version measured beside them (bench/web/bench_page.py).
 bench: build-release web
 	build/release/quibbet-bench $(BENCH_ARGS)
-	/usr/bin/python3 bench/web/bench_page.py build/web/site build/release/quibbet-bench
+	@cmake --build --preset web -j $(JOBS) --target bench-site
+	/usr/bin/python3 bench/web/bench_page.py build/web/site build/web/bench-site build/release/quibbet-bench
 
 package: deps-package build-play
 	@cd build/play && cpack -G DEB

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """The browser version measured beside the native build: the time from navigation to the page's
 first frame on 127.0.0.1, the bytes the page fetched before it (raw, and gzipped as a server
-would send them), and the tab's memory after a round of play; printed as a table with the
-native build's figures (build/release/quibbet-bench) where that build exists.
+would send them), the main-screen, counting and effect frames (the window benchmarks' own frame
+functions built for the page, bench/web/bench_frames_web.cpp), and the tab's memory after some
+play; printed as a table with the native build's figures (build/release/quibbet-bench).
 
-usage: bench_page.py SITE_DIR [NATIVE_BENCH]   (make bench runs it after the native benchmarks)"""
+usage: bench_page.py SITE_DIR [BENCH_SITE_DIR [NATIVE_BENCH]]   (make bench runs it)"""
 import gzip
 import json
 import os
@@ -19,6 +20,7 @@ import harness  # noqa: E402
 
 LOADS = 5
 DEADLINE_SECONDS = 60
+SKIP = (1125, 505)  # the round end's "Skip" in the frame
 
 # The first animation frame the game's loop runs (main() has drawn and shown the first frame by
 # then), as milliseconds since the navigation began.
@@ -37,10 +39,6 @@ const before = window.qcFirstFrameMs;
 return performance.getEntriesByType("navigation").concat(performance.getEntriesByType("resource"))
   .filter(e => e.responseEnd <= before).map(e => [e.name, e.decodedBodySize, e.transferSize]);
 """
-
-# Clicks on the quibbet and the bear before the tab's memory is read: the game played a while.
-ROUND_CLICKS = 60
-
 
 def gzipped_size(site, url):
     path = urllib.parse.urlparse(url).path.lstrip("/") or "index.html"
@@ -62,17 +60,20 @@ def load_once(driver, url, site):
     return first / 1000.0, raw, zipped, len(fetched)
 
 
-def play_a_while(driver):
-    """Clicks on the quibbet and the bear, in the middle of the canvas's frame."""
-    from selenium.webdriver.common.action_chains import ActionChains
-    canvas = driver.find_element("id", "canvas")
-    size = canvas.size
-    scale = min(size["width"] / 1200, size["height"] / 600)
-    left, top = (size["width"] - 1200 * scale) / 2, (size["height"] - 600 * scale) / 2
-    for k in range(ROUND_CLICKS):
-        x, y = (200, 150) if k % 3 else (200, 450)
-        ActionChains(driver).move_to_element_with_offset(
-            canvas, int(left + x * scale - size["width"] / 2), int(top + y * scale - size["height"] / 2)).click().perform()
+def play_a_round(driver, url):
+    """A round's end played through, from a save one feeding before it ("Skip" on its first page),
+    and the next round started: what the tab holds after a round."""
+    import test_page as page
+    import test_play as play
+    deadline = time.monotonic() + DEADLINE_SECONDS
+    driver.get("about:blank")
+    driver.execute_cdp_cmd("Storage.clearDataForOrigin", {"origin": url.rstrip("/"), "storageTypes": "all"})
+    play.play_from(driver, url, deadline, {play.USER: play.stats(quibbets=20000, fed=109, level=10, cost=18992)})
+    page.click_frame(driver, *play.BEAR)
+    harness.wait_for("the round's end", lambda: play.frame_pixel(page.canvas_now(driver), 5, 5) == (0, 0, 0), deadline)
+    page.click_frame(driver, *SKIP)
+    harness.wait_for("the next round", lambda: play.frame_pixel(page.canvas_now(driver), 395, 10) == play.PANE,
+                     deadline)
 
 
 def tab_memory(driver):
@@ -97,40 +98,58 @@ def native_figures(bench):
     return figures
 
 
+def browser_frames(bench_site):
+    """The frames' medians in the page, in ms: {benchmark's name: ms}."""
+    if not bench_site or not os.path.isfile(os.path.join(bench_site, "index.html")):
+        return {}
+    with harness.server(bench_site) as url, harness.browser() as driver:
+        driver.get(url)
+        done = harness.wait_for("the frames measured", lambda: driver.execute_script("return window.qcBench"),
+                                time.monotonic() + DEADLINE_SECONDS)
+    if "error" in done:
+        raise SystemExit(f"the frame benchmarks in the page failed: {done['error']}")
+    return {name: figures["p50_ms"] for name, figures in done.items()}
+
+
+def frame_row(name, key, browser, native):
+    def shown(figures):
+        return f"{figures[key]:.2f} ms" if key in figures else "-"
+    ratio = f" ({browser[key] / native[key]:.1f}x)" if key in browser and key in native and native[key] else ""
+    return (name, shown(browser) + ratio, shown(native), "<= 2x native")
+
+
 def main():
     site = os.path.abspath(sys.argv[1])
     if not os.path.isfile(os.path.join(site, "index.html")):
         print(f"no browser version in {site} (make web builds it)")
         return 1
-    native = native_figures(sys.argv[2] if len(sys.argv) > 2 else None)
+    native = native_figures(sys.argv[3] if len(sys.argv) > 3 else None)
+    frames = browser_frames(os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else None)
     with harness.server(site) as url, harness.browser() as driver:
         driver.set_script_timeout(30)
         driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": FIRST_FRAME_CLOCK})
         loads = [load_once(driver, url, site) for _ in range(LOADS)]
-        play_a_while(driver)
+        play_a_round(driver, url)
         wasm, js_used, js_total = tab_memory(driver)
     first = statistics.median(s for s, _, _, _ in loads)
     _, raw, zipped, files = loads[-1]
     mb = 1 / 1_000_000
     rows = [
         ("first frame after navigation (median of %d)" % LOADS, f"{first:.2f} s",
-         f"{native['BM_StartToFirstFrame'] / 1000:.3f} s" if "BM_StartToFirstFrame" in native else "-", "<= 1.5 s"),
+         f"{native['BM_StartToFirstFrame'] / 1000:.3f} s (start)" if "BM_StartToFirstFrame" in native else "-", "<= 1.5 s"),
         (f"bytes before the first frame ({files} files)", f"{raw * mb:.1f} MB raw, {zipped * mb:.1f} MB gzip", "-",
          "<= 8 MB raw, <= 4 MB gzip"),
-        ("main-screen frame", "not measured", f"{native['BM_WindowFrame']:.2f} ms" if "BM_WindowFrame" in native
-         else "-", "<= 2x native"),
-        ("counting frame", "not measured", f"{native['BM_WindowFrameCounting']:.2f} ms"
-         if "BM_WindowFrameCounting" in native else "-", "<= 2x native"),
-        ("effect frame", "not measured", f"{native['BM_EffectFrame']:.2f} ms" if "BM_EffectFrame" in native
-         else "-", "<= 2x native"),
-        (f"tab after {ROUND_CLICKS} clicks: wasm heap (HEAP8)", f"{wasm * mb:.1f} MB", "-", ""),
-        ("tab after the clicks: JS heap (CDP Performance.getMetrics)", f"{js_used * mb:.1f} MB used of "
+        frame_row("main-screen frame (median)", "BM_WindowFrame", frames, native),
+        frame_row("counting frame (median)", "BM_WindowFrameCounting", frames, native),
+        frame_row("effect frame (median)", "BM_EffectFrame", frames, native),
+        ("tab after a round: wasm heap (HEAP8)", f"{wasm * mb:.1f} MB", "-", ""),
+        ("tab after a round: JS heap (CDP Performance.getMetrics)", f"{js_used * mb:.1f} MB used of "
          f"{js_total * mb:.1f} MB", "-", ""),
     ]
     width = max(len(r[0]) for r in rows)
-    print(f"{'browser vs native':<{width}}  {'browser':<24}  {'native':<10}  goal")
+    print(f"{'browser vs native':<{width}}  {'browser':<26}  {'native':<16}  goal")
     for name, browser, nat, goal in rows:
-        print(f"{name:<{width}}  {browser:<24}  {nat:<10}  {goal}")
+        print(f"{name:<{width}}  {browser:<26}  {nat:<16}  {goal}")
     return 0
 
 
