@@ -1,8 +1,10 @@
 """The browser version played in headless Chromium through Selenium: our own server on
-127.0.0.1 at a free port, one browser a case, and every case under its own deadline. The
-server and the browser (chromedriver's process group) are ended by their ids, whatever happens.
+127.0.0.1 at a free port, one browser a case (run_cases) or one for all the cases that allow it
+(run_shared_cases), and every case under its own deadline. The server and the browser
+(chromedriver's process group) are ended by their ids, whatever happens.
 
-A test script lists its cases and calls run_cases(SITE_DIR, cases); QC_WEB_ONLY=name runs one."""
+A test script lists its cases and calls run_cases(SITE_DIR, cases) or run_shared_cases;
+QC_WEB_ONLY=name runs one."""
 import contextlib
 import io
 import os
@@ -165,8 +167,8 @@ def run_cases(site, cases):
 
 # ---------------------------------------------------------------- cases sharing one browser
 
-# A case that needs a browser of its own (other flags) names them: `case.browser_without` lists
-# flags of browser_options to leave out.
+# A case that needs a browser of its own says so: `case.browser_without` lists flags of
+# browser_options to leave out, and `case.screen` (as for run_cases) asks for another screen.
 def page_script(driver, source):
     """A script every new document of the page runs first; taken away again before the next case."""
     added = driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": source})
@@ -174,8 +176,8 @@ def page_script(driver, source):
 
 
 def fresh_site_state(driver, url):
-    """The shared browser as a new one would be for the site: one tab, not fullscreen, the
-    default window, nothing stored for the site and no page script of the last case."""
+    """The shared browser as a new one would be for the site: one tab, the default window and
+    network, nothing stored or cached for the site and no page script of the last case."""
     for handle in driver.window_handles[1:]:
         driver.switch_to.window(handle)
         driver.close()
@@ -185,22 +187,21 @@ def fresh_site_state(driver, url):
     driver.qc_page_scripts = []
     driver.get("about:blank")
     driver.execute_cdp_cmd("Storage.clearDataForOrigin", {"origin": url.rstrip("/"), "storageTypes": "all"})
+    driver.execute_cdp_cmd("Network.emulateNetworkConditions", {"offline": False, "latency": 0,
+                           "downloadThroughput": -1, "uploadThroughput": -1})
+    driver.execute_cdp_cmd("Network.clearBrowserCache", {})  # as a new browser fetches the site
+    driver.execute_cdp_cmd("Network.disable", {})
     driver.set_window_size(1280, 720)
     driver.get_log("browser")  # what the last case's pages said
 
 
 @contextlib.contextmanager
-def browser_without(flags):
+def browser_without(flags, screen=(1280, 720, 1)):
     """A browser of its own, without the given flags of browser_options."""
-    original = browser_options
-
-    def options(width, height, scale):
-        made = original(width, height, scale)
-        made._arguments = [a for a in made._arguments if a not in flags]
-        return made
-
+    options = browser_options(*screen)
+    options._arguments = [a for a in options._arguments if a not in flags]
     service = Service(CHROMEDRIVER, popen_kw={"start_new_session": True})
-    driver = webdriver.Chrome(service=service, options=options(1280, 720, 1))
+    driver = webdriver.Chrome(service=service, options=options)
     pid = service.process.pid
     LIVE.add(pid)
     try:
@@ -243,8 +244,9 @@ def run_shared_cases(site, cases):
                 if stack is None:
                     open_shared()
                 url = shared["url"]
-                own = getattr(case, "browser_without", None)
-                with (browser_without(own) if own else contextlib.nullcontext(shared["driver"])) as driver:
+                own = hasattr(case, "browser_without") or hasattr(case, "screen")
+                with (browser_without(getattr(case, "browser_without", []), getattr(case, "screen", (1280, 720, 1)))
+                      if own else contextlib.nullcontext(shared["driver"])) as driver:
                     if not own:
                         fresh_site_state(driver, url)
                     driver.set_page_load_timeout(max(1, deadline - time.monotonic()))
