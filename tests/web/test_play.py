@@ -145,8 +145,8 @@ def test_a_round_ends_through_its_pages_and_the_next_starts(driver, url, deadlin
     page.click_frame(driver, *BEAR)
     # Its ten pages, white on black, each passed by the next arrow.
     for number in range(1, 11):
-        shown = harness.wait_for(f"page {number} of the round end", lambda: (lambda p: p if p and p.rgb[:3] ==
-                                 b"\0\0\0" else None)(frame_changed(driver, shown)), deadline)
+        shown = harness.wait_for(f"page {number} of the round end", lambda: (lambda p: p if p and frame_pixel(
+                                 p, 5, 5) == (0, 0, 0) else None)(frame_changed(driver, shown)), deadline)
         page.click_frame(driver, *NEXT_ARROW)
     # The next round: the award saved in the game's one-line form, as the desktop writes it.
     saved = harness.wait_for("the next round's statistics kept",
