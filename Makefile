@@ -51,8 +51,11 @@ soak: build-debug
 	$(SOAK_ENV) build/debug/quibbet-campaigns soak --rounds 50
 	tools/fuzz.sh --seconds 600
 
-bench: build-release
+# The native benchmarks, then the browser version measured beside them (bench/web/bench_page.py).
+bench: build-release web
 	build/release/quibbet-bench $(BENCH_ARGS)
+	@cmake --build --preset web -j $(JOBS) --target bench-site
+	/usr/bin/python3 bench/web/bench_page.py build/web/site build/web/bench-site build/release/quibbet-bench
 
 package: deps-package build-play
 	@cd build/play && cpack -G DEB
@@ -67,6 +70,7 @@ web: deps-web
 # The browser version played in headless Chromium alone (`make test` runs it too).
 test-web: deps-test web
 	/usr/bin/python3 tests/web/test_page.py build/web/site
+	/usr/bin/python3 tests/web/test_play.py build/web/site
 
 SERVE_PORT ?= 8080
 serve: web

@@ -63,6 +63,8 @@ Module.preRun.push(function () {
   }
   addOnPreMain(function () {
     seedMissing(folder + "/seed/data", data);
+    // The folder of the videos' pictures, which the launcher makes on the desktop.
+    FS.mkdirTree(folder + "/images/posts");
     FS.chdir(folder);
     Module.qcStartedAt = performance.now();  // what came before this, the first frame waited for
   });

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/fullscreen.h"
 #include "platform/window_pixels.h"
 #include "platform/window_x11.h"
 
@@ -52,7 +53,7 @@ SDL_Window* open_game_window(const WindowPlacement& remembered, int frame_w, int
     if (!w) return nullptr;
     SDL_SetWindowMinimumSize(w, static_cast<int>(frame_w * kSmallestScale), static_cast<int>(frame_h * kSmallestScale));
     game_window = {w, frame_w, frame_h, p, p.fullscreen && p.maximised};
-    if (p.fullscreen) SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (p.fullscreen) set_window_fullscreen(w, true);
     // Exactly where it was left, which is where SDL measured it.
     if (p.has_position) open_inside_frame(w, p.x, p.y);
     SDL_ShowWindow(w);
@@ -83,17 +84,17 @@ WindowPlacement game_window_placement() {
 void toggle_fullscreen(SDL_Window* window) {
     if (!window) window = game_window.window;
     if (!window) return;
-    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    const bool full = window_fullscreen(window);
     if (!full) {
         if (window == game_window.window) {
             game_window.maximised_under_fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED) != 0;
             if (!maximised_or_fullscreen(window)) game_window.windowed = game_window_placement();
         }
-        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        set_window_fullscreen(window, true);
         cover_display_without_manager(window);
         return;
     }
-    SDL_SetWindowFullscreen(window, 0);
+    set_window_fullscreen(window, false);
     if (window != game_window.window) return;
     if (std::exchange(game_window.maximised_under_fullscreen, false)) {
         // Back as it was: maximised (its windowed size stays for a later restore).

@@ -1,8 +1,10 @@
 """The browser version played in headless Chromium through Selenium: our own server on
-127.0.0.1 at a free port, one browser a case, and every case under its own deadline. The
-server and the browser (chromedriver's process group) are ended by their ids, whatever happens.
+127.0.0.1 at a free port, one browser a case (run_cases) or one for all the cases that allow it
+(run_shared_cases), and every case under its own deadline. The server and the browser
+(chromedriver's process group) are ended by their ids, whatever happens.
 
-A test script lists its cases and calls run_cases(SITE_DIR, cases); QC_WEB_ONLY=name runs one."""
+A test script lists its cases and calls run_cases(SITE_DIR, cases) or run_shared_cases;
+QC_WEB_ONLY=name runs one."""
 import contextlib
 import io
 import os
@@ -161,3 +163,118 @@ def run_cases(site, cases):
             print(f"ok   {case.__name__}")
     print(f"{ran - failed} passed, {failed} failed")
     return 1 if failed or not ran else 0
+
+
+# ---------------------------------------------------------------- cases sharing one browser
+
+# A case that needs a browser of its own says so: `case.browser_without` lists flags of
+# browser_options to leave out, and `case.screen` (as for run_cases) asks for another screen.
+def page_script(driver, source):
+    """A script every new document of the page runs first; taken away again before the next case."""
+    added = driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": source})
+    driver.qc_page_scripts = getattr(driver, "qc_page_scripts", []) + [added["identifier"]]
+
+
+def fresh_site_state(driver, url):
+    """The shared browser as a new one would be for the site: one tab, the default window and
+    network, nothing stored or cached for the site and no page script of the last case."""
+    for handle in driver.window_handles[1:]:
+        driver.switch_to.window(handle)
+        driver.close()
+    driver.switch_to.window(driver.window_handles[0])
+    for identifier in getattr(driver, "qc_page_scripts", []):
+        driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", {"identifier": identifier})
+    driver.qc_page_scripts = []
+    driver.get("about:blank")
+    driver.execute_cdp_cmd("Storage.clearDataForOrigin", {"origin": url.rstrip("/"), "storageTypes": "all"})
+    driver.execute_cdp_cmd("Network.emulateNetworkConditions", {"offline": False, "latency": 0,
+                           "downloadThroughput": -1, "uploadThroughput": -1})
+    driver.execute_cdp_cmd("Network.clearBrowserCache", {})  # as a new browser fetches the site
+    driver.execute_cdp_cmd("Network.disable", {})
+    driver.set_window_size(1280, 720)
+    driver.get_log("browser")  # what the last case's pages said
+
+
+@contextlib.contextmanager
+def browser_without(flags, screen=(1280, 720, 1)):
+    """A browser of its own, without the given flags of browser_options."""
+    options = browser_options(*screen)
+    options._arguments = [a for a in options._arguments if a not in flags]
+    service = Service(CHROMEDRIVER, popen_kw={"start_new_session": True})
+    driver = webdriver.Chrome(service=service, options=options)
+    pid = service.process.pid
+    LIVE.add(pid)
+    try:
+        yield driver
+    finally:
+        with contextlib.suppress(Exception):
+            driver.quit()
+        end_group(pid)
+
+
+def run_shared_cases(site, cases):
+    """As run_cases, but the cases take turns in one browser and one server, each starting from
+    the site's fresh state; a case that fails or hangs leaves a new browser for the next one."""
+    only = os.environ.get("QC_WEB_ONLY")
+    chosen = [case for case in cases if not only or case.__name__ == only]
+    failed = 0
+    started = time.monotonic()
+    stack = None
+    shared = {}
+
+    def open_shared():
+        nonlocal stack
+        stack = contextlib.ExitStack()
+        shared["url"] = stack.enter_context(server(site))
+        shared["driver"] = stack.enter_context(browser())
+
+    def close_shared():
+        nonlocal stack
+        if stack:
+            with contextlib.suppress(Exception):
+                stack.close()
+        stack = None
+
+    for case in chosen:
+        result = {}
+        deadline = time.monotonic() + CASE_SECONDS
+
+        def body():
+            try:
+                if stack is None:
+                    open_shared()
+                url = shared["url"]
+                own = hasattr(case, "browser_without") or hasattr(case, "screen")
+                with (browser_without(getattr(case, "browser_without", []), getattr(case, "screen", (1280, 720, 1)))
+                      if own else contextlib.nullcontext(shared["driver"])) as driver:
+                    if not own:
+                        fresh_site_state(driver, url)
+                    driver.set_page_load_timeout(max(1, deadline - time.monotonic()))
+                    driver.set_script_timeout(30)
+                    try:
+                        case(driver, url, deadline)
+                    except BaseException:
+                        with contextlib.suppress(Exception):
+                            for entry in driver.get_log("browser")[-30:]:
+                                print("  console:", entry.get("message", "")[:400])
+                        raise
+            except BaseException as e:  # reported below
+                result["error"] = "".join(traceback.format_exception(e))
+
+        worker = threading.Thread(target=body, daemon=True)
+        worker.start()
+        worker.join(CASE_SECONDS + 30)
+        if worker.is_alive():
+            result["error"] = f"the case ran past its deadline of {CASE_SECONDS} s"
+            for pid in list(LIVE):
+                end_group(pid)
+            stack = None
+        if "error" in result:
+            failed += 1
+            close_shared()
+            print(f"FAIL {case.__name__}\n{result['error']}")
+        else:
+            print(f"ok   {case.__name__}")
+    close_shared()
+    print(f"{len(chosen) - failed} passed, {failed} failed ({time.monotonic() - started:.0f} s)")
+    return 1 if failed or not chosen else 0

@@ -691,4 +691,4 @@ if __name__ == "__main__":
     if not os.path.isfile(os.path.join(SITE, "index.html")):
         print(f"skipped: no browser version in {SITE} (make web builds it)")
         sys.exit(77)
-    sys.exit(harness.run_cases(SITE, CASES))
+    sys.exit(harness.run_shared_cases(SITE, CASES))
