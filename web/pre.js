@@ -37,8 +37,14 @@ Module.preRun.push(function () {
   }
   var folder = "/game";
   var data = folder + "/data";
+  // The videos' pictures are made once, each with a colour nothing else records: kept in
+  // IndexedDB beside data/ (a store of their own), or a reload would find its videos without them.
+  var posts = folder + "/images/posts";
   FS.mkdirTree(data);
   FS.mount(IDBFS, {}, data);
+  FS.mkdirTree(posts);
+  FS.mount(IDBFS, {}, posts);
+  // (syncfs reads and writes every IDBFS mount: both come back here, and both go out below.)
   addRunDependency("qc-data");
   FS.syncfs(true, function (error) {
     if (error) {
@@ -63,8 +69,6 @@ Module.preRun.push(function () {
   }
   addOnPreMain(function () {
     seedMissing(folder + "/seed/data", data);
-    // The folder of the videos' pictures, which the launcher makes on the desktop.
-    FS.mkdirTree(folder + "/images/posts");
     FS.chdir(folder);
     Module.qcStartedAt = performance.now();  // what came before this, the first frame waited for
   });

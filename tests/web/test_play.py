@@ -64,6 +64,21 @@ open.onsuccess = () => {
 """
 
 
+# Whether a video's picture is in the page's IndexedDB store of pictures.
+KEPT_PICTURE = """
+const [path, done] = arguments;
+const open = indexedDB.open("/game/images/posts");
+open.onerror = () => done(false);
+open.onsuccess = () => {
+  let get;
+  try { get = open.result.transaction("FILE_DATA").objectStore("FILE_DATA").get("/game/" + path); }
+  catch (e) { return done(false); }
+  get.onerror = () => done(false);
+  get.onsuccess = () => done(!!get.result);
+};
+"""
+
+
 def kept_file(driver, path):
     return driver.execute_async_script(page.READ_KEPT_FILE, path)
 
@@ -122,8 +137,16 @@ def test_an_app_is_bought_and_used(driver, url, deadline):
     (post_id, record), = videos.items()
     assert record[0] == f"images/posts/{post_id}.png" and record[7] == "poopsi", record
     # Its picture was made in the page, 500 x 500.
-    head = driver.execute_script("return Array.from(FS.readFile('/game/' + arguments[0]).slice(16, 24))", record[0])
-    assert head == [0, 0, 1, 244, 0, 0, 1, 244], head
+    read = "return Array.from(FS.readFile('/game/' + arguments[0]))"
+    picture = driver.execute_script(read, record[0])
+    assert picture[16:24] == [0, 0, 1, 244, 0, 0, 1, 244], picture[16:24]
+    # A reload finds the video with its very picture: the page keeps the pictures as it keeps data/.
+    hide_page(driver)
+    harness.wait_for("the picture kept", lambda: driver.execute_async_script(KEPT_PICTURE, record[0]), deadline)
+    driver.refresh()
+    harness.wait_for("the first frame after the reload", lambda: page.drawn(driver), deadline)
+    assert json.loads(kept_file(driver, VIDEOS)) == videos
+    assert driver.execute_script(read, record[0]) == picture
 
 
 def frame_pixel(picture, x, y):
