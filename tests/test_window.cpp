@@ -647,6 +647,28 @@ TEST(SmoothScaled, FromARasterGivenUpIsTheSameAsFromOneKept) {
     }
 }
 
+// A raster given up is made ARGB in its own pixels where its channels are
+// whole bytes: from every such byte order, and from those converted as
+// before, the same picture as from a kept one.
+TEST(SmoothScaled, FromEveryPixelFormatGivenUpIsTheSameAsFromOneKept) {
+    const Uint32 formats[] = {SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGBA8888,
+                              SDL_PIXELFORMAT_BGRA8888, SDL_PIXELFORMAT_RGB888,   SDL_PIXELFORMAT_RGB24};
+    const std::string path = std::string(QC_ASSET_DIR) + "/images/quibbet.png";
+    SurfacePtr decoded(IMG_Load(path.c_str()));
+    ASSERT_NE(decoded, nullptr) << IMG_GetError();
+    for (const Uint32 format : formats) {
+        SCOPED_TRACE(SDL_GetPixelFormatName(format));
+        SurfacePtr kept(SDL_ConvertSurfaceFormat(decoded.get(), format, 0));
+        ASSERT_NE(kept, nullptr);
+        const SurfacePtr from_kept = smooth_scaled(kept.get(), 520, 390);
+        const SurfacePtr from_given = smooth_scaled(SurfacePtr(SDL_ConvertSurfaceFormat(kept.get(), format, 0)), 520, 390);
+        ASSERT_NE(from_kept, nullptr);
+        ASSERT_NE(from_given, nullptr);
+        EXPECT_EQ(from_given->format->format, from_kept->format->format);
+        EXPECT_TRUE(test::pixels_of(from_given.get()) == test::pixels_of(from_kept.get()));
+    }
+}
+
 // Edge sharpness of a picture's part: over the luminance steps between
 // neighbours (both ways), the sum of their squares over the sum of their
 // sizes. Soft edges spread one step over several small ones and score low.
@@ -719,6 +741,52 @@ TEST_F(ScaledWindow, AFrameDrawnAgainOnlyWhereItChangedIsTheFrameDrawnWhole) {
         run_pass(m);
         EXPECT_EQ(qc::test::pixels_of(SDL_GetWindowSurface(m.window)), changed);
         EXPECT_EQ(qc::test::pixels_of(m.surface), frame);
+    }
+}
+
+// The game keeps the frame it drew for its effects, and the loop keeps it
+// over the wait: of one frame as it stands they hold one copy (at 4K its
+// sharp picture alone is 30 MB), of a changed one each its own, and each
+// puts back what it kept.
+TEST_F(ScaledWindow, KeepersOfTheSameFrameShareOneCopyAndEachPutsBackWhatItKept) {
+    for (const SDL_Point size : {SDL_Point{kW, kH}, SDL_Point{2400, 1200}}) {
+        SCOPED_TRACE(size.x);
+        resize(size.x, size.y);
+        SDL_Surface* window = SDL_GetWindowSurface(m.window);
+        const std::vector<Uint32> drawn_frame = test::pixels_of(m.surface), drawn_window = test::pixels_of(window);
+        KeptFrame by_screen, by_loop;
+        by_screen.keep(m.surface);
+        by_loop.keep(m.surface);
+        ASSERT_TRUE(by_screen.valid && by_loop.valid);
+        EXPECT_EQ(by_screen.pixels, by_loop.pixels);
+
+        // An effect drawn: a keeper now keeps pixels of its own.
+        const SDL_Rect spot{100, 100, 50, 40};
+        fill_rect(m.surface, &spot, kErrorRed);
+        (void)sharp_picture_of(m.surface);
+        KeptFrame of_changed;
+        of_changed.keep(m.surface);
+        EXPECT_NE(of_changed.pixels, by_loop.pixels);
+        by_loop.put_back(m.surface);
+        EXPECT_EQ(test::pixels_of(m.surface), drawn_frame);
+        EXPECT_EQ(test::pixels_of(window), drawn_window);
+        of_changed.put_back(m.surface);
+        EXPECT_NE(test::pixels_of(m.surface), drawn_frame);
+
+        // Put back and let go, the loop leaves the copy to the screen, which
+        // keeps its next frame into it.
+        by_loop.put_back(m.surface);
+        by_loop.unshare();
+        EXPECT_FALSE(by_loop.valid);
+        const KeptFrame::Pixels* screens_copy = by_screen.pixels.get();
+        fill_rect(m.surface, &spot, kGainGreen);
+        by_screen.keep(m.surface);
+        EXPECT_EQ(by_screen.pixels.get(), screens_copy);
+        by_loop.put_back(m.surface);  // nothing kept: nothing put back
+        of_changed.drop();
+        by_screen.put_back(m.surface);
+        EXPECT_NE(test::pixels_of(m.surface), drawn_frame);
+        forget_what_is_drawn(m.surface);
     }
 }
 

@@ -134,8 +134,12 @@ std::optional<double> Main::wait_on(double now) {
     } else if (ms_until(wait_end_, now) > 0) {
         return wait_end_;
     }
-    // The frame the screen drew goes back for the next one to be drawn on.
-    if (effects_kept_) effects_drawn_.put_back(surface);
+    // The frame the screen drew goes back for the next one to be drawn on;
+    // pixels the screen kept too are left to it, to keep its next frame into.
+    if (effects_kept_) {
+        effects_drawn_.put_back(surface);
+        effects_drawn_.unshare();
+    }
     waiting_ = false;
     top.waited();
     return std::nullopt;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <vector>
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -21,17 +23,59 @@ bool copy_into(SurfacePtr& copy, SDL_Surface* from) {
            blit_pixels(from, nullptr, copy.get(), nullptr) == 0;
 }
 
+// Whether a copy holds exactly the pixels of `now` (both null: nothing to hold).
+bool same_pixels(const SDL_Surface* copy, const SDL_Surface* now) {
+    if (!copy || !now) return copy == now;
+    if (copy->w != now->w || copy->h != now->h || copy->format->format != now->format->format) return false;
+    const size_t row = static_cast<size_t>(now->w) * now->format->BytesPerPixel;
+    for (int y = 0; y < now->h; ++y)
+        if (std::memcmp(static_cast<const Uint8*>(copy->pixels) + y * copy->pitch,
+                        static_cast<const Uint8*>(now->pixels) + y * now->pitch, row) != 0)
+            return false;
+    return true;
+}
+
+// Every keeper's pixels, for a keeper of the same frame to find.
+std::vector<std::weak_ptr<KeptFrame::Pixels>>& all_kept() {
+    static std::vector<std::weak_ptr<KeptFrame::Pixels>> all;
+    return all;
+}
+
+// Pixels another keeper kept of `from` that are `from` (and its sharp
+// picture) exactly as they stand now; null when none are.
+std::shared_ptr<KeptFrame::Pixels> kept_already(SDL_Surface* from, const SDL_Surface* sharp,
+                                                const KeptFrame::Pixels* own) {
+    std::erase_if(all_kept(), [](const auto& w) { return w.expired(); });
+    for (const auto& w : all_kept())
+        if (auto p = w.lock(); p && p.get() != own && p->of == from && p->copy && same_pixels(p->copy.get(), from) &&
+                               same_pixels(p->sharp_copy.get(), sharp))
+            return p;
+    return nullptr;
+}
+
 }  // namespace
 
 void KeptFrame::keep(SDL_Surface* from) {
     settle_frame(from);
-    valid = copy_into(copy, from);
     const SharpPicture* sharp = sharp_picture_of(from);
-    if (!sharp || !copy_into(sharp_copy, sharp->surface)) sharp_copy.reset();
+    if (auto same = kept_already(from, sharp ? sharp->surface : nullptr, pixels.get())) {
+        pixels = std::move(same);
+        valid = true;
+        return;
+    }
+    // Our own pixels are kept into again, unless another keeper holds them too.
+    if (!pixels || pixels.use_count() > 1) {
+        pixels = std::make_shared<Pixels>();
+        all_kept().push_back(pixels);
+    }
+    pixels->of = from;
+    valid = copy_into(pixels->copy, from);
+    if (!sharp || !copy_into(pixels->sharp_copy, sharp->surface)) pixels->sharp_copy.reset();
 }
 
 void KeptFrame::put_back(SDL_Surface* to, const SDL_Rect* area) const {
-    if (!valid) return;
+    if (!valid || !pixels) return;
+    const SurfacePtr &copy = pixels->copy, &sharp_copy = pixels->sharp_copy;
     frame_written(to, area);
     SDL_Rect part{0, 0, copy->w, copy->h};
     if (area) SDL_IntersectRect(area, &part, &part);
@@ -47,9 +91,12 @@ void KeptFrame::put_back(SDL_Surface* to, const SDL_Rect* area) const {
     blit_pixels(sharp_copy.get(), &sharp_part, sharp->surface, &sharp_at);
 }
 
+void KeptFrame::unshare() {
+    if (pixels.use_count() > 1) drop();
+}
+
 void KeptFrame::drop() {
-    copy.reset();
-    sharp_copy.reset();
+    pixels.reset();
     valid = false;
 }
 

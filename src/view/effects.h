@@ -3,24 +3,35 @@
 // shown in extra frames and never stay in the frame the game draws.
 #include <SDL.h>
 
+#include <memory>
+
 #include "platform/sdl_session.h"
 #include "view/colors.h"
 
 namespace qc {
 
-// A copy of a surface's pixels, to put back exactly.
+// A copy of a surface's pixels, to put back exactly. Two keepers of one
+// frame as it stands (the screen over its effects and the loop over its
+// wait) hold one copy: at 4K its sharp half alone is 30 MB.
 struct KeptFrame {
-    SurfacePtr copy;
-    SurfacePtr sharp_copy;  // the frame's sharp picture, when the window is scaled
+    // The pixels themselves, shared by the keepers that kept the same.
+    struct Pixels {
+        SDL_Surface* of = nullptr;  // the frame they were kept from
+        SurfacePtr copy;
+        SurfacePtr sharp_copy;  // the frame's sharp picture, when the window is scaled
+    };
+    std::shared_ptr<Pixels> pixels;
     bool valid = false;
     void keep(SDL_Surface* from);
     // Copies the kept pixels back (nothing when none were kept): those of
     // `area` of the frame, or all of them.
     void put_back(SDL_Surface* to, const SDL_Rect* area = nullptr) const;
-    // Frees the copies: the sharp one alone is 30 MB in fullscreen on a 4K screen.
+    // Lets go of pixels another keeper holds too, once they are put back: that
+    // keeper then keeps its next frame into them, not into a new copy.
+    void unshare();
+    // Frees the copies (when no other keeper holds them).
     void drop();
 };
-
 // 0 at `start`, 1 once `length` seconds have passed; below 0 before it starts.
 double elapsed_fraction(double now, double start, double length);
 

@@ -257,9 +257,47 @@ SurfacePtr smooth_scaled(SDL_Surface* src, int w, int h) {
                        src->format->Amask != 0, w, h);
 }
 
+namespace {
+
+// Whether each of the picture's channels is a whole byte of its 32-bit pixels,
+// alpha too, with nothing to convert but their order (nothing keyed, encoded
+// or locked): what SDL's conversion to ARGB then does is move the bytes.
+bool byte_channels(const SDL_Surface* s) {
+    const SDL_PixelFormat* f = s->format;
+    const auto whole_byte = [](Uint32 mask, Uint8 shift) { return mask == 0xFFu << shift && shift % 8 == 0; };
+    return f->BytesPerPixel == 4 && !f->palette && whole_byte(f->Rmask, f->Rshift) &&
+           whole_byte(f->Gmask, f->Gshift) && whole_byte(f->Bmask, f->Bshift) && whole_byte(f->Amask, f->Ashift) &&
+           !SDL_HasColorKey(const_cast<SDL_Surface*>(s)) && !(s->flags & SDL_RLEACCEL) && !SDL_MUSTLOCK(s) &&
+           !s->locked && s->pixels;
+}
+
+// The picture's pixels made ARGB where they lie, as SDL would convert them.
+void to_argb_in_place(SDL_Surface* s) {
+    const SDL_PixelFormat* f = s->format;
+    if (f->format == SDL_PIXELFORMAT_ARGB8888) return;
+    const Uint32 rs = f->Rshift, gs = f->Gshift, bs = f->Bshift, as = f->Ashift;
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            const Uint32 p = row[x];
+            row[x] = ((p >> as) & 0xFFu) << 24 | ((p >> rs) & 0xFFu) << 16 | ((p >> gs) & 0xFFu) << 8 | ((p >> bs) & 0xFFu);
+        }
+    }
+}
+
+}  // namespace
+
 SurfacePtr smooth_scaled(SurfacePtr src, int w, int h) {
     if (!src || w <= 0 || h <= 0) return nullptr;
     const bool alpha = src->format->Amask != 0;
+    // A decoded raster with alpha is made ARGB in its own pixels: a converted
+    // copy beside it came to 46 MB more for the 4x paper of a 4K window.
+    if (byte_channels(src.get()))
+        if (SurfacePtr view{SDL_CreateRGBSurfaceWithFormatFrom(src->pixels, src->w, src->h, 32, src->pitch,
+                                                               SDL_PIXELFORMAT_ARGB8888)}) {
+            to_argb_in_place(src.get());
+            return argb_scaled(std::move(view), alpha, w, h);
+        }
     SurfacePtr argb(SDL_ConvertSurfaceFormat(src.get(), SDL_PIXELFORMAT_ARGB8888, 0));
     src.reset();
     return argb_scaled(std::move(argb), alpha, w, h);
