@@ -29,6 +29,9 @@
 #include "view/box_gui.h"
 #include "view/effects.h"
 #include "view/frame_output.h"
+#include "view/frame_record.h"
+#include "view/rects.h"
+#include "view/sharp_mirror.h"
 #include "view/stock_chart.h"
 
 namespace qc {
@@ -128,6 +131,7 @@ TEST(WindowFit, APictureStretchedOverTheFrameLeavesSDLsOwnPixels) {
         {"past the surface's edges", 80, 60, {}, {90, 70, 60, 50}, {}, 255},
         {"outside the clip", 80, 60, {}, {0, 0, 40, 30}, {60, 60, 20, 20}, 255},
         {"faded (left to SDL)", 80, 60, {}, {10, 20, 85, 54}, {}, 128},
+        {"enlarged into runs of clear and of opaque pixels", 12, 10, {}, {2, 3, 110, 90}, {}, 255},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -216,6 +220,60 @@ TEST(WindowFit, OurFillLeavesSDLsOwnPixels) {
         const Uint32 pixel = SDL_MapRGB(ours->format, 200, 100, 50);
         EXPECT_EQ(fill_pixels(ours.get(), rect, pixel), SDL_FillRect(sdls.get(), rect, pixel));
         EXPECT_EQ(std::memcmp(ours->pixels, sdls->pixels, static_cast<size_t>(ours->pitch) * ours->h), 0);
+    }
+}
+
+// Drawings at output pixels, each not drawn where a later one sets every
+// pixel whatever lies below: the pixels of them all drawn whole, in turn.
+TEST(WindowFit, DrawingsUnderALaterCopyLeaveThePixelsOfAllDrawnWhole) {
+    struct Drawing {
+        enum Kind { Fill, Copy, Blend } kind;
+        SDL_Rect at;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Drawing> drawings;
+        SDL_Rect limit;  // w 0: none
+    };
+    const Case cases[] = {
+        {"a fill, a copy inside it", {{Drawing::Fill, {0, 0, 300, 260}}, {Drawing::Copy, {40, 120, 200, 100}}}, {}},
+        {"a copy over all of a fill", {{Drawing::Fill, {20, 20, 200, 200}}, {Drawing::Copy, {10, 10, 260, 240}}}, {}},
+        {"a copy past a fill's edges", {{Drawing::Fill, {0, 0, 300, 260}}, {Drawing::Copy, {-30, 220, 300, 80}}}, {}},
+        {"a blended picture over a fill", {{Drawing::Fill, {0, 0, 300, 260}}, {Drawing::Blend, {40, 40, 200, 180}}}, {}},
+        {"a blend between the fill and the copy",
+         {{Drawing::Fill, {0, 0, 300, 260}}, {Drawing::Blend, {10, 10, 250, 200}}, {Drawing::Copy, {60, 50, 150, 120}},
+          {Drawing::Blend, {100, 30, 150, 200}}},
+         {}},
+        {"within a limit across the copy", {{Drawing::Fill, {0, 0, 300, 260}}, {Drawing::Copy, {40, 120, 200, 100}}},
+         {30, 100, 120, 150}},
+    };
+    SurfacePtr blended = mottled(300, 260, 3), copied = mottled(300, 260, 4);
+    SDL_SetSurfaceBlendMode(copied.get(), SDL_BLENDMODE_NONE);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<SharpOp> ops;
+        const SDL_Rect whole{0, 0, 300, 260};
+        for (const Drawing& d : c.drawings) {
+            SharpOp op;
+            op.key.bounds = intersection(d.at, whole);
+            if (d.kind != Drawing::Blend) op.sets = op.key.bounds;
+            op.draw = [d, &blended, &copied](SDL_Surface* out, const SDL_Rect* limit) {
+                SDL_SetClipRect(out, limit);
+                SDL_Rect at = d.at;
+                if (d.kind == Drawing::Fill) SDL_FillRect(out, &at, SDL_MapRGB(out->format, 200, 100, 50));
+                else SDL_BlitSurface(d.kind == Drawing::Copy ? copied.get() : blended.get(), nullptr, out, &at);
+            };
+            ops.push_back(std::move(op));
+        }
+        SurfacePtr ours(SDL_CreateRGBSurfaceWithFormat(0, 300, 260, 32, SDL_PIXELFORMAT_RGB888));
+        SurfacePtr whole_each(SDL_CreateRGBSurfaceWithFormat(0, 300, 260, 32, SDL_PIXELFORMAT_RGB888));
+        SurfacePtr below = mottled(300, 260, 5);
+        for (SDL_Surface* s : {ours.get(), whole_each.get()})
+            std::memcpy(s->pixels, below->pixels, static_cast<size_t>(below->pitch) * below->h);
+        const SDL_Rect* limit = c.limit.w ? &c.limit : nullptr;
+        draw_sharp_ops(ops, ours.get(), limit);
+        for (const SharpOp& op : ops) op.draw(whole_each.get(), limit);
+        EXPECT_EQ(test::pixels_of(ours.get()), test::pixels_of(whole_each.get()));
     }
 }
 

@@ -98,6 +98,15 @@ int blend_by_fours(const Uint32* in, const int* columns, Uint32* out, int n) {
         const __m128i s = _mm_set_epi32(static_cast<int>(in[columns[x + 3]]), static_cast<int>(in[columns[x + 2]]),
                                         static_cast<int>(in[columns[x + 1]]), static_cast<int>(in[columns[x]]));
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x));
+        // Four opaque pixels are copied, four clear ones leave what lies below,
+        // as the mix would (most of a picture is one or the other).
+        const __m128i alphas = _mm_srli_epi32(s, 24);
+        const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(alphas, _mm_set1_epi32(255)));
+        const int clear = _mm_movemask_epi8(_mm_cmpeq_epi32(alphas, zero));
+        if (opaque == 0xFFFF || clear == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_and_si128(opaque == 0xFFFF ? s : d, colour));
+            continue;
+        }
         const __m128i lo = blend_two(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
         const __m128i hi = blend_two(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_and_si128(_mm_packus_epi16(lo, hi), colour));
@@ -291,7 +300,7 @@ SurfacePtr smooth_scaled(SurfacePtr src, int w, int h) {
     if (!src || w <= 0 || h <= 0) return nullptr;
     const bool alpha = src->format->Amask != 0;
     // A decoded raster with alpha is made ARGB in its own pixels: a converted
-    // copy beside it came to 46 MB more for the 4x paper of a 4K window.
+    // copy beside it doubled what it takes (the 4x quibbet's is 8 MB).
     if (byte_channels(src.get()))
         if (SurfacePtr view{SDL_CreateRGBSurfaceWithFormatFrom(src->pixels, src->w, src->h, 32, src->pitch,
                                                                SDL_PIXELFORMAT_ARGB8888)}) {
