@@ -20,6 +20,7 @@
 #include "model/preferences.h"
 #include "platform/paths.h"
 #include "platform/window.h"
+#include "screens/apps/dozize_app.h"
 #include "screens/apps/stock_app.h"
 #include "screens/chart_screen.h"
 #include "screens/game.h"
@@ -846,6 +847,56 @@ TEST_F(ScaledWindow, KeepersOfTheSameFrameShareOneCopyAndEachPutsBackWhatItKept)
         EXPECT_NE(test::pixels_of(m.surface), drawn_frame);
         forget_what_is_drawn(m.surface);
     }
+}
+
+// Kept in part, a frame is put back only there, on the frame and on its sharp picture.
+TEST_F(ScaledWindow, APartKeptIsAllThatIsPutBack) {
+    for (const SDL_Point size : {SDL_Point{kW, kH}, SDL_Point{2400, 1200}}) {
+        SCOPED_TRACE(size.x);
+        resize(size.x, size.y);
+        SDL_Surface* window = SDL_GetWindowSurface(m.window);
+        const SDL_Rect left = kLeftPane;
+        KeptFrame pane;
+        pane.keep(m.surface, &left);
+        EXPECT_TRUE(pane.holds(m.surface, &left));
+        EXPECT_FALSE(pane.holds(m.surface));
+        const std::vector<Uint32> drawn_frame = test::pixels_of(m.surface), drawn_window = test::pixels_of(window);
+        const SDL_Rect inside{100, 100, 50, 40}, outside{700, 100, 50, 40};
+        fill_rect(m.surface, &inside, kErrorRed);
+        (void)sharp_picture_of(m.surface);
+        const std::vector<Uint32> only_outside_frame = test::pixels_of(m.surface);
+        pane.put_back(m.surface);
+        EXPECT_EQ(test::pixels_of(m.surface), drawn_frame);
+        EXPECT_EQ(test::pixels_of(window), drawn_window);
+        fill_rect(m.surface, &outside, kErrorRed);
+        (void)sharp_picture_of(m.surface);
+        pane.put_back(m.surface);
+        EXPECT_NE(test::pixels_of(m.surface), drawn_frame);  // outside the part: left as it is
+        KeptFrame whole;
+        whole.keep(m.surface);
+        EXPECT_NE(whole.pixels, pane.pixels);
+        forget_what_is_drawn(m.surface);
+        run_pass(m);
+    }
+}
+
+// A click's effects draw on the left pane alone: the game keeps that much
+// of its frame for them; with an app open, whose pane has effects too, all of it.
+TEST_F(ScaledWindow, AClickKeepsTheLeftPaneForItsEffectsAndWithAnAppOpenAllOfTheFrame) {
+    resize(2400, 1200);
+    const SDL_Rect left = kLeftPane;
+    click_frame_point(200, 150);  // the quibbet
+    ASSERT_TRUE(game.effects_running(clock().now()));
+    EXPECT_TRUE(game.last_frame.holds(m.surface, &left));
+    EXPECT_FALSE(game.last_frame.holds(m.surface));
+    s.apps_bought_this_round.push_back("DoZize");
+    game.apps->channel->progress->apps_open_this_run.push_back(game.apps->channel->app_name);
+    const SDL_Point app = test::point_of(m, "DoZize");
+    click_frame_point(app.x, app.y);
+    ASSERT_NE(game.panel(), nullptr);
+    click_frame_point(200, 150);
+    ASSERT_TRUE(game.effects_running(clock().now()));
+    EXPECT_TRUE(game.last_frame.holds(m.surface));
 }
 
 TEST_F(ScaledWindow, BetweenTwoSameFramesAnExposeOrAResizeStillShowsTheWholePicture) {

@@ -115,7 +115,8 @@ bool Main::begin_wait() {
         effects_drawn_.drop();
         return true;
     }
-    effects_drawn_.keep(surface);
+    const std::optional<SDL_Rect> area = top.effects_area();
+    effects_drawn_.keep(surface, area ? &*area : nullptr);
     effects_kept_ = true;
     // A caret only blinks: one frame of it per wait, and the one pause.
     // Moving effects: the same wait in slices, with a frame of them before each.
