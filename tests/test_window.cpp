@@ -707,11 +707,15 @@ TEST(SmoothScaled, FromARasterGivenUpIsTheSameAsFromOneKept) {
 }
 
 // A raster given up is made ARGB in its own pixels where its channels are
-// whole bytes: from every such byte order, and from those converted as
-// before, the same picture as from a kept one.
+// whole bytes, and stretched from its own rows where it is 24-bit: from
+// every such format, and from those converted as before, the same picture
+// as from a kept one.
 TEST(SmoothScaled, FromEveryPixelFormatGivenUpIsTheSameAsFromOneKept) {
     const Uint32 formats[] = {SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGBA8888,
-                              SDL_PIXELFORMAT_BGRA8888, SDL_PIXELFORMAT_RGB888,   SDL_PIXELFORMAT_RGB24};
+                              SDL_PIXELFORMAT_BGRA8888, SDL_PIXELFORMAT_RGB888,   SDL_PIXELFORMAT_RGB24,
+                              SDL_PIXELFORMAT_BGR24};
+    // Larger, smaller, a pixel off, one way only, and down to a few pixels.
+    const SDL_Point sizes[] = {{520, 390}, {157, 93}, {401, 300}, {400, 299}, {400, 900}, {3, 2}};
     const std::string path = std::string(QC_ASSET_DIR) + "/images/quibbet.png";
     SurfacePtr decoded(IMG_Load(path.c_str()));
     ASSERT_NE(decoded, nullptr) << IMG_GetError();
@@ -719,12 +723,20 @@ TEST(SmoothScaled, FromEveryPixelFormatGivenUpIsTheSameAsFromOneKept) {
         SCOPED_TRACE(SDL_GetPixelFormatName(format));
         SurfacePtr kept(SDL_ConvertSurfaceFormat(decoded.get(), format, 0));
         ASSERT_NE(kept, nullptr);
-        const SurfacePtr from_kept = smooth_scaled(kept.get(), 520, 390);
-        const SurfacePtr from_given = smooth_scaled(SurfacePtr(SDL_ConvertSurfaceFormat(kept.get(), format, 0)), 520, 390);
-        ASSERT_NE(from_kept, nullptr);
-        ASSERT_NE(from_given, nullptr);
-        EXPECT_EQ(from_given->format->format, from_kept->format->format);
-        EXPECT_TRUE(test::pixels_of(from_given.get()) == test::pixels_of(from_kept.get()));
+        for (const SDL_Point size : sizes) {
+            SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+            const SurfacePtr from_kept = smooth_scaled(kept.get(), size.x, size.y);
+            const SurfacePtr from_given =
+                smooth_scaled(SurfacePtr(SDL_ConvertSurfaceFormat(kept.get(), format, 0)), size.x, size.y);
+            ASSERT_NE(from_kept, nullptr);
+            ASSERT_NE(from_given, nullptr);
+            EXPECT_EQ(from_given->format->format, from_kept->format->format);
+            SDL_BlendMode kept_mode, given_mode;
+            SDL_GetSurfaceBlendMode(from_kept.get(), &kept_mode);
+            SDL_GetSurfaceBlendMode(from_given.get(), &given_mode);
+            EXPECT_EQ(given_mode, kept_mode);
+            EXPECT_TRUE(test::pixels_of(from_given.get()) == test::pixels_of(from_kept.get()));
+        }
     }
 }
 
