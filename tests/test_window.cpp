@@ -20,6 +20,7 @@
 #include "model/preferences.h"
 #include "platform/paths.h"
 #include "platform/window.h"
+#include "screens/apps/dozize_app.h"
 #include "screens/apps/stock_app.h"
 #include "screens/chart_screen.h"
 #include "screens/game.h"
@@ -29,6 +30,9 @@
 #include "view/box_gui.h"
 #include "view/effects.h"
 #include "view/frame_output.h"
+#include "view/frame_record.h"
+#include "view/rects.h"
+#include "view/sharp_mirror.h"
 #include "view/stock_chart.h"
 
 namespace qc {
@@ -128,6 +132,7 @@ TEST(WindowFit, APictureStretchedOverTheFrameLeavesSDLsOwnPixels) {
         {"past the surface's edges", 80, 60, {}, {90, 70, 60, 50}, {}, 255},
         {"outside the clip", 80, 60, {}, {0, 0, 40, 30}, {60, 60, 20, 20}, 255},
         {"faded (left to SDL)", 80, 60, {}, {10, 20, 85, 54}, {}, 128},
+        {"enlarged into runs of clear and of opaque pixels", 12, 10, {}, {2, 3, 110, 90}, {}, 255},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -216,6 +221,60 @@ TEST(WindowFit, OurFillLeavesSDLsOwnPixels) {
         const Uint32 pixel = SDL_MapRGB(ours->format, 200, 100, 50);
         EXPECT_EQ(fill_pixels(ours.get(), rect, pixel), SDL_FillRect(sdls.get(), rect, pixel));
         EXPECT_EQ(std::memcmp(ours->pixels, sdls->pixels, static_cast<size_t>(ours->pitch) * ours->h), 0);
+    }
+}
+
+// Drawings at output pixels, each not drawn where a later one sets every
+// pixel whatever lies below: the pixels of them all drawn whole, in turn.
+TEST(WindowFit, DrawingsUnderALaterCopyLeaveThePixelsOfAllDrawnWhole) {
+    struct Drawing {
+        enum Kind { Fill, Copy, Blend } kind;
+        SDL_Rect at;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Drawing> drawings;
+        SDL_Rect limit;  // w 0: none
+    };
+    const Case cases[] = {
+        {"a fill, a copy inside it", {{Drawing::Fill, {0, 0, 300, 260}}, {Drawing::Copy, {40, 120, 200, 100}}}, {}},
+        {"a copy over all of a fill", {{Drawing::Fill, {20, 20, 200, 200}}, {Drawing::Copy, {10, 10, 260, 240}}}, {}},
+        {"a copy past a fill's edges", {{Drawing::Fill, {0, 0, 300, 260}}, {Drawing::Copy, {-30, 220, 300, 80}}}, {}},
+        {"a blended picture over a fill", {{Drawing::Fill, {0, 0, 300, 260}}, {Drawing::Blend, {40, 40, 200, 180}}}, {}},
+        {"a blend between the fill and the copy",
+         {{Drawing::Fill, {0, 0, 300, 260}}, {Drawing::Blend, {10, 10, 250, 200}}, {Drawing::Copy, {60, 50, 150, 120}},
+          {Drawing::Blend, {100, 30, 150, 200}}},
+         {}},
+        {"within a limit across the copy", {{Drawing::Fill, {0, 0, 300, 260}}, {Drawing::Copy, {40, 120, 200, 100}}},
+         {30, 100, 120, 150}},
+    };
+    SurfacePtr blended = mottled(300, 260, 3), copied = mottled(300, 260, 4);
+    SDL_SetSurfaceBlendMode(copied.get(), SDL_BLENDMODE_NONE);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<SharpOp> ops;
+        const SDL_Rect whole{0, 0, 300, 260};
+        for (const Drawing& d : c.drawings) {
+            SharpOp op;
+            op.key.bounds = intersection(d.at, whole);
+            if (d.kind != Drawing::Blend) op.sets = op.key.bounds;
+            op.draw = [d, &blended, &copied](SDL_Surface* out, const SDL_Rect* limit) {
+                SDL_SetClipRect(out, limit);
+                SDL_Rect at = d.at;
+                if (d.kind == Drawing::Fill) SDL_FillRect(out, &at, SDL_MapRGB(out->format, 200, 100, 50));
+                else SDL_BlitSurface(d.kind == Drawing::Copy ? copied.get() : blended.get(), nullptr, out, &at);
+            };
+            ops.push_back(std::move(op));
+        }
+        SurfacePtr ours(SDL_CreateRGBSurfaceWithFormat(0, 300, 260, 32, SDL_PIXELFORMAT_RGB888));
+        SurfacePtr whole_each(SDL_CreateRGBSurfaceWithFormat(0, 300, 260, 32, SDL_PIXELFORMAT_RGB888));
+        SurfacePtr below = mottled(300, 260, 5);
+        for (SDL_Surface* s : {ours.get(), whole_each.get()})
+            std::memcpy(s->pixels, below->pixels, static_cast<size_t>(below->pitch) * below->h);
+        const SDL_Rect* limit = c.limit.w ? &c.limit : nullptr;
+        draw_sharp_ops(ops, ours.get(), limit);
+        for (const SharpOp& op : ops) op.draw(whole_each.get(), limit);
+        EXPECT_EQ(test::pixels_of(ours.get()), test::pixels_of(whole_each.get()));
     }
 }
 
@@ -671,6 +730,40 @@ TEST(SmoothScaled, FromARasterGivenUpIsTheSameAsFromOneKept) {
     }
 }
 
+// A raster given up is made ARGB in its own pixels where its channels are
+// whole bytes, and stretched from its own rows where it is 24-bit: from
+// every such format, and from those converted as before, the same picture
+// as from a kept one.
+TEST(SmoothScaled, FromEveryPixelFormatGivenUpIsTheSameAsFromOneKept) {
+    const Uint32 formats[] = {SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGBA8888,
+                              SDL_PIXELFORMAT_BGRA8888, SDL_PIXELFORMAT_RGB888,   SDL_PIXELFORMAT_RGB24,
+                              SDL_PIXELFORMAT_BGR24};
+    // Larger, smaller, a pixel off, one way only, and down to a few pixels.
+    const SDL_Point sizes[] = {{520, 390}, {157, 93}, {401, 300}, {400, 299}, {400, 900}, {3, 2}};
+    const std::string path = std::string(QC_ASSET_DIR) + "/images/quibbet.png";
+    SurfacePtr decoded(IMG_Load(path.c_str()));
+    ASSERT_NE(decoded, nullptr) << IMG_GetError();
+    for (const Uint32 format : formats) {
+        SCOPED_TRACE(SDL_GetPixelFormatName(format));
+        SurfacePtr kept(SDL_ConvertSurfaceFormat(decoded.get(), format, 0));
+        ASSERT_NE(kept, nullptr);
+        for (const SDL_Point size : sizes) {
+            SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+            const SurfacePtr from_kept = smooth_scaled(kept.get(), size.x, size.y);
+            const SurfacePtr from_given =
+                smooth_scaled(SurfacePtr(SDL_ConvertSurfaceFormat(kept.get(), format, 0)), size.x, size.y);
+            ASSERT_NE(from_kept, nullptr);
+            ASSERT_NE(from_given, nullptr);
+            EXPECT_EQ(from_given->format->format, from_kept->format->format);
+            SDL_BlendMode kept_mode, given_mode;
+            SDL_GetSurfaceBlendMode(from_kept.get(), &kept_mode);
+            SDL_GetSurfaceBlendMode(from_given.get(), &given_mode);
+            EXPECT_EQ(given_mode, kept_mode);
+            EXPECT_TRUE(test::pixels_of(from_given.get()) == test::pixels_of(from_kept.get()));
+        }
+    }
+}
+
 // Edge sharpness of a picture's part: over the luminance steps between
 // neighbours (both ways), the sum of their squares over the sum of their
 // sizes. Soft edges spread one step over several small ones and score low.
@@ -744,6 +837,102 @@ TEST_F(ScaledWindow, AFrameDrawnAgainOnlyWhereItChangedIsTheFrameDrawnWhole) {
         EXPECT_EQ(qc::test::pixels_of(SDL_GetWindowSurface(m.window)), changed);
         EXPECT_EQ(qc::test::pixels_of(m.surface), frame);
     }
+}
+
+// The game keeps the frame it drew for its effects, and the loop keeps it
+// over the wait: of one frame as it stands they hold one copy (at 4K its
+// sharp picture alone is 30 MB), of a changed one each its own, and each
+// puts back what it kept.
+TEST_F(ScaledWindow, KeepersOfTheSameFrameShareOneCopyAndEachPutsBackWhatItKept) {
+    for (const SDL_Point size : {SDL_Point{kW, kH}, SDL_Point{2400, 1200}}) {
+        SCOPED_TRACE(size.x);
+        resize(size.x, size.y);
+        SDL_Surface* window = SDL_GetWindowSurface(m.window);
+        const std::vector<Uint32> drawn_frame = test::pixels_of(m.surface), drawn_window = test::pixels_of(window);
+        KeptFrame by_screen, by_loop;
+        by_screen.keep(m.surface);
+        by_loop.keep(m.surface);
+        ASSERT_TRUE(by_screen.valid && by_loop.valid);
+        EXPECT_EQ(by_screen.pixels, by_loop.pixels);
+
+        // An effect drawn: a keeper now keeps pixels of its own.
+        const SDL_Rect spot{100, 100, 50, 40};
+        fill_rect(m.surface, &spot, kErrorRed);
+        (void)sharp_picture_of(m.surface);
+        KeptFrame of_changed;
+        of_changed.keep(m.surface);
+        EXPECT_NE(of_changed.pixels, by_loop.pixels);
+        by_loop.put_back(m.surface);
+        EXPECT_EQ(test::pixels_of(m.surface), drawn_frame);
+        EXPECT_EQ(test::pixels_of(window), drawn_window);
+        of_changed.put_back(m.surface);
+        EXPECT_NE(test::pixels_of(m.surface), drawn_frame);
+
+        // Put back and let go, the loop leaves the copy to the screen, which
+        // keeps its next frame into it.
+        by_loop.put_back(m.surface);
+        by_loop.unshare();
+        EXPECT_FALSE(by_loop.valid);
+        const KeptFrame::Pixels* screens_copy = by_screen.pixels.get();
+        fill_rect(m.surface, &spot, kGainGreen);
+        by_screen.keep(m.surface);
+        EXPECT_EQ(by_screen.pixels.get(), screens_copy);
+        by_loop.put_back(m.surface);  // nothing kept: nothing put back
+        of_changed.drop();
+        by_screen.put_back(m.surface);
+        EXPECT_NE(test::pixels_of(m.surface), drawn_frame);
+        forget_what_is_drawn(m.surface);
+    }
+}
+
+// Kept in part, a frame is put back only there, on the frame and on its sharp picture.
+TEST_F(ScaledWindow, APartKeptIsAllThatIsPutBack) {
+    for (const SDL_Point size : {SDL_Point{kW, kH}, SDL_Point{2400, 1200}}) {
+        SCOPED_TRACE(size.x);
+        resize(size.x, size.y);
+        SDL_Surface* window = SDL_GetWindowSurface(m.window);
+        const SDL_Rect left = kLeftPane;
+        KeptFrame pane;
+        pane.keep(m.surface, &left);
+        EXPECT_TRUE(pane.holds(m.surface, &left));
+        EXPECT_FALSE(pane.holds(m.surface));
+        const std::vector<Uint32> drawn_frame = test::pixels_of(m.surface), drawn_window = test::pixels_of(window);
+        const SDL_Rect inside{100, 100, 50, 40}, outside{700, 100, 50, 40};
+        fill_rect(m.surface, &inside, kErrorRed);
+        (void)sharp_picture_of(m.surface);
+        const std::vector<Uint32> only_outside_frame = test::pixels_of(m.surface);
+        pane.put_back(m.surface);
+        EXPECT_EQ(test::pixels_of(m.surface), drawn_frame);
+        EXPECT_EQ(test::pixels_of(window), drawn_window);
+        fill_rect(m.surface, &outside, kErrorRed);
+        (void)sharp_picture_of(m.surface);
+        pane.put_back(m.surface);
+        EXPECT_NE(test::pixels_of(m.surface), drawn_frame);  // outside the part: left as it is
+        KeptFrame whole;
+        whole.keep(m.surface);
+        EXPECT_NE(whole.pixels, pane.pixels);
+        forget_what_is_drawn(m.surface);
+        run_pass(m);
+    }
+}
+
+// A click's effects draw on the left pane alone: the game keeps that much
+// of its frame for them; with an app open, whose pane has effects too, all of it.
+TEST_F(ScaledWindow, AClickKeepsTheLeftPaneForItsEffectsAndWithAnAppOpenAllOfTheFrame) {
+    resize(2400, 1200);
+    const SDL_Rect left = kLeftPane;
+    click_frame_point(200, 150);  // the quibbet
+    ASSERT_TRUE(game.effects_running(clock().now()));
+    EXPECT_TRUE(game.last_frame.holds(m.surface, &left));
+    EXPECT_FALSE(game.last_frame.holds(m.surface));
+    s.apps_bought_this_round.push_back("DoZize");
+    game.apps->channel->progress->apps_open_this_run.push_back(game.apps->channel->app_name);
+    const SDL_Point app = test::point_of(m, "DoZize");
+    click_frame_point(app.x, app.y);
+    ASSERT_NE(game.panel(), nullptr);
+    click_frame_point(200, 150);
+    ASSERT_TRUE(game.effects_running(clock().now()));
+    EXPECT_TRUE(game.last_frame.holds(m.surface));
 }
 
 TEST_F(ScaledWindow, BetweenTwoSameFramesAnExposeOrAResizeStillShowsTheWholePicture) {

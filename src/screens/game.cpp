@@ -61,7 +61,7 @@ bool Game::draw() const {
     red_message.draw();
     // The effects of the next wait are drawn over this frame; its copy is
     // kept no longer than they run (a large window's is tens of MB).
-    if (effects_running(clock().now())) last_frame.keep(shell->surface);
+    if (effects_running(clock().now())) keep_effects_area();
     else last_frame.drop();
     return true;
 }
@@ -77,10 +77,22 @@ void Game::stop_effects() {
 }
 
 void Game::step_effects(double now) {
-    // An effect that began without a click (the caret) is drawn over the frame the player sees now.
-    if (!last_frame.valid) last_frame.keep(shell->surface);
+    // An effect that began without a click (the caret), or an app opened
+    // since the frame was kept: what the player sees now is kept.
+    const std::optional<SDL_Rect> area = effects_area();
+    if (!last_frame.holds(shell->surface, area ? &*area : nullptr)) keep_effects_area();
     left.drop_finished_floaters(now);
     if (Screen* open = pane()) open->step_effects(now);
+}
+
+std::optional<SDL_Rect> Game::effects_area() const {
+    if (panel()) return std::nullopt;
+    return kLeftPane;
+}
+
+void Game::keep_effects_area() const {
+    const std::optional<SDL_Rect> area = effects_area();
+    last_frame.keep(shell->surface, area ? &*area : nullptr);
 }
 
 void Game::draw_effect_frame(double now) const {

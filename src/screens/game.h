@@ -66,11 +66,15 @@ struct Game final : Screen {
     void step_effects(double now) override;
     // Draws one effect frame over the kept copy of the last frame.
     void draw_effect_frame(double now) const override;
+    // The left pane; all of the frame while an app is open (its pane has effects too).
+    std::optional<SDL_Rect> effects_area() const override;
     // Drops every effect (the round end leaves the main screen).
     void stop_effects();
 
     // The last frame the game drew, as shown: a copy of the frame its draw keeps.
     mutable KeptFrame last_frame;
+    // Keeps of the frame as it stands what the effect frames draw on.
+    void keep_effects_area() const;
     // The play that comes back after the round-end sequence begins on a
     // black window, as the sequence did: the right pane stays black until
     // the menu or an app is drawn there.

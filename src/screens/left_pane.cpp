@@ -221,7 +221,8 @@ HitAreas LeftPane::hit_areas(SDL_Point at) {
 }
 
 void LeftPane::keep_shown_frame() {
-    if (!last_frame.valid) last_frame.keep(shell->surface);
+    const std::optional<SDL_Rect> area = holder.effects_area();
+    if (!last_frame.holds(shell->surface, area ? &*area : nullptr)) last_frame.keep(shell->surface, area ? &*area : nullptr);
 }
 
 void LeftPane::click_feedback(long long amount, SDL_Point at) {

@@ -119,6 +119,9 @@ struct Screen {
     virtual void step_effects(double /*now*/) {}
     // Draws one effect frame, and changes nothing else.
     virtual void draw_effect_frame(double /*now*/) const {}
+    // The part of the frame its effect frames draw on (none: anywhere), all
+    // the wait keeps of the frame to put back.
+    virtual std::optional<SDL_Rect> effects_area() const { return std::nullopt; }
 
     // The turn's changes, after the events and the wait, before the frame:
     // the rules and timers, saves, screens opened or closed. Nothing else in

@@ -115,7 +115,8 @@ bool Main::begin_wait() {
         effects_drawn_.drop();
         return true;
     }
-    effects_drawn_.keep(surface);
+    const std::optional<SDL_Rect> area = top.effects_area();
+    effects_drawn_.keep(surface, area ? &*area : nullptr);
     effects_kept_ = true;
     // A caret only blinks: one frame of it per wait, and the one pause.
     // Moving effects: the same wait in slices, with a frame of them before each.
@@ -134,8 +135,12 @@ std::optional<double> Main::wait_on(double now) {
     } else if (ms_until(wait_end_, now) > 0) {
         return wait_end_;
     }
-    // The frame the screen drew goes back for the next one to be drawn on.
-    if (effects_kept_) effects_drawn_.put_back(surface);
+    // The frame the screen drew goes back for the next one to be drawn on;
+    // pixels the screen kept too are left to it, to keep its next frame into.
+    if (effects_kept_) {
+        effects_drawn_.put_back(surface);
+        effects_drawn_.unshare();
+    }
     waiting_ = false;
     top.waited();
     return std::nullopt;

@@ -131,7 +131,8 @@ private:
     // The frame a screen drew, kept over a wait with effects and put back
     // after it. Held from one such wait to the next while effects run, so
     // that each pass copies into the same pixels instead of making (and
-    // faulting in) a new whole-frame copy; dropped once they stop.
+    // faulting in) a new whole-frame copy; dropped once they stop. When the
+    // screen kept the same frame itself, the two hold one copy.
     KeptFrame effects_drawn_;
     // The window's size, place and state go to the preferences (saved by the
     // exit), for the next start.

@@ -2,54 +2,128 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <vector>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
 
 #include "view/frame_output.h"
+#include "view/rects.h"
 
 namespace qc {
 
 namespace {
 
-bool copy_into(SurfacePtr& copy, SDL_Surface* from) {
-    if (!copy || copy->w != from->w || copy->h != from->h || copy->format->format != from->format->format)
-        copy.reset(SDL_CreateRGBSurfaceWithFormat(0, from->w, from->h, from->format->BitsPerPixel,
+// `part` of `from` copied into `copy` (made anew when its size or format differs).
+bool copy_into(SurfacePtr& copy, SDL_Surface* from, const SDL_Rect& part) {
+    if (!copy || copy->w != part.w || copy->h != part.h || copy->format->format != from->format->format)
+        copy.reset(SDL_CreateRGBSurfaceWithFormat(0, part.w, part.h, from->format->BitsPerPixel,
                                                   from->format->format));
+    SDL_Rect source = part, at{0, 0, part.w, part.h};
     return copy && SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE) == 0 &&
-           blit_pixels(from, nullptr, copy.get(), nullptr) == 0;
+           blit_pixels(from, &source, copy.get(), &at) == 0;
+}
+
+// Whether a copy holds exactly the pixels of `part` of `now` (no copy and no surface: nothing to hold).
+bool same_pixels(const SDL_Surface* copy, const SDL_Surface* now, const SDL_Rect& part) {
+    if (!copy || !now) return copy == now;
+    if (copy->w != part.w || copy->h != part.h || copy->format->format != now->format->format) return false;
+    const int bpp = now->format->BytesPerPixel;
+    const size_t row = static_cast<size_t>(part.w) * static_cast<size_t>(bpp);
+    for (int y = 0; y < part.h; ++y)
+        if (std::memcmp(static_cast<const Uint8*>(copy->pixels) + y * copy->pitch,
+                        static_cast<const Uint8*>(now->pixels) + (part.y + y) * now->pitch + part.x * bpp, row) != 0)
+            return false;
+    return true;
+}
+
+// Every keeper's pixels, for a keeper of the same frame to find.
+std::vector<std::weak_ptr<KeptFrame::Pixels>>& all_kept() {
+    static std::vector<std::weak_ptr<KeptFrame::Pixels>> all;
+    return all;
+}
+
+// Where the pixels of `part` of the frame lie on its sharp picture.
+SDL_Rect sharp_part_of(const SharpPicture& sharp, const SDL_Rect& part) {
+    return intersection(sdl(sharp.map(area(part))), {0, 0, sharp.surface->w, sharp.surface->h});
+}
+
+// Pixels another keeper kept of `part` of `from` that are it (and its sharp
+// picture) exactly as they stand now; null when none are.
+std::shared_ptr<KeptFrame::Pixels> kept_already(SDL_Surface* from, const SDL_Rect& part, const SharpPicture* sharp,
+                                                const KeptFrame::Pixels* own) {
+    std::erase_if(all_kept(), [](const auto& w) { return w.expired(); });
+    const SDL_Rect sharp_part = sharp ? sharp_part_of(*sharp, part) : SDL_Rect{};
+    for (const auto& w : all_kept())
+        if (auto p = w.lock(); p && p.get() != own && p->of == from && p->copy && SDL_RectEquals(&p->part, &part) &&
+                               same_pixels(p->copy.get(), from, part) &&
+                               same_pixels(p->sharp_copy.get(), sharp ? sharp->surface : nullptr, sharp_part))
+            return p;
+    return nullptr;
 }
 
 }  // namespace
 
-void KeptFrame::keep(SDL_Surface* from) {
+void KeptFrame::keep(SDL_Surface* from, const SDL_Rect* area) {
     settle_frame(from);
-    valid = copy_into(copy, from);
+    const SDL_Rect whole{0, 0, from->w, from->h};
+    const SDL_Rect part = area ? intersection(*area, whole) : whole;
     const SharpPicture* sharp = sharp_picture_of(from);
-    if (!sharp || !copy_into(sharp_copy, sharp->surface)) sharp_copy.reset();
+    if (auto same = kept_already(from, part, sharp, pixels.get())) {
+        pixels = std::move(same);
+        valid = true;
+        return;
+    }
+    // Our own pixels are kept into again, unless another keeper holds them too.
+    if (!pixels || pixels.use_count() > 1) {
+        pixels = std::make_shared<Pixels>();
+        all_kept().push_back(pixels);
+    }
+    pixels->of = from;
+    pixels->part = part;
+    valid = !empty(part) && copy_into(pixels->copy, from, part);
+    if (!valid) pixels->copy.reset();
+    if (sharp) {
+        pixels->sharp_part = sharp_part_of(*sharp, part);
+        pixels->sharp_w = sharp->surface->w, pixels->sharp_h = sharp->surface->h;
+    }
+    if (!sharp || !valid || empty(pixels->sharp_part) ||
+        !copy_into(pixels->sharp_copy, sharp->surface, pixels->sharp_part))
+        pixels->sharp_copy.reset();
+}
+
+bool KeptFrame::holds(const SDL_Surface* frame, const SDL_Rect* area) const {
+    if (!valid || !pixels || pixels->of != frame) return false;
+    return contains(pixels->part, area ? intersection(*area, {0, 0, frame->w, frame->h}) : SDL_Rect{0, 0, frame->w, frame->h});
 }
 
 void KeptFrame::put_back(SDL_Surface* to, const SDL_Rect* area) const {
-    if (!valid) return;
-    frame_written(to, area);
-    SDL_Rect part{0, 0, copy->w, copy->h};
-    if (area) SDL_IntersectRect(area, &part, &part);
-    SDL_Rect at = part;
+    if (!valid || !pixels) return;
+    const SurfacePtr &copy = pixels->copy, &sharp_copy = pixels->sharp_copy;
+    const SDL_Rect part = area ? intersection(*area, pixels->part) : pixels->part;
+    if (empty(part)) return;
+    frame_written(to, &part);
+    SDL_Rect from{part.x - pixels->part.x, part.y - pixels->part.y, part.w, part.h}, at = part;
     SDL_SetSurfaceBlendMode(copy.get(), SDL_BLENDMODE_NONE);
-    blit_pixels(copy.get(), &part, to, &at);
+    blit_pixels(copy.get(), &from, to, &at);
     const SharpPicture* sharp = sharp_picture_of(to);
-    if (!sharp || !sharp_copy || sharp_copy->w != sharp->surface->w || sharp_copy->h != sharp->surface->h) return;
-    const Area mapped = sharp->map({part.x, part.y, part.w, part.h});
-    SDL_Rect sharp_part{mapped.x, mapped.y, mapped.w, mapped.h}, sharp_at = sharp_part;
+    if (!sharp || !sharp_copy || pixels->sharp_w != sharp->surface->w || pixels->sharp_h != sharp->surface->h) return;
+    const SDL_Rect sharp_at = intersection(sharp_part_of(*sharp, part), pixels->sharp_part);
+    SDL_Rect sharp_from{sharp_at.x - pixels->sharp_part.x, sharp_at.y - pixels->sharp_part.y, sharp_at.w, sharp_at.h},
+        sharp_to = sharp_at;
     SDL_SetSurfaceBlendMode(sharp_copy.get(), SDL_BLENDMODE_NONE);
     SDL_SetClipRect(sharp->surface, nullptr);
-    blit_pixels(sharp_copy.get(), &sharp_part, sharp->surface, &sharp_at);
+    blit_pixels(sharp_copy.get(), &sharp_from, sharp->surface, &sharp_to);
+}
+
+void KeptFrame::unshare() {
+    if (pixels.use_count() > 1) drop();
 }
 
 void KeptFrame::drop() {
-    copy.reset();
-    sharp_copy.reset();
+    pixels.reset();
     valid = false;
 }
 

@@ -162,7 +162,7 @@ SharpChange redraw_sharp(FrameRecord& r, const ShownDrawings& t) {
     if (r.stale) fill_from_frame(r);
     else limit = change.part = differing_part(t);
     if (!limit || limit->w > 0) {
-        for (const SharpOp& op : t.drawn) op.draw(r.sharp_surface.get(), limit ? &*limit : nullptr);
+        draw_sharp_ops(t.drawn, r.sharp_surface.get(), limit ? &*limit : nullptr);
         change.changed = true;
     }
     r.last_keys.reserve(t.drawn.size());

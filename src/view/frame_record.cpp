@@ -74,6 +74,8 @@ void draw_op(const FrameOp& op, SDL_Surface* frame, const SDL_Rect* limit) {
     SDL_SetSurfaceAlphaMod(picture, alpha);
 }
 
+}  // namespace
+
 // The pixels a blit of `part` of `src` to `at` writes within `clip`, as SDL clips it.
 SDL_Rect blit_area(const SDL_Surface* src, SDL_Rect part, SDL_Point at, const SDL_Rect& clip) {
     int w = part.w, h = part.h;
@@ -92,8 +94,6 @@ SDL_Rect blit_area(const SDL_Surface* src, SDL_Rect part, SDL_Point at, const SD
     if (w <= 0 || h <= 0) return {0, 0, 0, 0};
     return intersection({at.x, at.y, w, h}, clip);
 }
-
-}  // namespace
 
 // Does the kept drawings. At the end of the frame's drawing, when the frame
 // holds the result of drawings like these (as many, and each alike but for

@@ -33,6 +33,12 @@ struct SharpOp {
             return kind == o.kind && kind != 2 && what == o.what && std::memcmp(v, o.v, sizeof v) == 0;
         }
     } key;
+    // The output pixels it sets whatever lay below (empty: it blends, or may
+    // leave some as they were): what is drawn before it there is not drawn.
+    SDL_Rect sets{};
+    // Drawn in parts, it leaves the pixels it leaves drawn whole (a stretched
+    // picture may not: SDL picks its source pixels from the part).
+    bool cuts_cleanly = true;
     // Draws it, its clip narrowed to `limit` (null: the whole picture).
     std::function<void(SDL_Surface* sharp, const SDL_Rect* limit)> draw;
 };
@@ -105,6 +111,8 @@ void add_frame_op(FrameRecord& r, FrameOp&& op);
 void do_kept(FrameRecord& r, bool at_end);
 // The frame's drawing is over: what is kept is done, and the frame holds its result.
 void end_drawing(FrameRecord& r);
+// The pixels a blit of `part` of `src` to `at` writes within `clip`, as SDL clips it.
+SDL_Rect blit_area(const SDL_Surface* src, SDL_Rect part, SDL_Point at, const SDL_Rect& clip);
 // A picture left out of a frame or its sharp picture, and why: said on stderr
 // (each size and format of picture, and reason, once), never passed over in silence.
 void drawing_failed(const SDL_Surface* picture, const std::string& why);

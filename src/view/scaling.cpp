@@ -98,6 +98,15 @@ int blend_by_fours(const Uint32* in, const int* columns, Uint32* out, int n) {
         const __m128i s = _mm_set_epi32(static_cast<int>(in[columns[x + 3]]), static_cast<int>(in[columns[x + 2]]),
                                         static_cast<int>(in[columns[x + 1]]), static_cast<int>(in[columns[x]]));
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x));
+        // Four opaque pixels are copied, four clear ones leave what lies below,
+        // as the mix would (most of a picture is one or the other).
+        const __m128i alphas = _mm_srli_epi32(s, 24);
+        const int opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(alphas, _mm_set1_epi32(255)));
+        const int clear = _mm_movemask_epi8(_mm_cmpeq_epi32(alphas, zero));
+        if (opaque == 0xFFFF || clear == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_and_si128(opaque == 0xFFFF ? s : d, colour));
+            continue;
+        }
         const __m128i lo = blend_two(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
         const __m128i hi = blend_two(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_and_si128(_mm_packus_epi16(lo, hi), colour));
@@ -257,9 +266,161 @@ SurfacePtr smooth_scaled(SDL_Surface* src, int w, int h) {
                        src->format->Amask != 0, w, h);
 }
 
+namespace {
+
+// Whether each of the picture's channels is a whole byte of its 32-bit pixels,
+// alpha too, with nothing to convert but their order (nothing keyed, encoded
+// or locked): what SDL's conversion to ARGB then does is move the bytes.
+bool byte_channels(const SDL_Surface* s) {
+    const SDL_PixelFormat* f = s->format;
+    const auto whole_byte = [](Uint32 mask, Uint8 shift) { return mask == 0xFFu << shift && shift % 8 == 0; };
+    return f->BytesPerPixel == 4 && !f->palette && whole_byte(f->Rmask, f->Rshift) &&
+           whole_byte(f->Gmask, f->Gshift) && whole_byte(f->Bmask, f->Bshift) && whole_byte(f->Amask, f->Ashift) &&
+           !SDL_HasColorKey(const_cast<SDL_Surface*>(s)) && !(s->flags & SDL_RLEACCEL) && !SDL_MUSTLOCK(s) &&
+           !s->locked && s->pixels;
+}
+
+// The picture's pixels made ARGB where they lie, as SDL would convert them.
+void to_argb_in_place(SDL_Surface* s) {
+    const SDL_PixelFormat* f = s->format;
+    if (f->format == SDL_PIXELFORMAT_ARGB8888) return;
+    const Uint32 rs = f->Rshift, gs = f->Gshift, bs = f->Bshift, as = f->Ashift;
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            const Uint32 p = row[x];
+            row[x] = ((p >> as) & 0xFFu) << 24 | ((p >> rs) & 0xFFu) << 16 | ((p >> gs) & 0xFFu) << 8 | ((p >> bs) & 0xFFu);
+        }
+    }
+}
+
+// SDL's linear stretch (SDL_SoftStretchLinear, SDL 2.26's SSE2 way) of an opaque
+// 24-bit picture into ARGB, to the same pixels, reading the picture a row
+// at a time: no 32-bit copy of the whole picture is made (the 4x paper's is
+// 31 MB). Its weights are of 128, in 16.16 fixed point steps.
+constexpr int kWeightBits = 7;
+constexpr Uint32 kWhole = 1u << kWeightBits;
+
+// Where output pixel k of `dst_n` reads the `src_n` source pixels: a start
+// and step, and how many at each end are held to the edge pixel.
+struct Steps {
+    int start = 0, step = 0, left_pad = 0, right_pad = 0;
+};
+
+Steps steps_of(int src_n, int dst_n) {
+    Steps s;
+    s.step = static_cast<int>((static_cast<Uint32>(src_n) << 16) / static_cast<Uint32>(dst_n));
+    const int half = 1 << 15;  // the first output pixel's centre, 0.5
+    const Sint64 low = static_cast<Sint64>(s.step) * (half & 0xFFFF);
+    s.start = static_cast<int>((low + 0x8000) >> 16) - half;
+    int sum = s.start;
+    for (int k = 0; k < dst_n; ++k, sum += s.step) {
+        if (sum < 0) ++s.left_pad;
+        else if (static_cast<int>(static_cast<Uint32>(sum) >> 16) > src_n - 2) ++s.right_pad;
+    }
+    return s;
+}
+
+Uint32 weight_of(int sum) { return (static_cast<Uint32>(sum >> (16 - kWeightBits))) & (kWhole - 1); }
+
+// Each byte of four pixels mixed as SDL's SSE2 stretch mixes them: down
+// (of 128: `up` above, `down_w` below) and across (`right` of 128), the sums
+// kept whole until the end.
+Uint32 mix_four(Uint32 a0, Uint32 a1, Uint32 b0, Uint32 b1, Uint32 up, Uint32 down_w, Uint32 right) {
+    Uint32 out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const auto byte = [shift](Uint32 p) { return (p >> shift) & 0xFFu; };
+        const Uint32 left = up * byte(a0) + down_w * byte(b0), right_sum = up * byte(a1) + down_w * byte(b1);
+        out |= std::min<Uint32>(255, ((kWhole - right) * left + right * right_sum) >> (2 * kWeightBits)) << shift;
+    }
+    return out;
+}
+
+// Row `y` of the 24-bit picture as opaque ARGB words.
+void widen_row(const SDL_Surface* s, int y, std::vector<Uint32>& out) {
+    const bool rgb = s->format->format == SDL_PIXELFORMAT_RGB24;
+    const Uint8* in = static_cast<const Uint8*>(s->pixels) + static_cast<size_t>(y) * static_cast<size_t>(s->pitch);
+    for (int x = 0; x < s->w; ++x, in += 3) {
+        const Uint32 r = rgb ? in[0] : in[2], g = in[1], b = rgb ? in[2] : in[0];
+        out[static_cast<size_t>(x)] = 0xFF000000u | r << 16 | g << 8 | b;
+    }
+}
+
+// One output row from the two source rows it lies between, `below` weighing `w_below` of 128.
+void stretch_row(const std::vector<Uint32>& above, const std::vector<Uint32>& below, Uint32 w_below,
+                 const Steps& across, int src_w, Uint32* out, int dst_w) {
+    const Uint32 w_above = kWhole - w_below;
+    const auto at = [&](int x, Uint32 w_right) {
+        const auto k = static_cast<size_t>(x);
+        return mix_four(above[k], above[k + 1], below[k], below[k + 1], w_above, w_below, w_right);
+    };
+    int k = 0;
+    for (; k < across.left_pad; ++k) out[k] = at(0, 0);
+    int sum = across.start + across.left_pad * across.step;
+    for (const int middle_end = dst_w - across.right_pad; k < middle_end; ++k, sum += across.step)
+        out[k] = at(static_cast<int>(static_cast<Uint32>(sum) >> 16), weight_of(sum));
+    for (; k < dst_w; ++k) out[k] = at(src_w - 2, kWhole);
+}
+
+// The opaque 24-bit `src` stretched over all of the ARGB `out`, as SDL stretches its ARGB copy.
+void stretch_24_bit(const SDL_Surface* src, SDL_Surface* out) {
+    const Steps down = steps_of(src->h, out->h), across = steps_of(src->w, out->w);
+    std::vector<Uint32> above(static_cast<size_t>(src->w)), below(static_cast<size_t>(src->w));
+    int above_y = -1, below_y = -1;
+    int sum = down.start;
+    for (int y = 0; y < out->h; ++y, sum += down.step) {
+        const bool inside = !(y < down.left_pad || y > out->h - 1 - down.right_pad);
+        const int row = inside ? static_cast<int>(static_cast<Uint32>(sum) >> 16) : (y < down.left_pad ? 0 : src->h - 1);
+        const int next = inside ? row + 1 : row;
+        if (row != above_y) {
+            if (row == below_y) std::swap(above, below), std::swap(above_y, below_y);
+            else widen_row(src, row, above), above_y = row;
+        }
+        if (next != below_y) {
+            if (next == above_y) below = above;
+            else widen_row(src, next, below);
+            below_y = next;
+        }
+        auto* line = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + static_cast<size_t>(y) * static_cast<size_t>(out->pitch));
+        stretch_row(above, below, inside ? weight_of(sum) : 0, across, src->w, line, out->w);
+    }
+}
+
+// Whether `src` is an opaque 24-bit picture the stretch above takes, to w x h:
+// where SDL stretches with SSE2, whose sums the stretch above keeps.
+bool stretches_24_bit(const SDL_Surface* src, int w, int h) {
+#ifndef __SSE2__
+    return false;
+#endif
+    if (!SDL_HasSSE2()) return false;
+    const Uint32 f = src->format->format;
+    return (f == SDL_PIXELFORMAT_RGB24 || f == SDL_PIXELFORMAT_BGR24) && !SDL_HasColorKey(const_cast<SDL_Surface*>(src)) &&
+           !(src->flags & SDL_RLEACCEL) && !SDL_MUSTLOCK(src) && src->pixels && src->w >= 2 && src->h >= 2 &&
+           (src->w != w || src->h != h) && src->w <= SDL_MAX_UINT16 && src->h <= SDL_MAX_UINT16 && w <= SDL_MAX_UINT16 &&
+           h <= SDL_MAX_UINT16;
+}
+
+}  // namespace
+
 SurfacePtr smooth_scaled(SurfacePtr src, int w, int h) {
     if (!src || w <= 0 || h <= 0) return nullptr;
     const bool alpha = src->format->Amask != 0;
+    // A decoded raster with alpha is made ARGB in its own pixels: a converted
+    // copy beside it doubled what it takes (the 4x quibbet's is 8 MB).
+    if (byte_channels(src.get()))
+        if (SurfacePtr view{SDL_CreateRGBSurfaceWithFormatFrom(src->pixels, src->w, src->h, 32, src->pitch,
+                                                               SDL_PIXELFORMAT_ARGB8888)}) {
+            to_argb_in_place(src.get());
+            return argb_scaled(std::move(view), alpha, w, h);
+        }
+    // An opaque 24-bit raster (the paper's) is stretched from its own rows.
+    if (stretches_24_bit(src.get(), w, h)) {
+        SurfacePtr out(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+        if (!out) return nullptr;
+        stretch_24_bit(src.get(), out.get());
+        SDL_SetSurfaceBlendMode(out.get(), SDL_BLENDMODE_NONE);
+        return out;
+    }
     SurfacePtr argb(SDL_ConvertSurfaceFormat(src.get(), SDL_PIXELFORMAT_ARGB8888, 0));
     src.reset();
     return argb_scaled(std::move(argb), alpha, w, h);

@@ -39,8 +39,55 @@ FrameRecord* sharp_record(SDL_Surface* frame) {
     return r;
 }
 
+namespace {
+
+// Below this many pixels a drawing is drawn whole: looking for what covers it costs more than it saves.
+constexpr long long kCoveredDrawingPixels = 64 * 1024;
+
+long long pixels_in(const SDL_Rect& r) { return empty(r) ? 0 : static_cast<long long>(r.w) * r.h; }
+
+// The later drawing's pixels set over the most of `op`'s, if any.
+SDL_Rect largest_cover(const std::vector<SharpOp>& ops, size_t k) {
+    SDL_Rect best{0, 0, 0, 0};
+    for (size_t j = k + 1; j < ops.size(); ++j) {
+        const SDL_Rect covered = intersection(ops[j].sets, ops[k].key.bounds);
+        if (pixels_in(covered) > pixels_in(best)) best = covered;
+    }
+    return best;
+}
+
+// `r` less `hole` (within it): up to four bands, above, below, left and right of it.
+std::vector<SDL_Rect> around(const SDL_Rect& r, const SDL_Rect& hole) {
+    const std::vector<SDL_Rect> bands{{r.x, r.y, r.w, hole.y - r.y},
+                                      {r.x, hole.y + hole.h, r.w, r.y + r.h - hole.y - hole.h},
+                                      {r.x, hole.y, hole.x - r.x, hole.h},
+                                      {hole.x + hole.w, hole.y, r.x + r.w - hole.x - hole.w, hole.h}};
+    std::vector<SDL_Rect> out;
+    for (const SDL_Rect& b : bands)
+        if (!empty(b)) out.push_back(b);
+    return out;
+}
+
+}  // namespace
+
+void draw_sharp_ops(const std::vector<SharpOp>& ops, SDL_Surface* out, const SDL_Rect* limit) {
+    for (size_t k = 0; k < ops.size(); ++k) {
+        const SharpOp& op = ops[k];
+        const bool worth_it = op.cuts_cleanly && pixels_in(op.key.bounds) >= kCoveredDrawingPixels;
+        const SDL_Rect cover = worth_it ? largest_cover(ops, k) : SDL_Rect{0, 0, 0, 0};
+        if (empty(cover)) {
+            op.draw(out, limit);
+            continue;
+        }
+        for (const SDL_Rect& band : around(op.key.bounds, cover)) {
+            const SDL_Rect within = limit ? intersection(band, *limit) : band;
+            if (!empty(within)) op.draw(out, &within);
+        }
+    }
+}
+
 void run_pending(FrameRecord& r, const SDL_Rect* limit) {
-    for (const SharpOp& op : r.pending) op.draw(r.sharp_surface.get(), limit);
+    draw_sharp_ops(r.pending, r.sharp_surface.get(), limit);
     r.pending.clear();
 }
 
@@ -71,6 +118,7 @@ void mirror_fill(SDL_Surface* frame, const SDL_Rect* r, Color c, FrameRecord& re
     SharpOp op;
     op.key = {0, color, {to.x, to.y, to.w, to.h, clip.x, clip.y, clip.w, clip.h}, {}};
     SDL_IntersectRect(&to, &clip, &op.key.bounds);
+    op.sets = op.key.bounds;
     op.draw = [to, clip, color](SDL_Surface* out, const SDL_Rect* limit) {
         const SDL_Rect within = clip_within(clip, limit);
         SDL_SetClipRect(out, &within);
@@ -116,6 +164,15 @@ std::shared_ptr<SDL_Surface> held_until_drawn(SDL_Surface* hi, SurfacePtr& fallb
     return {hi, SDL_FreeSurface};
 }
 
+// Whether a copy of `picture` drawn `mode` at `alpha` sets every pixel it
+// covers whatever lay below.
+bool sets_what_it_covers(SDL_Surface* picture, SDL_BlendMode mode, Uint8 alpha) {
+    Uint8 r = 255, g = 255, b = 255;
+    SDL_GetSurfaceColorMod(picture, &r, &g, &b);
+    return mode == SDL_BLENDMODE_NONE && alpha == 255 && r == 255 && g == 255 && b == 255 &&
+           !SDL_HasColorKey(picture) && !SDL_ISPIXELFORMAT_INDEXED(picture->format->format);
+}
+
 }  // namespace
 
 void mirror(SDL_Surface* src, const SDL_Rect& part, SDL_Surface* frame, const SDL_Rect& to,
@@ -150,6 +207,8 @@ void mirror(SDL_Surface* src, const SDL_Rect& part, SDL_Surface* frame, const SD
                static_cast<int>(mode), alpha},
               {}};
     SDL_IntersectRect(&at, &clip, &op.key.bounds);
+    if (!scaled && sets_what_it_covers(hi, mode, alpha)) op.sets = blit_area(hi, hi_part, {at.x, at.y}, clip);
+    op.cuts_cleanly = !scaled;
     op.draw = [held = held_until_drawn(hi, fallback), hi_part, at, clip, mode, alpha, scaled](
                   SDL_Surface* out, const SDL_Rect* limit) {
         const SDL_Rect within = clip_within(clip, limit);
