@@ -85,10 +85,7 @@ void Game::step_effects(double now) {
     if (Screen* open = pane()) open->step_effects(now);
 }
 
-std::optional<SDL_Rect> Game::effects_area() const {
-    if (panel()) return std::nullopt;
-    return kLeftPane;
-}
+std::optional<SDL_Rect> Game::effects_area() const { return effects_area_beside(pane()); }
 
 void Game::keep_effects_area() const {
     const std::optional<SDL_Rect> area = effects_area();

@@ -220,8 +220,15 @@ HitAreas LeftPane::hit_areas(SDL_Point at) {
     return areas;
 }
 
+std::optional<SDL_Rect> effects_area_beside(const Screen* right_pane) {
+    // A screen open in the right pane may draw effects of its own (the caret): then all the
+    // frame is kept, else the left pane's alone.
+    if (right_pane) return std::nullopt;
+    return kLeftPane;
+}
+
 void LeftPane::keep_shown_frame() {
-    const std::optional<SDL_Rect> area = holder.effects_area();
+    const std::optional<SDL_Rect> area = effects_area_beside(shell->right_pane_screen());
     if (!last_frame.holds(shell->surface, area ? &*area : nullptr)) last_frame.keep(shell->surface, area ? &*area : nullptr);
 }
 

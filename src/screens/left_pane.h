@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,10 @@ struct PaneMotion {
     double flash = 0;   // the glow's strength, 1 at its brightest
     bool under_way = false;  // one of them is (a bounce ends at a lift of 0)
 };
+
+// What a frame's effects may change, and so what is kept of it: the left pane alone, or the whole
+// frame while a screen stands in the right pane.
+std::optional<SDL_Rect> effects_area_beside(const Screen* right_pane);
 
 struct LeftPane {
     // `last_frame` is the main screen's copy of the frame the effects are
