@@ -1,0 +1,320 @@
+// Export and import of the whole game: one file holding every save, taken
+// back by a file dropped on the window (or the Import button), refused whole
+// when anything in it is wrong, and never leaving a mix of two games.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "form/json_form.h"
+#include "game_fixture.h"
+#include "model/game_transfer.h"
+#include "model/save_files.h"
+#include "places.h"
+#include "platform/files.h"
+#include "screens/apps.h"
+#include "screens/settings_screen.h"
+#include "screens/transfer_row.h"
+
+namespace qc::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every file under data/ (last good copies too), by path: what an import must
+// leave as it was when it refuses.
+std::map<std::string, std::string> data_files() {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(kDataFolder))
+        if (e.is_regular_file() && e.path().filename() != ".lock") out[e.path().string()] = read_file(e.path().string());
+    return out;
+}
+
+// The save files of the table alone, by path.
+std::map<std::string, std::string> save_bytes() {
+    std::map<std::string, std::string> out;
+    for (const SaveFile& row : save_files())
+        for (const std::string& path : row.paths) out[path] = read_file(path);
+    return out;
+}
+
+void write_text(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+void push_drop(SDL_Window* window, const std::string& path) {
+    SDL_Event e{};
+    e.type = SDL_DROPFILE;
+    e.drop.file = SDL_strdup(path.c_str());
+    e.drop.windowID = SDL_GetWindowID(window);
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+}
+
+// A game file holding `files` by name, the rest of the table left out.
+std::string game_file(const Json& files, const Json& format = kGameFileFormat, const Json& version = kGameFileVersion) {
+    Json out = Json::object();
+    out["format"] = format;
+    out["version"] = version;
+    out["files"] = files;
+    return to_json(out);
+}
+
+class TransferTest : public GameFixture {
+protected:
+    SettingsScreen& settings() { return *m.game->apps->settings_screen; }
+    TransferRow& row() { return *settings().transfer; }
+
+    // The settings open at the row's page, as the player finds it.
+    void open_row() {
+        open_panel(*m.game, settings());
+        settings().turn_page(settings().page_of(row()));
+        run_pass(m);
+    }
+    void click(const char* area) {
+        push_click(m.window, point_of(m, area));
+        run_pass(m);
+    }
+    // Some progress of this game: quibbets clicked, saved.
+    void play(int clicks) {
+        for (int k = 0; k < clicks; ++k) m.progress.click_quibbet();
+        ASSERT_TRUE(m.save_progress());
+    }
+    std::string exported() {
+        for (const auto& e : fs::directory_iterator("."))
+            if (e.path().filename().string().starts_with(kExportPrefix)) return e.path().filename().string();
+        return "";
+    }
+};
+
+TEST_F(TransferTest, ExportThenImportBringsBackEveryFileAndTheGameInMemory) {
+    play(7);
+    open_row();
+    click("export game");
+    const std::string file = exported();
+    ASSERT_FALSE(file.empty()) << row().told;
+    EXPECT_FALSE(row().told_problem) << row().told;
+    EXPECT_NE(row().told.find(fs::current_path().string() + "/" + file), std::string::npos)
+        << "the note names where it went: " << row().told;
+    const std::map<std::string, std::string> at_export = save_bytes();
+    const Json list_at_export = m.progress.current_list();
+
+    play(30);
+    ASSERT_NE(save_bytes(), at_export);
+    ChooserSeam replace(0);
+    push_drop(m.window, file);
+    run_pass(m);
+    EXPECT_EQ(replace.asked.size(), 1U) << "a game in progress is replaced only when the player says so";
+    EXPECT_EQ(save_bytes(), at_export) << "every file as it was exported, byte for byte";
+    EXPECT_EQ(m.progress.current_list(), list_at_export) << "the game in memory built again from them";
+    EXPECT_EQ(m.game->panel(), &settings()) << "back on the settings, saying so";
+    EXPECT_EQ(row().told, "Imported " + file);
+}
+
+TEST_F(TransferTest, TheImportButtonTakesTheNewestExportOrSaysHow) {
+    open_row();
+    click("import game");
+    EXPECT_EQ(row().told, "Import takes the newest export in the game folder, or drop one on the window");
+    play(3);
+    const Json three = m.progress.current_list();
+    const std::string older = game_file(Json::object());  // a new game's
+    write_text(std::string(kExportPrefix) + "20270101-000000.json", older);
+    write_text(std::string(kExportPrefix) + "20270102-000000.json",
+               game_file(Json{{kUserFile, read_file(kUserFile)}}));
+    play(5);
+    ChooserSeam replace(0);
+    click("import game");
+    EXPECT_EQ(row().told, std::string("Imported ") + kExportPrefix + "20270102-000000.json") << row().told;
+    EXPECT_EQ(m.progress.current_list(), three);
+}
+
+struct Refused {
+    const char* what;
+    std::string content;
+    const char* says;
+};
+
+std::string huge(size_t bytes) { return std::string(bytes, ' '); }
+
+std::vector<Refused> refused_files() {
+    const std::string stats = "[]";
+    return {
+        {"not JSON", "quibbets: lots", "not a Quibbet Clicker game file (not JSON)"},
+        {"empty", "", "is empty"},
+        {"a list", "[1, 2]", "not a JSON object"},
+        {"another format", game_file(Json::object(), "Other game"), "its \"format\" is not"},
+        {"no format", R"({"version": 1, "files": {}})", "has no \"format\""},
+        {"another version", game_file(Json::object(), kGameFileFormat, 2), "another version"},
+        {"a huge version", R"({"format": "Quibbet Clicker game", "version": 1e999, "files": {}})", "not JSON"},
+        {"a version past a whole number", R"({"format": "Quibbet Clicker game", "version": 18446744073709551617, "files": {}})",
+         "another version"},
+        {"files not an object", game_file(Json::array()), "\"files\" as something other than an object"},
+        {"an unknown name", game_file(Json{{"data/secret.json", "{}"}}), "\"data/secret.json\", which is not one of"},
+        {"a name out of the folder", game_file(Json{{"data/../data/users/user.json", stats}}),
+         "\"data/../data/users/user.json\", which is not one of"},
+        {"an absolute name", game_file(Json{{"/tmp/user.json", stats}}), "\"/tmp/user.json\", which is not one of"},
+        {"a name twice", R"({"format": "Quibbet Clicker game", "version": 1, "files": {"data/videos.json": "{}", "data/videos.json": "{}"}})",
+         "holds data/videos.json twice"},
+        {"a file as a number", game_file(Json{{kVideosFile, 5}}), "holds data/videos.json as something other"},
+        {"nested too deep", game_file(Json{{kVideosFile, Json{{"a", "b"}}}}), "nests too deep"},
+        {"a member its loader refuses", game_file(Json{{stock_history_path("poopsi"), "[[0]"}}),
+         "its data/stocks/poopsi.json: is not valid JSON"},
+        {"a member with a huge number", game_file(Json{{kUserFile, "[1e400]"}}), "its data/users/user.json"},
+        {"a member over a save's bound", game_file(Json{{kVideosFile, huge(static_cast<size_t>(kDataFileLimit) + 1)}}),
+         "larger than any save"},
+        {"a file over the bound", game_file(Json{{kVideosFile, "{}"}}) + huge(static_cast<size_t>(kGameFileLimit)),
+         "larger"},
+    };
+}
+
+TEST_F(TransferTest, EachRefusedFileLeavesEveryFileAndTheGameAsTheyWereAndSaysWhy) {
+    play(4);
+    open_row();
+    ChooserSeam replace(0);
+    const std::string source = (fs::current_path() / "incoming.json").string();
+    for (const Refused& c : refused_files()) {
+        SCOPED_TRACE(c.what);
+        write_text(source, c.content);
+        const std::map<std::string, std::string> before = data_files();
+        const Json list_before = m.progress.current_list();
+        Game* const game_before = m.game.get();
+        push_drop(m.window, source);
+        run_pass(m);
+        EXPECT_EQ(data_files(), before);
+        EXPECT_EQ(m.progress.current_list(), list_before);
+        EXPECT_EQ(m.game.get(), game_before) << "the game is not built again";
+        EXPECT_TRUE(row().told_problem);
+        EXPECT_TRUE(row().told.starts_with(source + ": ")) << row().told;
+        EXPECT_NE(row().told.find(c.says), std::string::npos) << row().told;
+        EXPECT_TRUE(row().told.ends_with("nothing was imported")) << row().told;
+    }
+    EXPECT_TRUE(replace.asked.empty()) << "refused before anything is asked";
+}
+
+TEST_F(TransferTest, DecliningTheQuestionChangesNothing) {
+    play(4);
+    open_row();
+    write_text("incoming.json", game_file(Json::object()));
+    const std::map<std::string, std::string> before = data_files();
+    ChooserSeam keep(1);
+    push_drop(m.window, "incoming.json");
+    run_pass(m);
+    ASSERT_EQ(keep.asked.size(), 1U);
+    EXPECT_NE(keep.asked[0].find("incoming.json"), std::string::npos) << keep.asked[0];
+    EXPECT_EQ(keep.buttons, (std::vector<std::string>{"Replace my game", "Keep my game"}));
+    EXPECT_EQ(data_files(), before);
+    EXPECT_EQ(m.progress.quibbets, Num(4));
+    EXPECT_EQ(row().told, "Not imported: you kept your game");
+}
+
+TEST_F(TransferTest, ANewGameIsReplacedWithoutAQuestionAndMissingFilesStartAfresh) {
+    open_row();
+    write_text("incoming.json", game_file(Json{{kUserFile, "[]"}}));
+    write_save(kKeywordsFile, "[\"cake\", \"honey\"]");
+    ChooserSeam replace(0);
+    push_drop(m.window, "incoming.json");
+    run_pass(m);
+    EXPECT_TRUE(replace.asked.empty());
+    EXPECT_EQ(read_file(kKeywordsFile), save_file_of(kKeywordsFile)->fresh) << "a file it leaves out is a new game's";
+}
+
+// The atomic replace's `fails`-th rename fails; the others go through.
+struct OneRenameFails final : FileOps {
+    int fails = 3, renames = 0;
+    int rename(const char* from, const char* to) override {
+        if (++renames == fails) {
+            errno = EIO;
+            return -1;
+        }
+        return FileOps::rename(from, to);
+    }
+};
+
+struct UseOps {
+    explicit UseOps(FileOps* ops) { use_file_ops(ops); }
+    ~UseOps() { use_file_ops(nullptr); }
+};
+
+TEST_F(TransferTest, AWriteFailingPartWayPutsBackWhatWasWritten) {
+    play(6);
+    open_row();
+    Json files = Json::object();
+    for (const SaveFile& r : save_files())
+        for (const std::string& path : r.paths) files[path] = r.fresh;
+    write_text("incoming.json", game_file(files));
+    const std::map<std::string, std::string> before = data_files();
+    ChooserSeam replace(0);
+    OneRenameFails ops;
+    {
+        const UseOps use(&ops);
+        push_drop(m.window, "incoming.json");
+        run_pass(m);
+    }
+    EXPECT_EQ(ops.renames, 5) << "two written, the third failed, the two put back";
+    EXPECT_EQ(data_files(), before);
+    EXPECT_EQ(m.progress.quibbets, Num(6));
+    EXPECT_TRUE(row().told_problem);
+    EXPECT_NE(row().told.find("every file is as it was"), std::string::npos) << row().told;
+}
+
+TEST_F(TransferTest, AFileTheGameCannotReadNowIsNeverReplaced) {
+    play(2);
+    open_row();
+    write_text("incoming.json", game_file(Json::object()));
+    fs::remove(kRecordsFile);
+    fs::create_directory(kRecordsFile);
+    const std::map<std::string, std::string> before = data_files();
+    ChooserSeam replace(0);
+    push_drop(m.window, "incoming.json");
+    run_pass(m);
+    EXPECT_EQ(data_files(), before);
+    EXPECT_TRUE(fs::is_directory(kRecordsFile));
+    EXPECT_NE(row().told.find("data/records.json: is a folder"), std::string::npos) << row().told;
+    fs::remove(kRecordsFile);
+}
+
+std::string without_spaces(std::string s) {
+    std::erase(s, ' ');
+    return s;
+}
+
+TEST(FitLines, EveryLineFitsAndTogetherTheyAreTheText) {
+    Seams seams;
+    GameDir dir;
+    Main m;
+    TransferRow& row = *m.game->apps->settings_screen->transfer;
+    const TextBox& box = *row.note.front();
+    constexpr int kRoom = 300;
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"short", "Exported to here"},
+        {"words", "Import takes the newest export in the game folder, or drop one on the window"},
+        {"a long path", "Exported to /home/player/.local/share/quibbet-clicker/with/a/very/long/folder/name/"
+                        "quibbet-export-20270105-012345.json"},
+        {"one long word", std::string(200, 'w')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::string> lines = fit_lines(box, c.text, kRoom, 20);
+        std::string joined;
+        for (const std::string& line : lines) {
+            EXPECT_LE(box.natural_width(line), kRoom) << line;
+            EXPECT_FALSE(line.empty());
+            joined += without_spaces(line);
+        }
+        // A break at a space drops it; nothing else is lost.
+        EXPECT_EQ(joined, without_spaces(c.text));
+    }
+    const std::vector<std::string> cut = fit_lines(box, std::string(2000, 'x'), kRoom, 3);
+    ASSERT_EQ(cut.size(), 3U) << "no more lines than the room holds";
+    EXPECT_TRUE(cut.back().ends_with("...")) << "what is left out is shown to be";
+}
+
+}  // namespace
+}  // namespace qc::test
