@@ -1,6 +1,7 @@
 #include "screens/transfer_row.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "model/game_transfer.h"
 #include "platform/saves.h"
@@ -95,6 +96,8 @@ void TransferRow::draw() const {
 }
 
 void TransferRow::tell(const std::string& text, bool problem) {
+    // A problem goes to stderr too (the page's console), as the game's other problems do.
+    if (problem) std::fprintf(stderr, "quibbet-clicker: %s\n", text.c_str());
     told = text;
     told_problem = problem;
     shown_ = false;
