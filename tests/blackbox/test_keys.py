@@ -34,7 +34,8 @@ NEXT_PAGE = (600, 540)
 # ring on its first key, where the focus stands as it opens (that ring reaches
 # over the top left corner).
 KEYBOARD_CORNER = (1023, 562)
-FIRST_KEY = (561, 357)  # "1", where the focus stands once the keyboard has opened
+FIRST_KEY = (561, 357)
+COUNT_AREA = (0, 0, 240, 38)  # the count of quibbets: x, y, width, height  # "1", where the focus stands once the keyboard has opened
 FORM_RED = (200, 6, 16)
 # Its grid, as the player sees it; the last row is Caps, Space, Backspace, Done.
 KEY_ROWS = ["1234567890", "qwertyuiop", "asdfghjkl'", "zxcvbnm,.?", "!-:;()&#@\""]
@@ -119,10 +120,13 @@ def moved(game, before, what):
     return until(lambda: (r := ring(game)) != before and r, STEP_TIMEOUT, what)
 
 
-def focus_to(game, point, what, tabs=60):
+def focus_to(game, point, what, tabs=60, left_pane=True):
     """Tab until the ring stands on the place at `point`. A Tab may reach the
     screen that was shown just before another one came (the round end after
-    the last feeding), whose ring then goes: the next Tab brings it back."""
+    the last feeding), whose ring then goes: the next Tab brings it back.
+    Where the `left_pane`'s count shows new frames, each ring is read from a
+    frame drawn after its Tab: a frame between two (a button's ring growing
+    from Buy to Sell) would put the Tabs one behind."""
     seen = ring(game)
     for _ in range(tabs):
         if on(seen, point):
@@ -132,18 +136,30 @@ def focus_to(game, point, what, tabs=60):
         seen = until(lambda: (r := ring(game)) != was and (r or "gone"), STEP_TIMEOUT,
                      f"the ring moving on towards {what}")
         seen = None if seen == "gone" else seen
+        if left_pane:
+            fresh_frames(game, 1)
+            seen = ring(game)
     raise AssertionError(f"{tabs} Tabs never brought the ring to {what}; it is at {seen}")
 
 
-def act_on(game, point, what, stays=False):
+def act_on(game, point, what, stays=False, ring_follows=True, left_pane=True):
     """Enter on the place at `point`. Unless the place `stays`, it goes (an
     icon opens its app, a back arrow closes it) or moves, and so does the
     ring: that is waited for, so that no key is still on its way when the
-    next Tab's ring is read."""
+    next Tab's ring is read. A new screen may show a frame or two before the
+    ring takes its place there (where it `ring_follows`; after a back arrow
+    it waits, unseen, for the next key), so the ring is read again only from
+    frames drawn after that, known by the `left_pane`'s count."""
     before = focus_to(game, point, what)
     press(game, "Return")
-    if not stays:
-        until(lambda: ring(game) != before, STEP_TIMEOUT, f"{what} answering Enter")
+    if stays:
+        if left_pane:
+            fresh_frames(game, 2)
+        return
+    until(lambda: (r := ring(game)) != before and (r or not ring_follows), STEP_TIMEOUT,
+          f"{what} answering Enter")
+    if left_pane:
+        fresh_frames(game, 2)
 
 
 def escape(game, what):
@@ -152,6 +168,7 @@ def escape(game, what):
     assert before, f"{what}: the ring is on screen"
     press(game, "Escape")
     until(lambda: ring(game) != before, STEP_TIMEOUT, f"{what} answering Escape")
+    fresh_frames(game, 2)  # as after Enter in act_on
 
 
 def saved(folder, rel, check, what):
@@ -176,6 +193,14 @@ def chart_ink(game, chart):
 
 def main_screen(game):
     return game.pixel(399, 5) == PANE
+
+
+def fresh_frames(game, count):
+    """Waits for `count` new frames of the main window, each known by the count
+    of quibbets moving on (the game must earn something each pass)."""
+    for i in range(count):
+        was = game.pixels(*COUNT_AREA)
+        until(lambda: game.pixels(*COUNT_AREA) != was, STEP_TIMEOUT, f"a new frame ({i + 1} of {count})")
 
 
 def round_end_shown(game):
@@ -214,7 +239,7 @@ def test_a_round_from_the_keyboard_alone(xvfb):
             (rec,) = videos.values()
             # "poop" and "bear" are today's keywords; level 10 adds 20.
             assert rec[3] == 22 and rec[5] == [0, 22, 22, 44] and rec[7] == "poopsi", rec
-            act_on(game, BACK_ARROW, "the channel's back arrow")
+            act_on(game, BACK_ARROW, "the channel's back arrow", ring_follows=False)
 
             # The booster: bought, and a quibbet per click more.
             act_on(game, BOOSTER_ICON, "the booster's icon")
@@ -230,17 +255,19 @@ def test_a_round_from_the_keyboard_alone(xvfb):
             saved(folder, "data/users/user.json", lambda s: s[11] == "poopsi", "Poopsi held")
             press(game, "Return")  # the same place, now its Sell
             saved(folder, "data/users/user.json", lambda s: s[11] == "", "Poopsi sold")
-            act_on(game, POOPSI_NAME, "Poopsi's name", stays=True)
+            act_on(game, POOPSI_NAME, "Poopsi's name", stays=True, left_pane=False)  # the chart stops the count
             chart = game.find_window("poopsi")
             until(lambda: chart_ink(game, chart) > 100, STEP_TIMEOUT, "the chart's line")
             game.screenshot(os.path.join(shots, "keys_chart.png"), wid=chart)
             game.press("Escape")  # a real key: the chart has the X input focus
             until(lambda: not game.window_shown("poopsi"), STEP_TIMEOUT, "the chart closed by Escape")
-            # The market's ring comes back on the name once its window draws
-            # again; the Tabs that follow count from there, and a ring read
-            # before it would put them one behind (Enter then took the Reset).
-            until(lambda: on(ring(game), POOPSI_NAME), STEP_TIMEOUT, "the ring back on Poopsi's name")
-            act_on(game, BACK_ARROW, "the market's back arrow")
+            # The main window still shows its frame from before the chart, and
+            # the pointer's entering it may hide the ring in the next one: a ring
+            # read from the old frame put the Tabs one behind (Enter then took
+            # the Reset). The count, frozen while the chart was open, moves on
+            # in the frames drawn since.
+            fresh_frames(game, 2)
+            act_on(game, BACK_ARROW, "the market's back arrow", ring_follows=False)
 
             # A setting: reduced motion, written the moment it changes.
             act_on(game, GEAR, "the gear")
@@ -249,9 +276,9 @@ def test_a_round_from_the_keyboard_alone(xvfb):
             escape(game, "the settings")
 
             # The 110th feeding ends the round; its pages go by with Enter.
-            act_on(game, BEAR, "the bear")
+            act_on(game, BEAR, "the bear", ring_follows=False, left_pane=False)
             until(lambda: round_end_shown(game), STEP_TIMEOUT, "the round end")
-            focus_to(game, NEXT_PAGE, "the next page's arrow")
+            focus_to(game, NEXT_PAGE, "the next page's arrow", left_pane=False)
             game.screenshot(os.path.join(shots, "keys_round_end.png"))
             for _ in range(40):
                 if main_screen(game):
