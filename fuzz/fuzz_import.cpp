@@ -2,7 +2,8 @@
 // on the window reaches it. Every input must be refused with a GameError that
 // names the file, leaving every file of the folder as it was, or be accepted;
 // an accepted one is then written, and every save file must read back as the
-// start reads it, holding the very bytes the input gave it.
+// start reads it, holding the very bytes the input gave it, and every picture
+// hold the very bytes too.
 #include <map>
 
 #include "fuzz_common.h"
@@ -13,11 +14,14 @@ namespace {
 
 constexpr const char* kInput = "incoming.json";
 
-// Every regular file of the folder but the input, with its bytes.
+// Every regular file of the saves and the videos' pictures, with its bytes.
 std::map<std::string, std::string> files_now() {
     std::map<std::string, std::string> out;
-    for (const auto& e : qc::fuzz::fs::recursive_directory_iterator("data"))
-        if (e.is_regular_file()) out[e.path().string()] = qc::read_file(e.path().string(), 1LL << 30);
+    for (const char* folder : {"data", "images/posts"}) {
+        std::error_code ec;
+        for (const auto& e : qc::fuzz::fs::recursive_directory_iterator(folder, ec))
+            if (e.is_regular_file()) out[e.path().string()] = qc::read_file(e.path().string(), 1LL << 30);
+    }
     return out;
 }
 
@@ -29,7 +33,9 @@ void fail(const std::string& what) {
 void judge_written(const qc::GameFiles& files) {
     qc::write_game_files(files, kInput);
     for (const auto& file : files) {
-        if (qc::read_file(file.first) != file.second) fail(file.first + " does not hold what the import gave it");
+        if (qc::read_file(file.first, qc::kPictureFileLimit) != file.second)
+            fail(file.first + " does not hold what the import gave it");
+        if (qc::is_picture_entry(file.first)) continue;
         try {
             qc::save_file_of(file.first)->load(file.first);
         } catch (const qc::GameError& e) {

@@ -2,6 +2,7 @@
 // back by a file dropped on the window (or the Import button), refused whole
 // when anything in it is wrong, and never leaving a mix of two games.
 #include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -14,6 +15,7 @@
 #include "game_fixture.h"
 #include "model/game_transfer.h"
 #include "model/save_files.h"
+#include "model/video_record.h"
 #include "places.h"
 #include "platform/files.h"
 #include "screens/apps.h"
@@ -147,7 +149,8 @@ std::vector<Refused> refused_files() {
         {"a list", "[1, 2]", "not a JSON object"},
         {"another format", game_file(Json::object(), "Other game"), "its \"format\" is not"},
         {"no format", R"({"version": 1, "files": {}})", "has no \"format\""},
-        {"another version", game_file(Json::object(), kGameFileFormat, 2), "another version"},
+        {"another version", game_file(Json::object(), kGameFileFormat, kGameFileVersion + 1), "another version"},
+        {"a version before the first", game_file(Json::object(), kGameFileFormat, 0), "another version"},
         {"a huge version", R"({"format": "Quibbet Clicker game", "version": 1e999, "files": {}})", "not JSON"},
         {"a version past a whole number", R"({"format": "Quibbet Clicker game", "version": 18446744073709551617, "files": {}})",
          "another version"},
@@ -274,6 +277,191 @@ TEST_F(TransferTest, AFileTheGameCannotReadNowIsNeverReplaced) {
     EXPECT_TRUE(fs::is_directory(kRecordsFile));
     EXPECT_NE(row().told.find("data/records.json: is a folder"), std::string::npos) << row().told;
     fs::remove(kRecordsFile);
+}
+
+// ---- the videos' pictures ----
+
+// A PNG of `width` x `height` in one colour, as bytes.
+std::string png_bytes(int width, int height, Uint8 red, Uint8 green = 120, Uint8 blue = 40) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB24);
+    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, red, green, blue));
+    const int saved = IMG_SavePNG(s, "drawn.png");
+    SDL_FreeSurface(s);
+    EXPECT_EQ(saved, 0) << IMG_GetError();
+    std::string bytes = read_file("drawn.png", kPictureFileLimit);
+    fs::remove("drawn.png");
+    return bytes;
+}
+
+std::string base64(std::string_view bytes) {
+    static constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (size_t k = 0; k < bytes.size(); k += 3) {
+        unsigned long group = 0;
+        for (size_t j = 0; j < 3; ++j) group = group << 8 | (k + j < bytes.size() ? static_cast<unsigned char>(bytes[k + j]) : 0U);
+        for (size_t j = 0; j < 4; ++j) out += k + j <= bytes.size() ? kAlphabet[group >> (18 - 6 * j) & 63] : '=';
+    }
+    return out;
+}
+
+// data/videos.json's text holding a video of each post id.
+std::string videos_text(const std::vector<std::string>& ids) {
+    VideoMap map;
+    for (const std::string& id : ids) {
+        VideoRecord r;
+        r.save_path = post_picture_path(id);
+        r.points = 6;
+        r.range = {0, 6, 6, 12};
+        r.brand = "poopsi";
+        map.emplace_back(id, r);
+    }
+    return to_json(video_map_to_json(map));
+}
+
+// Every picture of images/posts, by path.
+std::map<std::string, std::string> pictures_now() {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::directory_iterator(kPostsFolder))
+        if (e.is_regular_file()) out[e.path().string()] = read_file(e.path().string(), kPictureFileLimit);
+    return out;
+}
+
+TEST_F(TransferTest, ExportThenImportIntoAFreshFolderBringsBackEachVideosPictureByteForByte) {
+    struct Video {
+        const char* id;
+        Uint8 red;  // the colour nothing but the picture records
+        bool drawn;
+    };
+    const Video videos[] = {{"000001", 10, true}, {"004242", 200, true}, {"999999", 90, false}, {"120000", 255, true}};
+    std::vector<std::string> ids;
+    std::map<std::string, std::string> drawn;
+    for (const Video& v : videos) {
+        ids.push_back(v.id);
+        if (!v.drawn) continue;
+        drawn[post_picture_path(v.id)] = png_bytes(kPostPictureSide, kPostPictureSide, v.red);
+        write_text(post_picture_path(v.id), drawn[post_picture_path(v.id)]);
+    }
+    write_text(kVideosFile, videos_text(ids));
+    const std::string text = game_file_text(gather_game_files());
+    const Json file = Json::parse(text);
+    ASSERT_TRUE(file.contains("pictures")) << text.substr(0, 200);
+    EXPECT_EQ(file["pictures"].size(), drawn.size()) << "only the pictures there are";
+
+    GameDir fresh;
+    ASSERT_TRUE(pictures_now().empty());
+    write_text("incoming.json", text);
+    write_game_files(read_game_file("incoming.json"), "incoming.json");
+    EXPECT_EQ(pictures_now(), drawn);
+    EXPECT_EQ(read_file(kVideosFile), videos_text(ids));
+}
+
+TEST_F(TransferTest, AVersionOneFileWithoutPicturesImportsAsBefore) {
+    open_row();
+    const std::string keywords = "[\"cake\", \"honey\"]";
+    write_text("old.json", game_file(Json{{kKeywordsFile, keywords}, {kVideosFile, "{}"}}, kGameFileFormat, 1));
+    const std::map<std::string, std::string> pictures = pictures_now();
+    ChooserSeam replace(0);
+    push_drop(m.window, "old.json");
+    run_pass(m);
+    EXPECT_EQ(row().told, "Imported old.json");
+    EXPECT_EQ(read_file(kKeywordsFile), keywords);
+    EXPECT_EQ(pictures_now(), pictures);
+}
+
+struct RefusedPictures {
+    const char* what;
+    Json pictures;
+    const char* says;
+};
+
+std::vector<RefusedPictures> refused_pictures() {
+    const std::string good = base64(png_bytes(kPostPictureSide, kPostPictureSide, 7));
+    const std::string png = png_bytes(kPostPictureSide, kPostPictureSide, 8);
+    const auto cut = base64(png.substr(0, png.size() / 2));
+    const size_t over = static_cast<size_t>((kPostPictureLimit + 2) / 3 * 4) + 4;
+    return {
+        {"not base64", Json{{"000007", "iVBORw0K*Ggo="}}, "picture of video 000007 as something other than base64"},
+        {"padding inside", Json{{"000007", "iV==BORw"}}, "as something other than base64"},
+        {"not whole groups", Json{{"000007", good.substr(1)}}, "as something other than base64"},
+        {"not a PNG", Json{{"000007", base64("GIF89a, a picture of another kind")}}, "picture of video 000007 is not a PNG"},
+        {"a PNG cut short", Json{{"000007", cut}}, "picture of video 000007 cannot be read as a picture"},
+        {"too narrow", Json{{"000007", base64(png_bytes(400, kPostPictureSide, 9))}},
+         "picture of video 000007 is a picture of 400 x 500 pixels, not 500 x 500"},
+        {"too large", Json{{"000007", base64(png_bytes(kPostPictureSide, 501, 9))}}, "500 x 501 pixels"},
+        {"over the bound", Json{{"000007", std::string(over, 'A')}}, "larger than any picture the game makes"},
+        {"a good one, then a bad one", Json{{"000007", good}, {"000008", base64("not a picture")}},
+         "picture of video 000008 is not a PNG"},
+        {"not among the videos", Json{{"000009", good}}, "a picture for video 000009, which is not one of its videos"},
+        {"five digits", Json{{"00007", good}}, "a picture for \"00007\", which is not a post id"},
+        {"seven digits", Json{{"0000070", good}}, "which is not a post id"},
+        {"a path", Json{{"../../data/videos", good}}, "a picture for \"../../data/videos\", which is not a post id"},
+        {"a picture as a number", Json{{"000007", 5}}, "picture of video 000007 as something other than a text"},
+        {"pictures not an object", Json::array({good}), "its \"pictures\" as something other than an object"},
+    };
+}
+
+TEST_F(TransferTest, EachRefusedPictureLeavesEveryFileAsItWasAndNamesTheVideo) {
+    // This game's own video and picture, which a refused import must keep.
+    write_text(post_picture_path("000007"), png_bytes(kPostPictureSide, kPostPictureSide, 1));
+    write_save(kVideosFile, videos_text({"000007"}));
+    play(4);
+    open_row();
+    ChooserSeam replace(0);
+    for (const RefusedPictures& c : refused_pictures()) {
+        SCOPED_TRACE(c.what);
+        Json file = Json::parse(game_file(Json{{kVideosFile, videos_text({"000007", "000008"})}}));
+        file["pictures"] = c.pictures;
+        write_text("incoming.json", to_json(file));
+        const std::map<std::string, std::string> before = data_files(), pictures = pictures_now();
+        push_drop(m.window, "incoming.json");
+        run_pass(m);
+        EXPECT_EQ(data_files(), before);
+        EXPECT_EQ(pictures_now(), pictures);
+        EXPECT_TRUE(row().told_problem);
+        EXPECT_TRUE(row().told.starts_with("incoming.json: ")) << row().told;
+        EXPECT_NE(row().told.find(c.says), std::string::npos) << row().told;
+        EXPECT_TRUE(row().told.ends_with("nothing was imported")) << row().told;
+    }
+    write_text("incoming.json", R"({"format": "Quibbet Clicker game", "version": 2, "files": {"data/videos.json": )" +
+                                    Json(videos_text({"000007"})).dump() + R"(}, "pictures": {"000007": "", "000007": ""}})");
+    push_drop(m.window, "incoming.json");
+    run_pass(m);
+    EXPECT_NE(row().told.find("holds the picture of video 000007 twice"), std::string::npos) << row().told;
+    EXPECT_TRUE(replace.asked.empty()) << "refused before anything is asked";
+}
+
+TEST_F(TransferTest, APictureWriteFailingPutsBackTheSavesAndThePictures) {
+    const std::string mine = png_bytes(kPostPictureSide, kPostPictureSide, 1);
+    write_text(post_picture_path("000007"), mine);
+    write_save(kVideosFile, videos_text({"000007"}));
+    play(6);
+    open_row();
+    Json files = Json::object();
+    int saves = 0;
+    for (const SaveFile& r : save_files())
+        for (const std::string& path : r.paths) {
+            files[path] = path == kVideosFile ? videos_text({"000005", "000007"}) : r.fresh;
+            ++saves;
+        }
+    Json file = Json::parse(game_file(files));
+    // The new video's picture is written first, the one replacing this game's next.
+    file["pictures"] = Json{{"000005", base64(png_bytes(kPostPictureSide, kPostPictureSide, 50))},
+                            {"000007", base64(png_bytes(kPostPictureSide, kPostPictureSide, 60))}};
+    write_text("incoming.json", to_json(file));
+    const std::map<std::string, std::string> before = data_files(), pictures = pictures_now();
+    ChooserSeam replace(0);
+    OneRenameFails ops;
+    ops.fails = saves + 2;
+    {
+        const UseOps use(&ops);
+        push_drop(m.window, "incoming.json");
+        run_pass(m);
+    }
+    EXPECT_EQ(ops.renames, 2 * saves + 2) << "every save and one picture written, all put back";
+    EXPECT_EQ(data_files(), before);
+    EXPECT_EQ(pictures_now(), pictures) << "this game's picture as it was, the new one gone";
+    EXPECT_EQ(m.progress.quibbets, Num(6));
+    EXPECT_NE(row().told.find("every file is as it was"), std::string::npos) << row().told;
 }
 
 std::string without_spaces(std::string s) {
