@@ -422,11 +422,23 @@ TEST_F(TransferTest, EachRefusedPictureLeavesEveryFileAsItWasAndNamesTheVideo) {
         EXPECT_NE(row().told.find(c.says), std::string::npos) << row().told;
         EXPECT_TRUE(row().told.ends_with("nothing was imported")) << row().told;
     }
-    write_text("incoming.json", R"({"format": "Quibbet Clicker game", "version": 2, "files": {"data/videos.json": )" +
-                                    Json(videos_text({"000007"})).dump() + R"(}, "pictures": {"000007": "", "000007": ""}})");
-    push_drop(m.window, "incoming.json");
-    run_pass(m);
-    EXPECT_NE(row().told.find("holds the picture of video 000007 twice"), std::string::npos) << row().told;
+    // Names given twice, which the parser alone would keep once.
+    const std::string head = R"({"format": "Quibbet Clicker game", "version": 2, "files": {"data/videos.json": )" +
+                             Json(videos_text({"000007", "000008"})).dump() + "}, ";
+    const std::pair<std::string, const char*> twice[] = {
+        {R"("pictures": {"000007": "", "000007": ""}})", "holds the picture of video 000007 twice"},
+        {R"("pictures": {"000007": ""}, "pictures": {"000008": ""}})", "holds its \"pictures\" twice"},
+    };
+    for (const auto& [tail, says] : twice) {
+        SCOPED_TRACE(tail);
+        write_text("incoming.json", head + tail);
+        const std::map<std::string, std::string> before = data_files(), pictures = pictures_now();
+        push_drop(m.window, "incoming.json");
+        run_pass(m);
+        EXPECT_EQ(data_files(), before);
+        EXPECT_EQ(pictures_now(), pictures);
+        EXPECT_NE(row().told.find(says), std::string::npos) << row().told;
+    }
     EXPECT_TRUE(replace.asked.empty()) << "refused before anything is asked";
 }
 

@@ -158,6 +158,8 @@ void parse_pictures(const Json& file, std::string_view text, const std::string& 
             refuse(source, "holds a picture for " + quoted_text(cut_text(id, 80)) +
                                ", which is not a post id (six decimal digits)");
         if (!seen.insert(id).second) refuse(source, "holds the picture of video " + id + " twice");
+        // Named only in a "pictures" the parser dropped for a later one.
+        if (!pictures.contains(id)) refuse(source, "holds its \"pictures\" twice");
         out.emplace_back(post_picture_path(id), picture_bytes(pictures[id], id, source));
     }
 }

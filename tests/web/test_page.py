@@ -389,9 +389,10 @@ def choose_file(driver, path, deadline):
     driver.find_element("id", "qc-import").send_keys(path)
 
 
-def exported_in_browser(driver, folder, deadline):
+def exported_in_browser(driver, folder, deadline, on_the_row=False):
     driver.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": folder})
-    open_transfer_row(driver, deadline)
+    if not on_the_row:
+        open_transfer_row(driver, deadline)
     click_frame(driver, *EXPORT_BUTTON)
     names = harness.wait_for("the export downloaded", lambda: [n for n in os.listdir(folder) if
                              n.startswith("quibbet-export-") and n.endswith(".json")], deadline)
@@ -408,7 +409,7 @@ def test_an_export_imports_into_a_fresh_browser_and_on_the_desktop(driver, url, 
         path = exported_in_browser(driver, folder, deadline)
         with open(path, encoding="utf-8") as f:
             held = json.load(f)
-        assert held["format"] == "Quibbet Clicker game" and held["version"] == 1, held
+        assert held["format"] == "Quibbet Clicker game" and held["version"] == 2, held
         assert json.loads(held["files"]["data/users/user.json"])[0] == 2, held["files"]["data/users/user.json"]
         with harness.browser() as fresh:  # a profile of its own: nothing of the first game in it
             start_playing(fresh, url, deadline)
@@ -422,10 +423,11 @@ def test_an_export_imports_into_a_fresh_browser_and_on_the_desktop(driver, url, 
         assert desktop["quibbets"] == "2", desktop
 
 
-def test_a_desktop_export_imports_in_the_browser_after_asking(driver, url, deadline):
+def test_a_desktop_game_with_a_video_goes_to_the_browser_after_asking_and_back(driver, url, deadline):
     with tempfile.TemporaryDirectory() as folder:
         path = os.path.join(folder, "from-the-desktop.json")
-        assert probe("export", "5", path)["quibbets"] == "5"
+        desktop = probe("export", "5", path, "video")
+        assert desktop["quibbets"] == "5" and desktop["video"].startswith("000042 89504e47"), desktop
         start_playing(driver, url, deadline, clicks=1)  # a game in progress: the page asks first
         open_transfer_row(driver, deadline)
         choose_file(driver, path, deadline)
@@ -433,6 +435,16 @@ def test_a_desktop_export_imports_in_the_browser_after_asking(driver, url, deadl
         assert "from-the-desktop.json" in said and "OK: Replace my game" in said, said
         driver.switch_to.alert.accept()
         harness.wait_for("the desktop's game kept in IndexedDB", lambda: (kept_user(driver) or [0])[0] == 5, deadline)
+        # And back, from the settings' row the import stays on: the browser's own export holds the
+        # video and its picture, which the desktop shows.
+        downloads = os.path.join(folder, "downloads")
+        os.mkdir(downloads)
+        back = exported_in_browser(driver, downloads, deadline, on_the_row=True)
+        with open(path, encoding="utf-8") as f, open(back, encoding="utf-8") as g:
+            sent, returned = json.load(f), json.load(g)
+        assert returned["pictures"] == sent["pictures"] and list(returned["pictures"]) == ["000042"], returned.keys()
+        home = probe("import", back)
+        assert home["quibbets"] == "5" and home["video"] == desktop["video"], "the video, its picture byte for byte"
 
 
 def test_a_damaged_file_is_refused_in_the_browser_and_the_game_goes_on(driver, url, deadline):
@@ -483,7 +495,7 @@ CASES = [test_page_shows_the_frame, test_page_shows_the_frame_on_a_2x_screen, te
          test_a_second_tab_says_the_game_is_open_in_another, test_a_damaged_save_in_the_browser_offers_its_way_back,
          test_f11_saves_and_the_page_says_the_game_ended, test_a_page_hidden_or_left_keeps_the_click_and_a_reload_goes_on,
          test_an_export_imports_into_a_fresh_browser_and_on_the_desktop,
-         test_a_desktop_export_imports_in_the_browser_after_asking,
+         test_a_desktop_game_with_a_video_goes_to_the_browser_after_asking_and_back,
          test_a_damaged_file_is_refused_in_the_browser_and_the_game_goes_on]
 
 if __name__ == "__main__":
