@@ -348,7 +348,8 @@ TEST_F(TransferTest, ExportThenImportIntoAFreshFolderBringsBackEachVideosPicture
     EXPECT_EQ(file["pictures"].size(), drawn.size()) << "only the pictures there are";
 
     GameDir fresh;
-    ASSERT_TRUE(pictures_now().empty());
+    // As in the browser, whose folder has none until the first picture.
+    fs::remove(kPostsFolder);
     write_text("incoming.json", text);
     write_game_files(read_game_file("incoming.json"), "incoming.json");
     EXPECT_EQ(pictures_now(), drawn);

@@ -242,6 +242,14 @@ void gather_pictures(GameFiles& files) {
     }
 }
 
+// The browser's game folder has no images/posts until a picture goes there.
+void make_posts_folder(const GameFiles& files, const std::string& source) {
+    if (std::none_of(files.begin(), files.end(), [](const auto& f) { return is_picture_entry(f.first); })) return;
+    std::error_code ec;
+    std::filesystem::create_directory(kPostsFolder, ec);  // one there already is kept
+    if (ec) refuse(source, std::string("the folder ") + kPostsFolder + " cannot be made (" + ec.message() + ")");
+}
+
 }  // namespace
 
 bool is_picture_entry(const std::string& path) { return path.starts_with(std::string(kPostsFolder) + "/"); }
@@ -311,6 +319,7 @@ GameFiles read_game_file(const std::string& path) {
 }
 
 void write_game_files(const GameFiles& files, const std::string& source) {
+    make_posts_folder(files, source);
     const std::vector<std::optional<std::string>> before = files_now(files, source);
     for (size_t k = 0; k < files.size(); ++k) {
         try {
