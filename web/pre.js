@@ -1,7 +1,8 @@
 // Runs before the game's main(): the game's folder /game with the pictures, sounds and font
-// preloaded in it, and its data/ folder on the page's IndexedDB (IDBFS), read back in before the
-// game starts and written out after each save (Module.qcKeepData, called by the game's file
-// writes) and when the page is hidden or left, after the game saved (qc_save_now).
+// preloaded in it, and its data/ and images/posts/ folders (the saves, the videos' pictures) on
+// the page's IndexedDB (IDBFS), read back in before the game starts and written out after each
+// save (Module.qcKeepData, called by the game's file writes) and when the page is hidden or left,
+// after the game saved (qc_save_now).
 var Module = typeof Module !== "undefined" ? Module : {};
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
@@ -24,8 +25,13 @@ Module.preRun.push(function () {
   ENV.SDL_VIDEO_HIGHDPI_DISABLED = "1";
   var folder = "/game";
   var data = folder + "/data";
-  FS.mkdirTree(data);
-  FS.mount(IDBFS, {}, data);
+  // A video's picture is drawn once, in a colour nothing else records: without it the start
+  // leaves the video out.
+  var posts = folder + "/images/posts";
+  [data, posts].forEach(function (kept) {
+    FS.mkdirTree(kept);
+    FS.mount(IDBFS, {}, kept);
+  });
   addRunDependency("qc-data");
   FS.syncfs(true, function (error) {
     if (error) {
@@ -84,7 +90,7 @@ Module.preRun.push(function () {
 // IndexedDB), at most one byte past the game's bound so that the game refuses a larger one by its
 // size, and handed to the game (qc_file_chosen) as a file dropped on the window.
 (function () {
-  var kGameFileLimit = 16 * 1024 * 1024;  // model/game_transfer.h
+  var kGameFileLimit = 64 * 1024 * 1024;  // model/game_transfer.h
   var kUploadFolder = "/tmp/upload";
   Module.qcDownload = function (name, bytes) {
     var url = URL.createObjectURL(new Blob([bytes], { type: "application/json" }));

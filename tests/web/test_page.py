@@ -399,6 +399,20 @@ def exported_in_browser(driver, folder, deadline, on_the_row=False):
     return os.path.join(folder, names[0])
 
 
+# Whether the page's IndexedDB holds a picture of the game's images/posts/ folder.
+KEPT_PICTURE = """
+const [path, done] = arguments;
+const open = indexedDB.open("/game/images/posts");
+open.onerror = () => done(false);
+open.onsuccess = () => {
+  if (!open.result.objectStoreNames.contains("FILE_DATA")) return done(false);
+  const get = open.result.transaction("FILE_DATA").objectStore("FILE_DATA").get(path);
+  get.onsuccess = () => done(Boolean(get.result && get.result.contents));
+  get.onerror = () => done(false);
+};
+"""
+
+
 def kept_user(driver):
     return json.loads(driver.execute_async_script(READ_KEPT_FILE, "/game/data/users/user.json") or "[]")
 
@@ -435,16 +449,21 @@ def test_a_desktop_game_with_a_video_goes_to_the_browser_after_asking_and_back(d
         assert "from-the-desktop.json" in said and "OK: Replace my game" in said, said
         driver.switch_to.alert.accept()
         harness.wait_for("the desktop's game kept in IndexedDB", lambda: (kept_user(driver) or [0])[0] == 5, deadline)
-        # And back, from the settings' row the import stays on: the browser's own export holds the
-        # video and its picture, which the desktop shows.
+        harness.wait_for("the video's picture kept in IndexedDB", lambda: driver.execute_async_script(
+            KEPT_PICTURE, "/game/images/posts/000042.png"), deadline)
+        # And back after a reload: the browser's own export holds the video and its picture, which
+        # the desktop shows.
+        start_playing(driver, url, deadline)
         downloads = os.path.join(folder, "downloads")
         os.mkdir(downloads)
-        back = exported_in_browser(driver, downloads, deadline, on_the_row=True)
+        back = exported_in_browser(driver, downloads, deadline)
         with open(path, encoding="utf-8") as f, open(back, encoding="utf-8") as g:
             sent, returned = json.load(f), json.load(g)
         assert returned["pictures"] == sent["pictures"] and list(returned["pictures"]) == ["000042"], returned.keys()
         home = probe("import", back)
-        assert home["quibbets"] == "5" and home["video"] == desktop["video"], "the video, its picture byte for byte"
+        # (Its quibbets may have grown in the browser meanwhile: the video's audience earns.)
+        assert home["video"] == desktop["video"], ("the video, its picture byte for byte", home.get("note"),
+                                                   home.get("video", "no video")[:40])
 
 
 def test_a_damaged_file_is_refused_in_the_browser_and_the_game_goes_on(driver, url, deadline):
