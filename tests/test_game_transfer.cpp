@@ -18,7 +18,9 @@
 #include "model/video_record.h"
 #include "places.h"
 #include "platform/files.h"
+#include "platform/system.h"
 #include "screens/apps.h"
+#include "screens/apps/dozize_app.h"
 #include "screens/settings_screen.h"
 #include "screens/transfer_row.h"
 
@@ -313,6 +315,7 @@ std::string videos_text(const std::vector<std::string>& ids) {
         r.points = 6;
         r.range = {0, 6, 6, 12};
         r.brand = "poopsi";
+        r.posted = clock().now();  // posted just now: living
         map.emplace_back(id, r);
     }
     return to_json(video_map_to_json(map));
@@ -475,6 +478,36 @@ TEST_F(TransferTest, APictureWriteFailingPutsBackTheSavesAndThePictures) {
     EXPECT_EQ(pictures_now(), pictures) << "this game's picture as it was, the new one gone";
     EXPECT_EQ(m.progress.quibbets, Num(6));
     EXPECT_NE(row().told.find("every file is as it was"), std::string::npos) << row().told;
+}
+
+TEST_F(TransferTest, TheReplacedGamesPicturesStayWhileItsLastGoodCopyListsThem) {
+    // The game replaced: video 000007, its picture, its map's last good copy listing it.
+    const std::string old_picture = png_bytes(kPostPictureSide, kPostPictureSide, 1);
+    write_text(post_picture_path("000007"), old_picture);
+    write_save(kVideosFile, videos_text({"000007"}));
+    write_save(kVideosFile, videos_text({"000007"}));
+    m.rebuild_from_folder("");
+    run_pass(m);
+    ASSERT_EQ(m.game->apps->channel->videos.posted.size(), 1U);
+    const std::string new_picture = png_bytes(kPostPictureSide, kPostPictureSide, 2);
+    Json file = Json::parse(game_file(Json{{kVideosFile, videos_text({"000005"})}}));
+    file["pictures"] = Json{{"000005", base64(new_picture)}};
+    write_text("incoming.json", to_json(file));
+    open_row();
+    ChooserSeam replace(0);
+    push_drop(m.window, "incoming.json");
+    run_pass(m);
+    ASSERT_EQ(row().told, "Imported incoming.json");
+    const std::map<std::string, std::string> both = {{post_picture_path("000005"), new_picture},
+                                                     {post_picture_path("000007"), old_picture}};
+    EXPECT_EQ(pictures_now(), both) << "the old game may still be restored from its copy";
+    ASSERT_EQ(m.game->apps->channel->videos.posted.size(), 1U);
+    EXPECT_EQ(m.game->apps->channel->videos.posted[0].first, "000005");
+    // A save refreshes the copy with the imported map; the next start sweeps the old picture.
+    ASSERT_TRUE(m.save_progress());
+    m.rebuild_from_folder("");
+    run_pass(m);
+    EXPECT_EQ(pictures_now(), (std::map<std::string, std::string>{{post_picture_path("000005"), new_picture}}));
 }
 
 std::string without_spaces(std::string s) {
