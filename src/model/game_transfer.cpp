@@ -170,7 +170,8 @@ void check_pictures(const GameFiles& files, const std::string& source) {
     std::set<std::string> videos;
     for (const auto& file : files)
         if (file.first == kVideosFile)
-            for (const auto& video : video_map_from_json(Json::parse(file.second), kVideosFile)) videos.insert(video.first);
+            for (const auto& video : video_map_from_json(Json::parse(file.second), kVideosFile))
+                videos.insert(video.first);
     for (const auto& file : files) {
         if (!is_picture_entry(file.first)) continue;
         const std::string id = std::filesystem::path(file.first).stem().string();
@@ -209,7 +210,8 @@ std::vector<std::optional<std::string>> files_now(const GameFiles& files, const 
             continue;
         }
         try {
-            now.emplace_back(read_file(file.first, is_picture_entry(file.first) ? kPictureFileLimit : kDataFileLimit));
+            const long long bound = is_picture_entry(file.first) ? kPictureFileLimit : kDataFileLimit;
+            now.emplace_back(read_file(file.first, bound));
         } catch (const GameError& e) {
             refuse(source, std::string("the game's own ") + e.what() + ", and a file the game cannot read is never replaced");
         }
@@ -271,8 +273,10 @@ GameFiles gather_game_files() {
 std::string game_file_text(const GameFiles& files) {
     Json by_name = Json::object(), pictures = Json::object();
     for (const auto& file : files)
-        if (is_picture_entry(file.first)) pictures[std::filesystem::path(file.first).stem().string()] = to_base64(file.second);
-        else by_name[file.first] = file.second;
+        if (is_picture_entry(file.first))
+            pictures[std::filesystem::path(file.first).stem().string()] = to_base64(file.second);
+        else
+            by_name[file.first] = file.second;
     Json out = Json::object();
     out["format"] = kGameFileFormat;
     out["version"] = kGameFileVersion;

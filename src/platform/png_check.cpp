@@ -20,25 +20,28 @@ unsigned long long number_at(std::string_view bytes, size_t at) {
     return n;
 }
 
-std::string size_text(unsigned long long width, unsigned long long height) {
-    return std::to_string(width) + " x " + std::to_string(height);
+// "" when `w` x `h` is the size wanted, else what it is instead.
+std::string size_problem(unsigned long long w, unsigned long long h, int width, int height) {
+    const auto wanted_w = static_cast<unsigned long long>(width), wanted_h = static_cast<unsigned long long>(height);
+    if (w == wanted_w && h == wanted_h) return "";
+    return "is a picture of " + std::to_string(w) + " x " + std::to_string(h) + " pixels, not " +
+           std::to_string(wanted_w) + " x " + std::to_string(wanted_h);
 }
+
+using SurfaceOwner = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
 
 }  // namespace
 
 std::string png_problem(std::string_view bytes, int width, int height) {
     if (bytes.size() < kHeaderBytes || !bytes.starts_with(kSignature) || bytes.substr(12, 4) != "IHDR")
         return "is not a PNG picture";
-    const unsigned long long w = number_at(bytes, kWidthAt), h = number_at(bytes, kHeightAt);
-    const std::string wanted = size_text(static_cast<unsigned long long>(width), static_cast<unsigned long long>(height));
-    if (w != static_cast<unsigned long long>(width) || h != static_cast<unsigned long long>(height))
-        return "is a picture of " + size_text(w, h) + " pixels, not " + wanted;
+    // The header first: nothing larger than asked is decoded.
+    std::string problem = size_problem(number_at(bytes, kWidthAt), number_at(bytes, kHeightAt), width, height);
+    if (!problem.empty()) return problem;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    const std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> s(rw ? IMG_LoadTyped_RW(rw, 1, "PNG") : nullptr,
-                                                                     SDL_FreeSurface);
+    const SurfaceOwner s(rw ? IMG_LoadTyped_RW(rw, 1, "PNG") : nullptr, SDL_FreeSurface);
     if (!s) return std::string("cannot be read as a picture (") + IMG_GetError() + ")";
-    if (s->w != width || s->h != height) return "is a picture of " + size_text(static_cast<unsigned long long>(s->w), static_cast<unsigned long long>(s->h)) + " pixels, not " + wanted;
-    return "";
+    return size_problem(static_cast<unsigned long long>(s->w), static_cast<unsigned long long>(s->h), width, height);
 }
 
 }  // namespace qc
