@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the loaders' fuzz targets (fuzz/fuzz_save.cpp, one per save file with
-# seeds in fuzz/corpus/<name>/), building the `fuzz` preset first when
+# seeds in fuzz/corpus/<name>/, and fuzz/fuzz_import.cpp, the import of a
+# whole game file, with seeds in fuzz/import-corpus/), building the `fuzz` preset first when
 # needed, and prints each target's figures.
 #   tools/fuzz.sh --runs N [target...]      N inputs each (`make test`)
 #   tools/fuzz.sh --seconds S [target...]   S seconds each (`make soak`: 600)
@@ -22,6 +23,7 @@ while [ $# -gt 0 ]; do
 done
 if [ ${#targets[@]} -eq 0 ]; then
   for d in "$root"/fuzz/corpus/*/; do targets+=("$(basename "$d")"); done
+  targets+=(import)  # the import of a whole game file: its seeds in fuzz/import-corpus/
 fi
 
 build=$root/build/fuzz
@@ -41,6 +43,7 @@ passed=0 failed=0
 for t in "${targets[@]}"; do
   bin=$build/fuzz_$t
   seeds=$root/fuzz/corpus/$t
+  [ "$t" = import ] && seeds=$root/fuzz/import-corpus
   regressions=$root/fuzz/regressions/$t
   mkdir -p "$scratch/$t"
   dirs=("$scratch/$t" "$seeds")

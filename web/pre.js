@@ -1,7 +1,8 @@
 // Runs before the game's main(): the game's folder /game with the pictures, sounds and font
-// preloaded in it, and its data/ folder on the page's IndexedDB (IDBFS), read back in before the
-// game starts and written out after each save (Module.qcKeepData, called by the game's file
-// writes) and when the page is hidden or left, after the game saved (qc_save_now).
+// preloaded in it, and its data/ and images/posts/ folders (the saves, the videos' pictures) on
+// the page's IndexedDB (IDBFS), read back in before the game starts and written out after each
+// save (Module.qcKeepData, called by the game's file writes) and when the page is hidden or left,
+// after the game saved (qc_save_now).
 var Module = typeof Module !== "undefined" ? Module : {};
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
@@ -191,3 +192,50 @@ function fetchBytes(url, counted) {
     xhr.send(null);
   });
 }
+// Export and import of the whole game (src/platform/transfer_web.cpp): the export is a download of
+// the bytes the game hands over; Import clicks the hidden file input within the click's or key's
+// turn, and the chosen file is written alone into /tmp/upload (outside data/: never kept in
+// IndexedDB), at most one byte past the game's bound so that the game refuses a larger one by its
+// size, and handed to the game (qc_file_chosen) as a file dropped on the window.
+(function () {
+  var kGameFileLimit = 64 * 1024 * 1024;  // model/game_transfer.h
+  var kUploadFolder = "/tmp/upload";
+  Module.qcDownload = function (name, bytes) {
+    var url = URL.createObjectURL(new Blob([bytes], { type: "application/json" }));
+    var link = document.createElement("a");
+    link.href = url;
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function () { URL.revokeObjectURL(url); }, 60000);
+  };
+  function chosenName(file) {
+    var name = (file.name || "").replace(/[^A-Za-z0-9._ -]/g, "_").slice(0, 100);
+    return /^\.*$/.test(name) ? "game.json" : name;
+  }
+  function handOver(file, bytes) {
+    if (FS.analyzePath(kUploadFolder).exists) {
+      FS.readdir(kUploadFolder).forEach(function (name) {
+        if (name !== "." && name !== "..") FS.unlink(kUploadFolder + "/" + name);
+      });
+    } else {
+      FS.mkdirTree(kUploadFolder);
+    }
+    FS.writeFile(kUploadFolder + "/" + chosenName(file), new Uint8Array(bytes));
+    if (Module._qc_file_chosen) Module._qc_file_chosen();
+  }
+  Module.qcChooseFile = function () {
+    var input = document.getElementById("qc-import");
+    if (!input.qcWatched) {
+      input.qcWatched = true;
+      input.addEventListener("change", function () {
+        var file = input.files && input.files[0];
+        input.value = "";
+        if (!file) return;
+        file.slice(0, kGameFileLimit + 1).arrayBuffer().then(function (bytes) { handOver(file, bytes); });
+      });
+    }
+    input.click();
+  };
+})();

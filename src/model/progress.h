@@ -53,7 +53,7 @@ struct Progress : Statistics {
     // Whether the player may open the app `name` now, without paying.
     bool app_open(std::string_view name) const;
 
-    const long long post_cost = kPostPrice;
+    static constexpr long long post_cost = kPostPrice;
     // Play goes on; cleared by the feeding that ends the round, set again
     // once the round-end screens give the next round.
     bool game_running = true;

@@ -65,6 +65,14 @@ bool read_pointer_move(Event& out) {
     return true;
 }
 
+// SDL hands over the path's memory with the event.
+bool read_drop(const SDL_DropEvent& drop, Event& out) {
+    if (drop.file) out.text = drop.file;
+    SDL_free(drop.file);
+    out.kind = drop.type == SDL_DROPFILE && !out.text.empty() ? EventKind::Drop : EventKind::Other;
+    return true;
+}
+
 // Everything else goes by the pads' reader, which also keeps their devices.
 bool read_pad_or_other(const SDL_Event& e, Event& out) {
     out.pad = read_pad(e);
@@ -87,6 +95,9 @@ bool read_event(const SDL_Event& e, Event& out) {
             return read_mouse_press(e.button, out);
         case SDL_MOUSEMOTION:
             return read_pointer_move(out);
+        case SDL_DROPFILE:
+        case SDL_DROPTEXT:
+            return read_drop(e.drop, out);
         default:
             return read_pad_or_other(e, out);
     }

@@ -9,11 +9,12 @@
 namespace qc {
 
 // ---- input ----
-enum class EventKind { Quit, KeyDown, MouseDown, Pad, Other };
+// Drop: a file dropped on the window, its path in `text`.
+enum class EventKind { Quit, KeyDown, MouseDown, Pad, Drop, Other };
 struct Event {
     EventKind kind = EventKind::Other;
     SDL_Keycode key = SDLK_UNKNOWN;  // key presses
-    std::string text;                // characters the key press types
+    std::string text;                // characters the key press types; a dropped file's path
     int button = 0;                  // mouse presses: 1 is the left button
     SDL_Point at{0, 0};              // mouse presses: the point of the frame, {-1, -1} on a bar
     Uint16 mod = KMOD_NONE;          // key presses: the modifier keys held (Shift, Ctrl...)

@@ -74,11 +74,22 @@ SettingsScreen::SettingsScreen(Shell* main) : App(main, "Settings", 0, 0) {
     rows.push_back(std::move(volume_row));
     for (const SwitchLook& look : kSwitchesBelowVolume) add_switch(look);
     rows.push_back(std::make_unique<NotationRow>(shell, row_at(rows.size() % kRowsPerPage)));
+    add_transfer_row();
     for (const SwitchLook& look : extra_switches()) add_switch(look);
     sound = &switch_row("sound");
     motion = &switch_row("reduced_motion");
     make_keys();
     make_pager();
+}
+
+void SettingsScreen::add_transfer_row() {
+    // Its note grows down to the keys, or to the next row where one follows on its page.
+    const size_t slot = rows.size() % kRowsPerPage;
+    const bool next_below = !extra_switches().empty() && slot + 1 < kRowsPerPage;
+    const int bottom = next_below ? row_at(slot + 1) - kRowStep / 3 : kKeysTop;
+    auto row = std::make_unique<TransferRow>(shell, row_at(slot), bottom);
+    transfer = row.get();
+    rows.push_back(std::move(row));
 }
 
 void SettingsScreen::make_keys() {
@@ -145,6 +156,10 @@ void SettingsScreen::handle(const Event& event) {
         if (event.key == SDLK_ESCAPE) close();
         else if (event.key == SDLK_PAGEDOWN) turn_page(page + 1);
         else if (event.key == SDLK_PAGEUP && page > 0) turn_page(page - 1);
+    }
+    if (event.kind == EventKind::Drop) {
+        turn_page(page_of(*transfer));
+        transfer->import_from(event.text);
     }
     click(event);
 }

@@ -19,6 +19,7 @@
 #include "screens/controls_screen.h"
 #include "screens/settings_view.h"
 #include "screens/switch_row.h"
+#include "screens/transfer_row.h"
 #include "screens/volume_row.h"
 
 namespace qc {
@@ -55,6 +56,7 @@ struct SettingsScreen final : App {
     SwitchRow* sound = nullptr;                      // among the rows
     VolumeRow* volume = nullptr;
     SwitchRow* motion = nullptr;
+    TransferRow* transfer = nullptr;  // export and import of the whole game
 
     std::vector<std::unique_ptr<TextBox>> keys;  // the keys this screen and M answer, under the rows
     // The buttons to the Controls view and to the statistics, each with its view.
@@ -64,6 +66,7 @@ struct SettingsScreen final : App {
     std::unique_ptr<TextBox> previous_page, page_label, next_page;
 
 private:
+    void add_transfer_row();
     void make_keys();
     void make_pager();
     void show_page_number();

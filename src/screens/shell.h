@@ -40,6 +40,12 @@ struct Shell : Canvas {
     virtual Screen* right_pane_screen() const = 0;
     // A problem the player caused, shown in red on the main screen for nine frames.
     virtual void display_error(const std::string& message) = 0;
+    // Writes what play changed (as the minute's save does); whether every file was written.
+    virtual bool save_progress() = 0;
+    // The save files were replaced (an imported game): once the turn is over,
+    // the game in memory is built again from the folder, as the start builds
+    // it, with nothing saved over them first; `notice` then tells the player.
+    virtual void rebuild_from_folder(std::string notice) = 0;
 
     // A number as the player chose to read them (the preferences' "numbers");
     // a real one rounded half to even first.

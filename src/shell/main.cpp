@@ -248,6 +248,7 @@ void Main::settle_turn() {
         if (closed == round_end.get() || closed == victory.get()) restart_play_count();
         if (closed == round_end.get()) game->right_pane_blank = true;
     }
+    if (rebuild_notice_ && !ending_) rebuild_game();
     if (ending_) finish_exit();
 }
 

@@ -79,7 +79,8 @@ struct Main final : Shell, ErrorSink {
     // whose last write the disk refused), and the preferences when a change
     // of them is not on disk yet.
     // Returns whether every file was written.
-    bool save_progress();
+    bool save_progress() override;
+    void rebuild_from_folder(std::string notice) override;
     void display_error(const std::string& message) override;
 
     // A problem the player should see (a save that failed): on stderr and as
@@ -122,6 +123,9 @@ private:
     // The focus ring on the frame's showing, and the pointer hidden, while keys or a pad are in use.
     void show_focus(Screen& top);
     void finish_exit();
+    // An import's rebuild, asked for during the turn and made after it.
+    void rebuild_game();
+    std::optional<std::string> rebuild_notice_;
     std::optional<Ending> ending_;
     // When the loop is to be called again, and where the turn stands: in the
     // wait before the frame (until wait_end_), in slices of effect frames,

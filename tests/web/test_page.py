@@ -8,6 +8,7 @@ import re
 import struct
 import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -586,6 +587,151 @@ def test_a_second_tab_says_the_game_is_open_in_another(driver, url, deadline):
     harness.wait_for("the first frame in the second tab", lambda: drawn(driver), deadline)
 
 
+# ---- a game moved between browsers and the desktop: the settings' Export and Import ----
+REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+PROBE = os.environ.get("QC_TRANSFER_PROBE") or os.path.join(REPO, "build", "debug", "quibbet-transfer-probe")
+GEAR = (1162, 562)  # the menu's gear, to the settings
+EXPORT_BUTTON, IMPORT_BUTTON = (845, 140), (995, 140)  # on the settings' page of the game's row
+
+
+def probe(*args):
+    """The desktop game's side (tests/web/transfer_probe.cpp), headless: what it printed, by line."""
+    assert os.access(PROBE, os.X_OK), f"no desktop probe at {PROBE} (the debug build makes it)"
+    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+    env.setdefault("LSAN_OPTIONS", f"suppressions={REPO}/tests/lsan.supp")
+    done = subprocess.run([PROBE, *args], capture_output=True, text=True, timeout=60, env=env,
+                          start_new_session=True)
+    assert done.returncode == 0, (args, done.returncode, done.stdout, done.stderr[-2000:])
+    return dict(line.split(" ", 1) for line in done.stdout.splitlines() if " " in line)
+
+
+def changed_frame(driver, before, what, deadline):
+    return harness.wait_for(what, lambda: (lambda p: p if p.rgb != before.rgb else None)(canvas_now(driver)),
+                            deadline)
+
+
+def open_transfer_row(driver, deadline):
+    """The settings opened by the gear, turned by Page Down to the page of Export and Import."""
+    before = canvas_now(driver)
+    click_frame(driver, *GEAR)
+    settings = changed_frame(driver, before, "the settings", deadline)
+    ActionChains(driver).send_keys(Keys.PAGE_DOWN).perform()
+    changed_frame(driver, settings, "the settings' page of the game's row", deadline)
+
+
+def start_playing(driver, url, deadline, clicks=0):
+    driver.get(url)
+    frame = harness.wait_for("the first frame", lambda: drawn(driver), deadline)
+    for _ in range(clicks):
+        click_canvas(driver, QUIBBET)
+        frame = changed_frame(driver, frame, "the click counted", deadline)
+
+
+def choose_file(driver, path, deadline):
+    """Import clicked, and the file given to the page's file chooser."""
+    click_frame(driver, *IMPORT_BUTTON)
+    harness.wait_for("the page's file chooser asked for", lambda: driver.execute_script(
+        "return document.getElementById('qc-import').qcWatched === true"), deadline)
+    driver.find_element("id", "qc-import").send_keys(path)
+
+
+def exported_in_browser(driver, folder, deadline, on_the_row=False):
+    driver.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": folder})
+    if not on_the_row:
+        open_transfer_row(driver, deadline)
+    click_frame(driver, *EXPORT_BUTTON)
+    names = harness.wait_for("the export downloaded", lambda: [n for n in os.listdir(folder) if
+                             n.startswith("quibbet-export-") and n.endswith(".json")], deadline)
+    return os.path.join(folder, names[0])
+
+
+# Whether the page's IndexedDB holds a picture of the game's images/posts/ folder.
+KEPT_PICTURE = """
+const [path, done] = arguments;
+const open = indexedDB.open("/game/images/posts");
+open.onerror = () => done(false);
+open.onsuccess = () => {
+  if (!open.result.objectStoreNames.contains("FILE_DATA")) return done(false);
+  const get = open.result.transaction("FILE_DATA").objectStore("FILE_DATA").get(path);
+  get.onsuccess = () => done(Boolean(get.result && get.result.contents));
+  get.onerror = () => done(false);
+};
+"""
+
+
+def kept_user(driver):
+    return json.loads(driver.execute_async_script(READ_KEPT_FILE, "/game/data/users/user.json") or "[]")
+
+
+def test_an_export_imports_into_a_fresh_browser_and_on_the_desktop(driver, url, deadline):
+    with tempfile.TemporaryDirectory() as folder:
+        start_playing(driver, url, deadline, clicks=2)
+        path = exported_in_browser(driver, folder, deadline)
+        with open(path, encoding="utf-8") as f:
+            held = json.load(f)
+        assert held["format"] == "Quibbet Clicker game" and held["version"] == 2, held
+        assert json.loads(held["files"]["data/users/user.json"])[0] == 2, held["files"]["data/users/user.json"]
+        with harness.browser() as fresh:  # a profile of its own: nothing of the first game in it
+            start_playing(fresh, url, deadline)
+            open_transfer_row(fresh, deadline)
+            choose_file(fresh, path, deadline)
+            harness.wait_for("the imported game kept in IndexedDB", lambda: (kept_user(fresh) or [0])[0] == 2,
+                             deadline)
+            kept = {name: fresh.execute_async_script(READ_KEPT_FILE, "/game/" + name) for name in held["files"]}
+            assert kept == held["files"], "every file as exported, byte for byte"
+        desktop = probe("import", path)
+        assert desktop["quibbets"] == "2", desktop
+
+
+def test_a_desktop_game_with_a_video_goes_to_the_browser_after_asking_and_back(driver, url, deadline):
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "from-the-desktop.json")
+        desktop = probe("export", "5", path, "video")
+        assert desktop["quibbets"] == "5" and desktop["video"].startswith("000042 89504e47"), desktop
+        start_playing(driver, url, deadline, clicks=1)  # a game in progress: the page asks first
+        open_transfer_row(driver, deadline)
+        choose_file(driver, path, deadline)
+        said = harness.wait_for("the question before the game is replaced", lambda: alert_text(driver), deadline)
+        assert "from-the-desktop.json" in said and "OK: Replace my game" in said, said
+        driver.switch_to.alert.accept()
+        harness.wait_for("the desktop's game kept in IndexedDB", lambda: (kept_user(driver) or [0])[0] == 5, deadline)
+        harness.wait_for("the video's picture kept in IndexedDB", lambda: driver.execute_async_script(
+            KEPT_PICTURE, "/game/images/posts/000042.png"), deadline)
+        # And back after a reload: the browser's own export holds the video and its picture, which
+        # the desktop shows.
+        start_playing(driver, url, deadline)
+        downloads = os.path.join(folder, "downloads")
+        os.mkdir(downloads)
+        back = exported_in_browser(driver, downloads, deadline)
+        with open(path, encoding="utf-8") as f, open(back, encoding="utf-8") as g:
+            sent, returned = json.load(f), json.load(g)
+        assert returned["pictures"] == sent["pictures"] and list(returned["pictures"]) == ["000042"], returned.keys()
+        home = probe("import", back)
+        # (Its quibbets may have grown in the browser meanwhile: the video's audience earns.)
+        assert home["video"] == desktop["video"], ("the video, its picture byte for byte", home.get("note"),
+                                                   home.get("video", "no video")[:40])
+
+
+def test_a_damaged_file_is_refused_in_the_browser_and_the_game_goes_on(driver, url, deadline):
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "damaged.json")
+        probe("export", "5", path)
+        with open(path, encoding="utf-8") as f:
+            held = json.load(f)
+        held["files"]["data/users/user.json"] = "[5, 0, 0"
+        with open(path, "w", encoding="utf-8") as f:
+            json.dump(held, f)
+        start_playing(driver, url, deadline, clicks=1)
+        copies = kept(driver)
+        open_transfer_row(driver, deadline)
+        choose_file(driver, path, deadline)
+        said = harness.wait_for("the refusal", lambda: [e["message"] for e in driver.get_log("browser")
+                                                         if "nothing was imported" in e.get("message", "")], deadline)
+        assert "damaged.json" in said[0] and "data/users/user.json" in said[0], said
+        assert alert_text(driver) is None, "nothing asked of a refused file"
+        assert kept(driver) == copies, "nothing written"
+
+
 # The browser without what the game needs: the page says so instead of staying blank.
 MISSING = [
     ("WebAssembly", "delete window.WebAssembly;", "needs a browser with WebAssembly"),
@@ -685,7 +831,10 @@ CASES = [test_page_shows_the_frame, test_page_shows_the_frame_on_a_2x_screen, te
          test_a_click_lands_on_the_same_point_at_every_pixel_ratio,
          test_the_page_fetches_the_pictures_its_pixels_need_before_the_first_frame,
          test_a_window_grown_past_a_scale_brings_its_pictures_and_draws_them,
-         test_the_loading_bar_counts_the_first_pictures_too_and_never_goes_back]
+         test_the_loading_bar_counts_the_first_pictures_too_and_never_goes_back,
+         test_an_export_imports_into_a_fresh_browser_and_on_the_desktop,
+         test_a_desktop_game_with_a_video_goes_to_the_browser_after_asking_and_back,
+         test_a_damaged_file_is_refused_in_the_browser_and_the_game_goes_on]
 
 if __name__ == "__main__":
     if not os.path.isfile(os.path.join(SITE, "index.html")):
