@@ -74,7 +74,7 @@ protected:
 
     // The settings open at the row's page, as the player finds it.
     void open_row() {
-        open_panel(*m.game, settings());
+        open_in_pane(*m.game, settings());
         settings().turn_page(settings().page_of(row()));
         run_pass(m);
     }
@@ -114,7 +114,7 @@ TEST_F(TransferTest, ExportThenImportBringsBackEveryFileAndTheGameInMemory) {
     EXPECT_EQ(replace.asked.size(), 1U) << "a game in progress is replaced only when the player says so";
     EXPECT_EQ(save_bytes(), at_export) << "every file as it was exported, byte for byte";
     EXPECT_EQ(m.progress.current_list(), list_at_export) << "the game in memory built again from them";
-    EXPECT_EQ(m.game->panel(), &settings()) << "back on the settings, saying so";
+    EXPECT_EQ(m.game->pane(), &settings()) << "back on the settings, saying so";
     EXPECT_EQ(row().told, "Imported " + file);
 }
 

@@ -34,7 +34,7 @@ namespace {
 
 void open_transfer_row(Main& m) {
     SettingsScreen& settings = *m.game->apps->settings_screen;
-    test::open_panel(*m.game, settings);
+    test::open_in_pane(*m.game, settings);
     settings.turn_page(settings.page_of(*settings.transfer));
     run_pass(m);
 }
