@@ -38,8 +38,9 @@ struct PaneMotion {
 
 struct LeftPane {
     // `last_frame` is the main screen's copy of the frame the effects are
-    // drawn over. `apps` are the registry's, in its order.
-    LeftPane(Shell* shell, KeptFrame& last_frame, RedMessage& message, const std::vector<App*>& apps);
+    // drawn over, its part `holder` (the screen the pane stands on) tells.
+    // `apps` are the registry's, in its order.
+    LeftPane(Shell* shell, const Screen& holder, KeptFrame& last_frame, RedMessage& message, const std::vector<App*>& apps);
 
     // The bear's picture for its level now.
     void show_bear_level();
@@ -75,6 +76,7 @@ struct LeftPane {
     double squash_start = -1e9, bounce_start = -1e9, flash_start = -1e9;
 
     Shell* shell;
+    const Screen& holder;
     KeptFrame& last_frame;
     RedMessage& message;
     Progress* progress;
