@@ -99,8 +99,9 @@ EM_JS(void, qc_bench_failed, (const char* what), { window.qcBench = {error: UTF8
 
 int main() {
     try {
-        // The page's script made the game's own folder of video pictures in /game; the benchmark
-        // plays in a folder of its own that links to /game's files and makes its own.
+        // The page's script made (and mounted) the game's own folder of video pictures in /game;
+        // the benchmark plays in a folder of its own that links to /game's files and makes its own.
+        EM_ASM({ FS.unmount("/game/images/posts"); });
         std::filesystem::remove("/game/images/posts");
         bench.folder = std::make_unique<qc::test::GameFolder>();
         prepare_round(*bench.folder);
