@@ -53,7 +53,7 @@ add_dependencies(quibbet-clicker web-frame-js)
 target_link_options(quibbet-clicker PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   # (SHELL: keeps each repeated option: CMake would merge them.)
-  -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js -fexceptions
+  -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js -fwasm-exceptions
   # What SDL's browser audio calls in the page's script, which emscripten adds only for its own
   # port (a file: the names begin with a dollar, which no shell and no make would leave alone).
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_SOURCE_DIR}/web/sdl-audio-funcs.json

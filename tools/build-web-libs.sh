@@ -111,10 +111,15 @@ fetch_sources() {
   done
 }
 
+# The game's own code generation (CMakeLists.txt): WebAssembly's vectors for the pixel loops, its
+# memory.copy for the rows SDL copies (emscripten's memcpy hands each of 512 bytes and more to JavaScript).
+wasm_flags="-msimd128 -mbulk-memory"
+
 cmake_lib() {
   local name=$1; shift
   local t=$SECONDS
   emcmake cmake -S "$work/src/$name" -B "$work/build/$name" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_C_FLAGS="$wasm_flags" -DCMAKE_CXX_FLAGS="$wasm_flags" \
     -DCMAKE_INSTALL_PREFIX="$stage" -DCMAKE_PREFIX_PATH="$stage" -DCMAKE_FIND_ROOT_PATH="$stage" \
     -DBUILD_SHARED_LIBS=OFF "$@" >>"$log" 2>&1 &&
     cmake --build "$work/build/$name" -j "$(nproc)" >>"$log" 2>&1 &&
@@ -130,7 +135,7 @@ c_lib() {
   local dir=$work/src/$name out=$work/build/$name t=$SECONDS f
   mkdir -p "$out" "$stage/$incdir" "$stage/lib"
   for f in "$@"; do
-    emcc -O2 ${c_flags:-} -I"$stage/include/SDL2" -c "$dir/$f.c" -o "$out/$f.o" >>"$log" 2>&1 ||
+    emcc -O3 $wasm_flags ${c_flags:-} -I"$stage/include/SDL2" -c "$dir/$f.c" -o "$out/$f.o" >>"$log" 2>&1 ||
       fail "compiling $name's $f.c failed (log: $log)"
   done
   for f in $headers; do cp "$dir/$f" "$stage/$incdir/"; done

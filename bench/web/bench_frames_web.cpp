@@ -62,6 +62,14 @@ void draw_one(qc::Main& m, Kind kind) {
     m.present();
 }
 
+// The page's clock comes in tenths of a millisecond (Chromium's, jittered): the mean of the
+// frames sees below a tenth, where their median cannot.
+double mean(const std::vector<double>& ms) {
+    double sum = 0;
+    for (double m : ms) sum += m;
+    return ms.empty() ? 0 : sum / static_cast<double>(ms.size());
+}
+
 double at(std::vector<double> ms, double q) {
     std::sort(ms.begin(), ms.end());
     return ms[std::min(ms.size() - 1, static_cast<size_t>(q * static_cast<double>(ms.size())))];
@@ -75,7 +83,8 @@ void finish() {
     for (const Run& r : bench.runs) {
         if (json.size() > 1) json += ", ";
         json += "\"" + std::string(r.name) + "\": {\"p50_ms\": " + std::to_string(at(r.ms, 0.5)) +
-                ", \"p99_ms\": " + std::to_string(at(r.ms, 0.99)) + "}";
+                ", \"p99_ms\": " + std::to_string(at(r.ms, 0.99)) +
+                ", \"mean_ms\": " + std::to_string(mean(r.ms)) + "}";
     }
     json += "}";
     bench.m.reset();
@@ -99,8 +108,9 @@ EM_JS(void, qc_bench_failed, (const char* what), { window.qcBench = {error: UTF8
 
 int main() {
     try {
-        // The page's script made the game's own folder of video pictures in /game; the benchmark
-        // plays in a folder of its own that links to /game's files and makes its own.
+        // The page's script made (and mounted) the game's own folder of video pictures in /game;
+        // the benchmark plays in a folder of its own that links to /game's files and makes its own.
+        EM_ASM({ FS.unmount("/game/images/posts"); });
         std::filesystem::remove("/game/images/posts");
         bench.folder = std::make_unique<qc::test::GameFolder>();
         prepare_round(*bench.folder);

@@ -93,13 +93,14 @@ def native_figures(bench):
                                                                           "SDL_AUDIODRIVER": "dummy"})
     figures = {}
     for b in json.loads(out.stdout)["benchmarks"]:
-        if b.get("aggregate_name") == "median":
-            figures[b["run_name"].split("/")[0]] = b["real_time"]
+        if b.get("aggregate_name") in ("median", "mean"):
+            name = b["run_name"].split("/")[0]
+            figures[name if b["aggregate_name"] == "median" else name + ":mean"] = b["real_time"]
     return figures
 
 
 def browser_frames(bench_site):
-    """The frames' medians in the page, in ms: {benchmark's name: ms}."""
+    """The frames' medians and means in the page, in ms: {benchmark's name: ms, name + ":mean": ms}."""
     if not bench_site or not os.path.isfile(os.path.join(bench_site, "index.html")):
         return {}
     with harness.server(bench_site) as url, harness.browser() as driver:
@@ -108,13 +109,19 @@ def browser_frames(bench_site):
                                 time.monotonic() + DEADLINE_SECONDS)
     if "error" in done:
         raise SystemExit(f"the frame benchmarks in the page failed: {done['error']}")
-    return {name: figures["p50_ms"] for name, figures in done.items()}
+    frames = {name: figures["p50_ms"] for name, figures in done.items()}
+    frames.update({name + ":mean": figures["mean_ms"] for name, figures in done.items()})
+    return frames
 
 
 def frame_row(name, key, browser, native):
+    """The medians, the means after them; the ratio is the means' (the page's clock counts in tenths)."""
+    mean = key + ":mean"
     def shown(figures):
-        return f"{figures[key]:.2f} ms" if key in figures else "-"
-    ratio = f" ({browser[key] / native[key]:.1f}x)" if key in browser and key in native and native[key] else ""
+        if key not in figures:
+            return "-"
+        return f"{figures[key]:.2f} ms" + (f" (mean {figures[mean]:.2f})" if mean in figures else "")
+    ratio = f", {browser[mean] / native[mean]:.1f}x" if mean in browser and mean in native and native[mean] else ""
     return (name, shown(browser) + ratio, shown(native), "<= 2x native")
 
 
@@ -147,9 +154,9 @@ def main():
          f"{js_total * mb:.1f} MB", "-", ""),
     ]
     width = max(len(r[0]) for r in rows)
-    print(f"{'browser vs native':<{width}}  {'browser':<26}  {'native':<16}  goal")
+    print(f"{'browser vs native':<{width}}  {'browser':<32}  {'native':<24}  goal")
     for name, browser, nat, goal in rows:
-        print(f"{name:<{width}}  {browser:<26}  {nat:<16}  {goal}")
+        print(f"{name:<{width}}  {browser:<32}  {nat:<24}  {goal}")
     return 0
 
 

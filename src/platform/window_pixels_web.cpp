@@ -4,6 +4,9 @@
 // framebuffer is the CSS size; ours is the canvas's, put on it here.
 #include <emscripten.h>
 
+#include <cstddef>
+#include <vector>
+
 #include "platform/sdl_session.h"
 #include "platform/window.h"
 #include "platform/window_pixels.h"
@@ -12,16 +15,20 @@ namespace qc {
 
 namespace {
 
-// SDL's own framebuffer format: the bytes of a canvas pixel but its alpha.
-constexpr Uint32 kCanvasFormat = SDL_PIXELFORMAT_BGR888;
+// The desktop window's format, not the canvas's (whose bytes are R, G, B, A): the game's pictures
+// are ARGB, and SDL and our own scaling have their fast blits for ARGB onto RGB888 alone (onto
+// BGR888 every blend went through SDL's slow generic blitter). Red and blue swap when put.
+constexpr Uint32 kCanvasFormat = SDL_PIXELFORMAT_RGB888;
 SDL_Window* owner = nullptr;
 SurfacePtr pixels;
 
-}  // namespace
+// The canvas's picture (R, G, B, A bytes), kept between frames: only the
+// changed parts are made again, in place, and put from the wasm memory itself.
+std::vector<Uint32> picture;
 
-// Copies rows of the surface into the canvas's picture, opaque, and puts
-// that part on the canvas. The picture is kept between calls (one per size).
-EM_JS(void, qc_put_pixels, (const void* at, int pitch, int w, int h, int x, int y, int pw, int ph), {
+// Puts part of the picture at `at` (w x h) on the canvas. The ImageData is a
+// view of the wasm memory, made again when that grew (its buffer is then new).
+EM_JS(void, qc_put_pixels, (const void* at, int w, int h, int x, int y, int pw, int ph), {
     var canvas = Module["canvas"];
     var q = Module.qcPixels || (Module.qcPixels = {});
     if (q.canvas !== canvas) {
@@ -29,27 +36,39 @@ EM_JS(void, qc_put_pixels, (const void* at, int pitch, int w, int h, int x, int 
         q.canvas = canvas;
         q.image = null;
     }
-    if (!q.image || q.image.width !== w || q.image.height !== h) {
-        q.image = q.ctx.createImageData(w, h);
-        q.words = new Uint32Array(q.image.data.buffer);
-    }
-    var words = q.words, row = pitch >> 2, from = (at >> 2) + y * row + x;
-    for (var r = 0; r < ph; ++r, from += row) {
-        var to = (y + r) * w + x;
-        words.set(HEAPU32.subarray(from, from + pw), to);
-        for (var k = to, end = to + pw; k < end; ++k) words[k] |= 0xff000000;
+    if (!q.image || q.at !== at || q.image.width !== w || q.image.height !== h ||
+        q.image.data.buffer !== HEAPU8.buffer) {
+        q.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, at, w * h * 4), w, h);
+        q.at = at;
     }
     q.ctx.putImageData(q.image, 0, 0, x, y, pw, ph);
 });
+
+// The surface's pixels in `r` into the picture: opaque, red and blue swapped.
+void to_picture(const SDL_Surface& from, const SDL_Rect& r) {
+    for (int row = r.y; row < r.y + r.h; ++row) {
+        const auto* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(from.pixels) +
+                                                         static_cast<ptrdiff_t>(row) * from.pitch) + r.x;
+        Uint32* out = picture.data() + static_cast<size_t>(row) * static_cast<size_t>(from.w) + r.x;
+        for (int k = 0; k < r.w; ++k) {
+            const Uint32 p = in[k];
+            out[k] = 0xff000000u | ((p & 0xffu) << 16) | (p & 0xff00u) | ((p >> 16) & 0xffu);
+        }
+    }
+}
+
+}  // namespace
 
 SDL_Surface* window_pixels(SDL_Window* window) {
     const SDL_Point size = output_size(window);
     if (!window || size.x <= 0 || size.y <= 0) return nullptr;
     if (!pixels || owner != window || pixels->w != size.x || pixels->h != size.y) {
-        if (!pixels) at_sdl_quit([] { pixels.reset(); owner = nullptr; });
+        if (!pixels) at_sdl_quit([] { pixels.reset(); owner = nullptr; std::vector<Uint32>().swap(picture); });
         pixels.reset();  // the old size goes before the new is made
+        std::vector<Uint32>().swap(picture);
         pixels.reset(SDL_CreateRGBSurfaceWithFormat(0, size.x, size.y, 32, kCanvasFormat));
         owner = pixels ? window : nullptr;
+        if (pixels) picture.assign(static_cast<size_t>(size.x) * static_cast<size_t>(size.y), 0xff000000u);
     }
     return pixels.get();
 }
@@ -66,7 +85,8 @@ void send_window_pixels(SDL_Window* window, const SDL_Rect* rects, int count) {
         SDL_Rect r = rects[k];
         const SDL_Rect bounds{0, 0, pixels->w, pixels->h};
         if (!SDL_IntersectRect(&r, &bounds, &r)) continue;
-        qc_put_pixels(pixels->pixels, pixels->pitch, pixels->w, pixels->h, r.x, r.y, r.w, r.h);
+        to_picture(*pixels, r);
+        qc_put_pixels(picture.data(), pixels->w, pixels->h, r.x, r.y, r.w, r.h);
     }
 }
 
