@@ -17,7 +17,7 @@ Game::Game(Shell* main)
       last_audience_step(clock().now()),
       algo(std::make_unique<Algorithm>(progress)),
       red_message(main),
-      left(main, last_frame, red_message, apps->apps),
+      left(main, *this, last_frame, red_message, apps->apps),
       menu(main, *apps, red_message),
       save_sign(main) {}
 
@@ -86,7 +86,7 @@ void Game::step_effects(double now) {
 }
 
 std::optional<SDL_Rect> Game::effects_area() const {
-    if (panel()) return std::nullopt;
+    if (pane()) return std::nullopt;
     return kLeftPane;
 }
 

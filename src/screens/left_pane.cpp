@@ -72,8 +72,8 @@ void share_line(TextBox& first, const std::string& first_text, TextBox& second, 
     second.prep_msg(second_text);
 }
 
-LeftPane::LeftPane(Shell* main, KeptFrame& shown, RedMessage& red, const std::vector<App*>& apps)
-    : shell(main), last_frame(shown), message(red), progress(&main->progress) {
+LeftPane::LeftPane(Shell* main, const Screen& on, KeptFrame& shown, RedMessage& red, const std::vector<App*>& apps)
+    : shell(main), holder(on), last_frame(shown), message(red), progress(&main->progress) {
     quibbet_button =
         std::make_unique<ImageBox>(shell, picture_path("quibbet"), SDL_Rect{0, 0, kLeftPaneWidth, kHalf});
     bear_button = std::make_unique<ImageBox>(shell, bear_picture(progress->level),

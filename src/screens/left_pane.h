@@ -37,9 +37,11 @@ struct PaneMotion {
 };
 
 struct LeftPane {
-    // `last_frame` is the main screen's copy of the frame the effects are
-    // drawn over. `apps` are the registry's, in its order.
-    LeftPane(Shell* shell, KeptFrame& last_frame, RedMessage& message, const std::vector<App*>& apps);
+    // `holder` is the screen the pane stands on, which says which part of the
+    // frame its effects draw on; `last_frame` is its copy of the frame the
+    // effects are drawn over. `apps` are the registry's, in its order.
+    LeftPane(Shell* shell, const Screen& holder, KeptFrame& last_frame, RedMessage& message,
+             const std::vector<App*>& apps);
 
     // The bear's picture for its level now.
     void show_bear_level();
@@ -75,6 +77,7 @@ struct LeftPane {
     double squash_start = -1e9, bounce_start = -1e9, flash_start = -1e9;
 
     Shell* shell;
+    const Screen& holder;
     KeptFrame& last_frame;
     RedMessage& message;
     Progress* progress;
