@@ -929,7 +929,7 @@ TEST_F(ScaledWindow, AClickKeepsTheLeftPaneForItsEffectsAndWithAnAppOpenAllOfThe
     game.apps->channel->progress->apps_open_this_run.push_back(game.apps->channel->app_name);
     const SDL_Point app = test::point_of(m, "DoZize");
     click_frame_point(app.x, app.y);
-    ASSERT_NE(game.panel(), nullptr);
+    ASSERT_NE(game.pane(), nullptr);
     click_frame_point(200, 150);
     ASSERT_TRUE(game.effects_running(clock().now()));
     EXPECT_TRUE(game.last_frame.holds(m.surface));
