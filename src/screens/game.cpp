@@ -86,8 +86,14 @@ void Game::step_effects(double now) {
 }
 
 std::optional<SDL_Rect> Game::effects_area() const {
-    if (pane()) return std::nullopt;
-    return kLeftPane;
+    // The copy kept is as large as the effects running (at 4K the whole
+    // frame's is 30 MB): an open app's alone (the channel's caret) draw in
+    // its own part, the left pane's in the pane, the two at once anywhere.
+    const Screen* open = pane();
+    const double now = clock().now();
+    if (!open || !open->effects_running(now)) return kLeftPane;
+    if (left.moving_effects(now)) return std::nullopt;
+    return open->effects_area();
 }
 
 void Game::keep_effects_area() const {

@@ -227,9 +227,10 @@ void LeftPane::keep_shown_frame() {
 
 void LeftPane::click_feedback(long long amount, SDL_Point at) {
     if (shell->prefs.reduced_motion) return;
-    keep_shown_frame();
+    // The squash starts first: the frame kept holds the pane it moves in.
     const double now = clock().now();
     squash_start = now;
+    keep_shown_frame();
     std::string text = "+";  // appended in place: g++ 12 warns falsely (-Wrestrict) on "+" + text at -O2
     text += shell->number(amount);
     const SDL_Color c{Uint8(kFloatColor[0]), Uint8(kFloatColor[1]), Uint8(kFloatColor[2]), 255};
@@ -256,8 +257,8 @@ void LeftPane::bear_clicked() {
     // Reduced motion: the frame as it is drawn, without the bounce and the glow.
     if (shell->prefs.reduced_motion) return;
     if (outcome.fed) {
-        keep_shown_frame();
         bounce_start = clock().now();
+        keep_shown_frame();
     }
     if (outcome.levelled_up) flash_start = clock().now();
 }
