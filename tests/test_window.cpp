@@ -917,22 +917,49 @@ TEST_F(ScaledWindow, APartKeptIsAllThatIsPutBack) {
 }
 
 // A click's effects draw on the left pane alone: the game keeps that much
-// of its frame for them; with an app open, whose pane has effects too, all of it.
-TEST_F(ScaledWindow, AClickKeepsTheLeftPaneForItsEffectsAndWithAnAppOpenAllOfTheFrame) {
+// of its frame for them, an app open or not, unless the app has effects of
+// its own too (the channel's caret): then all of it. The caret alone keeps
+// only its text field.
+TEST_F(ScaledWindow, TheFrameKeptForEffectsIsThePartTheRunningEffectsDrawOn) {
     resize(2400, 1200);
     const SDL_Rect left = kLeftPane;
+    const auto clicked_at = [&](const char* place) {
+        const SDL_Point p = test::point_of(m, place);
+        click_frame_point(p.x, p.y);
+    };
     click_frame_point(200, 150);  // the quibbet
     ASSERT_TRUE(game.effects_running(clock().now()));
     EXPECT_TRUE(game.last_frame.holds(m.surface, &left));
     EXPECT_FALSE(game.last_frame.holds(m.surface));
     s.apps_bought_this_round.push_back("DoZize");
     game.apps->channel->progress->apps_open_this_run.push_back(game.apps->channel->app_name);
-    const SDL_Point app = test::point_of(m, "DoZize");
-    click_frame_point(app.x, app.y);
+    clicked_at("DoZize");
     ASSERT_NE(game.pane(), nullptr);
     click_frame_point(200, 150);
     ASSERT_TRUE(game.effects_running(clock().now()));
-    EXPECT_TRUE(game.last_frame.holds(m.surface));
+    EXPECT_TRUE(game.last_frame.holds(m.surface, &left)) << "the channel open, without effects of its own";
+    EXPECT_FALSE(game.last_frame.holds(m.surface));
+
+    clicked_at("post");
+    clicked_at("text");
+    game.left.stop_effects();
+    run_pass(m);
+    ASSERT_TRUE(game.pane()->effects_running(clock().now())) << "the caret";
+    const std::optional<SDL_Rect> field = game.pane()->effects_area();
+    ASSERT_TRUE(field.has_value());
+    const std::optional<SDL_Rect> kept = game.effects_area();
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_TRUE(SDL_RectEquals(&*kept, &*field));
+    EXPECT_TRUE(game.last_frame.holds(m.surface, &*field)) << "the caret alone";
+    EXPECT_FALSE(game.last_frame.holds(m.surface, &left));
+    click_frame_point(200, 150);  // leaves the text field
+    EXPECT_FALSE(game.pane()->effects_running(clock().now()));
+    EXPECT_TRUE(game.last_frame.holds(m.surface, &left));
+    EXPECT_FALSE(game.last_frame.holds(m.surface));
+    clicked_at("text");
+    ASSERT_TRUE(game.left.moving_effects(clock().now()));
+    ASSERT_TRUE(game.pane()->effects_running(clock().now()));
+    EXPECT_TRUE(game.last_frame.holds(m.surface)) << "the caret and the click's effects at once";
 }
 
 TEST_F(ScaledWindow, BetweenTwoSameFramesAnExposeOrAResizeStillShowsTheWholePicture) {

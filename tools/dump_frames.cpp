@@ -144,6 +144,9 @@ void screens() {
         r.click(425, 40);   // back to the settings
         r.click(905, 496);  // Statistics
         dump(r.m->surface, "statistics");
+        r.click(425, 40);    // back to the settings
+        r.click(1138, 40);   // their next page: the game's export and import
+        dump(r.m->surface, "settings-page-2");
     }
     {
         // A long game's records, and the main screen and the statistics in each notation.

@@ -17,7 +17,7 @@ Game::Game(Shell* main)
       last_audience_step(clock().now()),
       algo(std::make_unique<Algorithm>(progress)),
       red_message(main),
-      left(main, last_frame, red_message, apps->apps),
+      left(main, *this, last_frame, red_message, apps->apps),
       menu(main, *apps, red_message),
       save_sign(main) {}
 
@@ -85,7 +85,16 @@ void Game::step_effects(double now) {
     if (Screen* open = pane()) open->step_effects(now);
 }
 
-std::optional<SDL_Rect> Game::effects_area() const { return effects_area_beside(pane()); }
+std::optional<SDL_Rect> Game::effects_area() const {
+    // The copy kept is as large as the effects running (at 4K the whole
+    // frame's is 30 MB): an open app's alone (the channel's caret) draw in
+    // its own part, the left pane's in the pane, the two at once anywhere.
+    const Screen* open = pane();
+    const double now = clock().now();
+    if (!open || !open->effects_running(now)) return kLeftPane;
+    if (left.moving_effects(now)) return std::nullopt;
+    return open->effects_area();
+}
 
 void Game::keep_effects_area() const {
     const std::optional<SDL_Rect> area = effects_area();

@@ -72,8 +72,8 @@ void share_line(TextBox& first, const std::string& first_text, TextBox& second, 
     second.prep_msg(second_text);
 }
 
-LeftPane::LeftPane(Shell* main, KeptFrame& shown, RedMessage& red, const std::vector<App*>& apps)
-    : shell(main), last_frame(shown), message(red), progress(&main->progress) {
+LeftPane::LeftPane(Shell* main, const Screen& on, KeptFrame& shown, RedMessage& red, const std::vector<App*>& apps)
+    : shell(main), holder(on), last_frame(shown), message(red), progress(&main->progress) {
     quibbet_button =
         std::make_unique<ImageBox>(shell, picture_path("quibbet"), SDL_Rect{0, 0, kLeftPaneWidth, kHalf});
     bear_button = std::make_unique<ImageBox>(shell, bear_picture(progress->level),
@@ -220,23 +220,17 @@ HitAreas LeftPane::hit_areas(SDL_Point at) {
     return areas;
 }
 
-std::optional<SDL_Rect> effects_area_beside(const Screen* right_pane) {
-    // A screen open in the right pane may draw effects of its own (the caret): then all the
-    // frame is kept, else the left pane's alone.
-    if (right_pane) return std::nullopt;
-    return kLeftPane;
-}
-
 void LeftPane::keep_shown_frame() {
-    const std::optional<SDL_Rect> area = effects_area_beside(shell->right_pane_screen());
+    const std::optional<SDL_Rect> area = holder.effects_area();
     if (!last_frame.holds(shell->surface, area ? &*area : nullptr)) last_frame.keep(shell->surface, area ? &*area : nullptr);
 }
 
 void LeftPane::click_feedback(long long amount, SDL_Point at) {
     if (shell->prefs.reduced_motion) return;
-    keep_shown_frame();
+    // The squash starts first: the frame kept holds the pane it moves in.
     const double now = clock().now();
     squash_start = now;
+    keep_shown_frame();
     std::string text = "+";  // appended in place: g++ 12 warns falsely (-Wrestrict) on "+" + text at -O2
     text += shell->number(amount);
     const SDL_Color c{Uint8(kFloatColor[0]), Uint8(kFloatColor[1]), Uint8(kFloatColor[2]), 255};
@@ -263,8 +257,8 @@ void LeftPane::bear_clicked() {
     // Reduced motion: the frame as it is drawn, without the bounce and the glow.
     if (shell->prefs.reduced_motion) return;
     if (outcome.fed) {
-        keep_shown_frame();
         bounce_start = clock().now();
+        keep_shown_frame();
     }
     if (outcome.levelled_up) flash_start = clock().now();
 }

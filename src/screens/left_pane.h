@@ -37,14 +37,12 @@ struct PaneMotion {
     bool under_way = false;  // one of them is (a bounce ends at a lift of 0)
 };
 
-// What a frame's effects may change, and so what is kept of it: the left pane alone, or the whole
-// frame while a screen stands in the right pane.
-std::optional<SDL_Rect> effects_area_beside(const Screen* right_pane);
-
 struct LeftPane {
-    // `last_frame` is the main screen's copy of the frame the effects are
-    // drawn over. `apps` are the registry's, in its order.
-    LeftPane(Shell* shell, KeptFrame& last_frame, RedMessage& message, const std::vector<App*>& apps);
+    // `holder` is the screen the pane stands on, which says which part of the
+    // frame its effects draw on; `last_frame` is its copy of the frame the
+    // effects are drawn over. `apps` are the registry's, in its order.
+    LeftPane(Shell* shell, const Screen& holder, KeptFrame& last_frame, RedMessage& message,
+             const std::vector<App*>& apps);
 
     // The bear's picture for its level now.
     void show_bear_level();
@@ -80,6 +78,7 @@ struct LeftPane {
     double squash_start = -1e9, bounce_start = -1e9, flash_start = -1e9;
 
     Shell* shell;
+    const Screen& holder;
     KeptFrame& last_frame;
     RedMessage& message;
     Progress* progress;

@@ -63,6 +63,8 @@ struct DoZizeApp : App {
     // Closes it, the focus going back to the field.
     void close_keyboard();
     void draw_effect_frame(double now) const override;
+    // The caret blinks within the text field.
+    std::optional<SDL_Rect> effects_area() const override { return video_text_input->rect; }
     void calc_video_influence(const VideoRecord& record);
 
     ChannelVideos& videos;  // the statistics' own, which every save writes
