@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -116,6 +117,37 @@ TEST_F(TransferTest, ExportThenImportBringsBackEveryFileAndTheGameInMemory) {
     EXPECT_EQ(m.progress.current_list(), list_at_export) << "the game in memory built again from them";
     EXPECT_EQ(m.game->pane(), &settings()) << "back on the settings, saying so";
     EXPECT_EQ(row().told, "Imported " + file);
+}
+
+// A player drops the file wherever they are: the settings open to ask and say what came of it.
+TEST_F(TransferTest, AFileDroppedWhereverThePlayerIsImportsOnTheSettings) {
+    open_row();
+    click("export game");
+    const std::string file = exported();
+    ASSERT_FALSE(file.empty()) << row().told;
+    const std::map<std::string, std::string> at_export = save_bytes();
+    struct Where {
+        const char* name;
+        std::function<void()> go;
+    };
+    const Where places[] = {
+        {"the menu", [&] { close_pane(*m.game); }},
+        {"the statistics", [&] { click("statistics"); }},
+    };
+    for (const Where& where : places) {
+        SCOPED_TRACE(where.name);
+        play(4);
+        where.go();
+        run_pass(m);
+        ASSERT_NE(m.game->pane(), &settings());
+        ChooserSeam replace(0);
+        push_drop(m.window, file);
+        run_pass(m);
+        EXPECT_EQ(replace.asked.size(), 1U);
+        EXPECT_EQ(m.game->pane(), &settings());
+        EXPECT_EQ(row().told, "Imported " + file);
+        EXPECT_EQ(save_bytes(), at_export);
+    }
 }
 
 TEST_F(TransferTest, TheImportButtonTakesTheNewestExportOrSaysHow) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/system.h"
+#include "screens/settings_screen.h"
 #include "screens/sound_choice.h"
 #include "model/rules.h"
 #include "view/canvas.h"
@@ -145,6 +146,9 @@ void Game::handle(const Event& event) {
     // M mutes and unmutes, unless it is typed into a video's text.
     if (event.kind == EventKind::KeyDown && event.key == SDLK_m && !(pane() && pane()->takes_typing()))
         toggle_sound(*shell);
+    // A game file dropped anywhere imports: the settings, where its question and its outcome
+    // show, open in the right pane to take it.
+    if (event.kind == EventKind::Drop && pane() != apps->settings_screen.get()) menu.open(*apps->settings_screen);
     if (Screen* open = pane()) {
         open->handle(event);
         menu.no_app_open = false;
