@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The browser version played: clicks, taps, an app bought and used, a whole round, the
-minute's save, the sound's start and fullscreen, in headless Chromium. The cases take turns in
+minute's save, the sound's start, fullscreen, the keys and a pad, in headless Chromium. The cases take turns in
 one browser (a case that needs other flags gets its own), each from the site's fresh state.
 
 usage: test_play.py SITE_DIR"""
@@ -267,9 +267,93 @@ def test_alt_enter_makes_the_page_fullscreen_and_back(driver, url, deadline):
     harness.wait_for("the page back in its window", lambda: driver.execute_script(FULLSCREEN) is None, deadline)
 
 
+# The focus ring's yellow, and the least of it that stands for a ring round the quibbet (which
+# has none of that yellow of its own): its box in the frame's left pane.
+RING = (255, 214, 0)
+RING_PIXELS = 500
+QUIBBET_BOX = (0, 0, 400, 300)
+SETTINGS_TITLE = (700, 15, 900, 65)  # the menu's "Apps" in black, the settings' title in red
+TITLE_PIXELS = 50
+
+
+def pixels_in(picture, box, want):
+    """How many pixels of a box of the frame have a colour `want` takes."""
+    scale = min(picture.width / page.FRAME_W, picture.height / page.FRAME_H)
+    left = (picture.width - page.FRAME_W * scale) / 2
+    top = (picture.height - page.FRAME_H * scale) / 2
+    count = 0
+    for y in range(int(top + box[1] * scale), int(top + box[3] * scale)):
+        row = 3 * y * picture.width
+        for x in range(int(left + box[0] * scale), int(left + box[2] * scale)):
+            count += want(tuple(picture.rgb[row + 3 * x:row + 3 * x + 3]))
+    return count
+
+
+def ring_on_quibbet(driver):
+    return pixels_in(page.Store(driver), QUIBBET_BOX, lambda c: c == RING) >= RING_PIXELS
+
+
+def settings_shown(driver):
+    return pixels_in(page.Store(driver), SETTINGS_TITLE, lambda c: c[0] > 150 and c[1] < 90 and c[2] < 90) \
+        >= TITLE_PIXELS
+
+
+def test_tab_rings_the_quibbet_and_enter_earns_one(driver, url, deadline):
+    driver.get(url)
+    harness.wait_for("the first frame", lambda: page.drawn(driver), deadline)
+    assert not ring_on_quibbet(driver), "a ring before any key"
+    ActionChains(driver).send_keys(Keys.TAB).perform()
+    harness.wait_for("the ring on the quibbet", lambda: ring_on_quibbet(driver), deadline)
+    ActionChains(driver).send_keys(Keys.ENTER).perform()
+    saved_after_hiding(driver, deadline, lambda s: s[0] == 1, "the quibbet earned by Enter saved")
+
+
+# A pad the page is given before its scripts: the browser's "standard" layout, whose buttons
+# the case sets (a new timestamp for each change, as a real pad's state has), counting the
+# game's reads of it.
+FAKE_PAD = """
+(() => {
+  const state = (down) => ({pressed: down, touched: down, value: down ? 1 : 0});
+  const pad = {id: "Test pad (STANDARD GAMEPAD)", index: 0, connected: true, mapping: "standard",
+               timestamp: 1, axes: [0, 0, 0, 0], buttons: Array.from({length: 17}, () => state(false))};
+  window.qcTestPad = {
+    reads: 0,
+    set(button, down) { pad.buttons[button] = state(down); pad.timestamp += 1; },
+    connect() { const e = new Event("gamepadconnected"); e.gamepad = pad; window.dispatchEvent(e); },
+  };
+  navigator.getGamepads = () => { window.qcTestPad.reads++; return [pad]; };
+})();
+"""
+PAD_A, PAD_START = 0, 9  # the buttons' places in the standard layout
+
+
+def pad_press(driver, button, done, what, deadline):
+    """The pad's button held until `done` holds, then let go until the game has read it let go: a
+    press or a release the game never read is none, and the next press would not count."""
+    driver.execute_script("qcTestPad.set(arguments[0], true)", button)
+    result = harness.wait_for(what, done, deadline)
+    let_go = driver.execute_script("qcTestPad.set(arguments[0], false); return qcTestPad.reads", button)
+    harness.wait_for(f"{what}: the button read let go",
+                     lambda: driver.execute_script("return qcTestPad.reads") > let_go + 1, deadline)
+    return result
+
+
+def test_a_pad_earns_a_quibbet_and_opens_the_settings(driver, url, deadline):
+    harness.page_script(driver, FAKE_PAD)
+    driver.get(url)
+    harness.wait_for("the first frame", lambda: page.drawn(driver), deadline)
+    driver.execute_script("qcTestPad.connect()")
+    pad_press(driver, PAD_A, lambda: ring_on_quibbet(driver), "the pad's A bringing the ring to the quibbet", deadline)
+    pad_press(driver, PAD_A, lambda: saved_after_hiding(driver, deadline, lambda s: s[0] == 1, "the quibbet saved"),
+              "the quibbet earned by the pad's A", deadline)
+    assert not settings_shown(driver), "the settings before Start"
+    pad_press(driver, PAD_START, lambda: settings_shown(driver), "the settings opened by the pad's Start", deadline)
+
+
 CASES = [test_clicks_on_the_quibbet_and_the_bear_count, test_a_tap_is_a_click, test_an_app_is_bought_and_used,
          test_a_round_ends_through_its_pages_and_the_next_starts, test_the_minutes_save_comes_in_the_page,
-         test_alt_enter_makes_the_page_fullscreen_and_back, test_the_first_click_or_key_starts_the_sound]
+         test_alt_enter_makes_the_page_fullscreen_and_back, test_the_first_click_or_key_starts_the_sound,
+         test_tab_rings_the_quibbet_and_enter_earns_one, test_a_pad_earns_a_quibbet_and_opens_the_settings]
 
 if __name__ == "__main__":
     if not os.path.isfile(os.path.join(SITE, "index.html")):
