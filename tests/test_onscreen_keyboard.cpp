@@ -71,6 +71,24 @@ protected:
     }
 };
 
+// A tap on a touch screen is a click that SDL marks as the touch's: its
+// player (a phone's) has no keyboard, and gets the on-screen one.
+TEST_F(KeyboardTest, ATapOnTheFieldOpensIt) {
+    const SDL_Point field = test::point_of(m, "text");
+    SDL_Event tap{};
+    tap.type = SDL_MOUSEBUTTONDOWN;
+    tap.button.button = SDL_BUTTON_LEFT;
+    tap.button.which = SDL_TOUCH_MOUSEID;
+    tap.button.x = field.x;
+    tap.button.y = field.y;
+    tap.button.windowID = SDL_GetWindowID(m.window);
+    SDL_PushEvent(&tap);
+    run_pass(m);
+    EXPECT_TRUE(ch.typing);
+    EXPECT_TRUE(ch.keyboard_shown());
+    EXPECT_FALSE(m.focus.shown()) << "its keys are tapped: no ring for keys the player has not got";
+}
+
 TEST_F(KeyboardTest, OpensFromTheFocusNeverFromAClick) {
     test::push_click(m.window, test::point_of(m, "text"));
     run_pass(m);

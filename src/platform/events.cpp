@@ -56,6 +56,7 @@ bool read_mouse_press(const SDL_MouseButtonEvent& button, Event& out) {
     out.kind = EventKind::MouseDown;
     out.button = button.button;
     out.at = to_frame({button.x, button.y});
+    out.from_touch = button.which == SDL_TOUCH_MOUSEID;
     return true;
 }
 

@@ -23,6 +23,9 @@ struct Event {
     // A left click the focus made (a key or a pad's button acting on the
     // focused area), not the mouse: a screen may answer it otherwise.
     bool from_focus = false;
+    // A left click that was a tap on a touch screen: its player may have no
+    // keyboard either.
+    bool from_touch = false;
 
     bool left_click() const { return kind == EventKind::MouseDown && button == 1; }
 };

@@ -211,19 +211,42 @@ def touch(driver, kind, x, y):
         "type": kind, "touchPoints": [{"x": x, "y": y}] if kind != "touchEnd" else []})
 
 
-def test_a_tap_is_a_click(driver, url, deadline):
-    driver.get(url)
-    harness.wait_for("the first frame", lambda: page.drawn(driver), deadline)
+def tap_frame(driver, x, y):
+    """A tap on a point of the frame, shown between bars in the middle of the canvas."""
     canvas = driver.find_element("id", "canvas")
     box = driver.execute_script("var r = arguments[0].getBoundingClientRect(); return [r.left, r.top, r.width, r.height]",
                                 canvas)
     scale = min(box[2] / page.FRAME_W, box[3] / page.FRAME_H)
-    x = box[0] + (box[2] - page.FRAME_W * scale) / 2 + QUIBBET[0] * scale
-    y = box[1] + (box[3] - page.FRAME_H * scale) / 2 + QUIBBET[1] * scale
+    at_x = box[0] + (box[2] - page.FRAME_W * scale) / 2 + x * scale
+    at_y = box[1] + (box[3] - page.FRAME_H * scale) / 2 + y * scale
+    touch(driver, "touchStart", at_x, at_y)
+    touch(driver, "touchEnd", at_x, at_y)
+
+
+def test_a_tap_is_a_click(driver, url, deadline):
+    driver.get(url)
+    harness.wait_for("the first frame", lambda: page.drawn(driver), deadline)
     for _ in range(2):
-        touch(driver, "touchStart", x, y)
-        touch(driver, "touchEnd", x, y)
+        tap_frame(driver, *QUIBBET)
     saved_after_hiding(driver, deadline, lambda s: s[0] == 2, "the two taps saved")
+
+
+KEYBOARD_CORNER = (1023, 562)  # the on-screen keyboard's red edge, at its bottom right
+FORM_RED = (200, 6, 16)
+
+
+def test_a_tap_on_the_videos_text_brings_the_onscreen_keyboard(driver, url, deadline):
+    # A phone's player has no keyboard: a tap on the field gives them the game's own.
+    play_from(driver, url, deadline, {USER: stats(quibbets=50), APPS: '["DoZize"]'})
+    for point in (CHANNEL_ICON, CREATE):
+        tap_frame(driver, *point)
+    # The form's text field shows red.
+    harness.wait_for("the posting form", lambda: (lambda r, g, b: r > 180 and g < 80 and b < 80)(
+        *frame_pixel(page.canvas_now(driver), *TEXT_FIELD)), deadline)
+    assert frame_pixel(page.canvas_now(driver), *KEYBOARD_CORNER) != FORM_RED
+    tap_frame(driver, *TEXT_FIELD)
+    harness.wait_for("the on-screen keyboard", lambda: frame_pixel(page.canvas_now(driver), *KEYBOARD_CORNER) == FORM_RED,
+                     deadline)
 
 
 # SDL opens its sound after the first frame, and the browser keeps it suspended until the
@@ -350,7 +373,8 @@ def test_a_pad_earns_a_quibbet_and_opens_the_settings(driver, url, deadline):
     pad_press(driver, PAD_START, lambda: settings_shown(driver), "the settings opened by the pad's Start", deadline)
 
 
-CASES = [test_clicks_on_the_quibbet_and_the_bear_count, test_a_tap_is_a_click, test_an_app_is_bought_and_used,
+CASES = [test_clicks_on_the_quibbet_and_the_bear_count, test_a_tap_is_a_click,
+         test_a_tap_on_the_videos_text_brings_the_onscreen_keyboard, test_an_app_is_bought_and_used,
          test_a_round_ends_through_its_pages_and_the_next_starts, test_the_minutes_save_comes_in_the_page,
          test_alt_enter_makes_the_page_fullscreen_and_back, test_the_first_click_or_key_starts_the_sound,
          test_tab_rings_the_quibbet_and_enter_earns_one, test_a_pad_earns_a_quibbet_and_opens_the_settings]

@@ -129,10 +129,11 @@ void DoZizeApp::handle(const Event& event) {
     if (hit) hit->click();
     if (!typing) keyboard->hide();
     if (hit && hit->name == "text") {
-        // The focus acting on the field brings the keyboard of a player with
-        // no keyboard; a click on it takes the focus there, for the keys that
-        // follow the typing (Tab, Enter) to start from the field.
-        if (event.from_focus) open_keyboard();
+        // The focus acting on the field, or a tap on it, brings the keyboard
+        // of a player with no keyboard (a pad, a phone); a mouse's click takes
+        // the focus there, for the keys that follow the typing (Tab, Enter) to
+        // start from the field.
+        if (event.from_focus || event.from_touch) open_keyboard();
         else focus_request = FocusRequest{"text"};
     }
 }
