@@ -308,12 +308,7 @@ std::string why_not_json(const std::string& text) {
 
 }  // namespace
 
-namespace {
-
-// Where `text` first opens a list or an object deeper than kMaxJsonDepth,
-// or npos. Brackets inside texts do not count; a malformed text is the
-// parser's to name.
-size_t too_deep_at(const std::string& text) {
+size_t too_deep_at(std::string_view text, int most) {
     int depth = 0;
     bool in_text = false;
     for (size_t k = 0; k < text.size(); ++k) {
@@ -324,7 +319,7 @@ size_t too_deep_at(const std::string& text) {
         } else if (c == '"') {
             in_text = true;
         } else if (c == '[' || c == '{') {
-            if (++depth > kMaxJsonDepth) return k;
+            if (++depth > most) return k;
         } else if (c == ']' || c == '}') {
             --depth;
         }
@@ -332,14 +327,12 @@ size_t too_deep_at(const std::string& text) {
     return std::string::npos;
 }
 
-}  // namespace
-
 Json read_json_file(const std::string& path) {
     const std::string text = read_file(path);
     if (text.empty()) throw GameError(path + ": is empty, not JSON");
     // Before the parser sees it: building, copying, writing and freeing a
     // value each go one call deeper per level, so depth is what the stack pays.
-    if (const size_t at = too_deep_at(text); at != std::string::npos)
+    if (const size_t at = too_deep_at(text, kMaxJsonDepth); at != std::string::npos)
         throw GameError(path + ": holds lists or objects nested more than " + std::to_string(kMaxJsonDepth) +
                         " deep, at " + line_and_column(text, at));
     Json j = Json::parse(text, nullptr, false);

@@ -4,6 +4,8 @@
 // and exponent form from 1e16 on. Parsing goes through nlohmann-json.
 #include <optional>
 #include <string>
+#include <string_view>
+
 #include <nlohmann/json.hpp>
 
 #include "form/number.h"
@@ -51,6 +53,9 @@ Num number_entry(const Json& v, const std::string& what, long long magnitude);
 // Copying and writing a value recurse once per level, so the bound is what
 // keeps the stack safe.
 inline constexpr int kMaxJsonDepth = 512;
+// Where `text` first opens a list or an object deeper than `most`, or npos.
+// Brackets inside texts do not count; a malformed text is the parser's to name.
+size_t too_deep_at(std::string_view text, int most);
 
 // Reads and parses a JSON file; a missing, unreadable or malformed file, or
 // one nested deeper than kMaxJsonDepth, throws a GameError that names it.

@@ -64,27 +64,6 @@ std::optional<std::string> from_base64(std::string_view text) {
 
 bool well_formed_utf8(std::string_view s) { return escape_invalid_utf8(s).size() == s.size(); }
 
-// Whether `text` opens more lists or objects in one another than the file
-// holds; brackets inside texts do not count.
-bool nested_too_deep(std::string_view text) {
-    int depth = 0;
-    bool in_text = false;
-    for (size_t k = 0; k < text.size(); ++k) {
-        const char c = text[k];
-        if (in_text) {
-            if (c == '\\') ++k;
-            else if (c == '"') in_text = false;
-        } else if (c == '"') {
-            in_text = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > kGameFileDepth) return true;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
-}
-
 // The names in the file's `member` as they stand in the text, a name given
 // twice twice: the parser keeps only the last.
 std::vector<std::string> names_in_order(std::string_view text, const std::string& member) {
@@ -292,7 +271,7 @@ std::string export_file_name() { return kExportPrefix + time_stamp() + kExportSu
 
 GameFiles parse_game_file(std::string_view text, const std::string& source) {
     if (text.empty()) refuse(source, "is empty");
-    if (nested_too_deep(text)) refuse(source, "is not a Quibbet Clicker game file (it nests too deep)");
+    if (too_deep_at(text, kGameFileDepth) != std::string::npos) refuse(source, "is not a Quibbet Clicker game file (it nests too deep)");
     const Json file = Json::parse(text, nullptr, false);
     if (file.is_discarded()) refuse(source, "is not a Quibbet Clicker game file (not JSON)");
     if (!file.is_object()) refuse(source, "is not a Quibbet Clicker game file (not a JSON object)");
