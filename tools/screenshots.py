@@ -94,7 +94,7 @@ def onscreen_keyboard(game):
     game.click(550, 150)
     game.click(1130, 42)
     game.click(640, 150)
-    focus_to(game, (640, 312), "the text field")
+    focus_to(game, (640, 312), "the text field", left_pane=False)
     game.key("Return")
     game.type("poop")
     # From its first key down to Space, and up to "b": "poop b".
