@@ -29,6 +29,8 @@ def shot(name, files, actions=()):
 shot("menu.png", {})
 shot("settings.png", {"data/preferences.json": '{"sound": true, "volume": 60, "reduced_motion": true}'},
      [lambda g: g.click(1162, 562)])
+# Their second page: the game's export and import.
+shot("settings_game.png", {}, [lambda g: g.click(1162, 562), lambda g: g.click(1138, 40)])
 # The Controls view, from the settings' "Controls" button.
 shot("controls.png", {}, [lambda g: g.click(1162, 562), lambda g: g.click(1075, 496)])
 # The statistics, from the settings' "Statistics" button, for a long game with its numbers grouped.
