@@ -122,13 +122,39 @@ def run_case(case, site, deadline):
         try:
             case(driver, url, deadline)
         except BaseException:
-            # What the page said, and what it showed, for the report.
-            with contextlib.suppress(Exception):
-                for entry in driver.get_log("browser")[-30:]:
-                    print("  console:", entry.get("message", "")[:400])
-            with contextlib.suppress(Exception):
-                print("  page text:", driver.find_element("tag name", "body").text[:400])
+            say_what_the_page_said(driver, text=True)
             raise
+
+
+def say_what_the_page_said(driver, text):
+    """What the page said (its console), and with `text` what it showed, for a failure's report."""
+    with contextlib.suppress(Exception):
+        for entry in driver.get_log("browser")[-30:]:
+            print("  console:", entry.get("message", "")[:400])
+    if text:
+        with contextlib.suppress(Exception):
+            print("  page text:", driver.find_element("tag name", "body").text[:400])
+
+
+def within_deadline(work):
+    """Runs `work` in a thread, so that a hang past the case's deadline still ends the run (and
+    every process it started): its error's text or None, and whether it ran past the deadline."""
+    result = {}
+
+    def body():
+        try:
+            work()
+        except BaseException as e:  # reported by the caller
+            result["error"] = "".join(traceback.format_exception(e))
+
+    worker = threading.Thread(target=body, daemon=True)
+    worker.start()
+    worker.join(CASE_SECONDS + 30)
+    if worker.is_alive():
+        for pid in list(LIVE):
+            end_group(pid)
+        return f"the case ran past its deadline of {CASE_SECONDS} s", True
+    return result.get("error"), False
 
 
 def run_cases(site, cases):
@@ -139,26 +165,11 @@ def run_cases(site, cases):
         if only and case.__name__ != only:
             continue
         ran += 1
-        result = {}
         deadline = time.monotonic() + CASE_SECONDS
-
-        def body():
-            try:
-                run_case(case, site, deadline)
-            except BaseException as e:  # reported below
-                result["error"] = "".join(traceback.format_exception(e))
-
-        # The case runs in a thread so that a hang past its deadline still ends the run.
-        worker = threading.Thread(target=body, daemon=True)
-        worker.start()
-        worker.join(CASE_SECONDS + 30)
-        if worker.is_alive():
-            result["error"] = f"the case ran past its deadline of {CASE_SECONDS} s"
-            for pid in list(LIVE):
-                end_group(pid)
-        if "error" in result:
+        error, _ = within_deadline(lambda: run_case(case, site, deadline))
+        if error:
             failed += 1
-            print(f"FAIL {case.__name__}\n{result['error']}")
+            print(f"FAIL {case.__name__}\n{error}")
         else:
             print(f"ok   {case.__name__}")
     print(f"{ran - failed} passed, {failed} failed")
@@ -236,43 +247,32 @@ def run_shared_cases(site, cases):
         stack = None
 
     for case in chosen:
-        result = {}
         deadline = time.monotonic() + CASE_SECONDS
 
         def body():
-            try:
-                if stack is None:
-                    open_shared()
-                url = shared["url"]
-                own = hasattr(case, "browser_without") or hasattr(case, "screen")
-                with (browser_without(getattr(case, "browser_without", []), getattr(case, "screen", (1280, 720, 1)))
-                      if own else contextlib.nullcontext(shared["driver"])) as driver:
-                    if not own:
-                        fresh_site_state(driver, url)
-                    driver.set_page_load_timeout(max(1, deadline - time.monotonic()))
-                    driver.set_script_timeout(30)
-                    try:
-                        case(driver, url, deadline)
-                    except BaseException:
-                        with contextlib.suppress(Exception):
-                            for entry in driver.get_log("browser")[-30:]:
-                                print("  console:", entry.get("message", "")[:400])
-                        raise
-            except BaseException as e:  # reported below
-                result["error"] = "".join(traceback.format_exception(e))
+            if stack is None:
+                open_shared()
+            url = shared["url"]
+            own = hasattr(case, "browser_without") or hasattr(case, "screen")
+            with (browser_without(getattr(case, "browser_without", []), getattr(case, "screen", (1280, 720, 1)))
+                  if own else contextlib.nullcontext(shared["driver"])) as driver:
+                if not own:
+                    fresh_site_state(driver, url)
+                driver.set_page_load_timeout(max(1, deadline - time.monotonic()))
+                driver.set_script_timeout(30)
+                try:
+                    case(driver, url, deadline)
+                except BaseException:
+                    say_what_the_page_said(driver, text=False)
+                    raise
 
-        worker = threading.Thread(target=body, daemon=True)
-        worker.start()
-        worker.join(CASE_SECONDS + 30)
-        if worker.is_alive():
-            result["error"] = f"the case ran past its deadline of {CASE_SECONDS} s"
-            for pid in list(LIVE):
-                end_group(pid)
-            stack = None
-        if "error" in result:
+        error, ran_past = within_deadline(body)
+        if ran_past:
+            stack = None  # its browser and server were ended with the case
+        if error:
             failed += 1
             close_shared()
-            print(f"FAIL {case.__name__}\n{result['error']}")
+            print(f"FAIL {case.__name__}\n{error}")
         else:
             print(f"ok   {case.__name__}")
     close_shared()
